@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test (headless).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh build
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+# Fuzz targets need clang's libFuzzer: a separate small build, each target
+# run for a bounded time.
+if grep -qs PELKO_FUZZ_ONLY */CMakeLists.txt */fuzz/CMakeLists.txt; then
+    CC=clang CXX=clang++ scripts/setup.sh build-fuzz -DPELKO_FUZZ_ONLY=ON -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+fi
+
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
