@@ -8,7 +8,7 @@ jobs=$(nproc)
 
 # Fuzz targets need clang's libFuzzer: a separate small build, each target
 # run for a bounded time.
-if grep -qs PELKO_FUZZ_ONLY */CMakeLists.txt */fuzz/CMakeLists.txt; then
+if ls */fuzz/CMakeLists.txt >/dev/null 2>&1; then
     CC=clang CXX=clang++ scripts/setup.sh build-fuzz -DPELKO_FUZZ_ONLY=ON -DPELKO_BUILD_TESTS=OFF -DPELKO_BUILD_BENCH=OFF
     ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 fi
