@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+class QTranslator;
+
+// The start-up program's decisions that need no window: which language, how
+// many pool threads, which translators, which splash picture.
+namespace PelkoStartup {
+
+// The user-interface language. supported is "SupportedLanguages" (empty:
+// no translation at all, the result is empty); overrideLanguage is
+// "OverrideLanguage" ("C" when missing: follow the system, whose languages
+// are given in their order, e.g. "zh-CN").
+QString chooseLanguage(const QStringList &supported, const QString &overrideLanguage,
+                       const QStringList &systemUiLanguages);
+
+// Whether translation files are loaded for the language at all.
+bool wantsTranslation(const QString &language, const QStringList &supported);
+
+// The global thread pool's new maximum: twice the current one, at least 4.
+int threadPoolLimit(int currentMax);
+
+// Loads "pelkoclient_<language>" and "qt_<language>" from folder and installs
+// both in app, or neither when one does not load. True when installed.
+bool installTranslators(QCoreApplication *app, QTranslator &program, QTranslator &qt,
+                        const QString &folder, const QString &language);
+
+// Compiled-in splash picture for the language.
+QString splashPicture(const QString &language);
+
+
+} // namespace PelkoStartup

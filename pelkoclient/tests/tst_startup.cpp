@@ -1,0 +1,125 @@
+#include "startup.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+using namespace PelkoStartup;
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesLanguage_data()
+    {
+        QTest::addColumn<QStringList>("supported");
+        QTest::addColumn<QString>("overrideLanguage");
+        QTest::addColumn<QStringList>("system");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("translated");
+
+        const QStringList both{QStringLiteral("zh_cn"), QStringLiteral("en_us")};
+        QTest::newRow("no supported list: nothing")
+            << QStringList() << "zh_cn" << QStringList{"zh-CN"} << QString() << false;
+        QTest::newRow("follows system zh-CN") << both << "C" << QStringList{"zh-CN", "en-US"}
+                                              << "zh_cn" << true;
+        QTest::newRow("first listed system language wins")
+            << both << "C" << QStringList{"de-DE", "en-US", "zh-CN"} << "en_us" << false;
+        QTest::newRow("no system language listed: en_us")
+            << both << "C" << QStringList{"de-DE", "fr"} << "en_us" << false;
+        QTest::newRow("comparison is case-sensitive after lowering the system's")
+            << QStringList{"zh_CN"} << "C" << QStringList{"zh-CN"} << "en_us" << false;
+        QTest::newRow("override en_us") << both << "en_us" << QStringList{"zh-CN"} << "en_us"
+                                        << false;
+        QTest::newRow("override zh_cn") << both << "zh_cn" << QStringList{"en-US"} << "zh_cn"
+                                        << true;
+        QTest::newRow("unlisted override stays, untranslated")
+            << both << "fr_fr" << QStringList{"zh-CN"} << "fr_fr" << false;
+        QTest::newRow("en-prefixed listed language is never loaded")
+            << QStringList{"en_gb"} << "en_gb" << QStringList() << "en_gb" << false;
+    }
+    void choosesLanguage()
+    {
+        QFETCH(QStringList, supported);
+        QFETCH(QString, overrideLanguage);
+        QFETCH(QStringList, system);
+        QFETCH(QString, expected);
+        QFETCH(bool, translated);
+        const QString language = chooseLanguage(supported, overrideLanguage, system);
+        QCOMPARE(language, expected);
+        QCOMPARE(wantsTranslation(language, supported), translated);
+    }
+
+    void sizesThreadPool_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("1 gives 4") << 1 << 4;
+        QTest::newRow("2 gives 4") << 2 << 4;
+        QTest::newRow("3 gives 6") << 3 << 6;
+        QTest::newRow("4 gives 8") << 4 << 8;
+        QTest::newRow("8 gives 16") << 8 << 16;
+    }
+    void sizesThreadPool()
+    {
+        QFETCH(int, current);
+        QFETCH(int, expected);
+        QCOMPARE(threadPoolLimit(current), expected);
+    }
+
+    void picksSplashByLanguage()
+    {
+        QCOMPARE(splashPicture(QStringLiteral("zh_cn")),
+                 QStringLiteral(":/splash/images/splash_cn.png"));
+        for (const char *other : {"", "C", "en_us", "zh_CN"})
+            QCOMPARE(splashPicture(QLatin1String(other)),
+                     QStringLiteral(":/splash/images/splash_en.png"));
+    }
+
+    void installsTranslatorsOnlyInPairs_data()
+    {
+        QTest::addColumn<bool>("programFile");
+        QTest::addColumn<bool>("qtFile");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("both present") << true << true << true;
+        QTest::newRow("program file only") << true << false << false;
+        QTest::newRow("Qt file only") << false << true << false;
+        QTest::newRow("neither") << false << false << false;
+    }
+    void installsTranslatorsOnlyInPairs()
+    {
+        QFETCH(bool, programFile);
+        QFETCH(bool, qtFile);
+        QFETCH(bool, installed);
+
+        // The client's own Chinese file, built with the program, stands in
+        // for both files.
+        const QString built = QCoreApplication::applicationDirPath()
+            + QStringLiteral("/languages/pelkoclient_zh_cn.qm");
+        QVERIFY2(QFile::exists(built), qPrintable(built));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (programFile)
+            QVERIFY(QFile::copy(built, dir.filePath(QStringLiteral("pelkoclient_zh_cn.qm"))));
+        if (qtFile)
+            QVERIFY(QFile::copy(built, dir.filePath(QStringLiteral("qt_zh_cn.qm"))));
+
+        QTranslator program;
+        QTranslator qt;
+        const QString probe = QStringLiteral("Pelko has been running!");
+        QCOMPARE(installTranslators(QCoreApplication::instance(), program, qt, dir.path(),
+                                    QStringLiteral("zh_cn")),
+                 installed);
+        // Installed means the application now translates the client's texts.
+        QCOMPARE(QCoreApplication::translate("QObject", "Pelko has been running!") != probe,
+                 installed);
+        QCoreApplication::removeTranslator(&program);
+        QCoreApplication::removeTranslator(&qt);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"
