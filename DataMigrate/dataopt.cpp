@@ -1,0 +1,361 @@
+#include "dataopt.h"
+
+#include "textcodec.h"
+
+namespace {
+
+std::string ChannelKey(const std::string &devguid, int channum)
+{
+    return devguid + '\n' + std::to_string(channum);
+}
+
+std::string Result(int result)
+{
+    return result == -1 ? std::string(" (request not accepted)")
+                        : " (result " + std::to_string(result) + ")";
+}
+
+} // namespace
+
+// ---- DataOptBase ----
+
+void DataOptBase::Answer(int result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_result = result;
+    m_answered = true;
+    m_ready.notify_one();
+}
+
+std::string DataOptBase::NameFromStore(const char *name) const
+{
+    std::string text(name);
+    if (!m_context.gbkMode)
+        Utf8ToAnsi(text);
+    return text;
+}
+
+std::string DataOptBase::NameToStore(const std::string &name) const
+{
+    std::string text(name);
+    if (!m_context.gbkMode)
+        AnsiToUtf8(text);
+    return text;
+}
+
+void DataOptBase::Print(const std::string &text) const
+{
+    std::fwrite(text.data(), 1, text.size(), m_context.out);
+}
+
+void DataOptBase::Fail(const std::string &message) const
+{
+    std::fflush(m_context.out);
+    std::fprintf(m_context.err, "DataMigrate: %s\n", message.c_str());
+}
+
+// ---- DeviceOpt ----
+
+void DeviceOpt::Init(IBizPelko *root)
+{
+    m_device = root->GetDevice();
+    root->SetDeviceEvent(this);
+}
+
+void DeviceOpt::ExportTo(DataTextFile &file)
+{
+    for (const tabDEVICEINFO &device : m_devices)
+        file.WriteLine(FormatDeviceLine(device, LineForm::File));
+}
+
+bool DeviceOpt::ImportLine(const std::string &line)
+{
+    tabDEVICEINFO device;
+    if (!ParseDeviceLine(line, device))
+        return true;
+    const std::string name = NameToStore(FieldText(device.name));
+    const int result = RequestAndWait([&] {
+        return m_device->Add(name.c_str(), device.devnum, device.user, device.pwd, device.ip,
+                             device.port, device.chcount, 0, device.type);
+    });
+    Print(FormatDeviceLine(device, LineForm::Console) + "\r\n");
+    if (result < 0) {
+        Fail("device \"" + FieldText(device.name) + "\" was not added" + Result(result));
+        return false;
+    }
+    return true;
+}
+
+void DeviceOpt::ClearRecords()
+{
+    ClearDevices();
+    ClearChannels();
+}
+
+bool DeviceOpt::FetchDevices()
+{
+    const int result = RequestAndWait([this] { return m_device->Get(""); });
+    if (result < 0)
+        Fail("cannot read the devices of the store" + Result(result));
+    return result >= 0;
+}
+
+bool DeviceOpt::FetchChannels()
+{
+    const int result = RequestAndWait([this] { return m_device->ChannelGet(""); });
+    if (result < 0)
+        Fail("cannot read the channels of the store" + Result(result));
+    return result >= 0;
+}
+
+const tabDEVICEINFO *DeviceOpt::FindDeviceByNumber(const std::string &devnum) const
+{
+    const auto it = m_deviceByNumber.find(devnum);
+    return it == m_deviceByNumber.end() ? nullptr : &m_devices[it->second];
+}
+
+const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int channum) const
+{
+    const auto it = m_channelByKey.find(ChannelKey(devguid, channum));
+    return it == m_channelByKey.end() ? nullptr : &m_channels[it->second];
+}
+
+void DeviceOpt::AppendDevice(const tabDEVICEINFO &device)
+{
+    m_devices.push_back(device);
+    tabDEVICEINFO &copy = m_devices.back();
+    CopyField(copy.name, NameFromStore(copy.name));
+    m_deviceByNumber.emplace(FieldText(copy.devnum), m_devices.size() - 1);
+}
+
+void DeviceOpt::ClearDevices()
+{
+    m_devices.clear();
+    m_deviceByNumber.clear();
+}
+
+void DeviceOpt::ClearChannels()
+{
+    m_channels.clear();
+    m_channelByKey.clear();
+}
+
+int DeviceOpt::OnDeviceAdd(int, int result, tabDEVICEINFO *record)
+{
+    if (result >= 0 && record)
+        AppendDevice(*record);
+    Answer(result);
+    return 0;
+}
+
+int DeviceOpt::OnDeviceEdit(int, int)
+{
+    return 0;
+}
+
+int DeviceOpt::OnDeviceDelete(int, int)
+{
+    return 0;
+}
+
+int DeviceOpt::OnDeviceGet(int, int result, tabDEVICEINFO *records, int count)
+{
+    ClearDevices();
+    Print("Load device info..\r\n");
+    if (result < 0 || !records)
+        count = 0;
+    for (int i = 0; i < count; ++i) {
+        AppendDevice(records[i]);
+        Print(FormatDeviceLine(m_devices.back(), LineForm::Console) + "\r\n\r\n");
+    }
+    Print("Load " + std::to_string(count) + " device info completed\r\n");
+    Answer(result);
+    return 0;
+}
+
+int DeviceOpt::OnDeviceChannelGet(int, int result, tabCHANNELINFO *records, int count)
+{
+    ClearChannels();
+    if (result < 0 || !records)
+        count = 0;
+    m_channels.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        m_channels.push_back(records[i]);
+        tabCHANNELINFO &copy = m_channels.back();
+        CopyField(copy.channame, NameFromStore(copy.channame));
+        m_channelByKey.emplace(ChannelKey(FieldText(copy.devguid), copy.channum),
+                               m_channels.size() - 1);
+    }
+    Answer(result);
+    return 0;
+}
+
+// ---- GroupOpt ----
+
+void GroupOpt::Init(IBizPelko *root)
+{
+    m_region = root->GetRegion();
+    root->SetRegionEvent(this);
+}
+
+void GroupOpt::ExportTo(DataTextFile &file)
+{
+    for (const tabREGIONINFO &group : m_groups)
+        file.WriteLine(FieldText(group.name));
+}
+
+bool GroupOpt::ImportLine(const std::string &line)
+{
+    const tabREGIONINFO group = ParseGroupLine(line);
+    const std::string name = NameToStore(FieldText(group.name));
+    const int result = RequestAndWait([&] { return m_region->Add(name.c_str(), "", 0, ""); });
+    Print(FieldText(group.name) + "\r\n");
+    if (result < 0) {
+        Fail("group \"" + FieldText(group.name) + "\" was not added" + Result(result));
+        return false;
+    }
+    return true;
+}
+
+bool GroupOpt::ImportChannelLine(const std::string &line, const GroupChannelLookup &lookup)
+{
+    tabREGIONCHANNELINFO record;
+    if (!ParseGroupChannelLine(line, lookup, record))
+        return true;
+    const std::string name = NameToStore(FieldText(record.name));
+    const int result = RequestAndWait(
+        [&] { return m_region->ChannelAdd(record.regguid, record.changuid, name.c_str()); });
+    const std::string printed =
+        FormatGroupChannelLine(record, FindGroupByGuid(FieldText(record.regguid)));
+    Print(printed + "\r\n");
+    if (result < 0) {
+        Fail("group channel \"" + printed + "\" was not added" + Result(result));
+        return false;
+    }
+    return true;
+}
+
+void GroupOpt::ClearRecords()
+{
+    ClearGroups();
+    m_groupChannels.clear();
+}
+
+bool GroupOpt::FetchGroups()
+{
+    const int result = RequestAndWait([this] { return m_region->Get(""); });
+    if (result < 0)
+        Fail("cannot read the groups of the store" + Result(result));
+    return result >= 0;
+}
+
+bool GroupOpt::FetchGroupChannels()
+{
+    const int result = RequestAndWait([this] { return m_region->ChannelGet(""); });
+    if (result < 0)
+        Fail("cannot read the group channels of the store" + Result(result));
+    return result >= 0;
+}
+
+const tabREGIONINFO *GroupOpt::FindGroupByName(const std::string &name) const
+{
+    const auto it = m_groupByName.find(name);
+    return it == m_groupByName.end() ? nullptr : &m_groups[it->second];
+}
+
+const tabREGIONINFO *GroupOpt::FindGroupByGuid(const std::string &guid) const
+{
+    const auto it = m_groupByGuid.find(guid);
+    return it == m_groupByGuid.end() ? nullptr : &m_groups[it->second];
+}
+
+void GroupOpt::AppendGroup(const tabREGIONINFO &group)
+{
+    m_groups.push_back(group);
+    tabREGIONINFO &copy = m_groups.back();
+    CopyField(copy.name, NameFromStore(copy.name));
+    m_groupByName.emplace(FieldText(copy.name), m_groups.size() - 1);
+    m_groupByGuid.emplace(FieldText(copy.guid), m_groups.size() - 1);
+}
+
+void GroupOpt::AppendGroupChannel(const tabREGIONCHANNELINFO &record)
+{
+    m_groupChannels.push_back(record);
+    tabREGIONCHANNELINFO &copy = m_groupChannels.back();
+    CopyField(copy.name, NameFromStore(copy.name));
+}
+
+void GroupOpt::ClearGroups()
+{
+    m_groups.clear();
+    m_groupByName.clear();
+    m_groupByGuid.clear();
+}
+
+int GroupOpt::OnRegionAdd(int, int result, tabREGIONINFO *record)
+{
+    if (result >= 0 && record)
+        AppendGroup(*record);
+    Answer(result);
+    return 0;
+}
+
+int GroupOpt::OnRegionEdit(int, int)
+{
+    return 0;
+}
+
+int GroupOpt::OnRegionDelete(int, int)
+{
+    return 0;
+}
+
+int GroupOpt::OnRegionGet(int, int result, tabREGIONINFO *records, int count)
+{
+    ClearGroups();
+    Print("Load group info..\r\n");
+    if (result < 0 || !records)
+        count = 0;
+    for (int i = 0; i < count; ++i) {
+        AppendGroup(records[i]);
+        Print(FieldText(m_groups.back().name) + "\r\n\r\n");
+    }
+    Print("Load " + std::to_string(count) + " group info completed\r\n");
+    Answer(result);
+    return 0;
+}
+
+int GroupOpt::OnRegionChannelAdd(int, int result, tabREGIONCHANNELINFO *record)
+{
+    if (result >= 0 && record)
+        AppendGroupChannel(*record);
+    Answer(result);
+    return 0;
+}
+
+int GroupOpt::OnRegionChannelEdit(int, int)
+{
+    return 0;
+}
+
+int GroupOpt::OnRegionChannelDelete(int, int)
+{
+    return 0;
+}
+
+int GroupOpt::OnRegionChannelGet(int, int result, tabREGIONCHANNELINFO *records, int count)
+{
+    m_groupChannels.clear();
+    Print("Load group channel info..\r\n");
+    if (result < 0 || !records)
+        count = 0;
+    m_groupChannels.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        AppendGroupChannel(records[i]);
+        const tabREGIONCHANNELINFO &copy = m_groupChannels.back();
+        Print(FormatGroupChannelLine(copy, FindGroupByGuid(FieldText(copy.regguid))) + "\r\n\r\n");
+    }
+    Print("Load " + std::to_string(count) + " group channel info completed\r\n");
+    Answer(result);
+    return 0;
+}

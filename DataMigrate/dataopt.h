@@ -1,0 +1,144 @@
+#pragma once
+
+#include "BizPelkoClientLib.h"
+#include "datatextfile.h"
+#include "migrateformat.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// What every command shares: the code-page mode and where messages go.
+struct MigrateContext
+{
+    // True: the store already holds GBK text and names pass unconverted.
+    bool gbkMode = false;
+    std::FILE *out = stdout;
+    std::FILE *err = stderr;
+};
+
+// A data object: sends one request at a time to the client library and waits
+// until its sink has handled the answer on a library thread.
+class DataOptBase
+{
+public:
+    explicit DataOptBase(MigrateContext &context) : m_context(context) {}
+    virtual ~DataOptBase() = default;
+
+    virtual void Init(IBizPelko *root) = 0;
+    virtual void ExportTo(DataTextFile &file) = 0;
+    // False after reporting a failure on stderr; a refused line is no failure.
+    virtual bool ImportLine(const std::string &line) = 0;
+    virtual void ClearRecords() = 0;
+
+protected:
+    // Sends through `send` (which returns the sequence number or -1) and waits
+    // for the answer. Returns the sink's result, or -1 when nothing was sent.
+    template <typename Send> int RequestAndWait(Send send)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_answered = false;
+        }
+        if (send() < 0)
+            return -1;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_answered; });
+        return m_result;
+    }
+    // The sink's very last step.
+    void Answer(int result);
+    // Names pass through the mode's conversion on the way in and out.
+    std::string NameFromStore(const char *name) const;
+    std::string NameToStore(const std::string &name) const;
+    void Print(const std::string &text) const;
+    void Fail(const std::string &message) const;
+
+    MigrateContext &m_context;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    bool m_answered = false;
+    int m_result = 0;
+};
+
+// Devices and the channels of all devices.
+class DeviceOpt : public IBizPelkoDeviceEvent, public DataOptBase
+{
+public:
+    explicit DeviceOpt(MigrateContext &context) : DataOptBase(context) {}
+
+    void Init(IBizPelko *root) override;
+    void ExportTo(DataTextFile &file) override;
+    bool ImportLine(const std::string &line) override;
+    void ClearRecords() override;
+
+    bool FetchDevices();
+    bool FetchChannels();
+    const std::vector<tabDEVICEINFO> &Devices() const { return m_devices; }
+    const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const;
+    const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const;
+
+    int OnDeviceAdd(int sid, int result, tabDEVICEINFO *record) override;
+    int OnDeviceEdit(int sid, int result) override;
+    int OnDeviceDelete(int sid, int result) override;
+    int OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count) override;
+    int OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, int count) override;
+
+private:
+    void AppendDevice(const tabDEVICEINFO &device);
+    void ClearDevices();
+    void ClearChannels();
+
+    IBizPelkoDevice *m_device = nullptr;
+    std::vector<tabDEVICEINFO> m_devices;
+    std::vector<tabCHANNELINFO> m_channels;
+    // First device of a number, first channel of a device and number: group
+    // channel lines are resolved by these, so a large import stays linear.
+    std::unordered_map<std::string, std::size_t> m_deviceByNumber;
+    std::unordered_map<std::string, std::size_t> m_channelByKey;
+};
+
+// Groups (areas) and the channels placed in them.
+class GroupOpt : public DataOptBase, public IBizPelkoRegionEvent
+{
+public:
+    explicit GroupOpt(MigrateContext &context) : DataOptBase(context) {}
+
+    void Init(IBizPelko *root) override;
+    void ExportTo(DataTextFile &file) override;
+    bool ImportLine(const std::string &line) override;
+    void ClearRecords() override;
+
+    bool FetchGroups();
+    bool FetchGroupChannels();
+    // One group-channel line, resolved against `lookup`.
+    bool ImportChannelLine(const std::string &line, const GroupChannelLookup &lookup);
+    const std::vector<tabREGIONCHANNELINFO> &GroupChannels() const { return m_groupChannels; }
+    const tabREGIONINFO *FindGroupByName(const std::string &name) const;
+    const tabREGIONINFO *FindGroupByGuid(const std::string &guid) const;
+
+    int OnRegionAdd(int sid, int result, tabREGIONINFO *record) override;
+    int OnRegionEdit(int sid, int result) override;
+    int OnRegionDelete(int sid, int result) override;
+    int OnRegionGet(int sid, int result, tabREGIONINFO *records, int count) override;
+    int OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *record) override;
+    int OnRegionChannelEdit(int sid, int result) override;
+    int OnRegionChannelDelete(int sid, int result) override;
+    int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count) override;
+
+private:
+    void AppendGroup(const tabREGIONINFO &group);
+    void AppendGroupChannel(const tabREGIONCHANNELINFO &record);
+    void ClearGroups();
+
+    IBizPelkoRegion *m_region = nullptr;
+    std::vector<tabREGIONINFO> m_groups;
+    std::vector<tabREGIONCHANNELINFO> m_groupChannels;
+    std::unordered_map<std::string, std::size_t> m_groupByName;
+    std::unordered_map<std::string, std::size_t> m_groupByGuid;
+};

@@ -1,0 +1,48 @@
+#include "BizPelkoClientLib.h"
+#include "migrator.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// "data.txt" in the program's own folder.
+std::string DefaultFilePath()
+{
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return "data.txt";
+    return (program.parent_path() / "data.txt").string();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::string defaultPath = DefaultFilePath();
+
+    MigrateContext context;
+    Migrator migrator(context);
+    IBizPelko *root = nullptr;
+    try {
+        root = CreatePelko(nullptr, 0, false);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "DataMigrate: cannot open the local store: %s\n", e.what());
+        return 1;
+    }
+    if (!root) {
+        std::fprintf(stderr, "DataMigrate: cannot start the account-system client library\n");
+        return 1;
+    }
+    migrator.Init(root);
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int code = RunProgram(args, defaultPath, migrator, stdin, stdout);
+    std::fflush(stdout);
+    return code;
+}

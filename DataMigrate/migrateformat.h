@@ -1,0 +1,67 @@
+#pragma once
+
+#include "BizPelkoClientLib.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+// Line formats of the migration text file: markers, the device, group and
+// group-channel lines, both ways. Text is handled as bytes (GBK in the file).
+
+extern const char kDeviceStart[];
+extern const char kDeviceEnd[];
+extern const char kGroupStart[];
+extern const char kGroupEnd[];
+extern const char kGroupChannelStart[];
+extern const char kGroupChannelEnd[];
+
+// Removes spaces (not tabs) at both ends.
+std::string TrimBlanks(const std::string &text);
+// As the C library's atoi reads a number, but saturating instead of overflowing.
+int ToInt(const std::string &text);
+// 0 "card", 2 "dvr", 4 "nvr", anything else "ipc"; and back, unknown words giving 3.
+const char *KindWord(int type);
+int TypeFromKindWord(const std::string &word);
+
+// The text of a NUL-padded record field.
+template <std::size_t N> std::string FieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+// Copies into a record field, cut on a character boundary so that it stays
+// NUL-terminated.
+void CopyField(char *field, std::size_t size, const std::string &text);
+template <std::size_t N> void CopyField(char (&field)[N], const std::string &text)
+{
+    CopyField(field, N, text);
+}
+
+// A device line; false when it has fewer than five separators. Only name,
+// device number, channel count, user, password, type, IP address and port are set.
+bool ParseDeviceLine(const std::string &line, tabDEVICEINFO &device);
+// A group line: the whole line is the name. Never refused.
+tabREGIONINFO ParseGroupLine(const std::string &line);
+
+// What a group-channel line is resolved against: the groups, devices and
+// channels known at that moment (first match wins).
+class GroupChannelLookup
+{
+public:
+    virtual ~GroupChannelLookup() = default;
+    virtual const tabREGIONINFO *FindGroupByName(const std::string &name) const = 0;
+    virtual const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const = 0;
+    virtual const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const = 0;
+};
+
+// A group-channel line; false when a separator is missing or the group, the
+// device or its channel is not known.
+bool ParseGroupChannelLine(const std::string &line, const GroupChannelLookup &lookup,
+                           tabREGIONCHANNELINFO &record);
+
+enum class LineForm { File, Console };
+// The file form carries user and password; the console form leaves them out.
+std::string FormatDeviceLine(const tabDEVICEINFO &device, LineForm form);
+// `group` is the known group with the record's group guid; empty text without one.
+std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group);

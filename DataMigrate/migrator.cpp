@@ -1,0 +1,144 @@
+#include "migrator.h"
+
+namespace {
+
+enum class Section { None, Devices, Groups, GroupChannels };
+
+} // namespace
+
+Migrator::Migrator(MigrateContext &context)
+    : m_context(context), m_devices(context), m_groups(context)
+{
+}
+
+void Migrator::Init(IBizPelko *root)
+{
+    m_devices.Init(root);
+    m_groups.Init(root);
+}
+
+bool Migrator::Import(const std::string &path, bool gbkMode)
+{
+    m_context.gbkMode = gbkMode;
+    return ImportFromFile(path);
+}
+
+bool Migrator::Export(const std::string &path, bool gbkMode)
+{
+    m_context.gbkMode = gbkMode;
+    // A store that could not be read whole leaves any earlier file as it was.
+    return FetchAll() && ExportToFile(path);
+}
+
+bool Migrator::FetchAll()
+{
+    bool ok = m_devices.FetchDevices();
+    ok = m_devices.FetchChannels() && ok;
+    ok = m_groups.FetchGroups() && ok;
+    ok = m_groups.FetchGroupChannels() && ok;
+    return ok;
+}
+
+bool Migrator::ExportToFile(const std::string &path)
+{
+    DataTextFile file;
+    std::string error;
+    if (!file.OpenForExport(path, error)) {
+        Fail(error);
+        return false;
+    }
+    file.WriteLine(kDeviceStart);
+    m_devices.ExportTo(file);
+    file.WriteLine(kDeviceEnd);
+    file.WriteLine(kGroupStart);
+    m_groups.ExportTo(file);
+    file.WriteLine(kGroupEnd);
+    file.WriteLine(kGroupChannelStart);
+    for (const tabREGIONCHANNELINFO &record : m_groups.GroupChannels())
+        file.WriteLine(
+            FormatGroupChannelLine(record, m_groups.FindGroupByGuid(FieldText(record.regguid))));
+    file.WriteLine(kGroupChannelEnd);
+    if (!file.Close(error)) {
+        Fail(error);
+        return false;
+    }
+    std::fflush(m_context.out);
+    std::fprintf(m_context.err,
+                 "DataMigrate: warning: \"%s\" holds device passwords; it is readable by its "
+                 "owner only, keep it so\n",
+                 path.c_str());
+    return true;
+}
+
+bool Migrator::ImportFromFile(const std::string &path)
+{
+    DataTextFile file;
+    std::string error;
+    if (!file.OpenForImport(path, error) || !file.ReadAll(error)) {
+        Fail(error);
+        return false;
+    }
+    bool ok = true;
+    Section section = Section::None;
+    std::string line;
+    while (file.NextLine(line)) {
+        Print("\r\n");
+        if (line == kDeviceStart) {
+            Print("Start import devie info to db.\r\n");
+            m_devices.ClearRecords();
+            section = Section::Devices;
+        } else if (line == kDeviceEnd) {
+            // The store made the added devices' channels; group channels need their guids.
+            ok = m_devices.FetchChannels() && ok;
+            Print("import devie info to db completed.\r\n");
+            section = Section::None;
+        } else if (line == kGroupStart) {
+            Print("Start import group info to db.\r\n");
+            m_groups.ClearRecords();
+            section = Section::Groups;
+        } else if (line == kGroupEnd) {
+            Print("import group info to db completed.\r\n");
+            section = Section::None;
+        } else if (line == kGroupChannelStart) {
+            Print("Start import group channel info to db.\r\n");
+            section = Section::GroupChannels;
+        } else if (line == kGroupChannelEnd) {
+            Print("import group channel info to db completed.\r\n");
+            section = Section::None;
+        } else if (section == Section::Devices) {
+            ok = m_devices.ImportLine(line) && ok;
+        } else if (section == Section::Groups) {
+            ok = m_groups.ImportLine(line) && ok;
+        } else if (section == Section::GroupChannels) {
+            ok = m_groups.ImportChannelLine(line, *this) && ok;
+        }
+    }
+    file.Close(error);
+    return ok;
+}
+
+const tabREGIONINFO *Migrator::FindGroupByName(const std::string &name) const
+{
+    return m_groups.FindGroupByName(name);
+}
+
+const tabDEVICEINFO *Migrator::FindDeviceByNumber(const std::string &devnum) const
+{
+    return m_devices.FindDeviceByNumber(devnum);
+}
+
+const tabCHANNELINFO *Migrator::FindChannel(const std::string &devguid, int channum) const
+{
+    return m_devices.FindChannel(devguid, channum);
+}
+
+void Migrator::Print(const char *text) const
+{
+    std::fputs(text, m_context.out);
+}
+
+void Migrator::Fail(const std::string &message) const
+{
+    std::fflush(m_context.out);
+    std::fprintf(m_context.err, "DataMigrate: %s\n", message.c_str());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dataopt.h"
+#include "migrateshell.h"
+
+// The commands' work on the local store: fetch everything and export it, or
+// import a file, through the two data objects that live for the whole run.
+class Migrator : public CommandRunner, private GroupChannelLookup
+{
+public:
+    explicit Migrator(MigrateContext &context);
+
+    // Takes the entity interfaces and registers the sinks.
+    void Init(IBizPelko *root);
+
+    bool Import(const std::string &path, bool gbkMode) override;
+    bool Export(const std::string &path, bool gbkMode) override;
+
+    bool FetchAll();
+    bool ExportToFile(const std::string &path);
+    bool ImportFromFile(const std::string &path);
+
+private:
+    const tabREGIONINFO *FindGroupByName(const std::string &name) const override;
+    const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const override;
+    const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const override;
+    void Print(const char *text) const;
+    void Fail(const std::string &message) const;
+
+    MigrateContext &m_context;
+    DeviceOpt m_devices;
+    GroupOpt m_groups;
+};
