@@ -1,0 +1,30 @@
+#pragma once
+
+#include <uiparts/uiparts_global.h>
+
+#include <QLabel>
+
+namespace UI_PARTS {
+
+// A field label that marks a required field with a red star before its text.
+class UIPARTS_EXPORT StartLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit StartLabel(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    explicit StartLabel(const QString &text, QWidget *parent = nullptr,
+                        Qt::WindowFlags flags = Qt::WindowFlags());
+    ~StartLabel() override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int starWidth() const;
+};
+
+} // namespace UI_PARTS
