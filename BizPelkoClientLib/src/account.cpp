@@ -1,0 +1,215 @@
+// Accounts: the entity operations and their local events (table tb_pelko_user).
+
+#include "entities_p.h"
+#include "localevents_p.h"
+#include "network_p.h"
+#include "password_p.h"
+#include "records_p.h"
+
+namespace {
+
+const char kUserTable[] = "tb_pelko_user";
+const char kCreateUserTable[] =
+    "CREATE TABLE  tb_pelko_user (username varchar(50) NOT NULL,roleguid varchar(64) NOT "
+    "NULL,mail varchar(64) DEFAULT NULL,phone varchar(50) DEFAULT NULL,password varchar(50) "
+    "DEFAULT NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL DEFAULT "
+    "CURRENT_TIMESTAMP,system int(10) NOT NULL DEFAULT '0',PRIMARY KEY (username))";
+
+using Sink = IBizPelkoAccountEvent;
+
+class CAccountAddEvent final : public RecordEvent<Sink, CBizPelkoUser> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        if (m_record && EnsureTable(kUserTable, kCreateUserTable)) {
+            const std::string hash = hashPassword(m_record->password);
+            result = kLocalFailed;
+            if (!hash.empty()) {
+                try {
+                    if (storeDb().execDML("INSERT INTO tb_pelko_user (username,roleguid,mail,"
+                                          "phone,password,creator) VALUES (?,?,?,?,?,?)",
+                                          {m_record->username, m_record->roleguid,
+                                           m_record->mail, m_record->phone, hash, "ozmif"})
+                        > 0)
+                        result = kLocalOk;
+                } catch (const CppSQLite3Exception&) {
+                }
+            }
+        }
+        if (m_sink)
+            m_sink->OnAccountAdd(sid(), result);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CAccountEditEvent final : public RecordEvent<Sink, CBizPelkoUser> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        if (m_record) {
+            std::string sets;
+            SqlArgs args;
+            std::string hash;
+            auto add = [&](bool changed, const char* column, const std::string& value) {
+                if (!changed)
+                    return;
+                sets += sets.empty() ? "" : ",";
+                sets += std::string(column) + "=?";
+                args.emplace_back(value);
+            };
+            if (m_record->passwordChanged)
+                hash = hashPassword(m_record->password);
+            add(m_record->mailChanged, "mail", m_record->mail);
+            add(m_record->roleguidChanged, "roleguid", m_record->roleguid);
+            add(m_record->phoneChanged, "phone", m_record->phone);
+            add(m_record->passwordChanged, "password", hash);
+            args.emplace_back(m_record->username);
+            result = (sets.empty() || (m_record->passwordChanged && hash.empty()))
+                ? kLocalFailed
+                : runChange("UPDATE tb_pelko_user SET " + sets + " WHERE username=?", args);
+        }
+        if (m_sink)
+            m_sink->OnAccountEdit(sid(), result);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CAccountDelEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        const int result = runChange("DELETE FROM tb_pelko_user WHERE username=?", {m_key});
+        if (m_sink)
+            m_sink->OnAccountDelete(sid(), result);
+        return true;
+    }
+};
+
+class CAccountGetEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        CppSQLite3Table table;
+        const int result = runSelect("SELECT username,roleguid,mail,phone FROM tb_pelko_user",
+                                     "username", m_key, nullptr, table);
+        reportTable<tabACCOUNT>(
+            result, table,
+            [](tabACCOUNT& r, const CppSQLite3Table& t, int row) {
+                copyField(r.username, t.getStringField(row, 0));
+                copyField(r.roleguid, t.getStringField(row, 1));
+                copyField(r.mail, t.getStringField(row, 2));
+                copyField(r.phone, t.getStringField(row, 3));
+            },
+            [this](int res, tabACCOUNT* records, int count) {
+                if (m_sink)
+                    m_sink->OnAccountGet(sid(), res, records, count);
+            });
+        return true;
+    }
+};
+
+class CAccountLoginEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalFailed;
+        try {
+            const CppSQLite3Table table = storeDb().getTable(
+                "SELECT password FROM tb_pelko_user WHERE username=?", {m_key});
+            if (table.numRows() == 1 && verifyPassword(m_key2, table.getStringField(0, 0)))
+                result = kLocalOk;
+        } catch (const CppSQLite3Exception&) {
+        }
+        if (m_sink)
+            m_sink->OnAccountLogin(sid(), result);
+        return true;
+    }
+};
+
+class CAccountLogoutEvent final : public LocalEvent<Sink> {
+public:
+    using LocalEvent::LocalEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        if (m_sink)
+            m_sink->OnAccountLogout(sid(), kLocalOk);
+        return true;
+    }
+};
+
+std::unique_ptr<CBizPelkoUser> userRecord(const char* usr, const char* phone, const char* mail,
+                                          const char* password, const char* roleguid)
+{
+    auto record = newRecord<CBizPelkoUser>();
+    if (record) {
+        record->username = textArg(usr);
+        record->phone = textArg(phone);
+        record->mail = textArg(mail);
+        record->password = textArg(password);
+        record->roleguid = textArg(roleguid);
+    }
+    return record;
+}
+
+} // namespace
+
+int CBizPelkoAccountImpl::Add(const char* usr, const char* phone, const char* mail,
+                              const char* password, const char* roleguid)
+{
+    if (networkMode())
+        return wire::accountAdd(usr, phone, mail, password, roleguid);
+    return queueNew<CAccountAddEvent>(sink(), userRecord(usr, phone, mail, password, roleguid));
+}
+
+int CBizPelkoAccountImpl::Edit(const char* usr, const char* phone, const char* mail,
+                               const char* password, const char* roleguid)
+{
+    if (networkMode())
+        return wire::accountEdit(usr, phone, mail, password, roleguid);
+    auto record = userRecord(usr, phone, mail, password, roleguid);
+    if (record)
+        record->phoneChanged = record->mailChanged = record->passwordChanged =
+            record->roleguidChanged = true;
+    return queueNew<CAccountEditEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoAccountImpl::Delete(const char* usr)
+{
+    if (networkMode())
+        return wire::accountDelete(usr);
+    return queueNew<CAccountDelEvent>(sink(), usr);
+}
+
+int CBizPelkoAccountImpl::Get(const char* usr)
+{
+    if (networkMode())
+        return wire::accountGet(usr);
+    return queueNew<CAccountGetEvent>(sink(), usr);
+}
+
+int CBizPelkoAccountImpl::Login(const char* usr, const char* password)
+{
+    if (networkMode())
+        return wire::login(usr, password);
+    return queueNew<CAccountLoginEvent>(sink(), usr, password);
+}
+
+int CBizPelkoAccountImpl::Logout()
+{
+    if (networkMode())
+        return wire::logout();
+    return queueNew<CAccountLogoutEvent>(sink());
+}

@@ -1,0 +1,213 @@
+#include "cppsqlite3_p.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char* codeName(int code)
+{
+    static const char* const names[] = {
+        "SQLITE_OK", "SQLITE_ERROR", "SQLITE_INTERNAL", "SQLITE_PERM", "SQLITE_ABORT",
+        "SQLITE_BUSY", "SQLITE_LOCKED", "SQLITE_NOMEM", "SQLITE_READONLY", "SQLITE_INTERRUPT",
+        "SQLITE_IOERR", "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL", "SQLITE_CANTOPEN",
+        "SQLITE_PROTOCOL", "SQLITE_EMPTY", "SQLITE_SCHEMA", "SQLITE_TOOBIG", "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH", "SQLITE_MISUSE", "SQLITE_NOLFS", "SQLITE_AUTH", "SQLITE_FORMAT",
+        "SQLITE_RANGE"};
+    if (code >= 0 && code <= 25)
+        return names[code];
+    if (code == SQLITE_ROW)
+        return "SQLITE_ROW";
+    if (code == SQLITE_DONE)
+        return "SQLITE_DONE";
+    if (code == kCppSQLiteError)
+        return "CPPSQLITE_ERROR";
+    return "UNKNOWN_ERROR";
+}
+
+} // namespace
+
+CppSQLite3Exception makeStoreException(int code, const std::string& text)
+{
+    return CppSQLite3Exception(code, std::string(codeName(code)) + "[" + std::to_string(code)
+                                         + "]: " + text);
+}
+
+bool CppSQLite3Table::fieldIsNull(int row, int field) const
+{
+    if (row < 0 || row >= numRows())
+        throw makeStoreException(kCppSQLiteError, "Invalid row index requested");
+    if (field < 0 || field >= m_columns)
+        throw makeStoreException(kCppSQLiteError, "Invalid field index requested");
+    return !m_rows[row][field].has_value();
+}
+
+const char* CppSQLite3Table::getStringField(int row, int field) const
+{
+    return fieldIsNull(row, field) ? "" : m_rows[row][field]->c_str();
+}
+
+int CppSQLite3Table::getIntField(int row, int field) const
+{
+    return fieldIsNull(row, field) ? 0 : std::atoi(m_rows[row][field]->c_str());
+}
+
+CppSQLite3DB::~CppSQLite3DB()
+{
+    try {
+        close();
+    } catch (const CppSQLite3Exception&) {
+        // At unload a store that cannot be closed is left to the system.
+    }
+}
+
+void CppSQLite3DB::open(const std::string& path)
+{
+    close();
+    // SQLite would create the file with the default mode; the store holds
+    // account data, so it is created owner-only first.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                       | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw makeStoreException(rc, text);
+    }
+    m_db = db;
+    try {
+        // Reading the schema proves the file is a database before anything
+        // relies on it. Write-ahead logging with normal syncing keeps one
+        // commit per operation cheap while never corrupting the file.
+        execScalar("select count(*) from sqlite_master");
+        getTable("PRAGMA journal_mode=WAL");
+        execDML("PRAGMA synchronous=NORMAL");
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+void CppSQLite3DB::close()
+{
+    if (!m_db)
+        return;
+    for (auto& entry : m_cache)
+        sqlite3_finalize(entry.second);
+    m_cache.clear();
+    if (sqlite3_close(m_db) != SQLITE_OK)
+        throw makeStoreException(kCppSQLiteError, "Unable to close database");
+    m_db = nullptr;
+}
+
+void CppSQLite3DB::setBusyTimeout(int ms)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+void CppSQLite3DB::raise(int code)
+{
+    throw makeStoreException(code, m_db ? sqlite3_errmsg(m_db) : "");
+}
+
+sqlite3_stmt* CppSQLite3DB::prepare(const std::string& sql, const SqlArgs& args)
+{
+    if (!m_db)
+        throw makeStoreException(kCppSQLiteError, "Database not open");
+    sqlite3_stmt* stmt = nullptr;
+    auto cached = m_cache.find(sql);
+    if (cached != m_cache.end()) {
+        stmt = cached->second;
+        m_cache.erase(cached); // back in the cache on release; never shared
+    } else {
+        const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            raise(rc);
+        if (!stmt)
+            throw makeStoreException(kCppSQLiteError, "Null Virtual Machine pointer");
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const int rc = args[i].isInt()
+            ? sqlite3_bind_int(stmt, index, args[i].intValue())
+            : sqlite3_bind_text(stmt, index, args[i].text(), args[i].textSize(),
+                                SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            raise(rc);
+        }
+    }
+    return stmt;
+}
+
+void CppSQLite3DB::release(sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const std::string sql = sqlite3_sql(stmt);
+    if (m_cache.size() < 64 && m_cache.emplace(sql, stmt).second)
+        return;
+    sqlite3_finalize(stmt);
+}
+
+int CppSQLite3DB::execDML(const std::string& sql, const SqlArgs& args)
+{
+    sqlite3_stmt* stmt = prepare(sql, args);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const std::string text = sqlite3_errmsg(m_db);
+        const int code = sqlite3_errcode(m_db);
+        release(stmt);
+        throw makeStoreException(code, text);
+    }
+    const int changes = sqlite3_changes(m_db);
+    release(stmt);
+    return changes;
+}
+
+int CppSQLite3DB::execScalar(const std::string& sql, const SqlArgs& args)
+{
+    const CppSQLite3Table table = getTable(sql, args);
+    if (table.numRows() < 1 || table.numFields() < 1)
+        throw makeStoreException(kCppSQLiteError, "Invalid scalar query");
+    return table.getIntField(0, 0);
+}
+
+CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql, const SqlArgs& args)
+{
+    sqlite3_stmt* stmt = prepare(sql, args);
+    CppSQLite3Table table;
+    table.m_columns = sqlite3_column_count(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<std::optional<std::string>> row(table.m_columns);
+        for (int c = 0; c < table.m_columns; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
+                continue;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            row[c] = std::string(text ? text : "",
+                                 static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+        }
+        table.m_rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        const std::string text = sqlite3_errmsg(m_db);
+        const int code = sqlite3_errcode(m_db);
+        release(stmt);
+        throw makeStoreException(code, text);
+    }
+    release(stmt);
+    return table;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// Thin access layer over SQLite 3 for the local store: one connection, statements
+// with every value bound, whole result tables, and CppSQLite3Exception on failure.
+
+#include "BizPelkoClientLib.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Code of the layer's own errors.
+constexpr int kCppSQLiteError = 1000;
+
+// Builds the exception with its message "NAME[code]: text".
+CppSQLite3Exception makeStoreException(int code, const std::string& text);
+
+// One value bound to a statement parameter: text or integer.
+class SqlArg {
+public:
+    SqlArg(const std::string& text) : m_text(&text) {}
+    SqlArg(const char* text) : m_literal(text ? text : "") {}
+    SqlArg(int value) : m_isInt(true), m_int(value) {}
+
+    bool isInt() const { return m_isInt; }
+    int intValue() const { return m_int; }
+    const char* text() const { return m_text ? m_text->c_str() : m_literal; }
+    int textSize() const
+    {
+        return m_text ? static_cast<int>(m_text->size()) : -1;
+    }
+
+private:
+    bool m_isInt = false;
+    int m_int = 0;
+    const std::string* m_text = nullptr;
+    const char* m_literal = "";
+};
+using SqlArgs = std::vector<SqlArg>;
+
+// A whole result read at once: texts, null kept apart from "".
+class CppSQLite3Table {
+public:
+    int numRows() const { return static_cast<int>(m_rows.size()); }
+    int numFields() const { return m_columns; }
+    bool fieldIsNull(int row, int field) const;
+    const char* getStringField(int row, int field) const; // "" for null
+    int getIntField(int row, int field) const; // 0 for null
+
+private:
+    friend class CppSQLite3DB;
+    int m_columns = 0;
+    std::vector<std::vector<std::optional<std::string>>> m_rows;
+};
+
+class CppSQLite3DB {
+public:
+    CppSQLite3DB() = default;
+    ~CppSQLite3DB();
+    CppSQLite3DB(const CppSQLite3DB&) = delete;
+    CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
+
+    void open(const std::string& path); // creates the file, owner-only, when absent
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    void setBusyTimeout(int ms);
+
+    int execDML(const std::string& sql, const SqlArgs& args = {});
+    int execScalar(const std::string& sql, const SqlArgs& args = {});
+    CppSQLite3Table getTable(const std::string& sql, const SqlArgs& args = {});
+
+private:
+    sqlite3_stmt* prepare(const std::string& sql, const SqlArgs& args);
+    void release(sqlite3_stmt* stmt);
+    [[noreturn]] void raise(int code);
+
+    sqlite3* m_db = nullptr;
+    // Prepared statements kept per text: the adds of a big import repeat a few
+    // statements many thousand times.
+    std::map<std::string, sqlite3_stmt*> m_cache;
+};

@@ -1,0 +1,304 @@
+// Devices and their channels: entity operations and local events (tables
+// tb_pelko_device and tb_pelko_channel).
+
+#include "entities_p.h"
+#include "localevents_p.h"
+#include "network_p.h"
+#include "records_p.h"
+
+namespace {
+
+const char kDeviceTable[] = "tb_pelko_device";
+const char kCreateDeviceTable[] =
+    "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) NOT NULL,name "
+    "varchar(50) DEFAULT NULL,type int(10) DEFAULT NULL,ip varchar(50) NOT NULL,port int(10) NOT "
+    "NULL,user varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount int(10) DEFAULT "
+    "NULL,status int(10) NOT NULL,vender int(10) NOT NULL,creator varchar(50) NOT "
+    "NULL,createdate timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY (guid))";
+const char kChannelTable[] = "tb_pelko_channel";
+const char kCreateChannelTable[] =
+    "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT NULL,channel_name varchar(50) NOT "
+    "NULL,device_guid varchar(64) NOT NULL,channel_num int(10) NOT NULL,devnum varchar(50) NOT "
+    "NULL,PRIMARY KEY (guid))";
+
+// Result codes of the device add besides the common ones.
+constexpr int kDeviceTableFailed = -3;
+constexpr int kChannelFailed = -4;
+constexpr int kDeviceRowFailed = -5;
+
+using Sink = IBizPelkoDeviceEvent;
+
+void rollback()
+{
+    try {
+        storeDb().execDML("rollback transaction;");
+    } catch (const CppSQLite3Exception&) {
+        // SQLite has rolled back on its own already.
+    }
+}
+
+class CDeviceAddEvent final : public RecordEvent<Sink, CBizPelkoDevice> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        tabDEVICEINFO record{};
+        const int result = add(record);
+        if (m_sink)
+            m_sink->OnDeviceAdd(sid(), result, result == kLocalOk ? &record : nullptr);
+        return result != kLocalNotStarted && result != kDeviceTableFailed;
+    }
+
+private:
+    // The device row and its channel rows are written in one transaction: a
+    // failure part-way leaves none of them.
+    int add(tabDEVICEINFO& record)
+    {
+        if (!m_record)
+            return kLocalNotStarted;
+        if (!EnsureTable(kDeviceTable, kCreateDeviceTable))
+            return kDeviceTableFailed;
+        if (!EnsureTable(kChannelTable, kCreateChannelTable))
+            return kChannelFailed;
+        const CBizPelkoDevice& d = *m_record;
+        const std::string guid = MakeGuidText();
+        CppSQLite3DB& db = storeDb();
+        try {
+            db.execDML("begin transaction;");
+            if (db.execDML("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
+                           "chcount,vender,status,creator) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                           {guid, d.devnum, d.name, d.type, d.ip, d.port, d.user, d.pwd, d.chcount,
+                            d.vender, 0, "ozmif"})
+                == 0) {
+                rollback();
+                return kDeviceRowFailed;
+            }
+            for (int n = 1; n <= d.chcount; ++n) {
+                const std::string channelGuid = MakeGuidText();
+                const std::string channelName = "Channel-" + std::to_string(n);
+                if (db.execDML("INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
+                               "channel_num,devnum) VALUES (?,?,?,?,?)",
+                               {channelGuid, channelName, guid, n, d.devnum})
+                    == 0) {
+                    rollback();
+                    return kChannelFailed;
+                }
+            }
+            db.execDML("commit transaction;");
+        } catch (const CppSQLite3Exception&) {
+            rollback();
+            return kLocalFailed;
+        }
+        copyField(record.guid, guid);
+        copyField(record.devnum, d.devnum);
+        copyField(record.name, d.name);
+        copyField(record.ip, d.ip);
+        copyField(record.user, d.user);
+        copyField(record.pwd, d.pwd);
+        record.type = d.type;
+        record.port = d.port;
+        record.chcount = d.chcount;
+        record.vender = d.vender;
+        record.status = 0;
+        return kLocalOk;
+    }
+};
+
+class CDeviceEditEvent final : public RecordEvent<Sink, CBizPelkoDevice> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        if (m_record) {
+            const CBizPelkoDevice& d = *m_record;
+            std::string sets;
+            SqlArgs args;
+            auto add = [&](bool changed, const char* column, SqlArg value) {
+                if (!changed)
+                    return;
+                sets += sets.empty() ? "" : ",";
+                sets += std::string(column) + "=?";
+                args.push_back(value);
+            };
+            add(d.nameChanged, "name", d.name);
+            add(d.ipChanged, "ip", d.ip);
+            add(d.portChanged, "port", d.port);
+            add(d.userChanged, "user", d.user);
+            add(d.pwdChanged, "pwd", d.pwd);
+            args.emplace_back(d.guid);
+            result = sets.empty()
+                ? kLocalFailed
+                : runChange("UPDATE tb_pelko_device SET " + sets + " WHERE guid=?", args);
+        }
+        if (m_sink)
+            m_sink->OnDeviceEdit(sid(), result);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CDeviceDelEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        const int result = remove();
+        if (m_sink)
+            m_sink->OnDeviceDelete(sid(), result);
+        return true;
+    }
+
+private:
+    // The device, its placements in areas and views, then its channels (the
+    // placements are found through the channel rows), all or nothing.
+    int remove()
+    {
+        CppSQLite3DB& db = storeDb();
+        try {
+            db.execDML("begin transaction;");
+            db.execDML("DELETE FROM tb_pelko_device WHERE guid=?", {m_key});
+            const bool channels = TableExists(kChannelTable);
+            if (channels && TableExists("tb_pelko_region_channel"))
+                db.execDML("DELETE FROM tb_pelko_region_channel WHERE chan_guid IN (SELECT guid "
+                           "FROM tb_pelko_channel WHERE device_guid=?)",
+                           {m_key});
+            if (channels && TableExists("tb_pelko_view_channel"))
+                db.execDML("DELETE FROM tb_pelko_view_channel WHERE chan_guid IN (SELECT guid "
+                           "FROM tb_pelko_channel WHERE device_guid=?)",
+                           {m_key});
+            if (channels)
+                db.execDML("DELETE FROM tb_pelko_channel WHERE device_guid=?", {m_key});
+            db.execDML("commit transaction;");
+            return kLocalOk;
+        } catch (const CppSQLite3Exception&) {
+            rollback();
+            return kLocalFailed;
+        }
+    }
+};
+
+class CDeviceGetEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        CppSQLite3Table table;
+        const int result = runSelect("SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
+                                     "status, vender FROM tb_pelko_device",
+                                     "guid", m_key, " ORDER BY name ASC", table);
+        reportTable<tabDEVICEINFO>(
+            result, table,
+            [](tabDEVICEINFO& r, const CppSQLite3Table& t, int row) {
+                copyField(r.guid, t.getStringField(row, 0));
+                copyField(r.devnum, t.getStringField(row, 1));
+                copyField(r.name, t.getStringField(row, 2));
+                r.type = t.getIntField(row, 3);
+                copyField(r.ip, t.getStringField(row, 4));
+                r.port = t.getIntField(row, 5);
+                copyField(r.user, t.getStringField(row, 6));
+                copyField(r.pwd, t.getStringField(row, 7));
+                r.chcount = t.getIntField(row, 8);
+                r.status = t.getIntField(row, 9);
+                r.vender = t.getIntField(row, 10);
+            },
+            [this](int res, tabDEVICEINFO* records, int count) {
+                if (m_sink)
+                    m_sink->OnDeviceGet(sid(), res, records, count);
+            });
+        return true;
+    }
+};
+
+class CDeviceChannelGetEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        CppSQLite3Table table;
+        const int result = runSelect(
+            "SELECT guid, channel_name, device_guid, channel_num, devnum FROM tb_pelko_channel",
+            "device_guid", m_key, nullptr, table);
+        reportTable<tabCHANNELINFO>(
+            result, table,
+            [](tabCHANNELINFO& r, const CppSQLite3Table& t, int row) {
+                copyField(r.changuid, t.getStringField(row, 0));
+                copyField(r.channame, t.getStringField(row, 1));
+                copyField(r.devguid, t.getStringField(row, 2));
+                r.channum = t.getIntField(row, 3);
+                copyField(r.devnum, t.getStringField(row, 4));
+            },
+            [this](int res, tabCHANNELINFO* records, int count) {
+                if (m_sink)
+                    m_sink->OnDeviceChannelGet(sid(), res, records, count);
+            });
+        return true;
+    }
+};
+
+} // namespace
+
+int CBizPelkoDeviceImpl::Add(const char* name, const char* devnum, const char* usr,
+                             const char* pwd, const char* ip, int port, int chcount, int vender,
+                             int type)
+{
+    if (networkMode())
+        return wire::deviceAdd(name, devnum, usr, pwd, ip, port, chcount, vender, type);
+    auto record = newRecord<CBizPelkoDevice>();
+    if (record) {
+        record->name = textArg(name);
+        record->devnum = textArg(devnum);
+        record->user = textArg(usr);
+        record->pwd = textArg(pwd);
+        record->ip = textArg(ip);
+        record->port = port;
+        record->chcount = chcount;
+        record->vender = vender;
+        record->type = type;
+    }
+    return queueNew<CDeviceAddEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoDeviceImpl::Edit(const char* guid, const char* name, const char* usr,
+                              const char* pwd, const char* ip, int port)
+{
+    if (networkMode())
+        return wire::deviceEdit(guid, name, usr, pwd, ip, port);
+    auto record = newRecord<CBizPelkoDevice>();
+    if (record) {
+        record->guid = textArg(guid);
+        record->name = textArg(name);
+        record->user = textArg(usr);
+        record->pwd = textArg(pwd);
+        record->ip = textArg(ip);
+        record->port = port;
+        record->nameChanged = record->userChanged = record->pwdChanged = record->ipChanged =
+            record->portChanged = true;
+    }
+    return queueNew<CDeviceEditEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoDeviceImpl::Delete(const char* guid)
+{
+    if (networkMode())
+        return wire::deviceDelete(guid);
+    return queueNew<CDeviceDelEvent>(sink(), guid);
+}
+
+int CBizPelkoDeviceImpl::Get(const char* guid)
+{
+    if (networkMode())
+        return wire::deviceGet(guid);
+    return queueNew<CDeviceGetEvent>(sink(), guid);
+}
+
+int CBizPelkoDeviceImpl::ChannelGet(const char* devguid)
+{
+    if (networkMode())
+        return wire::deviceChannelGet(devguid);
+    return queueNew<CDeviceChannelGetEvent>(sink(), devguid);
+}

@@ -1,0 +1,193 @@
+#include "localstore_p.h"
+
+#include "BizPelkoClientLibTestHooks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <sys/random.h>
+
+namespace {
+
+std::string& testFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+} // namespace
+
+std::recursive_mutex& storeLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+CppSQLite3DB& storeDb()
+{
+    static CppSQLite3DB db;
+    return db;
+}
+
+std::string ModuleFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) == 0 || !info.dli_fname)
+        return ".";
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(info.dli_fname, ec);
+    if (ec)
+        file = info.dli_fname;
+    const std::string folder = file.parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
+std::string storeFolder()
+{
+    return testFolder().empty() ? ModuleFolder() : testFolder();
+}
+
+void BizPelkoTestOnly_SetStoreFolder(const char* folder)
+{
+    testFolder() = textArg(folder);
+}
+
+int OpenLocalStore()
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    CppSQLite3DB& db = storeDb();
+    if (db.isOpen())
+        return 1;
+    db.open(storeFolder() + "/BIZPELKO.db");
+    // A statement that finds the file locked by another program retries for a
+    // minute before it fails.
+    db.setBusyTimeout(60000);
+    return 1;
+}
+
+int CloseLocalStore()
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    storeDb().close();
+    return 0;
+}
+
+std::string MakeGuidText()
+{
+    unsigned char bytes[16];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            std::fputs("BizPelkoClientLib: cannot read the system's random source\n", stderr);
+            std::abort();
+        }
+        got += static_cast<size_t>(n);
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant 1
+    char text[37];
+    std::snprintf(text, sizeof text,
+                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
+                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
+                  bytes[15]);
+    return text;
+}
+
+bool TableExists(const char* name)
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    return storeDb().execScalar(
+               "select count(*) from sqlite_master where type='table' and name=?", {name})
+        > 0;
+}
+
+bool EnsureTable(const char* name, const char* createStatement)
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    try {
+        if (!TableExists(name))
+            storeDb().execDML(createStatement);
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+}
+
+void copyField(char* field, size_t width, const char* text)
+{
+    if (width == 0)
+        return;
+    const size_t limit = width - 1;
+    size_t used = 0;
+    if (text) {
+        while (text[used] != '\0') {
+            const auto lead = static_cast<unsigned char>(text[used]);
+            // A GBK lead byte (0x81-0xFE) starts a two-byte character.
+            const size_t size = (lead >= 0x81 && lead <= 0xFE && text[used + 1] != '\0') ? 2 : 1;
+            if (used + size > limit)
+                break;
+            used += size;
+        }
+        std::memcpy(field, text, used);
+    }
+    std::memset(field + used, 0, width - used);
+}
+
+int runChange(const std::string& sql, const SqlArgs& args)
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    try {
+        return storeDb().execDML(sql, args) > 0 ? kLocalOk : kLocalFailed;
+    } catch (const CppSQLite3Exception&) {
+        return kLocalFailed;
+    }
+}
+
+int runCascade(const char* mainSql, const std::string& key,
+               std::initializer_list<CascadeStep> steps)
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    CppSQLite3DB& db = storeDb();
+    try {
+        db.execDML("begin transaction;");
+        db.execDML(mainSql, {key});
+        for (const CascadeStep& step : steps) {
+            if (TableExists(step.table))
+                db.execDML(step.sql, {key});
+        }
+        db.execDML("commit transaction;");
+        return kLocalOk;
+    } catch (const CppSQLite3Exception&) {
+        try {
+            db.execDML("rollback transaction;");
+        } catch (const CppSQLite3Exception&) {
+            // Nothing was begun, or SQLite rolled back on its own.
+        }
+        return kLocalFailed;
+    }
+}
+
+int runSelect(const std::string& select, const char* keyColumn, const std::string& key,
+              const char* tail, CppSQLite3Table& table)
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    std::string sql = select;
+    SqlArgs args;
+    if (!key.empty()) {
+        sql += std::string(" WHERE ") + keyColumn + "=?";
+        args.emplace_back(key);
+    }
+    if (tail)
+        sql += tail;
+    try {
+        table = storeDb().getTable(sql, args);
+        return kLocalOk;
+    } catch (const CppSQLite3Exception&) {
+        return kLocalFailed;
+    }
+}

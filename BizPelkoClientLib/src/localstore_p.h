@@ -1,0 +1,96 @@
+#pragma once
+
+// The local store "BIZPELKO.db": one connection, one re-entrant lock, guid texts,
+// tables made on first use, and the shapes that every local operation shares.
+
+#include "cppsqlite3_p.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+// Everything a local operation does to the store happens under this lock.
+std::recursive_mutex& storeLock();
+CppSQLite3DB& storeDb();
+
+// Folder of the library file itself (not of the program), without a trailing '/'.
+std::string ModuleFolder();
+// Folder of the store: the library's folder unless a test chose its own.
+std::string storeFolder();
+
+// Opens "BIZPELKO.db" in the store folder unless it is open already; throws
+// CppSQLite3Exception when it cannot be opened.
+int OpenLocalStore();
+// Closes the store when open; throws (code 1000) when it cannot be closed.
+int CloseLocalStore();
+
+// A random version-4 UUID as 36 lower-case characters; aborts when the system's
+// random source cannot be read.
+std::string MakeGuidText();
+
+// Creates the table with the statement when the store lacks it; false when a
+// statement failed.
+bool EnsureTable(const char* name, const char* createStatement);
+// Whether the store holds the table (never creates it).
+bool TableExists(const char* name);
+
+// Copies text into a fixed field of a boundary record, cut to the width less one
+// without splitting a GBK double-byte character, always NUL-terminated.
+void copyField(char* field, size_t width, const char* text);
+template <size_t N>
+void copyField(char (&field)[N], const char* text)
+{
+    copyField(field, N, text);
+}
+template <size_t N>
+void copyField(char (&field)[N], const std::string& text)
+{
+    copyField(field, N, text.c_str());
+}
+
+// Null text arguments count as empty texts.
+inline std::string textArg(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+// Result codes of the local road.
+constexpr int kLocalOk = 0;
+constexpr int kLocalNotStarted = -1;
+constexpr int kLocalFailed = -2;
+
+// Shapes shared by the local operations. Each returns the result for the sink.
+// A statement that must change a row (edit, delete).
+int runChange(const std::string& sql, const SqlArgs& args);
+// Delete with cascade: the main statement, then each (table, statement) whose
+// table exists, all in one transaction bound to the same key.
+struct CascadeStep {
+    const char* table;
+    const char* sql;
+};
+int runCascade(const char* mainSql, const std::string& key,
+               std::initializer_list<CascadeStep> steps);
+
+// Reads a whole result for a get: the fixed select, restricted to `keyColumn` =
+// key when the key is not empty, with an optional tail (ordering).
+// Returns kLocalOk with the table, or kLocalFailed.
+int runSelect(const std::string& select, const char* keyColumn, const std::string& key,
+              const char* tail, CppSQLite3Table& table);
+
+// Hands a get's records to a sink: one zeroed array, filled row by row, freed
+// after the call.
+template <class Record, class Fill, class Report>
+void reportTable(int result, const CppSQLite3Table& table, Fill fill, Report report)
+{
+    const int rows = result == kLocalOk ? table.numRows() : 0;
+    if (rows == 0) {
+        report(result, static_cast<Record*>(nullptr), 0);
+        return;
+    }
+    Record* records = new Record[rows];
+    std::memset(static_cast<void*>(records), 0, sizeof(Record) * rows);
+    for (int r = 0; r < rows; ++r)
+        fill(records[r], table, r);
+    report(result, records, rows);
+    delete[] records;
+}

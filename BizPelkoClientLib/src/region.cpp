@@ -1,0 +1,307 @@
+// Areas and the channels placed in them: entity operations and local events
+// (tables tb_pelko_region and tb_pelko_region_channel).
+
+#include "entities_p.h"
+#include "localevents_p.h"
+#include "network_p.h"
+#include "records_p.h"
+
+namespace {
+
+const char kRegionTable[] = "tb_pelko_region";
+const char kCreateRegionTable[] =
+    "CREATE TABLE tb_pelko_region (guid varchar(64) NOT NULL,name varchar(50) NOT NULL,pguid "
+    "varchar(64) NOT NULL,level int(10) NOT NULL,creator varchar(50) NOT NULL,createdate "
+    "timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP,info varchar(1024) NOT NULL,PRIMARY KEY (guid))";
+const char kPlacementTable[] = "tb_pelko_region_channel";
+const char kCreatePlacementTable[] =
+    "CREATE TABLE tb_pelko_region_channel (region_guid varchar(64) NOT NULL,chan_guid "
+    "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,PRIMARY KEY (region_guid,chan_guid))";
+
+using Sink = IBizPelkoRegionEvent;
+
+class CRegionAddEvent final : public RecordEvent<Sink, CBizPelkoRegion> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        tabREGIONINFO record{};
+        if (m_record && EnsureTable(kRegionTable, kCreateRegionTable)) {
+            const std::string guid = MakeGuidText();
+            const CBizPelkoRegion& r = *m_record;
+            result = kLocalFailed;
+            try {
+                if (storeDb().execDML("INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,"
+                                      "info) VALUES (?,?,?,?,?,?)",
+                                      {guid, r.name, r.pguid, r.level, "ozmif", r.info})
+                    > 0) {
+                    result = kLocalOk;
+                    copyField(record.guid, guid);
+                    copyField(record.pguid, r.pguid);
+                    copyField(record.name, r.name);
+                    record.level = r.level;
+                    copyField(record.info, r.info);
+                }
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
+        if (m_sink)
+            m_sink->OnRegionAdd(sid(), result, result == kLocalOk ? &record : nullptr);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CRegionEditEvent final : public RecordEvent<Sink, CBizPelkoRegion> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        if (m_record) {
+            std::string sets;
+            SqlArgs args;
+            if (m_record->nameChanged) {
+                sets += "name=?";
+                args.emplace_back(m_record->name);
+            }
+            if (m_record->infoChanged) {
+                sets += sets.empty() ? "info=?" : ",info=?";
+                args.emplace_back(m_record->info);
+            }
+            args.emplace_back(m_record->guid);
+            result = sets.empty()
+                ? kLocalFailed
+                : runChange("UPDATE tb_pelko_region SET " + sets + " WHERE guid=?", args);
+        }
+        if (m_sink)
+            m_sink->OnRegionEdit(sid(), result);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CRegionDelEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        const int result = runCascade(
+            "DELETE FROM tb_pelko_region WHERE guid=?", m_key,
+            {{kPlacementTable, "DELETE FROM tb_pelko_region_channel WHERE region_guid=?"},
+             {"tb_pelko_video_region", "DELETE FROM tb_pelko_video_region WHERE region_guid=?"},
+             {"tb_pelko_alarm_region", "DELETE FROM tb_pelko_alarm_region WHERE region_guid=?"}});
+        if (m_sink)
+            m_sink->OnRegionDelete(sid(), result);
+        return true;
+    }
+};
+
+class CRegionGetEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        CppSQLite3Table table;
+        const int result = runSelect("SELECT guid,name,pguid,level,info FROM tb_pelko_region",
+                                     "guid", m_key, nullptr, table);
+        reportTable<tabREGIONINFO>(
+            result, table,
+            [](tabREGIONINFO& r, const CppSQLite3Table& t, int row) {
+                copyField(r.guid, t.getStringField(row, 0));
+                copyField(r.name, t.getStringField(row, 1));
+                copyField(r.pguid, t.getStringField(row, 2));
+                r.level = t.getIntField(row, 3);
+                copyField(r.info, t.getStringField(row, 4));
+            },
+            [this](int res, tabREGIONINFO* records, int count) {
+                if (m_sink)
+                    m_sink->OnRegionGet(sid(), res, records, count);
+            });
+        return true;
+    }
+};
+
+class CRegionChannelAddEvent final : public RecordEvent<Sink, CBizPelkoRegionChannel> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        tabREGIONCHANNELINFO record{};
+        if (m_record && EnsureTable(kPlacementTable, kCreatePlacementTable)) {
+            const CBizPelkoRegionChannel& p = *m_record;
+            result = kLocalFailed;
+            try {
+                if (storeDb().execDML("INSERT INTO tb_pelko_region_channel (region_guid,chan_guid,"
+                                      "name) VALUES (?,?,?)",
+                                      {p.regguid, p.changuid, p.name})
+                    > 0) {
+                    result = kLocalOk;
+                    copyField(record.regguid, p.regguid);
+                    copyField(record.changuid, p.changuid);
+                    copyField(record.name, p.name);
+                }
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
+        if (m_sink)
+            m_sink->OnRegionChannelAdd(sid(), result, result == kLocalOk ? &record : nullptr);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CRegionChannelEditEvent final : public RecordEvent<Sink, CBizPelkoRegionChannel> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        if (m_record) {
+            result = m_record->nameChanged
+                ? runChange("UPDATE tb_pelko_region_channel SET name=? WHERE region_guid=? AND "
+                            "chan_guid=?",
+                            {m_record->name, m_record->regguid, m_record->changuid})
+                : kLocalFailed;
+        }
+        if (m_sink)
+            m_sink->OnRegionChannelEdit(sid(), result);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CRegionChannelDelEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        const int result = runChange(
+            "DELETE FROM tb_pelko_region_channel WHERE region_guid=? AND chan_guid=?",
+            {m_key, m_key2});
+        if (m_sink)
+            m_sink->OnRegionChannelDelete(sid(), result);
+        return true;
+    }
+};
+
+class CRegionChannelGetEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        CppSQLite3Table table;
+        const int result = runSelect(
+            "SELECT t1.region_guid, t2.guid,t1.name,t2.device_guid,t2.channel_num,t2.devnum FROM "
+            "tb_pelko_region_channel t1 LEFT JOIN tb_pelko_channel t2 on t1.chan_guid=t2.guid",
+            "t1.region_guid", m_key, nullptr, table);
+        reportTable<tabREGIONCHANNELINFO>(
+            result, table,
+            [](tabREGIONCHANNELINFO& r, const CppSQLite3Table& t, int row) {
+                copyField(r.regguid, t.getStringField(row, 0));
+                copyField(r.changuid, t.getStringField(row, 1));
+                copyField(r.name, t.getStringField(row, 2));
+                copyField(r.devguid, t.getStringField(row, 3));
+                r.channum = t.getIntField(row, 4);
+                copyField(r.devnum, t.getStringField(row, 5));
+            },
+            [this](int res, tabREGIONCHANNELINFO* records, int count) {
+                if (m_sink)
+                    m_sink->OnRegionChannelGet(sid(), res, records, count);
+            });
+        return true;
+    }
+};
+
+std::unique_ptr<CBizPelkoRegionChannel> placementRecord(const char* regguid, const char* changuid,
+                                                        const char* name)
+{
+    auto record = newRecord<CBizPelkoRegionChannel>();
+    if (record) {
+        record->regguid = textArg(regguid);
+        record->changuid = textArg(changuid);
+        record->name = textArg(name);
+    }
+    return record;
+}
+
+} // namespace
+
+int CBizPelkoRegionImpl::Add(const char* name, const char* pguid, int level, const char* info)
+{
+    if (networkMode())
+        return wire::regionAdd(name, pguid, level, info);
+    auto record = newRecord<CBizPelkoRegion>();
+    if (record) {
+        record->name = textArg(name);
+        record->pguid = textArg(pguid);
+        record->level = level;
+        record->info = textArg(info);
+    }
+    return queueNew<CRegionAddEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoRegionImpl::Edit(const char* guid, const char* name, const char* info)
+{
+    if (networkMode())
+        return wire::regionEdit(guid, name, info);
+    auto record = newRecord<CBizPelkoRegion>();
+    if (record) {
+        record->guid = textArg(guid);
+        record->name = textArg(name);
+        record->info = textArg(info);
+        record->nameChanged = record->infoChanged = true;
+    }
+    return queueNew<CRegionEditEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoRegionImpl::Delete(const char* guid)
+{
+    if (networkMode())
+        return wire::regionDelete(guid);
+    return queueNew<CRegionDelEvent>(sink(), guid);
+}
+
+int CBizPelkoRegionImpl::Get(const char* guid)
+{
+    if (networkMode())
+        return wire::regionGet(guid);
+    return queueNew<CRegionGetEvent>(sink(), guid);
+}
+
+int CBizPelkoRegionImpl::ChannelAdd(const char* regguid, const char* changuid, const char* name)
+{
+    if (networkMode())
+        return wire::regionChannelAdd(regguid, changuid, name);
+    return queueNew<CRegionChannelAddEvent>(sink(), placementRecord(regguid, changuid, name));
+}
+
+int CBizPelkoRegionImpl::ChannelEdit(const char* regguid, const char* changuid, const char* name)
+{
+    if (networkMode())
+        return wire::regionChannelEdit(regguid, changuid, name);
+    auto record = placementRecord(regguid, changuid, name);
+    if (record)
+        record->nameChanged = true;
+    return queueNew<CRegionChannelEditEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoRegionImpl::ChannelDelete(const char* regguid, const char* changuid)
+{
+    if (networkMode())
+        return wire::regionChannelDelete(regguid, changuid);
+    return queueNew<CRegionChannelDelEvent>(sink(), regguid, changuid);
+}
+
+int CBizPelkoRegionImpl::ChannelGet(const char* regguid)
+{
+    if (networkMode())
+        return wire::regionChannelGet(regguid);
+    return queueNew<CRegionChannelGetEvent>(sink(), regguid);
+}

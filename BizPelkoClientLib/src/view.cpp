@@ -1,0 +1,297 @@
+// Saved views and the channels in their windows: entity operations and local
+// events (tables tb_pelko_view and tb_pelko_view_channel).
+
+#include "entities_p.h"
+#include "localevents_p.h"
+#include "network_p.h"
+#include "records_p.h"
+
+namespace {
+
+const char kViewTable[] = "tb_pelko_view";
+const char kCreateViewTable[] =
+    "CREATE TABLE tb_pelko_view (guid varchar(64) NOT NULL,name varchar(50) NOT NULL,divide "
+    "int(10) NOT NULL,PRIMARY KEY (guid))";
+const char kViewChannelTable[] = "tb_pelko_view_channel";
+const char kCreateViewChannelTable[] =
+    "CREATE TABLE tb_pelko_view_channel (view_guid varchar(50) NOT NULL,chan_guid varchar(64) "
+    "NOT NULL,position int(11) NOT NULL,PRIMARY KEY (view_guid,chan_guid))";
+
+using Sink = IBizPelkoViewEvent;
+
+class CViewAddEvent final : public RecordEvent<Sink, CBizPelkoView> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        tabVIEWINFO record{};
+        if (m_record && EnsureTable(kViewTable, kCreateViewTable)) {
+            const std::string guid = MakeGuidText();
+            result = kLocalFailed;
+            try {
+                if (storeDb().execDML("INSERT INTO tb_pelko_view (guid,name,divide) VALUES (?,?,?)",
+                                      {guid, m_record->name, m_record->divide})
+                    > 0) {
+                    result = kLocalOk;
+                    copyField(record.guid, guid);
+                    copyField(record.name, m_record->name);
+                    record.divide = m_record->divide;
+                }
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
+        if (m_sink)
+            m_sink->OnViewAdd(sid(), result, result == kLocalOk ? &record : nullptr);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CViewEditEvent final : public RecordEvent<Sink, CBizPelkoView> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        if (m_record) {
+            std::string sets;
+            SqlArgs args;
+            if (m_record->nameChanged) {
+                sets += "name=?";
+                args.emplace_back(m_record->name);
+            }
+            if (m_record->divideChanged) {
+                sets += sets.empty() ? "divide=?" : ",divide=?";
+                args.emplace_back(m_record->divide);
+            }
+            args.emplace_back(m_record->guid);
+            result = sets.empty()
+                ? kLocalFailed
+                : runChange("UPDATE tb_pelko_view SET " + sets + " WHERE guid=?", args);
+        }
+        if (m_sink)
+            m_sink->OnViewEdit(sid(), result);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CViewDelEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        const int result = runCascade(
+            "DELETE FROM tb_pelko_view WHERE guid=?", m_key,
+            {{kViewChannelTable, "DELETE FROM tb_pelko_view_channel WHERE view_guid=?"}});
+        if (m_sink)
+            m_sink->OnViewDelete(sid(), result);
+        return true;
+    }
+};
+
+class CViewGetEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        CppSQLite3Table table;
+        const int result =
+            runSelect("SELECT guid,name,divide FROM tb_pelko_view", "guid", m_key, nullptr, table);
+        reportTable<tabVIEWINFO>(
+            result, table,
+            [](tabVIEWINFO& r, const CppSQLite3Table& t, int row) {
+                copyField(r.guid, t.getStringField(row, 0));
+                copyField(r.name, t.getStringField(row, 1));
+                r.divide = t.getIntField(row, 2);
+            },
+            [this](int res, tabVIEWINFO* records, int count) {
+                if (m_sink)
+                    m_sink->OnViewGet(sid(), res, records, count);
+            });
+        return true;
+    }
+};
+
+class CViewChannelAddEvent final : public RecordEvent<Sink, CBizPelkoViewChannel> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        tabVIEWCHANNELINFO record{};
+        if (m_record && EnsureTable(kViewChannelTable, kCreateViewChannelTable)) {
+            const CBizPelkoViewChannel& c = *m_record;
+            result = kLocalFailed;
+            try {
+                if (storeDb().execDML("INSERT INTO tb_pelko_view_channel (view_guid,chan_guid,"
+                                      "position) VALUES (?,?,?)",
+                                      {c.viewguid, c.changuid, c.position})
+                    > 0) {
+                    result = kLocalOk;
+                    copyField(record.viewguid, c.viewguid);
+                    copyField(record.changuid, c.changuid);
+                    record.position = c.position;
+                }
+            } catch (const CppSQLite3Exception&) {
+            }
+        }
+        if (m_sink)
+            m_sink->OnViewChannelAdd(sid(), result, result == kLocalOk ? &record : nullptr);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CViewChannelEditEvent final : public RecordEvent<Sink, CBizPelkoViewChannel> {
+public:
+    using RecordEvent::RecordEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        int result = kLocalNotStarted;
+        if (m_record) {
+            result = m_record->positionChanged
+                ? runChange("UPDATE tb_pelko_view_channel SET position=? WHERE view_guid=? AND "
+                            "chan_guid=?",
+                            {m_record->position, m_record->viewguid, m_record->changuid})
+                : kLocalFailed;
+        }
+        if (m_sink)
+            m_sink->OnViewChannelEdit(sid(), result);
+        return result != kLocalNotStarted;
+    }
+};
+
+class CViewChannelDelEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        const int result = runChange(
+            "DELETE FROM tb_pelko_view_channel WHERE view_guid=? AND chan_guid=?", {m_key, m_key2});
+        if (m_sink)
+            m_sink->OnViewChannelDelete(sid(), result);
+        return true;
+    }
+};
+
+class CViewChannelGetEvent final : public KeyEvent<Sink> {
+public:
+    using KeyEvent::KeyEvent;
+    bool Run() override
+    {
+        StoreGuard guard(storeLock());
+        CppSQLite3Table table;
+        const int result = runSelect(
+            "SELECT t1.view_guid,t2.guid,t2.channel_name,t2.device_guid,t2.channel_num,t2.devnum,"
+            "t1.position FROM tb_pelko_view_channel t1 LEFT JOIN tb_pelko_channel t2 on "
+            "t1.chan_guid=t2.guid",
+            "t1.view_guid", m_key, nullptr, table);
+        reportTable<tabVIEWCHANNELINFO>(
+            result, table,
+            [](tabVIEWCHANNELINFO& r, const CppSQLite3Table& t, int row) {
+                copyField(r.viewguid, t.getStringField(row, 0));
+                copyField(r.changuid, t.getStringField(row, 1));
+                copyField(r.channame, t.getStringField(row, 2));
+                copyField(r.devguid, t.getStringField(row, 3));
+                r.channum = t.getIntField(row, 4);
+                copyField(r.devnum, t.getStringField(row, 5));
+                r.position = t.getIntField(row, 6);
+            },
+            [this](int res, tabVIEWCHANNELINFO* records, int count) {
+                if (m_sink)
+                    m_sink->OnViewChannelGet(sid(), res, records, count);
+            });
+        return true;
+    }
+};
+
+std::unique_ptr<CBizPelkoViewChannel> viewChannelRecord(const char* viewguid, const char* changuid,
+                                                        int position)
+{
+    auto record = newRecord<CBizPelkoViewChannel>();
+    if (record) {
+        record->viewguid = textArg(viewguid);
+        record->changuid = textArg(changuid);
+        record->position = position;
+    }
+    return record;
+}
+
+} // namespace
+
+int CBizPelkoViewImpl::Add(const char* name, int divide)
+{
+    if (networkMode())
+        return wire::viewAdd(name, divide);
+    auto record = newRecord<CBizPelkoView>();
+    if (record) {
+        record->name = textArg(name);
+        record->divide = divide;
+    }
+    return queueNew<CViewAddEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoViewImpl::Edit(const char* guid, const char* name, int divide)
+{
+    if (networkMode())
+        return wire::viewEdit(guid, name, divide);
+    auto record = newRecord<CBizPelkoView>();
+    if (record) {
+        record->guid = textArg(guid);
+        record->name = textArg(name);
+        record->divide = divide;
+        record->nameChanged = record->divideChanged = true;
+    }
+    return queueNew<CViewEditEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoViewImpl::Delete(const char* guid)
+{
+    if (networkMode())
+        return wire::viewDelete(guid);
+    return queueNew<CViewDelEvent>(sink(), guid);
+}
+
+int CBizPelkoViewImpl::Get(const char* guid)
+{
+    if (networkMode())
+        return wire::viewGet(guid);
+    return queueNew<CViewGetEvent>(sink(), guid);
+}
+
+int CBizPelkoViewImpl::ChannelAdd(const char* viewguid, const char* changuid, int position)
+{
+    if (networkMode())
+        return wire::viewChannelAdd(viewguid, changuid, position);
+    return queueNew<CViewChannelAddEvent>(sink(), viewChannelRecord(viewguid, changuid, position));
+}
+
+int CBizPelkoViewImpl::ChannelEdit(const char* viewguid, const char* changuid, int position)
+{
+    if (networkMode())
+        return wire::viewChannelEdit(viewguid, changuid, position);
+    auto record = viewChannelRecord(viewguid, changuid, position);
+    if (record)
+        record->positionChanged = true;
+    return queueNew<CViewChannelEditEvent>(sink(), std::move(record));
+}
+
+int CBizPelkoViewImpl::ChannelDelete(const char* viewguid, const char* changuid)
+{
+    if (networkMode())
+        return wire::viewChannelDelete(viewguid, changuid);
+    return queueNew<CViewChannelDelEvent>(sink(), viewguid, changuid);
+}
+
+int CBizPelkoViewImpl::ChannelGet(const char* viewguid)
+{
+    if (networkMode())
+        return wire::viewChannelGet(viewguid);
+    return queueNew<CViewChannelGetEvent>(sink(), viewguid);
+}

@@ -1,0 +1,338 @@
+// Local devices and channels, areas and placements, views and view channels.
+
+#include "localfixture.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class LocalDevicesTest : public LocalStoreTest {
+protected:
+    IBizPelkoDevice* devices() { return root->GetDevice(); }
+    IBizPelkoRegion* regions() { return root->GetRegion(); }
+    IBizPelkoView* views() { return root->GetView(); }
+
+    tabDEVICEINFO addDevice(const char* name, const char* devnum, int channels)
+    {
+        const Outcome added =
+            done(devices()->Add(name, devnum, "admin", "pw", "10.1.1.1", 37777, channels, 2, 1));
+        EXPECT_EQ(added.result, 0);
+        return added.record<tabDEVICEINFO>();
+    }
+    std::vector<tabCHANNELINFO> channelsOf(const char* devguid)
+    {
+        const Outcome got = done(devices()->ChannelGet(devguid));
+        EXPECT_EQ(got.result, 0);
+        auto channels = got.records<tabCHANNELINFO>();
+        std::sort(channels.begin(), channels.end(),
+                  [](const auto& a, const auto& b) { return a.channum < b.channum; });
+        return channels;
+    }
+    std::string addRegion(const char* name)
+    {
+        const Outcome added = done(regions()->Add(name, "", 1, "info"));
+        EXPECT_EQ(added.result, 0);
+        return added.record<tabREGIONINFO>().guid;
+    }
+    std::string addView(const char* name)
+    {
+        const Outcome added = done(views()->Add(name, 4));
+        EXPECT_EQ(added.result, 0);
+        return added.record<tabVIEWINFO>().guid;
+    }
+};
+
+TEST_F(LocalDevicesTest, addWritesDeviceAndOneRowPerChannel)
+{
+    EXPECT_EQ(done(devices()->Get("")).result, -2) << "no table before the first add";
+    const tabDEVICEINFO d = addDevice("gate", "D-01", 4);
+    EXPECT_EQ(std::string(d.guid).size(), 36u);
+    EXPECT_STREQ(d.devnum, "D-01");
+    EXPECT_EQ(d.chcount, 4);
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.vender, 2);
+    EXPECT_EQ(d.type, 1);
+
+    const auto channels = channelsOf(d.guid);
+    ASSERT_EQ(channels.size(), 4u);
+    std::set<std::string> guids;
+    for (int n = 1; n <= 4; ++n) {
+        const tabCHANNELINFO& c = channels[n - 1];
+        EXPECT_EQ(c.channum, n);
+        EXPECT_EQ(std::string(c.channame), "Channel-" + std::to_string(n));
+        EXPECT_STREQ(c.devguid, d.guid);
+        EXPECT_STREQ(c.devnum, "D-01");
+        guids.insert(c.changuid);
+    }
+    EXPECT_EQ(guids.size(), 4u);
+
+    StoreProbe probe(storeFile());
+    EXPECT_EQ(probe.text("select creator from tb_pelko_device"), "ozmif");
+    EXPECT_EQ(probe.number("select status from tb_pelko_device"), 0);
+}
+
+TEST_F(LocalDevicesTest, addWithoutChannelsWritesTheDeviceOnly)
+{
+    const tabDEVICEINFO d = addDevice("bare", "D-00", 0);
+    EXPECT_EQ(channelsOf(d.guid).size(), 0u);
+    EXPECT_EQ(done(devices()->Get(d.guid)).count, 1);
+}
+
+TEST_F(LocalDevicesTest, failedChannelRowLeavesNeitherDeviceNorChannels)
+{
+    addDevice("first", "D-01", 1); // makes the tables
+    StoreProbe probe(storeFile());
+    ASSERT_EQ(probe.exec("CREATE TRIGGER fail_eighth BEFORE INSERT ON tb_pelko_channel WHEN "
+                         "NEW.channel_num=8 BEGIN SELECT RAISE(ABORT,'injected'); END;"),
+              SQLITE_OK);
+
+    const Outcome failed =
+        done(devices()->Add("second", "D-02", "u", "p", "10.0.0.2", 80, 16, 0, 0));
+    EXPECT_LT(failed.result, 0);
+    EXPECT_FALSE(failed.hasRecord);
+
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_device"), 1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_channel"), 1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_channel where devnum='D-02'"), 0);
+
+    ASSERT_EQ(probe.exec("DROP TRIGGER fail_eighth"), SQLITE_OK);
+    const tabDEVICEINFO again = addDevice("second", "D-02", 16);
+    EXPECT_EQ(channelsOf(again.guid).size(), 16u) << "the store is usable after the rollback";
+}
+
+TEST_F(LocalDevicesTest, listsDevicesByNameAndEditsOnlyTheirConnection)
+{
+    const tabDEVICEINFO b = addDevice("b-cam", "D-2", 2);
+    addDevice("a-cam", "D-1", 1);
+    addDevice("c-cam", "D-3", 1);
+    const auto all = done(devices()->Get("")).records<tabDEVICEINFO>();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_STREQ(all[0].name, "a-cam");
+    EXPECT_STREQ(all[1].name, "b-cam");
+    EXPECT_STREQ(all[2].name, "c-cam");
+    EXPECT_EQ(done(devices()->Get("no-such-guid")).count, 0);
+
+    ASSERT_EQ(done(devices()->Edit(b.guid, "b-renamed", "root", "newpw", "10.9.9.9", 8000)).result, 0);
+    EXPECT_EQ(done(devices()->Edit("no-such-guid", "x", "x", "x", "x", 1)).result, -2);
+    const tabDEVICEINFO e = done(devices()->Get(b.guid)).record<tabDEVICEINFO>();
+    EXPECT_STREQ(e.name, "b-renamed");
+    EXPECT_STREQ(e.user, "root");
+    EXPECT_STREQ(e.pwd, "newpw");
+    EXPECT_STREQ(e.ip, "10.9.9.9");
+    EXPECT_EQ(e.port, 8000);
+    EXPECT_STREQ(e.devnum, "D-2");
+    EXPECT_EQ(e.chcount, 2);
+    EXPECT_EQ(e.vender, 2);
+    EXPECT_EQ(e.type, 1);
+    EXPECT_EQ(channelsOf(b.guid).size(), 2u);
+    EXPECT_EQ(done(devices()->ChannelGet("")).count, 4);
+}
+
+TEST_F(LocalDevicesTest, longNamesAndPasswordsArriveWhole)
+{
+    const std::string name(150, 'n');
+    const std::string password(40, 'p');
+    const Outcome added = done(
+        devices()->Add(name.c_str(), "D-1", "u", password.c_str(), "1.2.3.4", 1, 0, 0, 0));
+    ASSERT_EQ(added.result, 0);
+    const tabDEVICEINFO d = done(devices()->Get("")).record<tabDEVICEINFO>();
+    EXPECT_EQ(std::string(d.name), name);
+    EXPECT_EQ(std::string(d.pwd), password);
+}
+
+TEST_F(LocalDevicesTest, deviceRemovalClearsChannelsAndPlacements)
+{
+    const tabDEVICEINFO gone = addDevice("gone", "D-1", 2);
+    const tabDEVICEINFO kept = addDevice("kept", "D-2", 1);
+    const auto goneChannels = channelsOf(gone.guid);
+    const auto keptChannels = channelsOf(kept.guid);
+    const std::string area = addRegion("hall");
+    const std::string view = addView("wall");
+    for (const auto* c : {&goneChannels[0], &goneChannels[1], &keptChannels[0]}) {
+        ASSERT_EQ(done(regions()->ChannelAdd(area.c_str(), c->changuid, "cam")).result, 0);
+        ASSERT_EQ(done(views()->ChannelAdd(view.c_str(), c->changuid, 1)).result, 0);
+    }
+
+    EXPECT_EQ(done(devices()->Delete(gone.guid)).result, 0);
+    EXPECT_EQ(done(devices()->Get("")).count, 1);
+    EXPECT_EQ(done(devices()->ChannelGet(gone.guid)).count, 0);
+    const auto placements = done(regions()->ChannelGet(area.c_str())).records<tabREGIONCHANNELINFO>();
+    ASSERT_EQ(placements.size(), 1u);
+    EXPECT_STREQ(placements[0].changuid, keptChannels[0].changuid);
+    const auto inView = done(views()->ChannelGet(view.c_str())).records<tabVIEWCHANNELINFO>();
+    ASSERT_EQ(inView.size(), 1u);
+    EXPECT_STREQ(inView[0].changuid, keptChannels[0].changuid);
+
+    EXPECT_EQ(done(devices()->Delete("no-such-guid")).result, 0);
+}
+
+TEST_F(LocalDevicesTest, deviceRemovalBeforeAnyDeviceFails)
+{
+    EXPECT_EQ(done(devices()->Delete("x")).result, -2) << "no device table yet";
+    addRegion("hall");
+    ASSERT_EQ(done(regions()->ChannelAdd("r", "c", "n")).result, 0);
+    addDevice("d", "D", 0);
+    EXPECT_EQ(done(devices()->Delete("x")).result, 0);
+}
+
+TEST_F(LocalDevicesTest, keepsAreasAndTheirPlacements)
+{
+    EXPECT_EQ(done(regions()->Get("")).result, -2);
+    const Outcome added = done(regions()->Add("hall", "parent-guid", 2, "ground floor"));
+    ASSERT_EQ(added.result, 0);
+    const tabREGIONINFO r = added.record<tabREGIONINFO>();
+    EXPECT_EQ(std::string(r.guid).size(), 36u);
+    EXPECT_STREQ(r.pguid, "parent-guid");
+    EXPECT_EQ(r.level, 2);
+    EXPECT_STREQ(r.info, "ground floor");
+
+    ASSERT_EQ(done(regions()->Edit(r.guid, "lobby", "first floor")).result, 0);
+    EXPECT_EQ(done(regions()->Edit("no-such-guid", "x", "y")).result, -2);
+    const tabREGIONINFO e = done(regions()->Get(r.guid)).record<tabREGIONINFO>();
+    EXPECT_STREQ(e.name, "lobby");
+    EXPECT_STREQ(e.info, "first floor");
+    EXPECT_STREQ(e.pguid, "parent-guid");
+
+    const tabDEVICEINFO d = addDevice("cam", "D-7", 2);
+    const auto channels = channelsOf(d.guid);
+    const Outcome placed = done(regions()->ChannelAdd(r.guid, channels[1].changuid, "door"));
+    ASSERT_EQ(placed.result, 0);
+    EXPECT_STREQ(placed.record<tabREGIONCHANNELINFO>().name, "door");
+    EXPECT_EQ(done(regions()->ChannelAdd(r.guid, channels[1].changuid, "again")).result, -2);
+    ASSERT_EQ(done(regions()->ChannelAdd(r.guid, "vanished-channel", "ghost")).result, 0);
+
+    ASSERT_EQ(done(regions()->ChannelEdit(r.guid, channels[1].changuid, "front door")).result, 0);
+    EXPECT_EQ(done(regions()->ChannelEdit(r.guid, "nothing", "x")).result, -2);
+    auto placements = done(regions()->ChannelGet(r.guid)).records<tabREGIONCHANNELINFO>();
+    ASSERT_EQ(placements.size(), 2u);
+    std::sort(placements.begin(), placements.end(),
+              [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
+    EXPECT_STREQ(placements[0].name, "front door");
+    EXPECT_STREQ(placements[0].changuid, channels[1].changuid);
+    EXPECT_STREQ(placements[0].devguid, d.guid);
+    EXPECT_STREQ(placements[0].devnum, "D-7");
+    EXPECT_EQ(placements[0].channum, 2);
+    EXPECT_STREQ(placements[1].name, "ghost");
+    EXPECT_STREQ(placements[1].regguid, r.guid);
+    EXPECT_STREQ(placements[1].changuid, "") << "no channel row behind it";
+    EXPECT_EQ(placements[1].channum, 0);
+
+    EXPECT_EQ(done(regions()->ChannelDelete(r.guid, "vanished-channel")).result, 0);
+    EXPECT_EQ(done(regions()->ChannelDelete(r.guid, "vanished-channel")).result, -2);
+}
+
+TEST_F(LocalDevicesTest, areaRemovalClearsPlacementsAndGrantsButKeepsSubAreas)
+{
+    const std::string area = addRegion("hall");
+    const std::string other = addRegion("yard");
+    const Outcome sub = done(regions()->Add("corner", area.c_str(), 2, ""));
+    ASSERT_EQ(sub.result, 0);
+    ASSERT_EQ(done(regions()->ChannelAdd(area.c_str(), "c1", "n")).result, 0);
+    ASSERT_EQ(done(regions()->ChannelAdd(other.c_str(), "c1", "n")).result, 0);
+    ASSERT_EQ(done(root->GetVideoRegion()->Add("role", area.c_str())).result, 0);
+    ASSERT_EQ(done(root->GetAlarmRegion()->Add("role", area.c_str())).result, 0);
+    ASSERT_EQ(done(root->GetVideoRegion()->Add("role", other.c_str())).result, 0);
+
+    EXPECT_EQ(done(regions()->Delete(area.c_str())).result, 0);
+    EXPECT_EQ(done(regions()->Get("")).count, 2) << "the sub-area stays";
+    StoreProbe probe(storeFile());
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_region_channel"), 1);
+    EXPECT_EQ(done(root->GetVideoRegion()->Get("role")).count, 1);
+    EXPECT_EQ(done(root->GetAlarmRegion()->Get("role")).count, 0);
+    EXPECT_EQ(done(regions()->Delete("no-such-guid")).result, 0);
+}
+
+TEST_F(LocalDevicesTest, keepsViewsAndTheirChannels)
+{
+    EXPECT_EQ(done(views()->Get("")).result, -2);
+    const Outcome added = done(views()->Add("wall", 9));
+    ASSERT_EQ(added.result, 0);
+    const tabVIEWINFO v = added.record<tabVIEWINFO>();
+    EXPECT_EQ(v.divide, 9);
+    const std::string other = addView("desk");
+    ASSERT_EQ(done(views()->Edit(v.guid, "big wall", 16)).result, 0);
+    EXPECT_EQ(done(views()->Edit("no-such-guid", "x", 1)).result, -2);
+    const tabVIEWINFO e = done(views()->Get(v.guid)).record<tabVIEWINFO>();
+    EXPECT_STREQ(e.name, "big wall");
+    EXPECT_EQ(e.divide, 16);
+
+    const tabDEVICEINFO d = addDevice("cam", "D-9", 2);
+    const auto channels = channelsOf(d.guid);
+    ASSERT_EQ(done(views()->ChannelAdd(v.guid, channels[0].changuid, 3)).result, 0);
+    EXPECT_EQ(done(views()->ChannelAdd(v.guid, channels[0].changuid, 4)).result, -2);
+    ASSERT_EQ(done(views()->ChannelAdd(v.guid, channels[1].changuid, 3)).result, 0)
+        << "two channels may share a window";
+    ASSERT_EQ(done(views()->ChannelAdd(other.c_str(), channels[0].changuid, 1)).result, 0);
+    ASSERT_EQ(done(views()->ChannelEdit(v.guid, channels[1].changuid, 7)).result, 0);
+    EXPECT_EQ(done(views()->ChannelEdit(v.guid, "nothing", 1)).result, -2);
+
+    auto inView = done(views()->ChannelGet(v.guid)).records<tabVIEWCHANNELINFO>();
+    ASSERT_EQ(inView.size(), 2u);
+    std::sort(inView.begin(), inView.end(),
+              [](const auto& a, const auto& b) { return a.channum < b.channum; });
+    EXPECT_STREQ(inView[0].channame, "Channel-1");
+    EXPECT_STREQ(inView[0].devguid, d.guid);
+    EXPECT_STREQ(inView[0].devnum, "D-9");
+    EXPECT_EQ(inView[0].position, 3);
+    EXPECT_EQ(inView[1].position, 7);
+
+    EXPECT_EQ(done(views()->ChannelDelete(v.guid, "nothing")).result, -2);
+    EXPECT_EQ(done(views()->Delete(v.guid)).result, 0);
+    EXPECT_EQ(done(views()->ChannelGet(v.guid)).count, 0);
+    EXPECT_EQ(done(views()->ChannelGet(other.c_str())).count, 1) << "other views keep theirs";
+    EXPECT_EQ(done(views()->Delete("no-such-guid")).result, 0);
+}
+
+// Builds a small installation, ends the library, starts it again and reads
+// everything back.
+TEST(LocalInstallation, survivesARestartOfTheLibrary)
+{
+    TempFolder folder;
+    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+    std::string role, area, view, device, server;
+    {
+        Recorder sink;
+        IBizPelko* root = CreatePelko(nullptr, 0, false);
+        ASSERT_NE(root, nullptr);
+        sink.attach(root);
+        role = sink.wait(root->GetRole()->Add("operators", "all day")).record<tabROLEINFO>().guid;
+        ASSERT_EQ(sink.wait(root->GetAccount()->Add("op", "1", "op@x", "pw", role.c_str())).result, 0);
+        ASSERT_EQ(sink.wait(root->GetRolePermission()->Add(role.c_str(), "live", "true")).result, 0);
+        area = sink.wait(root->GetRegion()->Add("site", "", 1, "main")).record<tabREGIONINFO>().guid;
+        ASSERT_EQ(sink.wait(root->GetVideoRegion()->Add(role.c_str(), area.c_str())).result, 0);
+        ASSERT_EQ(sink.wait(root->GetAlarmRegion()->Add(role.c_str(), area.c_str())).result, 0);
+        server = sink.wait(root->GetServer()->Add("nvr", "u", "p", "10.0.0.9", 9000, 2))
+                     .record<tabSERVERINFO>().guid;
+        device = sink.wait(root->GetDevice()->Add("cam", "D-1", "u", "p", "10.0.0.8", 80, 16, 1, 1))
+                     .record<tabDEVICEINFO>().guid;
+        const auto channels =
+            sink.wait(root->GetDevice()->ChannelGet(device.c_str())).records<tabCHANNELINFO>();
+        ASSERT_EQ(channels.size(), 16u);
+        ASSERT_EQ(sink.wait(root->GetRegion()->ChannelAdd(area.c_str(), channels[0].changuid, "gate")).result, 0);
+        view = sink.wait(root->GetView()->Add("wall", 4)).record<tabVIEWINFO>().guid;
+        ASSERT_EQ(sink.wait(root->GetView()->ChannelAdd(view.c_str(), channels[5].changuid, 2)).result, 0);
+        ASSERT_EQ(DestroyPelko(root), 0);
+    }
+    Recorder sink;
+    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    sink.attach(root);
+    EXPECT_EQ(sink.wait(root->GetAccount()->Login("op", "pw")).result, 0);
+    EXPECT_EQ(std::string(sink.wait(root->GetAccount()->Get("op")).record<tabACCOUNT>().roleguid), role);
+    EXPECT_STREQ(sink.wait(root->GetRole()->Get(role.c_str())).record<tabROLEINFO>().rolename, "operators");
+    EXPECT_STREQ(sink.wait(root->GetRolePermission()->Get(role.c_str())).record<tabROLEPERMISSIONINFO>().type, "live");
+    EXPECT_EQ(std::string(sink.wait(root->GetVideoRegion()->Get(role.c_str())).record<tabVIDEOREGIONINFO>().regguid), area);
+    EXPECT_EQ(std::string(sink.wait(root->GetAlarmRegion()->Get(role.c_str())).record<tabVIDEOREGIONINFO>().regguid), area);
+    EXPECT_STREQ(sink.wait(root->GetServer()->Get(server.c_str())).record<tabSERVERINFO>().pwd, "p");
+    EXPECT_EQ(sink.wait(root->GetDevice()->Get(device.c_str())).record<tabDEVICEINFO>().chcount, 16);
+    EXPECT_EQ(sink.wait(root->GetDevice()->ChannelGet(device.c_str())).count, 16);
+    const auto placed = sink.wait(root->GetRegion()->ChannelGet(area.c_str())).record<tabREGIONCHANNELINFO>();
+    EXPECT_STREQ(placed.name, "gate");
+    EXPECT_EQ(std::string(placed.devguid), device);
+    EXPECT_EQ(sink.wait(root->GetView()->ChannelGet(view.c_str())).record<tabVIEWCHANNELINFO>().channum, 6);
+    EXPECT_EQ(DestroyPelko(root), 0);
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The store file, the factory, the access layer's errors and the boundary's text
+// fields.
+
+#include "localfixture.h"
+
+#include "../src/localstore_p.h"
+
+#include <dlfcn.h>
+#include <fstream>
+#include <iconv.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+std::string toGbk(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    std::string in = utf8;
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+TEST(LocalStoreFactory, createsOwnerOnlyStoreInItsFolder)
+{
+    TempFolder folder;
+    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    struct stat info {};
+    ASSERT_EQ(stat((folder.path() + "/BIZPELKO.db").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(CreatePelko(nullptr, 0, false), root) << "a second call returns the same root";
+    EXPECT_EQ(root->GetAccount(), root->GetAccount());
+    EXPECT_EQ(root->GetDevice()->Reserved(1, 2), 0);
+    EXPECT_EQ(DestroyPelko(root), 0);
+    EXPECT_EQ(DestroyPelko(nullptr), -1);
+
+    Recorder sink;
+    root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr) << "works again after DestroyPelko";
+    sink.attach(root);
+    EXPECT_EQ(sink.wait(root->GetView()->Add("v", 4)).result, 0);
+    EXPECT_EQ(DestroyPelko(root), 0);
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
+
+TEST(LocalStoreFactory, defaultStoreFolderIsTheLibrarysOwn)
+{
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&CreatePelko), &info), 0);
+    EXPECT_EQ(std::filesystem::path(storeFolder()),
+              std::filesystem::absolute(info.dli_fname).parent_path());
+}
+
+struct BadStore {
+    const char* name;
+    std::string expected;
+    void (*prepare)(const std::string& folder);
+};
+
+class UnopenableStoreTest : public ::testing::TestWithParam<BadStore> {
+};
+
+TEST_P(UnopenableStoreTest, createReportsTheStoreException)
+{
+    TempFolder folder;
+    GetParam().prepare(folder.path());
+    BizPelkoTestOnly_SetStoreFolder((folder.path() + "/store").c_str());
+    try {
+        CreatePelko(nullptr, 0, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_EQ(std::string(e.errorMessage()), GetParam().expected);
+    }
+    // The library stays usable once the store can be opened.
+    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    EXPECT_NE(root, nullptr);
+    EXPECT_EQ(DestroyPelko(root), 0);
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UnopenableStoreTest,
+    ::testing::Values(
+        BadStore{"missingFolder", "SQLITE_CANTOPEN[14]: unable to open database file",
+                 [](const std::string&) {}},
+        BadStore{"notADatabase", "UNKNOWN_ERROR[26]: file is not a database",
+                 [](const std::string& folder) {
+                     std::filesystem::create_directory(folder + "/store");
+                     std::ofstream(folder + "/store/BIZPELKO.db")
+                         << std::string(4096, 'x');
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalStoreErrors, formatsMessagesWithTheCodesName)
+{
+    EXPECT_STREQ(makeStoreException(1000, "Unable to close database").errorMessage(),
+                 "CPPSQLITE_ERROR[1000]: Unable to close database");
+    EXPECT_STREQ(makeStoreException(19, "UNIQUE constraint failed").errorMessage(),
+                 "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed");
+    EXPECT_STREQ(makeStoreException(101, "").errorMessage(), "SQLITE_DONE[101]: ");
+    EXPECT_STREQ(makeStoreException(77, "x").errorMessage(), "UNKNOWN_ERROR[77]: x");
+    EXPECT_EQ(makeStoreException(19, "").errorCode(), 19);
+}
+
+TEST(LocalStoreErrors, closedConnectionRaisesDatabaseNotOpen)
+{
+    CppSQLite3DB db;
+    try {
+        db.execDML("select 1");
+        ADD_FAILURE() << "no exception";
+    } catch (const CppSQLite3Exception& e) {
+        EXPECT_EQ(e.errorCode(), 1000);
+        EXPECT_STREQ(e.errorMessage(), "CPPSQLITE_ERROR[1000]: Database not open");
+    }
+}
+
+TEST(LocalStoreGuid, makesDistinctVersionFourTexts)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        const std::string guid = MakeGuidText();
+        ASSERT_EQ(guid.size(), 36u);
+        for (size_t p = 0; p < guid.size(); ++p) {
+            if (p == 8 || p == 13 || p == 18 || p == 23)
+                EXPECT_EQ(guid[p], '-');
+            else
+                EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(guid[p]))
+                            && !std::isupper(static_cast<unsigned char>(guid[p])))
+                    << guid;
+        }
+        EXPECT_EQ(guid[14], '4');
+        seen.insert(guid);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+}
+
+struct Cut {
+    std::string text;
+    size_t width;
+    std::string expected;
+};
+
+class TextFieldTest : public ::testing::TestWithParam<Cut> {
+};
+
+TEST_P(TextFieldTest, cutsOnCharacterBoundaryAndEndsWithNul)
+{
+    char field[32];
+    std::memset(field, '#', sizeof field);
+    copyField(field, GetParam().width, GetParam().text.c_str());
+    EXPECT_EQ(std::string(field), GetParam().expected);
+    for (size_t i = std::strlen(field); i < GetParam().width; ++i)
+        EXPECT_EQ(field[i], '\0') << "padding";
+    EXPECT_EQ(field[GetParam().width], '#') << "nothing written past the field";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextFieldTest,
+    ::testing::Values(Cut{"abcdef", 4, "abc"}, Cut{"abc", 4, "abc"}, Cut{"", 4, ""},
+                      Cut{toGbk("中文字"), 7, toGbk("中文字")},
+                      Cut{toGbk("中文字"), 6, toGbk("中文")},
+                      Cut{toGbk("a中文"), 5, toGbk("a中")},
+                      Cut{toGbk("a中文"), 4, toGbk("a中")}));
+
+TEST_F(LocalStoreTest, gbkTextsCrossTheBoundaryWhole)
+{
+    const std::string name = toGbk("东门摄像机");
+    ASSERT_EQ(name.size(), 10u);
+    const Outcome added = done(root->GetView()->Add(name.c_str(), 9));
+    ASSERT_EQ(added.result, 0);
+    const Outcome got = done(root->GetView()->Get(added.record<tabVIEWINFO>().guid));
+    ASSERT_EQ(got.count, 1);
+    EXPECT_EQ(std::string(got.record<tabVIEWINFO>().name), name);
+}
+
+TEST_F(LocalStoreTest, longTextArrivesCutAndNeighboursIntact)
+{
+    const std::string info(3000, 'i');
+    const Outcome added = done(root->GetRegion()->Add("area", "parent", 2, info.c_str()));
+    ASSERT_EQ(added.result, 0);
+    const Outcome got = done(root->GetRegion()->Get(""));
+    ASSERT_EQ(got.count, 1);
+    const tabREGIONINFO r = got.record<tabREGIONINFO>();
+    EXPECT_EQ(std::string(r.info), info.substr(0, sizeof r.info - 1));
+    EXPECT_STREQ(r.name, "area");
+    EXPECT_EQ(r.level, 2);
+    StoreProbe probe(storeFile());
+    EXPECT_EQ(probe.text("select info from tb_pelko_region"), info) << "stored whole";
+}
+
+TEST_F(LocalStoreTest, requestsWithoutSinkAreStillServed)
+{
+    root->SetViewEvent(nullptr);
+    const int sid = root->GetView()->Add("quiet", 1);
+    EXPECT_GE(sid, 0);
+    root->SetViewEvent(&sink);
+    const Outcome got = done(root->GetView()->Get(""));
+    EXPECT_EQ(got.count, 1);
+    EXPECT_FALSE(sink.has(sid));
+}
+
+} // namespace
