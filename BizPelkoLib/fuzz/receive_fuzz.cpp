@@ -1,0 +1,109 @@
+// Feeds arbitrary bytes to the receive path, cut into reads of varying sizes.
+
+#include "BizPelkoLib.h"
+#include "bizpelkotesting_p.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+size_t itemSizeOf(int number)
+{
+    switch (number) {
+    case 1015:
+        return sizeof(BizPelkoAccountItem);
+    case 1017:
+    case 1023:
+        return sizeof(BizPelkoRoleItem);
+    case 1025:
+    case 1031:
+        return sizeof(BizPelkoDeviceItem);
+    case 1133:
+        return sizeof(BizPelkoChannelItem);
+    case 1033:
+    case 1039:
+        return sizeof(BizPelkoRegionItem);
+    case 1041:
+    case 1047:
+        return sizeof(BizPelkoRegionChannelItem);
+    case 1055:
+        return sizeof(BizPelkoAccountRoleItem);
+    case 1057:
+    case 1063:
+        return sizeof(BizPelkoRolePermissionItem);
+    case 1065:
+    case 1071:
+        return sizeof(BizPelkoViewItem);
+    case 1073:
+    case 1079:
+        return sizeof(BizPelkoViewChannelItem);
+    case 1081:
+    case 1087:
+    case 1091:
+    case 1097:
+        return sizeof(BizPelkoRegionRoleItem);
+    case 1102:
+    case 1108:
+        return sizeof(BizPelkoServerItem);
+    default:
+        return 0;
+    }
+}
+
+// Reads every byte of a record, so that the sanitizers see any overrun.
+int touchRecord(int, void *record, void *user)
+{
+    const size_t itemSize = reinterpret_cast<uintptr_t>(user);
+    if (itemSize == 0 || !record)
+        return 0;
+    const auto *reply = static_cast<const BizPelkoReply *>(record);
+    const auto *bytes = BIZPELKO_REPLY_ITEMS(reply, const unsigned char);
+    unsigned sum = 0;
+    for (size_t i = 0; i < itemSize * size_t(reply->cnt); ++i)
+        sum += bytes[i];
+    volatile unsigned sink = sum;
+    (void)sink;
+    return 0;
+}
+
+bool setUp()
+{
+    BizPelkoLoginModuleInit();
+    BizPelkoAccountModuleInit();
+    BizPelkoRoleModuleInit();
+    BizPelkoDeviceModuleInit();
+    BizPelkoRegionModuleInit();
+    BizPelkoRegionChannelModuleInit();
+    BizPelkoAccountRoleModuleInit();
+    BizPelkoRolePermissionModuleInit();
+    BizPelkoViewModuleInit();
+    BizPelkoViewChannelModuleInit();
+    BizPelkoVideoRegionModuleInit();
+    BizPelkoAlarmRegionModuleInit();
+    BizPelkoServerModuleInit();
+    for (int n = 1000; n < 1200; ++n)
+        BizPelkoSetEventCallback(n, touchRecord, reinterpret_cast<void *>(itemSizeOf(n)));
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool ready = setUp();
+    (void)ready;
+    if (size < 1)
+        return 0;
+    // The first byte chooses how the rest is cut into reads.
+    const size_t step = 1 + data[0] % 64;
+    const char *bytes = reinterpret_cast<const char *>(data + 1);
+    const size_t length = size - 1;
+    std::vector<size_t> chunks;
+    for (size_t at = 0; at < length; at += step)
+        chunks.push_back(length - at < step ? length - at : step);
+    // A small buffer that may grow twice, so that growth is exercised too.
+    BizPelkoDispatchForTests(bytes, chunks.data(), chunks.size(), 1024, 4096);
+    return 0;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Internal parts of the wire client shared by its source files (and by the
+// tests and the fuzz target, which link the library's objects).
+
+#include "BizPelkoLib.h"
+#include "bizpelkotesting_p.h"
+
+#include <cjson/cJSON.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace bizpelko {
+
+// ---- Clock and timing ------------------------------------------------------
+
+// Milliseconds since 1970 from the system time.
+uint64_t readClock();
+// The last clock reading, taken at BizPelkoInit and at every sweep; deadlines
+// are counted from it.
+uint64_t lastClock();
+void updateClock();
+
+// ---- Pending requests --------------------------------------------------------
+
+struct PendingEntry
+{
+    char *resend = nullptr; // text a retry sends again; owned; null for our requests
+    int resendLength = 0;
+    int sid = 0;
+    uint16_t replyNumber = 0;
+    int heapPosition = -1;
+    int retries = 0;
+    uint64_t deadline = 0;
+};
+
+void freeEntry(PendingEntry *entry);
+// Under the pending lock; -1 when the slot of that number is taken.
+int pendingInsert(PendingEntry *entry, int sid);
+// Under the pending lock; null when nothing is pending under that number.
+PendingEntry *pendingTakeOut(int sid);
+// Expires overdue entries (reads the clock first).
+void pendingSweep();
+// Frees every entry without calling back.
+void pendingClear();
+size_t pendingCount();
+int requestTimeoutMs();
+void setRequestTimeoutMs(int ms);
+
+// ---- Callbacks -------------------------------------------------------------
+
+// Calls the event callback registered for the number; -1 when there is none.
+int callEventCallback(int sid, int number, void *record);
+
+// ---- Reply handlers ----------------------------------------------------------
+
+struct HandlerEntry;
+using ReplyHandler = int (*)(const HandlerEntry &entry, cJSON *reply);
+
+struct ItemLayout;
+
+// A static entry of the reply handler table.
+struct HandlerEntry
+{
+    uint16_t number;
+    ReplyHandler handler;
+    const ItemLayout *layout = nullptr;    // list, add and channel-add replies
+    const char *const *echoKeys = nullptr; // add replies: the keys of the echo
+};
+
+// 0, or -1 when the number already has a handler (the first one is kept).
+int registerHandler(const HandlerEntry *entry);
+const HandlerEntry *findHandler(int number);
+
+// Reads "sid" and "ret" the way every handler does: an integer value of any
+// member (non-numbers give 0); false when either is missing.
+bool readSidRet(const cJSON *reply, int *sid, int *ret);
+int jsonInt(const cJSON *item);
+
+// ---- Line cutting and dispatch ---------------------------------------------
+
+// The receive buffer of the receive thread: cuts the bytes into lines ended
+// by "\r\n", parses each and hands it to its reply handler.
+class ReplyDispatcher
+{
+public:
+    enum Result { Ok, ProtocolFailure, TooLarge };
+
+    // Starts with a buffer of initialSize bytes that grows up to limit.
+    ReplyDispatcher(size_t initialSize, size_t limit);
+    ~ReplyDispatcher();
+    ReplyDispatcher(const ReplyDispatcher &) = delete;
+    ReplyDispatcher &operator=(const ReplyDispatcher &) = delete;
+
+    // Where the next read goes and how many bytes fit; grows the buffer when it
+    // is full. room 0 means the line in it has reached the limit.
+    char *writePointer(size_t *room);
+    // Takes n bytes written at writePointer() and dispatches every complete line.
+    Result commit(size_t n);
+    void clear();
+
+private:
+    Result dispatchLine(char *line, size_t length);
+
+    char *m_buffer = nullptr;
+    size_t m_capacity = 0;
+    size_t m_count = 0;   // bytes not consumed yet
+    size_t m_scanned = 0; // bytes already searched for a line end
+    size_t m_initial;
+    size_t m_limit;
+};
+
+// ---- Sending -----------------------------------------------------------------
+
+// One key of a request.
+struct Key
+{
+    enum Kind { Text, OptText, Unsigned, Signed, Absent };
+    const char *name;
+    Kind kind;
+    const char *text = nullptr;
+    int number = 0;
+};
+
+inline Key text(const char *name, const char *value)
+{
+    return {name, Key::Text, value, 0};
+}
+inline Key optText(const char *name, const char *value)
+{
+    return {name, Key::OptText, value, 0};
+}
+inline Key number(const char *name, int value)
+{
+    return {name, Key::Unsigned, nullptr, value};
+}
+inline Key signedNumber(const char *name, int value)
+{
+    return {name, Key::Signed, nullptr, value};
+}
+inline Key absent(const char *name)
+{
+    return {name, Key::Absent, nullptr, 0};
+}
+
+// The send step shared by every request: pending entry, sequence number,
+// formatted print, size limit, one send of the line with "\r\n".
+int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys);
+// One send call of the whole buffer on the connection; 0 when all went out.
+int sendBytes(const char *data, size_t length);
+
+} // namespace bizpelko

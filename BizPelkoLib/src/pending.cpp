@@ -1,0 +1,282 @@
+// Pending requests (min-heap by deadline plus a table by sequence number),
+// their expiry, and the callback table.
+
+#include "bizpelko_p.h"
+
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace bizpelko {
+
+namespace {
+
+constexpr int kSlots = 65536;
+
+std::atomic<uint64_t> g_lastClock{0};
+std::atomic<int> g_requestTimeoutMs{5000};
+std::atomic<int> g_retryLimit{0};
+
+// Re-entrant: a time-out callback runs under it and may send a new request.
+std::recursive_mutex g_pendingLock;
+std::vector<PendingEntry *> g_heap;
+PendingEntry *g_bySid[kSlots];
+
+struct CallbackSlot
+{
+    std::atomic<BizPelkoEventCallback> event{nullptr};
+    std::atomic<BizPelkoTimeoutCallback> timeout{nullptr};
+    std::atomic<void *> eventUser{nullptr};
+    std::atomic<void *> timeoutUser{nullptr};
+};
+CallbackSlot g_callbacks[kSlots];
+
+bool earlier(const PendingEntry *a, const PendingEntry *b)
+{
+    return a->deadline < b->deadline;
+}
+
+void place(size_t i, PendingEntry *e)
+{
+    g_heap[i] = e;
+    e->heapPosition = static_cast<int>(i);
+}
+
+void moveUp(size_t i)
+{
+    PendingEntry *e = g_heap[i];
+    while (i > 0) {
+        const size_t parent = (i - 1) / 2;
+        if (!earlier(e, g_heap[parent]))
+            break;
+        place(i, g_heap[parent]);
+        i = parent;
+    }
+    place(i, e);
+}
+
+void moveDown(size_t i)
+{
+    PendingEntry *e = g_heap[i];
+    const size_t n = g_heap.size();
+    for (;;) {
+        size_t child = 2 * i + 1;
+        if (child >= n)
+            break;
+        // Of two children with equal deadlines the second is taken.
+        if (child + 1 < n && !earlier(g_heap[child], g_heap[child + 1]))
+            child = child + 1;
+        if (!earlier(g_heap[child], e))
+            break;
+        place(i, g_heap[child]);
+        i = child;
+    }
+    place(i, e);
+}
+
+void heapRemove(PendingEntry *e)
+{
+    const int pos = e->heapPosition;
+    if (pos < 0 || static_cast<size_t>(pos) >= g_heap.size() || g_heap[pos] != e)
+        return;
+    PendingEntry *last = g_heap.back();
+    g_heap.pop_back();
+    if (last != e) {
+        place(static_cast<size_t>(pos), last);
+        moveUp(static_cast<size_t>(pos));
+        moveDown(static_cast<size_t>(last->heapPosition));
+    }
+    e->heapPosition = -1;
+}
+
+int insertLocked(PendingEntry *entry, int sid)
+{
+    const int slot = sid & 0xFFFF;
+    if (g_bySid[slot])
+        return -1;
+    try {
+        g_heap.push_back(entry);
+    } catch (...) {
+        return -1;
+    }
+    place(g_heap.size() - 1, entry);
+    moveUp(g_heap.size() - 1);
+    g_bySid[slot] = entry;
+    return 0;
+}
+
+// The expiry action; the entry has already left heap and table.
+int expire(PendingEntry *entry)
+{
+    if (entry->retries > g_retryLimit.load()) {
+        const int number = entry->replyNumber;
+        if (BizPelkoTimeoutCallback cb = g_callbacks[number].timeout.load())
+            cb(entry->sid, entry->resend, g_callbacks[number].timeoutUser.load());
+        freeEntry(entry);
+        return 0;
+    }
+    if (entry->resend && entry->resendLength > 0) {
+        if (sendBytes(entry->resend, static_cast<size_t>(entry->resendLength)) != 0) {
+            freeEntry(entry);
+            return -1;
+        }
+    }
+    ++entry->retries;
+    entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
+    const int rc = insertLocked(entry, entry->sid);
+    if (rc != 0)
+        freeEntry(entry);
+    return rc;
+}
+
+} // namespace
+
+uint64_t readClock()
+{
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return static_cast<uint64_t>(tv.tv_sec) * 1000u + static_cast<uint64_t>(tv.tv_usec) / 1000u;
+}
+
+uint64_t lastClock()
+{
+    return g_lastClock.load();
+}
+void updateClock()
+{
+    g_lastClock.store(readClock());
+}
+int requestTimeoutMs()
+{
+    return g_requestTimeoutMs.load();
+}
+void setRequestTimeoutMs(int ms)
+{
+    g_requestTimeoutMs.store(ms);
+}
+
+void freeEntry(PendingEntry *entry)
+{
+    if (!entry)
+        return;
+    std::free(entry->resend);
+    delete entry;
+}
+
+int pendingInsert(PendingEntry *entry, int sid)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    return insertLocked(entry, sid);
+}
+
+PendingEntry *pendingTakeOut(int sid)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    const int slot = sid & 0xFFFF;
+    PendingEntry *e = g_bySid[slot];
+    if (!e)
+        return nullptr;
+    heapRemove(e);
+    g_bySid[slot] = nullptr;
+    return e;
+}
+
+void pendingSweep()
+{
+    updateClock();
+    const uint64_t now = lastClock();
+    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    while (!g_heap.empty() && g_heap.front()->deadline <= now) {
+        PendingEntry *e = g_heap.front();
+        heapRemove(e);
+        const int slot = e->sid & 0xFFFF;
+        if (g_bySid[slot] == e)
+            g_bySid[slot] = nullptr;
+        expire(e);
+    }
+}
+
+void pendingClear()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    for (PendingEntry *e : g_heap) {
+        g_bySid[e->sid & 0xFFFF] = nullptr;
+        freeEntry(e);
+    }
+    g_heap.clear();
+    g_heap.shrink_to_fit();
+}
+
+size_t pendingCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    return g_heap.size();
+}
+
+int callEventCallback(int sid, int number, void *record)
+{
+    const CallbackSlot &slot = g_callbacks[number & 0xFFFF];
+    BizPelkoEventCallback cb = slot.event.load();
+    if (!cb)
+        return -1;
+    return cb(sid, record, slot.eventUser.load());
+}
+
+} // namespace bizpelko
+
+using namespace bizpelko;
+
+extern "C" {
+
+int BizPelkoSetRetry(int retries)
+{
+    g_retryLimit.store(retries);
+    return 0;
+}
+
+int BizPelkoSetEventCallback(int number, BizPelkoEventCallback callback, void *user)
+{
+    CallbackSlot &slot = g_callbacks[number & 0xFFFF];
+    slot.eventUser.store(user);
+    slot.event.store(callback);
+    return 0;
+}
+
+BizPelkoEventCallback BizPelkoGetEventCallback(int number)
+{
+    return g_callbacks[number & 0xFFFF].event.load();
+}
+
+void *BizPelkoGetEventCallbackData(int number)
+{
+    return g_callbacks[number & 0xFFFF].eventUser.load();
+}
+
+int BizPelkoSetTimeoutCallback(int number, BizPelkoTimeoutCallback callback, void *user)
+{
+    CallbackSlot &slot = g_callbacks[number & 0xFFFF];
+    slot.timeoutUser.store(user);
+    slot.timeout.store(callback);
+    return 0;
+}
+
+BizPelkoTimeoutCallback BizPelkoGetTimeoutCallback(int number)
+{
+    return g_callbacks[number & 0xFFFF].timeout.load();
+}
+
+void *BizPelkoGetTimeoutCallbackData(int number)
+{
+    return g_callbacks[number & 0xFFFF].timeoutUser.load();
+}
+
+size_t BizPelkoPendingCountForTests(void)
+{
+    return pendingCount();
+}
+
+} // extern "C"

@@ -1,0 +1,434 @@
+// Reply handlers: simple, list, add and channel-add replies, and the module
+// initialisations that register them.
+
+#include "bizpelko_p.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace bizpelko {
+
+struct Field
+{
+    enum Type { Text, OptText, Int };
+    const char *key;
+    Type type;
+    size_t offset;
+    size_t width; // text fields
+};
+
+struct ItemLayout
+{
+    size_t size;
+    const Field *fields;
+    size_t count;
+};
+
+int jsonInt(const cJSON *item)
+{
+    if (!cJSON_IsNumber(item))
+        return 0;
+    const double d = item->valuedouble;
+    if (d >= INT_MIN && d <= INT_MAX)
+        return static_cast<int>(d);
+    // Integers go out as unsigned 32-bit values; read them back the same way.
+    if (d > INT_MAX && d <= 4294967295.0)
+        return static_cast<int>(static_cast<uint32_t>(d));
+    return d < 0 ? INT_MIN : INT_MAX;
+}
+
+bool readSidRet(const cJSON *reply, int *sid, int *ret)
+{
+    const cJSON *s = cJSON_GetObjectItem(reply, "sid");
+    const cJSON *r = cJSON_GetObjectItem(reply, "ret");
+    if (!s || !r)
+        return false;
+    *sid = jsonInt(s);
+    *ret = jsonInt(r);
+    return true;
+}
+
+namespace {
+
+// Length of the longest prefix of text that fits width - 1 bytes without
+// cutting a two-byte GBK character.
+size_t fittingLength(const char *text, size_t length, size_t width)
+{
+    const size_t kept = width - 1;
+    if (length <= kept)
+        return length;
+    size_t i = 0;
+    while (i < kept) {
+        const size_t step = static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
+        if (i + step > kept)
+            break;
+        i += step;
+    }
+    return i;
+}
+
+bool keyWanted(const char *key, const char *const *only)
+{
+    if (!only)
+        return true;
+    for (; *only; ++only)
+        if (std::strcmp(*only, key) == 0)
+            return true;
+    return false;
+}
+
+// Fills one item; false when a required key is missing (a text key holding
+// something other than a string counts as missing).
+bool fillItem(const ItemLayout &layout, const cJSON *from, char *item, const char *const *only)
+{
+    for (size_t i = 0; i < layout.count; ++i) {
+        const Field &f = layout.fields[i];
+        if (!keyWanted(f.key, only))
+            continue;
+        const cJSON *value = cJSON_GetObjectItem(from, f.key);
+        if (f.type == Field::Int) {
+            if (!value)
+                return false;
+            const int n = jsonInt(value);
+            std::memcpy(item + f.offset, &n, sizeof n);
+            continue;
+        }
+        if (!cJSON_IsString(value) || !value->valuestring) {
+            if (f.type == Field::OptText)
+                continue;
+            return false;
+        }
+        const char *text = value->valuestring;
+        const size_t n = fittingLength(text, std::strlen(text), f.width);
+        std::memcpy(item + f.offset, text, n);
+        item[f.offset + n] = '\0';
+    }
+    return true;
+}
+
+BizPelkoReply *allocReply(size_t items, size_t itemSize)
+{
+    return static_cast<BizPelkoReply *>(std::calloc(1, sizeof(BizPelkoReply) + items * itemSize));
+}
+
+char *itemAt(BizPelkoReply *reply, size_t index, size_t itemSize)
+{
+    return reinterpret_cast<char *>(reply) + sizeof(BizPelkoReply) + index * itemSize;
+}
+
+void dropPending(int sid)
+{
+    freeEntry(pendingTakeOut(sid));
+}
+
+int simpleReply(const HandlerEntry &entry, cJSON *reply)
+{
+    int sid, ret;
+    if (!readSidRet(reply, &sid, &ret))
+        return -1;
+    dropPending(sid);
+    callEventCallback(sid, entry.number, reinterpret_cast<void *>(intptr_t(ret)));
+    return 0;
+}
+
+int listReply(const HandlerEntry &entry, cJSON *reply)
+{
+    int sid, ret;
+    if (!readSidRet(reply, &sid, &ret) || !cJSON_GetObjectItem(reply, "cnt"))
+        return -1;
+    const cJSON *list = cJSON_GetObjectItem(reply, "list");
+    if (!list)
+        return -1;
+    size_t n = 0;
+    for (const cJSON *e = list->child; e; e = e->next)
+        ++n;
+    const ItemLayout &layout = *entry.layout;
+    BizPelkoReply *record = allocReply(n + 1, layout.size);
+    if (!record)
+        return -1;
+    record->ret = ret;
+    record->cnt = 0;
+    for (const cJSON *e = list->child; e; e = e->next) {
+        char *item = itemAt(record, static_cast<size_t>(record->cnt), layout.size);
+        if (fillItem(layout, e, item, nullptr))
+            ++record->cnt;
+        else
+            std::memset(item, 0, layout.size);
+    }
+    dropPending(sid);
+    callEventCallback(sid, entry.number, record);
+    std::free(record);
+    return 0;
+}
+
+int addReply(const HandlerEntry &entry, cJSON *reply)
+{
+    int sid, ret;
+    if (!readSidRet(reply, &sid, &ret))
+        return -1;
+    BizPelkoReply *record = nullptr;
+    if (ret == 0) {
+        for (const char *const *k = entry.echoKeys; *k; ++k)
+            if (!cJSON_GetObjectItem(reply, *k))
+                return -1;
+        record = allocReply(2, entry.layout->size);
+        if (!record)
+            return -1;
+        record->ret = 0;
+        record->cnt = 1;
+        if (!fillItem(*entry.layout, reply, itemAt(record, 0, entry.layout->size),
+                      entry.echoKeys)) {
+            std::free(record);
+            return -1;
+        }
+    }
+    dropPending(sid);
+    callEventCallback(sid, entry.number, record);
+    std::free(record);
+    return 0;
+}
+
+int channelAddReply(const HandlerEntry &entry, cJSON *reply)
+{
+    int sid, ret;
+    if (!readSidRet(reply, &sid, &ret))
+        return -1;
+    dropPending(sid);
+    BizPelkoReply *record = allocReply(2, entry.layout->size);
+    if (!record)
+        return -1;
+    record->ret = ret;
+    record->cnt = 1;
+    if (!fillItem(*entry.layout, reply, itemAt(record, 0, entry.layout->size), entry.echoKeys)) {
+        std::free(record);
+        return -1;
+    }
+    callEventCallback(sid, entry.number, record);
+    std::free(record);
+    return 0;
+}
+
+#define TEXT(T, f)                                                                                 \
+    {                                                                                              \
+#f, Field::Text, offsetof(T, f), sizeof(T::f)                                              \
+    }
+#define OPTTEXT(T, f)                                                                              \
+    {                                                                                              \
+#f, Field::OptText, offsetof(T, f), sizeof(T::f)                                           \
+    }
+#define INT(T, f)                                                                                  \
+    {                                                                                              \
+#f, Field::Int, offsetof(T, f), 0                                                          \
+    }
+#define LAYOUT(T, fields)                                                                          \
+    {                                                                                              \
+        sizeof(T), fields, sizeof(fields) / sizeof(fields[0])                                      \
+    }
+
+const Field kAccountFields[] = {
+    TEXT(BizPelkoAccountItem, usr),        OPTTEXT(BizPelkoAccountItem, password),
+    TEXT(BizPelkoAccountItem, mail),       TEXT(BizPelkoAccountItem, phone),
+    TEXT(BizPelkoAccountItem, roleguid),   TEXT(BizPelkoAccountItem, creator),
+    TEXT(BizPelkoAccountItem, createdate), INT(BizPelkoAccountItem, system),
+};
+const Field kAccountRoleFields[] = {
+    TEXT(BizPelkoAccountRoleItem, guid),
+    TEXT(BizPelkoAccountRoleItem, usr),
+    TEXT(BizPelkoAccountRoleItem, roleguid),
+};
+const Field kRoleFields[] = {
+    TEXT(BizPelkoRoleItem, guid),    TEXT(BizPelkoRoleItem, name),
+    TEXT(BizPelkoRoleItem, creator), TEXT(BizPelkoRoleItem, createdate),
+    TEXT(BizPelkoRoleItem, info),    INT(BizPelkoRoleItem, system),
+};
+const Field kDeviceFields[] = {
+    TEXT(BizPelkoDeviceItem, guid),       TEXT(BizPelkoDeviceItem, devnum),
+    TEXT(BizPelkoDeviceItem, name),       TEXT(BizPelkoDeviceItem, usr),
+    TEXT(BizPelkoDeviceItem, pwd),        TEXT(BizPelkoDeviceItem, ip),
+    INT(BizPelkoDeviceItem, port),        INT(BizPelkoDeviceItem, count),
+    INT(BizPelkoDeviceItem, type),        TEXT(BizPelkoDeviceItem, creator),
+    TEXT(BizPelkoDeviceItem, createdate),
+};
+const Field kChannelFields[] = {
+    TEXT(BizPelkoChannelItem, changuid), TEXT(BizPelkoChannelItem, channame),
+    TEXT(BizPelkoChannelItem, devguid),  INT(BizPelkoChannelItem, channum),
+    TEXT(BizPelkoChannelItem, devnum),
+};
+const Field kRegionFields[] = {
+    TEXT(BizPelkoRegionItem, guid),    TEXT(BizPelkoRegionItem, name),
+    TEXT(BizPelkoRegionItem, pguid),   INT(BizPelkoRegionItem, level),
+    TEXT(BizPelkoRegionItem, creator), TEXT(BizPelkoRegionItem, createdate),
+    TEXT(BizPelkoRegionItem, info),
+};
+const Field kRegionChannelFields[] = {
+    TEXT(BizPelkoRegionChannelItem, regguid), TEXT(BizPelkoRegionChannelItem, changuid),
+    TEXT(BizPelkoRegionChannelItem, name),    TEXT(BizPelkoRegionChannelItem, devguid),
+    INT(BizPelkoRegionChannelItem, channum),  TEXT(BizPelkoRegionChannelItem, devnum),
+};
+const Field kRolePermissionFields[] = {
+    TEXT(BizPelkoRolePermissionItem, guid),
+    TEXT(BizPelkoRolePermissionItem, roleguid),
+    TEXT(BizPelkoRolePermissionItem, type),
+    TEXT(BizPelkoRolePermissionItem, value),
+};
+const Field kViewFields[] = {
+    TEXT(BizPelkoViewItem, guid),
+    TEXT(BizPelkoViewItem, name),
+    INT(BizPelkoViewItem, divide),
+};
+const Field kViewChannelFields[] = {
+    TEXT(BizPelkoViewChannelItem, viewguid), INT(BizPelkoViewChannelItem, position),
+    TEXT(BizPelkoViewChannelItem, changuid), TEXT(BizPelkoViewChannelItem, devguid),
+    INT(BizPelkoViewChannelItem, channum),   TEXT(BizPelkoViewChannelItem, devnum),
+};
+const Field kServerFields[] = {
+    TEXT(BizPelkoServerItem, guid), TEXT(BizPelkoServerItem, name), TEXT(BizPelkoServerItem, usr),
+    TEXT(BizPelkoServerItem, pwd),  TEXT(BizPelkoServerItem, ip),   INT(BizPelkoServerItem, port),
+    INT(BizPelkoServerItem, type),
+};
+const Field kRegionRoleFields[] = {
+    TEXT(BizPelkoRegionRoleItem, roleguid),
+    TEXT(BizPelkoRegionRoleItem, regguid),
+};
+
+const ItemLayout kAccount = LAYOUT(BizPelkoAccountItem, kAccountFields);
+const ItemLayout kAccountRole = LAYOUT(BizPelkoAccountRoleItem, kAccountRoleFields);
+const ItemLayout kRole = LAYOUT(BizPelkoRoleItem, kRoleFields);
+const ItemLayout kDevice = LAYOUT(BizPelkoDeviceItem, kDeviceFields);
+const ItemLayout kChannel = LAYOUT(BizPelkoChannelItem, kChannelFields);
+const ItemLayout kRegion = LAYOUT(BizPelkoRegionItem, kRegionFields);
+const ItemLayout kRegionChannel = LAYOUT(BizPelkoRegionChannelItem, kRegionChannelFields);
+const ItemLayout kRolePermission = LAYOUT(BizPelkoRolePermissionItem, kRolePermissionFields);
+const ItemLayout kView = LAYOUT(BizPelkoViewItem, kViewFields);
+const ItemLayout kViewChannel = LAYOUT(BizPelkoViewChannelItem, kViewChannelFields);
+const ItemLayout kServer = LAYOUT(BizPelkoServerItem, kServerFields);
+const ItemLayout kRegionRole = LAYOUT(BizPelkoRegionRoleItem, kRegionRoleFields);
+
+// The keys of each add echo.
+const char *const kRoleEcho[] = {"guid", "name", "info", nullptr};
+const char *const kDeviceEcho[] = {"guid", "devnum", "name",  "type",
+                                   "ip",   "port",   "count", nullptr};
+const char *const kRegionEcho[] = {"guid", "name", "pguid", "level", "info", nullptr};
+const char *const kRolePermissionEcho[] = {"guid", "roleguid", "type", "value", nullptr};
+const char *const kViewEcho[] = {"guid", "name", "divide", nullptr};
+const char *const kRegionRoleEcho[] = {"roleguid", "regguid", nullptr};
+const char *const kServerEcho[] = {"guid", "name", "usr", "pwd", "ip", "port", "type", nullptr};
+const char *const kRegionChannelEcho[] = {"regguid", "changuid", "name", nullptr};
+const char *const kViewChannelEcho[] = {"viewguid", "changuid", "position", nullptr};
+
+constexpr HandlerEntry simple(uint16_t n)
+{
+    return {n, simpleReply, nullptr, nullptr};
+}
+constexpr HandlerEntry list(uint16_t n, const ItemLayout &l)
+{
+    return {n, listReply, &l, nullptr};
+}
+constexpr HandlerEntry added(uint16_t n, const ItemLayout &l, const char *const *echo)
+{
+    return {n, addReply, &l, echo};
+}
+constexpr HandlerEntry channelAdded(uint16_t n, const ItemLayout &l, const char *const *echo)
+{
+    return {n, channelAddReply, &l, echo};
+}
+
+const HandlerEntry kLoginHandlers[] = {simple(1001), simple(1003)};
+const HandlerEntry kAccountHandlers[] = {simple(1009), simple(1011), simple(1013),
+                                         list(1015, kAccount)};
+const HandlerEntry kRoleHandlers[] = {added(1017, kRole, kRoleEcho), simple(1019), simple(1021),
+                                      list(1023, kRole)};
+const HandlerEntry kDeviceHandlers[] = {added(1025, kDevice, kDeviceEcho), simple(1027),
+                                        simple(1029), list(1031, kDevice), list(1133, kChannel)};
+const HandlerEntry kRegionHandlers[] = {added(1033, kRegion, kRegionEcho), simple(1035),
+                                        simple(1037), list(1039, kRegion)};
+const HandlerEntry kRegionChannelHandlers[] = {
+    channelAdded(1041, kRegionChannel, kRegionChannelEcho), simple(1043), simple(1045),
+    list(1047, kRegionChannel)};
+const HandlerEntry kAccountRoleHandlers[] = {simple(1049), simple(1051), simple(1053),
+                                             list(1055, kAccountRole)};
+const HandlerEntry kRolePermissionHandlers[] = {added(1057, kRolePermission, kRolePermissionEcho),
+                                                simple(1059), simple(1061),
+                                                list(1063, kRolePermission)};
+const HandlerEntry kViewHandlers[] = {added(1065, kView, kViewEcho), simple(1067), simple(1069),
+                                      list(1071, kView)};
+const HandlerEntry kViewChannelHandlers[] = {channelAdded(1073, kViewChannel, kViewChannelEcho),
+                                             simple(1075), simple(1077), list(1079, kViewChannel)};
+const HandlerEntry kVideoRegionHandlers[] = {added(1081, kRegionRole, kRegionRoleEcho),
+                                             simple(1083), list(1087, kRegionRole)};
+const HandlerEntry kAlarmRegionHandlers[] = {added(1091, kRegionRole, kRegionRoleEcho),
+                                             simple(1093), list(1097, kRegionRole)};
+const HandlerEntry kServerHandlers[] = {added(1102, kServer, kServerEcho), simple(1104),
+                                        simple(1106), list(1108, kServer)};
+
+template <size_t N> int registerAll(const HandlerEntry (&entries)[N])
+{
+    for (const HandlerEntry &e : entries)
+        if (registerHandler(&e) != 0)
+            return -1;
+    return 0;
+}
+
+} // namespace
+} // namespace bizpelko
+
+using namespace bizpelko;
+
+extern "C" {
+
+int BizPelkoLoginModuleInit(void)
+{
+    return registerAll(kLoginHandlers);
+}
+int BizPelkoAccountModuleInit(void)
+{
+    return registerAll(kAccountHandlers);
+}
+int BizPelkoRoleModuleInit(void)
+{
+    return registerAll(kRoleHandlers);
+}
+int BizPelkoDeviceModuleInit(void)
+{
+    return registerAll(kDeviceHandlers);
+}
+int BizPelkoRegionModuleInit(void)
+{
+    return registerAll(kRegionHandlers);
+}
+int BizPelkoRegionChannelModuleInit(void)
+{
+    return registerAll(kRegionChannelHandlers);
+}
+int BizPelkoAccountRoleModuleInit(void)
+{
+    return registerAll(kAccountRoleHandlers);
+}
+int BizPelkoRolePermissionModuleInit(void)
+{
+    return registerAll(kRolePermissionHandlers);
+}
+int BizPelkoViewModuleInit(void)
+{
+    return registerAll(kViewHandlers);
+}
+int BizPelkoViewChannelModuleInit(void)
+{
+    return registerAll(kViewChannelHandlers);
+}
+int BizPelkoVideoRegionModuleInit(void)
+{
+    return registerAll(kVideoRegionHandlers);
+}
+int BizPelkoAlarmRegionModuleInit(void)
+{
+    return registerAll(kAlarmRegionHandlers);
+}
+int BizPelkoServerModuleInit(void)
+{
+    return registerAll(kServerHandlers);
+}
+
+} // extern "C"

@@ -1,0 +1,331 @@
+// The connection: the request line on the wire, sequence numbers, the receive
+// loop against a live (fake) server, time-outs, lost connections and the end.
+
+#include "BizPelkoLib.h"
+#include "FakeAccountServer.h"
+#include "bizpelkotesting_p.h"
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+using pelko::testsupport::FakeAccountServer;
+using pelko::testsupport::FakeFault;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerAllModules();
+        Recorder::instance().clear();
+        for (int n : {1001, 1003, BIZPELKO_LOST_CONNECTION})
+            Recorder::instance().listen(n);
+        Recorder::instance().listen(1031, sizeof(BizPelkoDeviceItem));
+        Recorder::instance().listenTimeout(1001);
+        BizPelkoSetRetry(0);
+        server.addAccount("admin", "secret");
+        ASSERT_TRUE(server.start());
+        ASSERT_EQ(BizPelkoInit("127.0.0.1", server.port(), 0), 0);
+        ASSERT_TRUE(server.waitForClient());
+    }
+
+    void TearDown() override
+    {
+        BizPelkoTerm();
+        BizPelkoSetTimingForTests(5000, 5000);
+        BizPelkoSetReceiveLimit(BIZPELKO_DEFAULT_RECEIVE_LIMIT);
+        BizPelkoSetRetry(0);
+    }
+
+    // The last request as the server received it, with its line end.
+    std::string lastRequestOnWire()
+    {
+        const auto requests = server.requests();
+        return requests.empty() ? std::string() : requests.back().text + "\r\n";
+    }
+
+    FakeAccountServer server;
+};
+
+TEST_F(ConnectionTest, sendsLoginInFormattedLayoutWithFirstSequenceNumber100)
+{
+    int sid = -1;
+    ASSERT_EQ(BizPelkoLogin("admin", "", &sid), 0);
+    EXPECT_EQ(sid, 100);
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.receivedBytes(),
+              "{\n\t\"rid\":\t1000,\n\t\"sid\":\t100,\n\t\"ver\":\t\"1.0\",\n"
+              "\t\"typ\":\t\"CC\",\n\t\"usr\":\t\"admin\",\n"
+              "\t\"pwd\":\t\"\"\n}\r\n");
+}
+
+TEST_F(ConnectionTest, loginReplyCarriesTheServersResult)
+{
+    int good = -1, bad = -1;
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &good), 0);
+    ASSERT_EQ(BizPelkoLogin("admin", "wrong", &bad), 0);
+    EXPECT_EQ(expectReply(1001, good).value, 0);
+    EXPECT_NE(expectReply(1001, bad).value, 0);
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
+}
+
+TEST_F(ConnectionTest, logoutIsALineOfItsOwnWithAPendingEntryAndAReply)
+{
+    int sid = -1;
+    ASSERT_EQ(BizPelkoLogout(&sid), 0);
+    EXPECT_EQ(expectReply(1003, sid).value, 0);
+    EXPECT_EQ(lastRequestOnWire(),
+              "{\n\t\"rid\":\t1002,\n\t\"sid\":\t" + std::to_string(sid) + "\n}\r\n");
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
+}
+
+TEST_F(ConnectionTest, refusesNullCredentialsWithoutTakingASequenceNumber)
+{
+    int sid = -1;
+    EXPECT_EQ(BizPelkoLogin(nullptr, "x", &sid), -1);
+    EXPECT_EQ(BizPelkoLogin("x", nullptr, &sid), -1);
+    EXPECT_EQ(sid, -1);
+    ASSERT_EQ(BizPelkoLogout(&sid), 0);
+    EXPECT_EQ(sid, 100);
+}
+
+TEST_F(ConnectionTest, sequenceNumbersWrapFrom65535ToZero)
+{
+    // Each logout is answered, so no number is still pending when it comes round.
+    int sid = -1;
+    for (int expected = 100; expected <= 65535; ++expected) {
+        ASSERT_EQ(BizPelkoLogout(&sid), 0);
+        ASSERT_EQ(sid, expected);
+        if (expected % 4096 == 0)
+            expectReply(1003, sid);
+    }
+    ASSERT_EQ(BizPelkoLogout(&sid), 0);
+    EXPECT_EQ(sid, 0);
+    expectReply(1003, 0);
+}
+
+TEST_F(ConnectionTest, sendsAMaximalRequestAndRefusesOneByteMore)
+{
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(1000, silent);
+    int sid = -1;
+    ASSERT_EQ(BizPelkoLogin("", "", &sid), 0);
+    ASSERT_TRUE(server.waitForRequests(1));
+    const size_t emptyLength = server.requests().back().text.size();
+    ASSERT_EQ(BizPelkoPendingCountForTests(), 1u);
+
+    // Same number of digits in the next sequence numbers, so only usr grows.
+    const std::string fits(BIZPELKO_MAX_REQUEST_TEXT - emptyLength, 'u');
+    ASSERT_EQ(BizPelkoLogin(fits.c_str(), "", &sid), 0);
+    ASSERT_TRUE(server.waitForRequests(2));
+    EXPECT_EQ(server.requests().back().text.size(), size_t(BIZPELKO_MAX_REQUEST_TEXT));
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 2u);
+
+    const std::string tooLong = fits + "u";
+    EXPECT_EQ(BizPelkoLogin(tooLong.c_str(), "", &sid), -1);
+    EXPECT_EQ(sid, 102); // the number was taken all the same
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 2u);
+}
+
+TEST_F(ConnectionTest, dispatchesTwoRepliesOfOneReadInOrder)
+{
+    server.sendRaw("{\"rid\":1001,\"sid\":7,\"ret\":0}\r\n{\"rid\":1001,\"sid\":8,\"ret\":5}\r\n");
+    const WireEvent first = expectReply(1001, -1);
+    const WireEvent second = expectReply(1001, -1);
+    EXPECT_EQ(first.sid, 7);
+    EXPECT_EQ(second.sid, 8);
+    EXPECT_EQ(second.value, 5);
+}
+
+TEST_F(ConnectionTest, dispatchesAReplySplitOverTwoReadsAfterTheSecond)
+{
+    const std::string second = "{\"rid\":1001,\"sid\":2,\"ret\":0}\r\n";
+    server.sendRaw("{\"rid\":1001,\"sid\":1,\"ret\":0}\r\n" + second.substr(0, 12));
+    expectReply(1001, 1); // the first read has been taken apart
+    EXPECT_TRUE(Recorder::instance().events().empty());
+    server.sendRaw(second.substr(12));
+    expectReply(1001, 2);
+}
+
+TEST_F(ConnectionTest, toleratesLeadingWhitespaceAndTrailingText)
+{
+    server.sendRaw(" \t\n{\"rid\":1001,\"sid\":9,\"ret\":0} and more\r\n");
+    EXPECT_EQ(expectReply(1001, 9).value, 0);
+}
+
+TEST_F(ConnectionTest, deliversAReplyLongerThanTheInitialBuffer)
+{
+    FakeFault big;
+    big.oversizedBytes = 3 * BIZPELKO_RECEIVE_BUFFER_SIZE;
+    server.setFault(1030, big);
+    server.addDevices(2, 1);
+    int sid = -1;
+    ASSERT_EQ(BizPelkoDeviceGet(nullptr, &sid), 0);
+    const WireEvent e = expectReply(1031, sid);
+    EXPECT_EQ(e.cnt, 2);
+    // The connection goes on afterwards.
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    EXPECT_EQ(expectReply(1001, sid).value, 0);
+}
+
+TEST_F(ConnectionTest, reportsAReplyBeyondTheLimitAsLostWithItsOwnCode)
+{
+    BizPelkoTerm();
+    BizPelkoSetReceiveLimit(2 * BIZPELKO_RECEIVE_BUFFER_SIZE);
+    ASSERT_EQ(BizPelkoInit("127.0.0.1", server.port(), 0), 0);
+    FakeFault big;
+    big.oversizedBytes = 3 * BIZPELKO_RECEIVE_BUFFER_SIZE;
+    server.setFault(1030, big);
+    int sid = -1;
+    ASSERT_EQ(BizPelkoDeviceGet(nullptr, &sid), 0);
+    EXPECT_EQ(expectReply(BIZPELKO_LOST_CONNECTION, 0).value, BIZPELKO_ERROR_REPLY_TOO_LARGE);
+}
+
+TEST_F(ConnectionTest, reportsAnOrderlyCloseWithCodeZeroAndThenRefusesRequests)
+{
+    server.closeClients(false);
+    EXPECT_EQ(expectReply(BIZPELKO_LOST_CONNECTION, 0).value, 0);
+    int sid = -1;
+    EXPECT_EQ(BizPelkoLogin("admin", "secret", &sid), -1);
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
+}
+
+TEST_F(ConnectionTest, reportsAResetWithTheSocketError)
+{
+    server.closeClients(true);
+    EXPECT_EQ(expectReply(BIZPELKO_LOST_CONNECTION, 0).value, ECONNRESET);
+}
+
+TEST_F(ConnectionTest, survivesAServerThatVanishesWhileRequestsAreSent)
+{
+    // Without MSG_NOSIGNAL the writes after the reset would raise SIGPIPE.
+    server.closeClients(true);
+    int sid = -1;
+    int failures = 0;
+    for (int i = 0; i < 200; ++i)
+        failures += BizPelkoLogin("admin", "secret", &sid) != 0;
+    EXPECT_GT(failures, 0);
+    expectReply(BIZPELKO_LOST_CONNECTION, 0);
+}
+
+TEST_F(ConnectionTest, timesOutAnUnansweredRequestAfterItsRetries)
+{
+    BizPelkoSetTimingForTests(30, 30);
+    ASSERT_EQ(BizPelkoInit("127.0.0.1", server.port(), 0),
+              0); // the receive loop takes the new wait
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(1000, silent);
+    int sid = -1;
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    const auto timeout =
+        Recorder::instance().waitFor(1001, sid, std::chrono::seconds(10), WireEvent::Timeout);
+    ASSERT_TRUE(timeout.has_value());
+    EXPECT_TRUE(timeout->timeoutTextWasNull);
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
+    // A late reply still reaches its event callback.
+    server.sendRaw("{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n");
+    expectReply(1001, sid);
+}
+
+TEST_F(ConnectionTest, terminationFreesPendingRequestsWithoutCallingBack)
+{
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(0, silent);
+    int sid = -1;
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 10u);
+    EXPECT_EQ(BizPelkoTerm(), 0);
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
+    EXPECT_TRUE(Recorder::instance().events().empty());
+    EXPECT_EQ(BizPelkoLogin("admin", "secret", &sid), -1);
+}
+
+TEST_F(ConnectionTest, initWhileConnectedStartsAFreshConnection)
+{
+    int sid = -1;
+    ASSERT_EQ(BizPelkoLogout(&sid), 0);
+    ASSERT_EQ(BizPelkoInit("127.0.0.1", server.port(), 0), 0);
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    EXPECT_EQ(sid, 100);
+    EXPECT_EQ(expectReply(1001, sid).value, 0);
+}
+
+struct ProtocolFailure
+{
+    const char *name;
+    const char *line;
+};
+
+class ProtocolFailureTest : public ConnectionTest,
+                            public ::testing::WithParamInterface<ProtocolFailure>
+{
+};
+
+TEST_P(ProtocolFailureTest, closesTheConnectionAndReportsCodeZero)
+{
+    server.sendRaw(GetParam().line);
+    EXPECT_EQ(expectReply(BIZPELKO_LOST_CONNECTION, 0).value, 0);
+    int sid = -1;
+    EXPECT_EQ(BizPelkoLogout(&sid), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ProtocolFailureTest,
+    ::testing::Values(ProtocolFailure{"garbage", "this is not json\r\n"},
+                      ProtocolFailure{"notAnObject", "[1001, 5, 0]\r\n"},
+                      ProtocolFailure{"missingRid", "{\"sid\":5,\"ret\":0}\r\n"},
+                      ProtocolFailure{"unregisteredRid", "{\"rid\":4242,\"sid\":5,\"ret\":0}\r\n"},
+                      ProtocolFailure{"ridOutOfRange", "{\"rid\":70000,\"sid\":5,\"ret\":0}\r\n"},
+                      ProtocolFailure{"loginWithoutRet", "{\"rid\":1001,\"sid\":5}\r\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ConnectionLifecycle, terminateWithoutInitDoesNothing)
+{
+    EXPECT_EQ(BizPelkoTerm(), 0);
+    int sid = -1;
+    EXPECT_EQ(BizPelkoLogout(&sid), -1);
+}
+
+TEST(ConnectionLifecycle, refusesAnAddressThatIsNotDottedIpv4)
+{
+    EXPECT_EQ(BizPelkoInit("localhost", 1, 0), -1);
+    EXPECT_EQ(BizPelkoInit(nullptr, 1, 0), -1);
+}
+
+TEST(ConnectionLifecycle, failsToConnectWhereNothingListens)
+{
+    FakeAccountServer server;
+    ASSERT_TRUE(server.start());
+    const uint16_t port = server.port();
+    server.stop();
+    EXPECT_EQ(BizPelkoInit("127.0.0.1", port, 0), -1);
+}
+
+TEST(Callbacks, numbersUseTheirLow16Bits)
+{
+    auto cb = [](int, void *, void *) { return 0; };
+    int user = 0;
+    BizPelkoSetEventCallback(65536 + 1234, cb, &user);
+    EXPECT_EQ(BizPelkoGetEventCallback(1234), +cb);
+    EXPECT_EQ(BizPelkoGetEventCallbackData(1234), &user);
+    BizPelkoSetEventCallback(1234, nullptr, nullptr);
+    EXPECT_EQ(BizPelkoGetEventCallback(1234), nullptr);
+}
+
+TEST(Modules, keepTheFirstHandlerOfANumber)
+{
+    registerAllModules();
+    EXPECT_EQ(BizPelkoLoginModuleInit(), -1);
+    EXPECT_EQ(BizPelkoDeviceModuleInit(), -1);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// Line cutting and the reply handlers, fed through the receive path without a
+// socket, so that every split of the bytes can be tried.
+
+#include "BizPelkoLib.h"
+#include "bizpelkotesting_p.h"
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDispatched = 0;
+constexpr int kProtocolFailure = 1;
+constexpr int kTooLarge = 2;
+
+int dispatch(const std::string &bytes, std::vector<size_t> chunks = {})
+{
+    if (chunks.empty())
+        chunks.push_back(bytes.size());
+    return BizPelkoDispatchForTests(bytes.data(), chunks.data(), chunks.size(),
+                                    BIZPELKO_RECEIVE_BUFFER_SIZE, BIZPELKO_DEFAULT_RECEIVE_LIMIT);
+}
+
+class DispatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerAllModules();
+        Recorder &r = Recorder::instance();
+        r.clear();
+        for (int n : {1001, 1011, 1027})
+            r.listen(n);
+        r.listen(1015, sizeof(BizPelkoAccountItem));
+        r.listen(1017, sizeof(BizPelkoRoleItem));
+        r.listen(1025, sizeof(BizPelkoDeviceItem));
+        r.listen(1031, sizeof(BizPelkoDeviceItem));
+        r.listen(1041, sizeof(BizPelkoRegionChannelItem));
+        r.listen(1108, sizeof(BizPelkoServerItem));
+        r.listen(1133, sizeof(BizPelkoChannelItem));
+    }
+
+    static WireEvent only(int number)
+    {
+        std::optional<WireEvent> e =
+            Recorder::instance().waitFor(number, -1, std::chrono::milliseconds(0));
+        EXPECT_TRUE(e.has_value()) << "no reply " << number;
+        EXPECT_TRUE(Recorder::instance().events().empty());
+        return e.value_or(WireEvent{});
+    }
+};
+
+TEST_F(DispatchTest, dispatchesEveryLineWhereverTheReadsSplitTheBytes)
+{
+    const std::string bytes = "{\"rid\":1001,\"sid\":1,\"ret\":0}\r\n"
+                              "  {\"rid\":1001,\"sid\":2,\"ret\":0}\r\n"
+                              "{\"rid\":1001,\"sid\":3,\"ret\":0}\r\n";
+    for (size_t a = 0; a <= bytes.size(); ++a) {
+        for (size_t b = a; b <= bytes.size(); b += 7) {
+            Recorder::instance().clear();
+            ASSERT_EQ(dispatch(bytes, {a, b - a, bytes.size() - b}), kDispatched);
+            const auto events = Recorder::instance().events();
+            ASSERT_EQ(events.size(), 3u) << "split at " << a << " and " << b;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(events[size_t(i)].sid, i + 1);
+        }
+    }
+}
+
+TEST_F(DispatchTest, keepsAnIncompleteLineForTheNextRead)
+{
+    EXPECT_EQ(dispatch("{\"rid\":1001,\"sid\":1,\"ret\":0}\r"), kDispatched);
+    EXPECT_TRUE(Recorder::instance().events().empty());
+}
+
+TEST_F(DispatchTest, passesTheResultOfASimpleReplyAsTheRecord)
+{
+    ASSERT_EQ(dispatch("{\"rid\":1027,\"sid\":3,\"ret\":5}\r\n"), kDispatched);
+    const WireEvent e = only(1027);
+    EXPECT_EQ(e.sid, 3);
+    EXPECT_EQ(e.value, 5);
+}
+
+TEST_F(DispatchTest, matchesMemberNamesWithoutRegardToCase)
+{
+    ASSERT_EQ(dispatch("{\"RID\":1015,\"Sid\":4,\"RET\":0,\"Cnt\":0,\"LIST\":[]}\r\n"),
+              kDispatched);
+    const WireEvent e = only(1015);
+    EXPECT_EQ(e.sid, 4);
+    EXPECT_TRUE(e.hasRecord);
+    EXPECT_EQ(e.cnt, 0);
+}
+
+TEST_F(DispatchTest, skipsListItemsThatLackAKey)
+{
+    const std::string item1 =
+        R"({"guid":"g1","name":"a","usr":"u","pwd":"p1","ip":"i","port":1,"type":2})";
+    const std::string noPwd = R"({"guid":"g2","name":"b","usr":"u","ip":"i","port":1,"type":2})";
+    const std::string pwdNotText =
+        R"({"guid":"g3","name":"c","usr":"u","pwd":7,"ip":"i","port":1,"type":2})";
+    const std::string item4 =
+        R"({"guid":"g4","name":"d","usr":"u","pwd":"p4","ip":"i","port":1,"type":2})";
+    ASSERT_EQ(dispatch("{\"rid\":1108,\"sid\":5,\"ret\":0,\"cnt\":4,\"list\":[" + item1 + "," +
+                       noPwd + "," + pwdNotText + "," + item4 + "]}\r\n"),
+              kDispatched);
+    const WireEvent e = only(1108);
+    ASSERT_EQ(e.cnt, 2);
+    EXPECT_STREQ(e.item<BizPelkoServerItem>(0).guid, "g1");
+    EXPECT_STREQ(e.item<BizPelkoServerItem>(1).guid, "g4");
+    EXPECT_STREQ(e.item<BizPelkoServerItem>(1).pwd, "p4");
+}
+
+TEST_F(DispatchTest, acceptsAnAccountWithoutPassword)
+{
+    ASSERT_EQ(dispatch(R"({"rid":1015,"sid":1,"ret":0,"cnt":1,"list":[{"usr":"op","mail":"m",)"
+                       R"("phone":"p","roleguid":"r","creator":"c","createdate":"d","system":1}]})"
+                       "\r\n"),
+              kDispatched);
+    const WireEvent e = only(1015);
+    ASSERT_EQ(e.cnt, 1);
+    EXPECT_STREQ(e.item<BizPelkoAccountItem>(0).usr, "op");
+    EXPECT_STREQ(e.item<BizPelkoAccountItem>(0).password, "");
+    EXPECT_EQ(e.item<BizPelkoAccountItem>(0).system, 1);
+}
+
+TEST_F(DispatchTest, readsIntegersSentUnsignedBackAsSigned)
+{
+    ASSERT_EQ(dispatch(R"({"rid":1025,"sid":1,"ret":0,"guid":"g","devnum":"n","name":"x",)"
+                       R"("type":4294967295,"ip":"i","port":"not a number","count":16})"
+                       "\r\n"),
+              kDispatched);
+    const WireEvent e = only(1025);
+    ASSERT_EQ(e.cnt, 1);
+    const auto &d = e.item<BizPelkoDeviceItem>(0);
+    EXPECT_EQ(d.type, -1);
+    EXPECT_EQ(d.port, 0);
+    EXPECT_EQ(d.count, 16);
+    EXPECT_STREQ(d.usr, ""); // not part of the echo
+}
+
+TEST_F(DispatchTest, passesNoRecordForARefusedAdd)
+{
+    ASSERT_EQ(dispatch("{\"rid\":1017,\"sid\":6,\"ret\":3}\r\n"), kDispatched);
+    const WireEvent e = only(1017);
+    EXPECT_FALSE(e.hasRecord);
+}
+
+TEST_F(DispatchTest, passesTheEchoOfARefusedChannelAdd)
+{
+    ASSERT_EQ(dispatch(R"({"rid":1041,"sid":6,"ret":2,"regguid":"r","changuid":"c","name":"n"})"
+                       "\r\n"),
+              kDispatched);
+    const WireEvent e = only(1041);
+    ASSERT_TRUE(e.hasRecord);
+    EXPECT_EQ(e.ret, 2);
+    EXPECT_STREQ(e.item<BizPelkoRegionChannelItem>(0).changuid, "c");
+}
+
+TEST_F(DispatchTest, cutsOverlongTextsAtACharacterBoundary)
+{
+    // 2-byte GBK characters ("\xd6\xd0"): the field keeps an even number of bytes.
+    std::string name;
+    for (int i = 0; i < 200; ++i)
+        name += "\xd6\xd0";
+    const std::string item =
+        R"({"changuid":"c","channame":")" + name + R"(","devguid":"d","channum":1,"devnum":"n"})";
+    ASSERT_EQ(dispatch("{\"rid\":1133,\"sid\":1,\"ret\":0,\"cnt\":1,\"list\":[" + item + "]}\r\n"),
+              kDispatched);
+    const WireEvent e = only(1133);
+    ASSERT_EQ(e.cnt, 1);
+    EXPECT_EQ(std::string(e.item<BizPelkoChannelItem>(0).channame),
+              name.substr(0, BIZPELKO_TEXT_LEN - 2));
+}
+
+struct Refused
+{
+    const char *name;
+    const char *line;
+};
+
+class RefusedReplyTest : public DispatchTest, public ::testing::WithParamInterface<Refused>
+{
+};
+
+TEST_P(RefusedReplyTest, isAProtocolFailure)
+{
+    EXPECT_EQ(dispatch(std::string(GetParam().line) + "\r\n"), kProtocolFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RefusedReplyTest,
+    ::testing::Values(Refused{"listWithoutSid", R"({"rid":1015,"ret":0,"cnt":0,"list":[]})"},
+                      Refused{"listWithoutRet", R"({"rid":1015,"sid":1,"cnt":0,"list":[]})"},
+                      Refused{"listWithoutCnt", R"({"rid":1015,"sid":1,"ret":0,"list":[]})"},
+                      Refused{"listWithoutList", R"({"rid":1015,"sid":1,"ret":0,"cnt":0})"},
+                      Refused{"simpleWithoutSid", R"({"rid":1011,"ret":0})"},
+                      Refused{"addEchoWithoutGuid",
+                              R"({"rid":1017,"sid":1,"ret":0,"name":"n","info":"i"})"},
+                      Refused{"addEchoWithNonTextName",
+                              R"({"rid":1017,"sid":1,"ret":0,"guid":"g","name":5,"info":"i"})"},
+                      Refused{"channelAddWithoutEcho", R"({"rid":1041,"sid":1,"ret":2})"},
+                      Refused{"notJson", "{\"rid\":1011,"}, Refused{"emptyLine", ""},
+                      Refused{"ridAsText", R"({"rid":"1011","sid":1,"ret":0})"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DispatchLimit, refusesALineBeyondTheLimitButTakesOneJustBelow)
+{
+    registerAllModules();
+    const size_t limit = 2 * BIZPELKO_RECEIVE_BUFFER_SIZE;
+    std::string line = "{\"rid\":1011,\"sid\":1,\"ret\":0,\"pad\":\"";
+    line += std::string(limit - line.size() - 4, 'x') + "\"}\r\n"; // exactly fills the buffer
+    size_t one = line.size();
+    EXPECT_EQ(BizPelkoDispatchForTests(line.data(), &one, 1, BIZPELKO_RECEIVE_BUFFER_SIZE, limit),
+              kDispatched);
+    line.insert(10, " ");
+    one = line.size();
+    EXPECT_EQ(BizPelkoDispatchForTests(line.data(), &one, 1, BIZPELKO_RECEIVE_BUFFER_SIZE, limit),
+              kTooLarge);
+}
+
+} // namespace
