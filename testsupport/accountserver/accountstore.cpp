@@ -86,6 +86,25 @@ std::string now()
     return text;
 }
 
+void appendJsonString(std::string &out, const char *text)
+{
+    out += '"';
+    for (const char *p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c); // 8-bit text passes unchanged
+        }
+    }
+    out += '"';
+}
+
 std::string print(cJSON *object)
 {
     char *text = cJSON_PrintUnformatted(object);
@@ -537,25 +556,35 @@ std::string AccountStore::answer(const cJSON *request)
     for (const Kind &kind : kinds()) {
         cJSON *records = table(kind.table);
         if (rid == kind.get) {
+            // Written directly rather than through a copied tree: a fetch of
+            // every channel of a large installation is tens of megabytes.
             const char *filter = str(request, kind.filterKey);
-            cJSON *o = header(reply, sid, kOk);
-            cJSON *list = cJSON_CreateArray();
+            std::string items;
             int count = 0;
-            for (cJSON *r = records->child; r; r = r->next) {
+            for (const cJSON *r = records->child; r; r = r->next) {
                 if (filter && *filter && !sameText(r, kind.filterMember, filter))
                     continue;
-                cJSON *item = cJSON_CreateObject();
+                items += count ? ",{" : "{";
+                bool first = true;
                 for (const char *key : kind.itemKeys) {
                     const cJSON *v = cJSON_GetObjectItemCaseSensitive(r, bare(key));
-                    if (v)
-                        cJSON_AddItemToObject(item, bare(key), cJSON_Duplicate(v, true));
+                    if (!v)
+                        continue;
+                    if (!first)
+                        items += ',';
+                    first = false;
+                    appendJsonString(items, bare(key));
+                    items += ':';
+                    if (cJSON_IsString(v))
+                        appendJsonString(items, v->valuestring);
+                    else
+                        items += std::to_string(wireInt(v));
                 }
-                cJSON_AddItemToArray(list, item);
+                items += '}';
                 ++count;
             }
-            cJSON_AddNumberToObject(o, "cnt", count);
-            cJSON_AddItemToObject(o, "list", list);
-            return print(o);
+            return "{\"rid\":" + std::to_string(reply) + ",\"sid\":" + std::to_string(sid) +
+                   ",\"ret\":0,\"cnt\":" + std::to_string(count) + ",\"list\":[" + items + "]}";
         }
         if (rid == kind.add) {
             cJSON *record = cJSON_CreateObject();

@@ -69,5 +69,10 @@ private:
 
 // Registers every reply handler of the library once per process.
 void registerAllModules();
+// The item size of a list or add reply number, 0 for the simple replies.
+size_t itemSizeOf(int replyNumber);
+// Records every reply number of the protocol, the lost-connection notice and
+// the time-outs of every reply number.
+void listenToEverything();
 // Waits for one reply of number to sid; fails the test when none comes.
 WireEvent expectReply(int number, int sid);
