@@ -1,0 +1,314 @@
+#include "playerviewcore.h"
+
+#include <codepage/codepage.h>
+#include <streamview_sim.h>
+
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+using namespace MODULEHost;
+
+namespace {
+
+// Stands in for the live view: records the types of the events it receives.
+class EventSink : public QWidget
+{
+public:
+    QList<int> types;
+    int count(int type) const { return types.count(type); }
+
+protected:
+    void customEvent(QEvent* event) override { types << event->type(); }
+};
+
+AllPlayViewInfo playInfo(const QString& device, int channel, int window,
+                         const QString& name = QStringLiteral("Gate"))
+{
+    AllPlayViewInfo info;
+    info.channel.channelName = name;
+    info.channel.channelNum = channel;
+    info.position = window;
+    info.device.devNo = device;
+    info.device.ip = QStringLiteral("192.168.1.10");
+    info.device.port = 8000;
+    info.device.user = QStringLiteral("admin");
+    info.device.password = QStringLiteral("secret");
+    return info;
+}
+
+// PTZ data as the library hands it over.
+std::unique_ptr<PTZ_INFO_T> ptzData(const QList<QPair<int, QByteArray>>& presets,
+                                    const QList<QPair<int, int>>& patrol = {})
+{
+    auto info = std::make_unique<PTZ_INFO_T>();
+    std::memset(info.get(), 0, sizeof(PTZ_INFO_T));
+    info->nPresetCount = presets.size();
+    for (int i = 0; i < presets.size(); ++i) {
+        info->presetIds[i] = presets[i].first;
+        std::memcpy(info->presetNames[i], presets[i].second.constData(),
+                    std::min<size_t>(PlayerPresetNameSize, size_t(presets[i].second.size())));
+    }
+    info->nPatrolCount = patrol.size();
+    for (int i = 0; i < patrol.size(); ++i)
+        info->patrols[i] = _PATROL_NOD{patrol[i].first, patrol[i].second};
+    return info;
+}
+
+QByteArray gbk(const char* utf8)
+{
+    char buffer[200] = {};
+    return utf8ToAnsi(utf8, buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray();
+}
+
+int offlineWhenMarked(const char* number, void*)
+{
+    return std::strstr(number, "OFF") ? 0 : 1;
+}
+
+} // namespace
+
+class tst_PlayerViewCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        PlayerSim_Reset();
+        PlayerSim_SetTickInterval(5);
+        PlayerSim_SetOnlineRule(offlineWhenMarked, nullptr);
+        QVERIFY(store.isValid());
+        Player_SetStorePath(store.path().toLocal8Bit().constData());
+        core = PlayerViewCore::instance();
+        core->initilizeStreamView(0, QStringLiteral("en_us"));
+        core->setVideoView(&sink);
+        sink.types.clear();
+    }
+
+    void cleanup()
+    {
+        PlayerViewCore::release();
+        QCoreApplication::removePostedEvents(&sink);
+    }
+
+    void fillsTheChannelRecord_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QByteArray>("expectedName");
+        QTest::addColumn<QByteArray>("expectedDevice");
+        QTest::newRow("plain") << "Gate" << "KX5" << QByteArray("Gate") << QByteArray("KX5");
+        QTest::newRow("chinese name in GBK") << QString::fromUtf8("大门") << "KX5"
+                                             << gbk("大门") << QByteArray("KX5");
+        QTest::newRow("120 characters cut to 99") << QString(120, 'a') << "KX5"
+                                                  << QByteArray(99, 'a') << QByteArray("KX5");
+        QTest::newRow("long device number cut to 16") << "Gate" << "ABCDEFGHIJKLMNOPQRS"
+                                                      << QByteArray("Gate") << QByteArray("ABCDEFGHIJKLMNOP");
+        // 60 Chinese characters need 120 bytes in GBK: the UTF-8 bytes are cut at a
+        // character boundary instead (33 characters of 3 bytes).
+        QTest::newRow("long chinese name") << QString(60, QChar(0x5927)) << "KX5"
+                                           << QString(33, QChar(0x5927)).toUtf8() << QByteArray("KX5");
+    }
+
+    void fillsTheChannelRecord()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, device);
+        QFETCH(QByteArray, expectedName);
+        QFETCH(QByteArray, expectedDevice);
+        const _ST_ChnInfo record = PlayerViewCore::channelRecord(playInfo(device, 3, 2, name));
+        QCOMPARE(QByteArray(record.szChnName), expectedName);
+        QCOMPARE(QByteArray(record.szDevNo), expectedDevice);
+        QCOMPARE(QByteArray(record.szDevIP), QByteArray("192.168.1.10"));
+        QCOMPARE(QByteArray(record.szUser), QByteArray("admin"));
+        QCOMPARE(QByteArray(record.szPassword), QByteArray("secret"));
+        QCOMPARE(record.nDevPort, 8000);
+        QCOMPARE(record.nChannel, 3);
+        QCOMPARE(record.nWindow, 2);
+    }
+
+    void connectOfTheSelectedWindowPostsConnectState()
+    {
+        core->spliteWindow(SPLIT_4);
+        QVERIFY(core->Connect(playInfo("KX5", 1, 1)));
+        QTRY_COMPARE(sink.count(PlayerConnectStateEvent), 1);
+        QTRY_COMPARE(sink.count(PlayerSoundOffEvent), 1);
+        _ST_ChnInfo records[4];
+        QCOMPARE(core->GetCurrentChnInfos(records, 4), 4);
+        QCOMPARE(QByteArray(records[0].szDevNo), QByteArray("KX5"));
+    }
+
+    void otherWindowsPostOnlyChannelState()
+    {
+        core->spliteWindow(SPLIT_4);
+        QVERIFY(core->Connect(playInfo("KX5", 1, 3)));
+        QTRY_COMPARE(sink.count(PlayerSoundOffEvent), 1);
+        core->ChannelCtrl(CCT_SOUND, 1, 3);
+        QTRY_COMPARE(sink.count(PlayerSoundOnEvent), 1);
+        QCOMPARE(sink.count(PlayerConnectStateEvent), 0);
+        QVERIFY(!core->Connect(playInfo("KX5", 1, 5)));
+    }
+
+    void failedConnectOfTheSelectedWindowIsReportedToo()
+    {
+        QVERIFY(core->Connect(playInfo("KXOFF", 1, 1)));
+        QTRY_COMPARE(sink.count(PlayerConnectStateEvent), 1);
+        QCOMPARE(core->GetChannelState(nullptr, 1), 0ul);
+    }
+
+    void ptzDataReplacesMapAndListAndPosts()
+    {
+        core->onPTZConfigDataCallback(ptzData({{2, "door"}, {1, gbk("大门")}, {2, "gate"}},
+                                              {{1, 5}, {2, 10}}).get());
+        QMap<int, QByteArray> expected{{1, QByteArray("大门")}, {2, QByteArray("gate")}};
+        QCOMPARE(core->getPresetMap(), expected);
+        QCOMPARE(core->getPatrolList().size(), 2);
+        QCOMPARE(core->getPatrolList()[1].presetId, 2);
+        QCOMPARE(core->getPatrolList()[1].stayTime, 10);
+        QTRY_COMPARE(sink.count(PlayerPtzDataEvent), 1);
+
+        core->onPTZConfigDataCallback(ptzData({}).get());
+        QVERIFY(core->getPresetMap().isEmpty());
+        QVERIFY(core->getPatrolList().isEmpty());
+        QTRY_COMPARE(sink.count(PlayerPtzDataEvent), 2);
+    }
+
+    void unterminatedPresetNameIsReadToTheFieldEnd()
+    {
+        core->onPTZConfigDataCallback(ptzData({{1, QByteArray(40, 'x')}}).get());
+        QCOMPARE(core->getPresetMap().value(1), QByteArray(PlayerPresetNameSize, 'x'));
+    }
+
+    void withoutVideoViewNothingIsPosted()
+    {
+        core->setVideoView(nullptr);
+        _ST_ChnInfo info{};
+        info.nWindow = core->GetSelectedIndex();
+        core->onConnectStateCallback(nullptr, &info, CS_CONNECTED);
+        core->onChannelStateCallback(nullptr, &info, ChannelStateSound);
+        core->onPTZConfigDataCallback(ptzData({{1, "a"}}).get());
+        QCoreApplication::sendPostedEvents(&sink);
+        QVERIFY(sink.types.isEmpty());
+        QCOMPARE(core->getPresetMap().size(), 1);
+    }
+
+    void presetNumberingTakesTheSmallestFreeId_data()
+    {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<int>("newId");
+        QTest::newRow("none") << QList<int>() << 1;
+        QTest::newRow("1 2 3") << QList<int>{1, 2, 3} << 4;
+        QTest::newRow("1 3") << QList<int>{1, 3} << 2;
+        QTest::newRow("2 3") << QList<int>{2, 3} << 1;
+        QTest::newRow("1 2 4") << QList<int>{1, 2, 4} << 3;
+        QTest::newRow("0 1") << QList<int>{0, 1} << 2;
+    }
+
+    void presetNumberingTakesTheSmallestFreeId()
+    {
+        QFETCH(QList<int>, ids);
+        QFETCH(int, newId);
+        QList<QPair<int, QByteArray>> presets;
+        for (int id : ids)
+            presets << qMakePair(id, QByteArray("p") + QByteArray::number(id));
+        core->onPTZConfigDataCallback(ptzData(presets).get());
+        core->addOnePreset("new");
+        const QMap<int, QByteArray> map = core->getPresetMap();
+        QCOMPARE(map.size(), ids.size() + 1);
+        QCOMPARE(map.value(newId), QByteArray("new"));
+    }
+
+    void deletionsOutsideTheListsChangeAndSendNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("argument");
+        QTest::addColumn<int>("presetsLeft");
+        QTest::addColumn<int>("pointsLeft");
+        QTest::newRow("unknown preset") << "preset" << 7 << 2 << 2;
+        QTest::newRow("known preset") << "preset" << 1 << 1 << 2;
+        QTest::newRow("patrol -1") << "patrol" << -1 << 2 << 2;
+        QTest::newRow("patrol at length") << "patrol" << 2 << 2 << 2;
+        QTest::newRow("patrol 1") << "patrol" << 1 << 2 << 1;
+    }
+
+    void deletionsOutsideTheListsChangeAndSendNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, argument);
+        QFETCH(int, presetsLeft);
+        QFETCH(int, pointsLeft);
+        // A connected camera, so that whatever reaches the library shows.
+        QVERIFY(core->Connect(playInfo("KX5", 1, 1)));
+        QTRY_VERIFY(core->GetChannelState(nullptr, 1) & ChannelStateVideo);
+        core->addOnePreset("gate");
+        core->addOnePreset("door");
+        core->addOnePatrol(1, 5);
+        core->addOnePatrol(2, 5);
+        QTRY_COMPARE(core->getPresetMap().size(), 2);
+        QTRY_COMPARE(sink.count(PlayerPtzDataEvent), 2);
+        QCOMPARE(core->getPatrolList().size(), 2);
+        sink.types.clear();
+
+        if (operation == "preset")
+            core->delOnePreset(argument);
+        else
+            core->delOnePatrol(argument);
+        QCOMPARE(core->getPresetMap().size(), presetsLeft);
+        QCOMPARE(core->getPatrolList().size(), pointsLeft);
+        // What the library keeps comes back with the next request.
+        core->PtzConfig(0);
+        QTRY_VERIFY(sink.count(PlayerPtzDataEvent) >= 1);
+        QCOMPARE(core->getPresetMap().size(), presetsLeft);
+        QCOMPARE(core->getPatrolList().size(), pointsLeft);
+    }
+
+    void presetNamesRoundTripThroughTheLibrary()
+    {
+        QVERIFY(core->Connect(playInfo("KX5", 1, 1)));
+        QTRY_VERIFY(core->GetChannelState(nullptr, 1) & ChannelStateVideo);
+        core->addOnePreset(QByteArray("大门"));
+        QTRY_COMPARE(sink.count(PlayerPtzDataEvent), 1);
+        QCOMPARE(core->getPresetMap(), (QMap<int, QByteArray>{{1, QByteArray("大门")}}));
+    }
+
+    void releaseWhileCallbacksRunIsClean()
+    {
+        core->spliteWindow(SPLIT_16);
+        for (int window = 1; window <= 16; ++window)
+            core->Connect(playInfo(window % 4 ? "KX5" : "KXOFF", window, window));
+        QTRY_VERIFY(core->GetChannelState(nullptr, 1) & ChannelStateVideo);
+        core->addOnePreset("a");
+        core->addOnePreset("b");
+        for (int round = 0; round < 200; ++round) {
+            core->PtzConfig(1);
+            core->ChannelCtrl(CCT_SOUND, round % 2, 1 + round % 16);
+            const QMap<int, QByteArray> map = core->getPresetMap();
+            core->getPatrolList();
+            core->addOnePatrol(1, 1);
+            core->delOnePatrol(0);
+            Q_UNUSED(map);
+            if (round % 50 == 0)
+                QCoreApplication::processEvents();
+        }
+        PlayerViewCore::release();
+        QCoreApplication::sendPostedEvents(&sink);
+        sink.types.clear();
+        // A fresh core starts empty.
+        core = PlayerViewCore::instance();
+        QVERIFY(core->getPresetMap().isEmpty());
+        QCOMPARE(core->GetWindowNum(), 1);
+    }
+
+private:
+    PlayerViewCore* core = nullptr;
+    EventSink sink;
+    QTemporaryDir store;
+};
+
+QTEST_MAIN(tst_PlayerViewCore)
+#include "tst_playerviewcore.moc"

@@ -1,0 +1,430 @@
+#include "simworld_p.h"
+
+#include <QDir>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace streamview_sim {
+
+namespace {
+
+// How fast a camera turns and zooms while a command button is held.
+constexpr double PanDegreesPerSecond = 30;
+constexpr double TiltDegreesPerSecond = 20;
+constexpr double ZoomStepsPerSecond = 0.5;
+constexpr double MaxZoom = 8;
+
+ST_Device makeDevice(const char* name, const char* ip, int port, const char* number,
+                     int channels, int type)
+{
+    ST_Device device{};
+    copyField(device.szDevName, sizeof device.szDevName, name);
+    copyField(device.szDevIP, sizeof device.szDevIP, ip);
+    device.nDevPort = port;
+    copyField(device.szDevNo, sizeof device.szDevNo, number);
+    copyField(device.szUser, sizeof device.szUser, "admin");
+    device.nChannelCount = channels;
+    device.nDevType = type;
+    return device;
+}
+
+double clampValue(double value, double low, double high)
+{
+    return std::max(low, std::min(high, value));
+}
+
+double wrapPan(double pan)
+{
+    pan = std::fmod(pan + 180.0, 360.0);
+    if (pan < 0)
+        pan += 360.0;
+    return pan - 180.0;
+}
+
+} // namespace
+
+void copyField(char* field, size_t size, const char* text)
+{
+    std::memset(field, 0, size);
+    if (!text || size == 0)
+        return;
+    std::strncpy(field, text, size - 1);
+}
+
+SimWorld& SimWorld::instance()
+{
+    static SimWorld world;
+    return world;
+}
+
+SimWorld::SimWorld()
+{
+    resetLocked();
+}
+
+void SimWorld::resetLocked()
+{
+    m_rule = nullptr;
+    m_ruleContext = nullptr;
+    m_lanDevices[0] = {
+        makeDevice("Gate", "192.168.1.101", 8000, "VS100001", 4, 2),
+        makeDevice("Hall", "192.168.1.102", 8000, "VS100002", 8, 4),
+        makeDevice("", "192.168.1.103", 8000, "VS100003", 1, 3),
+    };
+    m_lanDevices[1] = {
+        makeDevice("Lobby", "192.168.1.121", 80, "N200001", 1, 3),
+        makeDevice("Yard", "192.168.1.122", 80, "N200002", 1, 3),
+    };
+    m_lanResults[0].clear();
+    m_lanResults[1].clear();
+    m_tickMs = 40;
+    m_storePath.clear();
+    m_cameras.clear();
+}
+
+void SimWorld::reset()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    resetLocked();
+}
+
+bool SimWorld::isOnline(const char* deviceNumber)
+{
+    PlayerSimOnlineRule rule;
+    void* context;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        rule = m_rule;
+        context = m_ruleContext;
+    }
+    const char* number = deviceNumber ? deviceNumber : "";
+    if (rule)
+        return rule(number, context) != 0;
+    return number[0] != '\0';
+}
+
+ST_Device SimWorld::deviceInfo(const char* deviceNumber)
+{
+    const char* number = deviceNumber ? deviceNumber : "";
+    ST_Device device{};
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        for (const auto& list : m_lanDevices) {
+            for (const ST_Device& known : list) {
+                if (std::strncmp(known.szDevNo, number, sizeof known.szDevNo) == 0) {
+                    device = known;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+    }
+    if (!found) {
+        // A device the network search does not know: a four-channel recorder,
+        // or a camera for an ONVIF number.
+        const bool onvif = number[0] == 'N' || number[0] == 'n';
+        device = makeDevice(number, "", 0, number, onvif ? 1 : 4, onvif ? 3 : 4);
+    }
+    device.nOnline = isOnline(number) ? 1 : 0;
+    return device;
+}
+
+ST_Device* SimWorld::lanSearch(int* count, int kind)
+{
+    if (count)
+        *count = 0;
+    if (kind != 0 && kind != 1)
+        return nullptr;
+    std::vector<ST_Device> found;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        found = m_lanDevices[kind];
+    }
+    for (ST_Device& device : found)
+        device.nOnline = isOnline(device.szDevNo) ? 1 : 0;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_lanResults[kind] = std::move(found);
+    if (count)
+        *count = static_cast<int>(m_lanResults[kind].size());
+    return m_lanResults[kind].empty() ? nullptr : m_lanResults[kind].data();
+}
+
+void SimWorld::setRule(PlayerSimOnlineRule rule, void* context)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_rule = rule;
+    m_ruleContext = context;
+}
+
+void SimWorld::setLanDevices(int kind, const ST_Device* devices, int count)
+{
+    if (kind != 0 && kind != 1)
+        return;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_lanDevices[kind].assign(devices, devices + std::max(0, devices ? count : 0));
+}
+
+int SimWorld::tickMs()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_tickMs;
+}
+
+void SimWorld::setTickMs(int milliseconds)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_tickMs = std::max(1, milliseconds);
+}
+
+QString SimWorld::storePath()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_storePath.isEmpty())
+        return QDir::current().absoluteFilePath(QStringLiteral("RecordDir")) + QLatin1Char('/');
+    return m_storePath;
+}
+
+void SimWorld::setStorePath(const QString& path)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_storePath = path;
+    if (!m_storePath.isEmpty() && !m_storePath.endsWith(QLatin1Char('/')))
+        m_storePath += QLatin1Char('/');
+}
+
+std::string SimWorld::cameraKey(const char* deviceNumber, int channel)
+{
+    return std::string(deviceNumber ? deviceNumber : "") + '/' + std::to_string(channel);
+}
+
+Camera& SimWorld::camera(const std::string& key)
+{
+    return m_cameras[key];
+}
+
+CameraPosition SimWorld::positionAt(const Camera& camera, Clock::time_point now)
+{
+    if (camera.patrolling && !camera.patrolPath.empty()) {
+        long long cycle = 0;
+        for (const auto& point : camera.patrolPath)
+            cycle += point.second;
+        long long elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - camera.patrolStart).count()
+            % std::max(1LL, cycle);
+        for (const auto& point : camera.patrolPath) {
+            if (elapsed < point.second)
+                return point.first;
+            elapsed -= point.second;
+        }
+        return camera.patrolPath.back().first;
+    }
+    const double seconds = std::chrono::duration<double>(now - camera.baseTime).count();
+    CameraPosition position = camera.base;
+    position.pan = wrapPan(position.pan + camera.panSpeed * seconds);
+    position.tilt = clampValue(position.tilt + camera.tiltSpeed * seconds, -90, 90);
+    position.zoom = clampValue(position.zoom + camera.zoomSpeed * seconds, 1, MaxZoom);
+    return position;
+}
+
+void SimWorld::settle(Camera& camera, Clock::time_point now)
+{
+    camera.base = positionAt(camera, now);
+    camera.baseTime = now;
+}
+
+CameraPosition SimWorld::position(const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    auto found = m_cameras.find(key);
+    return found == m_cameras.end() ? CameraPosition() : positionAt(found->second, Clock::now());
+}
+
+bool SimWorld::knownCamera(const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_cameras.count(key) != 0;
+}
+
+void SimWorld::move(const std::string& key, unsigned kind, bool start, unsigned code)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Camera& cam = camera(key);
+    const auto now = Clock::now();
+    settle(cam, now);
+    cam.patrolling = false;
+    if (kind == CCK_PAN_TILT) {
+        cam.panSpeed = cam.tiltSpeed = 0;
+        if (!start)
+            return;
+        switch (code) {
+        case CCC_UP: cam.tiltSpeed = TiltDegreesPerSecond; break;
+        case CCC_DOWN: cam.tiltSpeed = -TiltDegreesPerSecond; break;
+        case CCC_LEFT: cam.panSpeed = -PanDegreesPerSecond; break;
+        case CCC_RIGHT: cam.panSpeed = PanDegreesPerSecond; break;
+        case CCC_CENTRE: cam.base = CameraPosition(); break;
+        default: break;
+        }
+    } else if (kind == CCK_ZOOM) {
+        cam.zoomSpeed = !start ? 0 : code == 1 ? ZoomStepsPerSecond : code == 2 ? -ZoomStepsPerSecond : 0;
+    }
+    // Aperture, focus and the assist switches change nothing in the picture.
+}
+
+void SimWorld::addPreset(const std::string& key, int id, const char* name)
+{
+    if (id < 1 || id > PlayerMaxPresets)
+        return;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Camera& cam = camera(key);
+    Preset preset;
+    char field[PlayerPresetNameSize];
+    copyField(field, sizeof field, name);
+    preset.name = field;
+    preset.position = positionAt(cam, Clock::now());
+    cam.presets[id] = preset;
+}
+
+void SimWorld::delPreset(const std::string& key, int id)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    camera(key).presets.erase(id);
+}
+
+void SimWorld::callPreset(const std::string& key, int id)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Camera& cam = camera(key);
+    auto found = cam.presets.find(id);
+    if (found == cam.presets.end())
+        return;
+    cam.patrolling = false;
+    cam.panSpeed = cam.tiltSpeed = cam.zoomSpeed = 0;
+    cam.base = found->second.position;
+    cam.baseTime = Clock::now();
+}
+
+void SimWorld::addPatrol(const std::string& key, int presetId, int stayTime)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Camera& cam = camera(key);
+    if (static_cast<int>(cam.patrol.size()) >= PlayerMaxPatrolPoints)
+        return;
+    cam.patrol.push_back(_PATROL_NOD{presetId, stayTime});
+}
+
+void SimWorld::delPatrol(const std::string& key, int index)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Camera& cam = camera(key);
+    if (index >= 0 && index < static_cast<int>(cam.patrol.size()))
+        cam.patrol.erase(cam.patrol.begin() + index);
+}
+
+void SimWorld::setPatrolling(const std::string& key, bool on)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Camera& cam = camera(key);
+    const auto now = Clock::now();
+    settle(cam, now);
+    cam.patrolling = false;
+    cam.patrolPath.clear();
+    if (!on)
+        return;
+    for (const _PATROL_NOD& point : cam.patrol) {
+        auto preset = cam.presets.find(point.presetId);
+        if (preset != cam.presets.end())
+            cam.patrolPath.emplace_back(preset->second.position, std::max(1, point.stayTime) * 1000);
+    }
+    cam.panSpeed = cam.tiltSpeed = cam.zoomSpeed = 0;
+    cam.patrolling = !cam.patrolPath.empty();
+    cam.patrolStart = now;
+}
+
+void SimWorld::fillPtzInfo(const std::string& key, PTZ_INFO_T* info)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const Camera& cam = camera(key);
+    int count = 0;
+    for (const auto& preset : cam.presets) {
+        if (count >= PlayerMaxPresets)
+            break;
+        info->presetIds[count] = preset.first;
+        copyField(info->presetNames[count], PlayerPresetNameSize, preset.second.name.c_str());
+        ++count;
+    }
+    info->nPresetCount = count;
+    count = 0;
+    for (const _PATROL_NOD& point : cam.patrol) {
+        if (count >= PlayerMaxPatrolPoints)
+            break;
+        info->patrols[count++] = point;
+    }
+    info->nPatrolCount = count;
+}
+
+} // namespace streamview_sim
+
+using streamview_sim::SimWorld;
+
+extern "C" {
+
+void PlayerSim_SetOnlineRule(PlayerSimOnlineRule rule, void* context)
+{
+    SimWorld::instance().setRule(rule, context);
+}
+
+void PlayerSim_SetLanDevices(int kind, const ST_Device* devices, int count)
+{
+    SimWorld::instance().setLanDevices(kind, devices, count);
+}
+
+void PlayerSim_SetTickInterval(int milliseconds)
+{
+    SimWorld::instance().setTickMs(milliseconds);
+}
+
+int PlayerSim_GetCameraPosition(const char* deviceNumber, int channel, double* pan, double* tilt,
+                                double* zoom)
+{
+    const std::string key = SimWorld::cameraKey(deviceNumber, channel);
+    if (!SimWorld::instance().knownCamera(key))
+        return 0;
+    const auto position = SimWorld::instance().position(key);
+    if (pan)
+        *pan = position.pan;
+    if (tilt)
+        *tilt = position.tilt;
+    if (zoom)
+        *zoom = position.zoom;
+    return 1;
+}
+
+void PlayerSim_Reset()
+{
+    SimWorld::instance().reset();
+}
+
+ST_Device* Player_GetLanDevice(int* count, int kind)
+{
+    return SimWorld::instance().lanSearch(count, kind);
+}
+
+ST_Device Player_GetDeviceInfo(const char* deviceNumber)
+{
+    return SimWorld::instance().deviceInfo(deviceNumber);
+}
+
+void Player_SetStorePath(const char* path)
+{
+    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    const QByteArray bytes(path ? path : "");
+    SimWorld::instance().setStorePath(gbk ? gbk->toUnicode(bytes) : QString::fromLocal8Bit(bytes));
+}
+
+} // extern "C"

@@ -1,0 +1,453 @@
+#include "streamview.h"
+#include "streamview_sim.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Collects what a player reports, from its callback thread.
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> connects; // window, state
+    std::vector<unsigned long> channelStates;
+    std::vector<int> remoteCounts;
+    std::vector<std::pair<unsigned long, unsigned long>> progress;
+    std::vector<std::vector<int>> ptzPresets;
+    std::vector<QByteArray> recordNamesAtConnect;
+    CStreamView* player = nullptr;
+
+    template <typename T>
+    T copy(const T& member)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return member;
+    }
+};
+
+Recorder* ptzRecorder = nullptr;
+
+void onConnect(void* user, _ST_ChnInfo* info, ConnectState state)
+{
+    auto* recorder = static_cast<Recorder*>(user);
+    // Calling the player from a callback must not deadlock.
+    QByteArray name;
+    if (recorder->player) {
+        recorder->player->GetSelectedIndex();
+        const char* file = recorder->player->GetRecordFileName(info->nWindow);
+        name = file ? QByteArray(file) : QByteArray();
+    }
+    std::lock_guard<std::mutex> guard(recorder->mutex);
+    recorder->connects.emplace_back(info->nWindow, state);
+    recorder->recordNamesAtConnect.push_back(name);
+}
+
+void onChannelState(void* user, _ST_ChnInfo*, unsigned long state)
+{
+    auto* recorder = static_cast<Recorder*>(user);
+    std::lock_guard<std::mutex> guard(recorder->mutex);
+    recorder->channelStates.push_back(state);
+}
+
+void onRemote(void* user, ST_RemoteVideo* records, int count)
+{
+    auto* recorder = static_cast<Recorder*>(user);
+    if (count > 0)
+        QVERIFY(records != nullptr);
+    std::lock_guard<std::mutex> guard(recorder->mutex);
+    recorder->remoteCounts.push_back(count);
+}
+
+void onProgress(void* user, int, unsigned long position, unsigned long total)
+{
+    auto* recorder = static_cast<Recorder*>(user);
+    std::lock_guard<std::mutex> guard(recorder->mutex);
+    recorder->progress.emplace_back(position, total);
+}
+
+void onPtz(PTZ_INFO_T* info)
+{
+    std::vector<int> ids(info->presetIds, info->presetIds + info->nPresetCount);
+    std::lock_guard<std::mutex> guard(ptzRecorder->mutex);
+    ptzRecorder->ptzPresets.push_back(ids);
+}
+
+_ST_ChnInfo channel(const char* device, int number, int window, const char* name = "Gate")
+{
+    _ST_ChnInfo info{};
+    std::strncpy(info.szChnName, name, sizeof info.szChnName - 1);
+    std::strncpy(info.szDevNo, device, sizeof info.szDevNo - 1);
+    std::strncpy(info.szPassword, "secret", sizeof info.szPassword - 1);
+    info.nChannel = number;
+    info.nWindow = window;
+    return info;
+}
+
+int offlineWhenMarked(const char* number, void*)
+{
+    return std::strstr(number, "OFF") ? 0 : 1;
+}
+
+void registerAll(CStreamView& player, Recorder& recorder)
+{
+    recorder.player = &player;
+    ptzRecorder = &recorder;
+    player.RegisterCallback(&recorder, onConnect, onChannelState, nullptr, onRemote, onProgress,
+                            nullptr, onPtz);
+}
+
+} // namespace
+
+class tst_StreamView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        PlayerSim_Reset();
+        PlayerSim_SetTickInterval(5);
+        PlayerSim_SetOnlineRule(offlineWhenMarked, nullptr);
+        QVERIFY(storeDir.isValid());
+        const QByteArray path = storeDir.path().toLocal8Bit();
+        Player_SetStorePath(path.constData());
+    }
+
+    void connectAnswersByTheOnlineRule_data()
+    {
+        QTest::addColumn<QByteArray>("device");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("state");
+        QTest::newRow("online") << QByteArray("KX5001") << 2 << int(CS_CONNECTED);
+        QTest::newRow("offline") << QByteArray("KX5OFF") << 3 << int(CS_CONNECT_FAILED);
+        QTest::newRow("empty number") << QByteArray("") << 1 << int(CS_CONNECTED);
+    }
+
+    void connectAnswersByTheOnlineRule()
+    {
+        QFETCH(QByteArray, device);
+        QFETCH(int, window);
+        QFETCH(int, state);
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        player.DividWindow(SPLIT_4);
+        _ST_ChnInfo info = channel(device.constData(), 1, window);
+        QVERIFY(player.Connect(info));
+        QTRY_COMPARE(recorder.copy(recorder.connects).size(), size_t(1));
+        QCOMPARE(recorder.copy(recorder.connects).front(), std::make_pair(window, state));
+        const unsigned long bits = player.GetChannelState(nullptr, window);
+        QCOMPARE(bool(bits & ChannelStateVideo), state == CS_CONNECTED);
+    }
+
+    void connectIntoMissingWindowFails()
+    {
+        CStreamView player;
+        player.DividWindow(SPLIT_4);
+        _ST_ChnInfo info = channel("KX5001", 1, 5);
+        QVERIFY(!player.Connect(info));
+        info.nWindow = 0; // the selected window
+        QVERIFY(player.Connect(info));
+        QCOMPARE(player.GetWindowNum(), 4);
+    }
+
+    void windowRecordsAreKeptUntilCleaned()
+    {
+        CStreamView player;
+        player.DividWindow(SPLIT_4);
+        _ST_ChnInfo info = channel("KX5001", 3, 2);
+        player.Connect(info);
+        player.DisconnectAll(1);
+        _ST_ChnInfo records[4];
+        QCOMPARE(player.GetCurrentChnInfos(records, 4), 4);
+        QCOMPARE(QByteArray(records[1].szDevNo), QByteArray("KX5001"));
+        QCOMPARE(player.GetChannelState(nullptr, 2), 0ul);
+        player.CleanChnInfo(2);
+        player.GetCurrentChnInfos(records, 4);
+        QCOMPARE(records[1].szDevNo[0], '\0');
+        QCOMPARE(player.GetCurrentChnInfos(records, 2), 2);
+    }
+
+    void soundStateIsReportedAndRead()
+    {
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        player.Connect(info);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 0) & ChannelStateVideo);
+        player.ChannelCtrl(CCT_SOUND, 1, 1);
+        QTRY_VERIFY(!recorder.copy(recorder.channelStates).empty()
+                    && (recorder.copy(recorder.channelStates).back() & ChannelStateSound));
+        _ST_ChnInfo read{};
+        QVERIFY(player.GetChannelState(&read, 0) & ChannelStateSound);
+        QCOMPARE(QByteArray(read.szDevNo), QByteArray("KX5001"));
+    }
+
+    void mouseSelectsTheWindowUnderThePoint()
+    {
+        CStreamView player;
+        player.SetDisplayRect(nullptr, QRect(0, 0, 400, 300));
+        player.DividWindow(SPLIT_9);
+        player.MouseEvent(MET_LEFT_PRESS, QPoint(390, 290));
+        QCOMPARE(player.GetSelectedIndex(), 9);
+        player.MouseEvent(MET_RIGHT_RELEASE, QPoint(150, 10));
+        QCOMPARE(player.GetSelectedIndex(), 2);
+        player.MouseEvent(MET_LEFT_RELEASE, QPoint(10, 10));
+        QCOMPARE(player.GetSelectedIndex(), 2);
+        player.DividWindow(SPLIT_1);
+        QCOMPARE(player.GetSelectedIndex(), 1);
+    }
+
+    void panTiltZoomMovesTheCameraAndPresetsReturnIt()
+    {
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        _ST_ChnInfo info = channel("KX5001", 2, 1);
+        player.Connect(info);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
+
+        player.AddPreset(1, "home");
+        player.CameraCtrl(CCK_PAN_TILT, 1, CCC_RIGHT, 0);
+        double pan = 0;
+        QTRY_VERIFY(PlayerSim_GetCameraPosition("KX5001", 2, &pan, nullptr, nullptr) && pan > 1.0);
+        player.CameraCtrl(CCK_PAN_TILT, 0, CCC_RIGHT, 0);
+        PlayerSim_GetCameraPosition("KX5001", 2, &pan, nullptr, nullptr);
+        double later = 0;
+        QTest::qWait(20);
+        PlayerSim_GetCameraPosition("KX5001", 2, &later, nullptr, nullptr);
+        QCOMPARE(later, pan);
+
+        player.CallPreset(1);
+        PlayerSim_GetCameraPosition("KX5001", 2, &pan, nullptr, nullptr);
+        QCOMPARE(pan, 0.0);
+    }
+
+    void presetsAndPatrolsAreKeptPerChannel()
+    {
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        player.DividWindow(SPLIT_4);
+        _ST_ChnInfo first = channel("KX5001", 1, 1);
+        _ST_ChnInfo second = channel("KX5001", 2, 2);
+        player.Connect(first);
+        player.Connect(second);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 2) & ChannelStateVideo);
+
+        player.AddPreset(3, "door");
+        player.AddPreset(1, "gate");
+        player.AddPatrol(1, 5);
+        QVERIFY(player.PtzConfig(1));
+        QTRY_COMPARE(recorder.copy(recorder.ptzPresets).size(), size_t(1));
+        QCOMPARE(recorder.copy(recorder.ptzPresets).back(), std::vector<int>({1, 3}));
+
+        player.MouseEvent(MET_LEFT_PRESS, QPoint(0, 0)); // no display: nothing selected
+        QVERIFY(player.PtzConfig(2));
+        QTRY_COMPARE(recorder.copy(recorder.ptzPresets).size(), size_t(2));
+        QCOMPARE(recorder.copy(recorder.ptzPresets).back(), std::vector<int>());
+
+        player.DelPreset(3);
+        QVERIFY(player.PtzConfig(0));
+        QTRY_COMPARE(recorder.copy(recorder.ptzPresets).size(), size_t(3));
+        QCOMPARE(recorder.copy(recorder.ptzPresets).back(), std::vector<int>({1}));
+
+        QCOMPARE(player.PtzConfig(3), 0); // empty window: no PTZ data
+    }
+
+    void localRecordingWritesAFileThatPlaysBack()
+    {
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        _ST_ChnInfo info = channel("KX5", 3, 1);
+        player.Connect(info);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
+        player.RecordAll(1);
+        QVERIFY(player.GetChannelState(nullptr, 1) & ChannelStateRecording);
+        const QByteArray name = player.GetRecordFileName(1);
+        QTest::qWait(50);
+        player.RecordAll(0);
+
+        const QString day = QDate::currentDate().toString("yyyyMMdd");
+        const QStringList files = QDir(storeDir.path() + "/" + day).entryList({"KX5-03-*.mp4"});
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(QString::fromUtf8(name), QDir(storeDir.path() + "/" + day).absoluteFilePath(files.first()));
+
+        QVERIFY(!player.LocalVideoPlay("/nonexistent/file.mp4", 0));
+        QVERIFY(player.LocalVideoPlay(name.constData(), 0));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty()
+                    && recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
+        const auto progress = recorder.copy(recorder.progress);
+        QVERIFY(progress.size() >= 3);
+        QCOMPARE(progress[progress.size() - 2].first, progress[progress.size() - 2].second);
+    }
+
+    void alarmModeRecordsBeforeTheConnectIsReported()
+    {
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        player.SetAlarmVideoMode();
+        _ST_ChnInfo info = channel("KX7", 1, 1);
+        player.Connect(info);
+        QTRY_COMPARE(recorder.copy(recorder.connects).size(), size_t(1));
+        QVERIFY(!recorder.copy(recorder.recordNamesAtConnect).front().isEmpty());
+        player.ChannelCtrl(CCT_LOCAL_RECORD, 0, 0);
+        QVERIFY(!(player.GetChannelState(nullptr, 0) & ChannelStateRecording));
+    }
+
+    void everyRecordSearchGetsOneAnswerInCallOrder()
+    {
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        _ST_ChnInfo online = channel("KX5001", 1, 0);
+        _ST_ChnInfo offline = channel("KX5OFF", 1, 0);
+        QCOMPARE(player.RemoteVideoCheck("20261214", &online), 0);
+        QCOMPARE(player.RemoteVideoCheck("20261214", &offline), 0);
+        QCOMPARE(player.RemoteVideoCheck("2026-12-14", &online), 0);
+        QCOMPARE(player.RemoteVideoCheck(nullptr, &online), -1);
+        QTRY_COMPARE(recorder.copy(recorder.remoteCounts).size(), size_t(4));
+        QCOMPARE(recorder.copy(recorder.remoteCounts), std::vector<int>({3, 0, 0, 0}));
+    }
+
+    void remotePlaybackReportsProgressAndControls()
+    {
+        CStreamView player;
+        Recorder recorder;
+        registerAll(player, recorder);
+        ST_RemoteVideo record{};
+        std::strcpy(record.szDate, "20261214");
+        std::strcpy(record.szStartTime, "080000");
+        std::strcpy(record.szEndTime, "080010");
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        player.PlayBackCtrl(PBCT_FAST);
+        player.PlayBackCtrl(PBCT_FAST);
+        player.PlayBackCtrl(PBCT_FAST);
+        QCOMPARE(player.GetPlaySpeed(0), 2);
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty()
+                    && recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
+        QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(4ul, 10ul));
+
+        _ST_ChnInfo offline = channel("KX5OFF", 1, 1);
+        QVERIFY(!player.RemoteVideoPlay(&record, 1, &offline));
+        std::strcpy(record.szEndTime, "070000");
+        QVERIFY(!player.RemoteVideoPlay(&record, 1, &info));
+    }
+
+    void networkSearchAndDeviceInfo()
+    {
+        int count = -1;
+        ST_Device* found = Player_GetLanDevice(&count, 1);
+        QVERIFY(found);
+        QCOMPARE(count, 2);
+        QCOMPARE(QByteArray(found[0].szDevNo), QByteArray("N200001"));
+        QCOMPARE(found[0].nOnline, 1);
+
+        PlayerSim_SetLanDevices(0, nullptr, 0);
+        QVERIFY(!Player_GetLanDevice(&count, 0));
+        QCOMPARE(count, 0);
+        QVERIFY(!Player_GetLanDevice(&count, 7));
+
+        // Queried from several threads at once.
+        std::atomic<int> offline{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&offline, i] {
+                for (int j = 0; j < 200; ++j) {
+                    const ST_Device device = Player_GetDeviceInfo(i % 2 ? "KX9OFF" : "KX9");
+                    offline += device.nOnline == 0;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(offline.load(), 400);
+        const ST_Device device = Player_GetDeviceInfo("N77");
+        QCOMPARE(device.nDevType, 3);
+        QCOMPARE(device.nChannelCount, 1);
+    }
+
+    void paintsEveryWindowIntoTheImage()
+    {
+        CStreamView player;
+        player.SetDisplayRect(nullptr, QRect(0, 0, 320, 240));
+        player.DividWindow(SPLIT_4);
+        QImage empty;
+        player.Paint(&empty);
+        QCOMPARE(empty.size(), QSize(320, 240));
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        player.Connect(info);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
+        QImage shown;
+        player.Paint(&shown);
+        QVERIFY(shown.copy(0, 0, 160, 120) != empty.copy(0, 0, 160, 120));
+        QCOMPARE(shown.copy(160, 120, 160, 120), empty.copy(160, 120, 160, 120));
+    }
+
+    void registerCallbackWaitsForARunningCallback()
+    {
+        struct Slow {
+            std::atomic<bool> inside{false};
+            std::atomic<int> calls{0};
+        };
+        static Slow slow;
+        slow.calls = 0;
+        CStreamView player;
+        player.RegisterCallback(&slow, [](void* user, _ST_ChnInfo*, ConnectState) {
+            auto* s = static_cast<Slow*>(user);
+            s->inside = true;
+            ++s->calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            s->inside = false;
+        }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        player.Connect(info);
+        QTRY_VERIFY(slow.inside.load());
+        player.RegisterCallback(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        QVERIFY(!slow.inside.load());
+        player.Connect(info);
+        QTest::qWait(30);
+        QCOMPARE(slow.calls.load(), 1);
+    }
+
+    void destroyingPlayersWhileTheyCallBackIsClean()
+    {
+        static std::atomic<int> calls{0};
+        for (int round = 0; round < 20; ++round) {
+            auto player = std::make_unique<CStreamView>();
+            player->RegisterCallback(nullptr, [](void*, _ST_ChnInfo*, ConnectState) { ++calls; },
+                                     [](void*, _ST_ChnInfo*, unsigned long) { ++calls; }, nullptr,
+                                     nullptr, nullptr, nullptr, [](PTZ_INFO_T*) { ++calls; });
+            player->DividWindow(SPLIT_16);
+            for (int window = 1; window <= 16; ++window) {
+                _ST_ChnInfo info = channel(window % 3 ? "KX5001" : "KX5OFF", window, window);
+                player->Connect(info);
+            }
+            for (int i = 0; i < 50; ++i) {
+                player->PtzConfig(0);
+                player->ChannelCtrl(CCT_SOUND, i % 2, 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(round % 4 * 3));
+        }
+        QVERIFY(calls.load() > 0);
+    }
+
+private:
+    QTemporaryDir storeDir;
+};
+
+QTEST_MAIN(tst_StreamView)
+#include "tst_streamview.moc"
