@@ -34,6 +34,12 @@ QByteArray toGbk(const QString &text)
 QString fromGbk(const char *text, int maxBytes)
 {
     const int length = fieldLength(text, maxBytes);
+    // Guids, numbers and addresses are plain ASCII: skip the codec for them.
+    bool ascii = true;
+    for (int i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(text, length);
     QTextCodec *codec = gbkCodec();
     return codec ? codec->toUnicode(text, length) : QString::fromLatin1(text, length);
 }

@@ -1,0 +1,297 @@
+#include "eventsinks.h"
+
+#include "accountcallbackevent.h"
+#include "gbktext_p.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace DATACore {
+
+namespace {
+
+#define GBK_FIELD(record, field) fromGbk((record).field, int(sizeof((record).field)))
+#define UTF8_FIELD(record, field) fromUtf8Field((record).field, int(sizeof((record).field)))
+
+std::unique_ptr<IAccountCallBackEvent> makeEvent(int type, int sid, int result)
+{
+    auto event = std::make_unique<IAccountCallBackEvent>(QEvent::Type(type));
+    event->sid = sid;
+    event->result = result;
+    return event;
+}
+
+void post(const SinkBase &sink, std::unique_ptr<IAccountCallBackEvent> event)
+{
+    if (QObject *receiver = sink.receiver())
+        QCoreApplication::postEvent(receiver, event.release(), Qt::LowEventPriority);
+}
+
+int postPlain(const SinkBase &sink, int type, int sid, int result)
+{
+    post(sink, makeEvent(type, sid, result));
+    return 0;
+}
+
+// The record's guid after a successful add that returns one.
+template<typename Record>
+int postAdd(const SinkBase &sink, int type, int sid, int result, const Record *record)
+{
+    auto event = makeEvent(type, sid, result);
+    if (result >= 0 && record)
+        event->guid = UTF8_FIELD(*record, guid);
+    post(sink, std::move(event));
+    return 0;
+}
+
+// Converts the records of a successful fetch, in array order.
+template<typename Record, typename Out, typename Convert>
+int postFetch(const SinkBase &sink, int type, int sid, int result, const Record *records,
+              int count, QList<Out> CallBackPayload::*list, Convert convert)
+{
+    auto event = makeEvent(type, sid, result);
+    if (result >= 0 && records && count > 0) {
+        QList<Out> &out = (*event).*list;
+        out.reserve(count);
+        for (int i = 0; i < count; ++i)
+            out.append(convert(records[i]));
+    }
+    post(sink, std::move(event));
+    return 0;
+}
+
+AccountInfo toAccount(const tabACCOUNT &r)
+{
+    // Account passwords are not kept by the client.
+    AccountInfo a;
+    a.user = GBK_FIELD(r, username);
+    a.phone = GBK_FIELD(r, phone);
+    a.mail = GBK_FIELD(r, mail);
+    a.roleGuid = GBK_FIELD(r, roleguid);
+    return a;
+}
+
+UDeviceInfo toDevice(const tabDEVICEINFO &r)
+{
+    UDeviceInfo d;
+    d.guid = GBK_FIELD(r, guid);
+    d.name = GBK_FIELD(r, name);
+    d.devNo = GBK_FIELD(r, devnum);
+    d.user = GBK_FIELD(r, user);
+    d.password = GBK_FIELD(r, pwd);
+    d.ip = GBK_FIELD(r, ip);
+    d.port = r.port;
+    d.channelCount = r.chcount;
+    d.status = r.status;
+    d.vender = r.vender;
+    d.type = r.type;
+    return d;
+}
+
+DeviceChancelInfo toChannel(const tabCHANNELINFO &r)
+{
+    return {GBK_FIELD(r, changuid), GBK_FIELD(r, channame), GBK_FIELD(r, devguid), r.channum};
+}
+
+UViewInfo toView(const tabVIEWINFO &r)
+{
+    return {GBK_FIELD(r, guid), GBK_FIELD(r, name), r.divide};
+}
+
+UViewChannelInfo toViewChannel(const tabVIEWCHANNELINFO &r)
+{
+    return {UTF8_FIELD(r, viewguid),
+            {GBK_FIELD(r, changuid), GBK_FIELD(r, channame), GBK_FIELD(r, devguid), r.channum},
+            r.position};
+}
+
+RegionInfo toRegion(const tabREGIONINFO &r)
+{
+    return {GBK_FIELD(r, guid), GBK_FIELD(r, pguid), GBK_FIELD(r, name), r.level,
+            GBK_FIELD(r, info)};
+}
+
+RegionChannelInfo toRegionChannel(const tabREGIONCHANNELINFO &r)
+{
+    return {GBK_FIELD(r, regguid),
+            {GBK_FIELD(r, changuid), GBK_FIELD(r, name), GBK_FIELD(r, devguid), r.channum}};
+}
+
+RoleInfo toRole(const tabROLEINFO &r)
+{
+    return {GBK_FIELD(r, guid), GBK_FIELD(r, rolename), GBK_FIELD(r, info)};
+}
+
+RoleRegionInfo toVideoRegion(const tabVIDEOREGIONINFO &r)
+{
+    return {GBK_FIELD(r, roleguid), GBK_FIELD(r, regguid)};
+}
+
+RegionAlarmInfo toAlarmRegion(const tabVIDEOREGIONINFO &r)
+{
+    return {GBK_FIELD(r, roleguid), GBK_FIELD(r, regguid)};
+}
+
+UServerInfo toServer(const tabSERVERINFO &r)
+{
+    return {GBK_FIELD(r, guid), GBK_FIELD(r, name), GBK_FIELD(r, ip), GBK_FIELD(r, usr),
+            GBK_FIELD(r, pwd), r.port, r.type};
+}
+
+RolePermissionInfo toRolePermission(const tabROLEPERMISSIONINFO &r)
+{
+    return {GBK_FIELD(r, guid), GBK_FIELD(r, roleguid), GBK_FIELD(r, type), GBK_FIELD(r, value)};
+}
+
+template<typename Sink>
+Sink *sinkInstance()
+{
+    // Made on first use and never freed: the library may call it until exit.
+    static Sink *const sink = new Sink;
+    return sink;
+}
+
+} // namespace
+
+using E = CallBackPayload;
+
+IAccountEvent *IAccountEvent::instance() { return sinkInstance<IAccountEvent>(); }
+int IAccountEvent::OnAccountAdd(int sid, int result) { return postPlain(*this, EvAccountAdd, sid, result); }
+int IAccountEvent::OnAccountEdit(int sid, int result) { return postPlain(*this, EvAccountEdit, sid, result); }
+int IAccountEvent::OnAccountDelete(int sid, int result) { return postPlain(*this, EvAccountDelete, sid, result); }
+int IAccountEvent::OnAccountGet(int sid, int result, tabACCOUNT *records, int count)
+{
+    return postFetch(*this, EvAccountGet, sid, result, records, count, &E::accounts, toAccount);
+}
+int IAccountEvent::OnAccountLogin(int sid, int result) { return postPlain(*this, EvAccountLogin, sid, result); }
+int IAccountEvent::OnAccountLogout(int sid, int result) { return postPlain(*this, EvAccountLogout, sid, result); }
+
+IDeviceEvent *IDeviceEvent::instance() { return sinkInstance<IDeviceEvent>(); }
+int IDeviceEvent::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)
+{
+    return postAdd(*this, EvDeviceAdd, sid, result, record);
+}
+int IDeviceEvent::OnDeviceEdit(int sid, int result) { return postPlain(*this, EvDeviceEdit, sid, result); }
+int IDeviceEvent::OnDeviceDelete(int sid, int result) { return postPlain(*this, EvDeviceDelete, sid, result); }
+int IDeviceEvent::OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count)
+{
+    return postFetch(*this, EvDeviceGet, sid, result, records, count, &E::devices, toDevice);
+}
+int IDeviceEvent::OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, int count)
+{
+    return postFetch(*this, EvDeviceChannelGet, sid, result, records, count, &E::deviceChannels,
+                     toChannel);
+}
+
+IviewEvent *IviewEvent::instance() { return sinkInstance<IviewEvent>(); }
+int IviewEvent::OnViewAdd(int sid, int result, tabVIEWINFO *record)
+{
+    return postAdd(*this, EvViewAdd, sid, result, record);
+}
+int IviewEvent::OnViewEdit(int sid, int result) { return postPlain(*this, EvViewEdit, sid, result); }
+int IviewEvent::OnViewDelete(int sid, int result) { return postPlain(*this, EvViewDelete, sid, result); }
+int IviewEvent::OnViewGet(int sid, int result, tabVIEWINFO *records, int count)
+{
+    return postFetch(*this, EvViewGet, sid, result, records, count, &E::views, toView);
+}
+int IviewEvent::OnViewChannelAdd(int sid, int result, tabVIEWCHANNELINFO *)
+{
+    return postPlain(*this, EvViewChannelAdd, sid, result);
+}
+int IviewEvent::OnViewChannelEdit(int sid, int result) { return postPlain(*this, EvViewChannelEdit, sid, result); }
+int IviewEvent::OnViewChannelDelete(int sid, int result) { return postPlain(*this, EvViewChannelDelete, sid, result); }
+int IviewEvent::OnViewChannelGet(int sid, int result, tabVIEWCHANNELINFO *records, int count)
+{
+    return postFetch(*this, EvViewChannelGet, sid, result, records, count, &E::viewChannels,
+                     toViewChannel);
+}
+
+IRegionEvent *IRegionEvent::instance() { return sinkInstance<IRegionEvent>(); }
+int IRegionEvent::OnRegionAdd(int sid, int result, tabREGIONINFO *record)
+{
+    return postAdd(*this, EvRegionAdd, sid, result, record);
+}
+int IRegionEvent::OnRegionEdit(int sid, int result) { return postPlain(*this, EvRegionEdit, sid, result); }
+int IRegionEvent::OnRegionDelete(int sid, int result) { return postPlain(*this, EvRegionDelete, sid, result); }
+int IRegionEvent::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count)
+{
+    return postFetch(*this, EvRegionGet, sid, result, records, count, &E::regions, toRegion);
+}
+int IRegionEvent::OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *)
+{
+    return postPlain(*this, EvRegionChannelAdd, sid, result);
+}
+int IRegionEvent::OnRegionChannelEdit(int sid, int result) { return postPlain(*this, EvRegionChannelEdit, sid, result); }
+int IRegionEvent::OnRegionChannelDelete(int sid, int result) { return postPlain(*this, EvRegionChannelDelete, sid, result); }
+int IRegionEvent::OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count)
+{
+    return postFetch(*this, EvRegionChannelGet, sid, result, records, count, &E::regionChannels,
+                     toRegionChannel);
+}
+
+IRoleEvent *IRoleEvent::instance() { return sinkInstance<IRoleEvent>(); }
+int IRoleEvent::OnRoleAdd(int sid, int result, tabROLEINFO *record)
+{
+    return postAdd(*this, EvRoleAdd, sid, result, record);
+}
+int IRoleEvent::OnRoleEdit(int sid, int result) { return postPlain(*this, EvRoleEdit, sid, result); }
+int IRoleEvent::OnRoleDelete(int sid, int result) { return postPlain(*this, EvRoleDelete, sid, result); }
+int IRoleEvent::OnRoleGet(int sid, int result, tabROLEINFO *records, int count)
+{
+    return postFetch(*this, EvRoleGet, sid, result, records, count, &E::roles, toRole);
+}
+
+IRegionRoleEvent *IRegionRoleEvent::instance() { return sinkInstance<IRegionRoleEvent>(); }
+int IRegionRoleEvent::OnVideoRegionAdd(int sid, int result, tabVIDEOREGIONINFO *)
+{
+    return postPlain(*this, EvVideoRegionAdd, sid, result);
+}
+int IRegionRoleEvent::OnVideoRegionDelete(int sid, int result) { return postPlain(*this, EvVideoRegionDelete, sid, result); }
+int IRegionRoleEvent::OnVideoRegionGet(int sid, int result, tabVIDEOREGIONINFO *records, int count)
+{
+    return postFetch(*this, EvVideoRegionGet, sid, result, records, count, &E::videoRegions,
+                     toVideoRegion);
+}
+
+IAlarmRoleEvent *IAlarmRoleEvent::instance() { return sinkInstance<IAlarmRoleEvent>(); }
+int IAlarmRoleEvent::OnAlarmRegionAdd(int sid, int result, tabVIDEOREGIONINFO *)
+{
+    return postPlain(*this, EvAlarmRegionAdd, sid, result);
+}
+int IAlarmRoleEvent::OnAlarmRegionDelete(int sid, int result) { return postPlain(*this, EvAlarmRegionDelete, sid, result); }
+int IAlarmRoleEvent::OnAlarmRegionGet(int sid, int result, tabVIDEOREGIONINFO *records, int count)
+{
+    return postFetch(*this, EvAlarmRegionGet, sid, result, records, count, &E::alarmRegions,
+                     toAlarmRegion);
+}
+
+IServerEvent *IServerEvent::instance() { return sinkInstance<IServerEvent>(); }
+int IServerEvent::OnServerAdd(int sid, int result, tabSERVERINFO *record)
+{
+    return postAdd(*this, EvServerAdd, sid, result, record);
+}
+int IServerEvent::OnServerEdit(int sid, int result) { return postPlain(*this, EvServerEdit, sid, result); }
+int IServerEvent::OnServerDelete(int sid, int result) { return postPlain(*this, EvServerDelete, sid, result); }
+int IServerEvent::OnServerGet(int sid, int result, tabSERVERINFO *records, int count)
+{
+    return postFetch(*this, EvServerGet, sid, result, records, count, &E::servers, toServer);
+}
+
+IRolePermissionEvent *IRolePermissionEvent::instance() { return sinkInstance<IRolePermissionEvent>(); }
+int IRolePermissionEvent::OnRolePermissionAdd(int sid, int result, tabROLEPERMISSIONINFO *record)
+{
+    return postAdd(*this, EvRolePermissionAdd, sid, result, record);
+}
+int IRolePermissionEvent::OnRolePermissionDelete(int sid, int result)
+{
+    return postPlain(*this, EvRolePermissionDelete, sid, result);
+}
+int IRolePermissionEvent::OnRolePermissionGet(int sid, int result, tabROLEPERMISSIONINFO *records,
+                                              int count)
+{
+    return postFetch(*this, EvRolePermissionGet, sid, result, records, count,
+                     &E::rolePermissions, toRolePermission);
+}
+
+} // namespace DATACore

@@ -1,0 +1,327 @@
+#include "usermanagercore.h"
+
+#include "accountcallbackevent.h"
+#include "usermanagercore_p.h"
+#include "userdatacache.h"
+
+#include <BizPelkoClientLib.h>
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace DATACore {
+
+// ---- devices -------------------------------------------------------------
+
+bool UserManagerCore::AddDevice(const QString &name, const QString &devNo, const QString &user,
+                                const QString &password, const QString &ip, int port,
+                                int channelCount, int vender, int type, int online)
+{
+    qDebug() << "add device param_dev_name:" << name << " param_dev_NO:" << devNo
+             << " param_dev_account:" << user << " param_dev_Ip:" << ip << " param_port:" << port
+             << " param_ChannelNum:" << channelCount << " param_DeviceVender:" << vender
+             << " param_DeviceType" << type << " param_online:" << online;
+    const int sid = m_device ? m_device->Add(GbkArg(name), GbkArg(devNo), GbkArg(user),
+                                             GbkArg(password), GbkArg(ip), port, channelCount,
+                                             vender, type)
+                             : -1;
+    CallBackPayload answer;
+    if (!runWrite(sid, EvDeviceAdd, &answer))
+        return false;
+    UDeviceInfo device;
+    device.guid = answer.guid;
+    device.name = name;
+    device.devNo = devNo;
+    device.user = user;
+    device.password = password;
+    device.ip = ip;
+    device.port = port;
+    device.channelCount = channelCount;
+    device.vender = vender;
+    device.type = type;
+    device.online = online;
+    UserDataCache::instance()->updateInfoNode(device, UserDataCache::AddNode);
+    emit signalAddDevice(device);
+    return true;
+}
+
+bool UserManagerCore::EditDevice(const QString &guid, const QString &devNo, const QString &name,
+                                 const QString &user, const QString &password, const QString &ip,
+                                 int port)
+{
+    qDebug() << "edit device param_dev_guid:" << guid << " param_name:" << name
+             << " param_account:" << user << " param_IP:" << ip << " port:" << port;
+    const int sid = m_device ? m_device->Edit(GbkArg(guid), GbkArg(name), GbkArg(user),
+                                              GbkArg(password), GbkArg(ip), port)
+                             : -1;
+    if (!runWrite(sid, EvDeviceEdit))
+        return false;
+    // The edit does not carry the device number or the channel count: keep
+    // what the cache holds, which is what the account system holds.
+    UDeviceInfo device = getDevInfo(guid);
+    if (device.guid.isEmpty())
+        device.devNo = devNo;
+    device.guid = guid;
+    device.name = name;
+    device.user = user;
+    device.password = password;
+    device.ip = ip;
+    device.port = port;
+    UserDataCache::instance()->updateInfoNode(device, UserDataCache::EditNode);
+    emit signalEditDevice(device);
+    return true;
+}
+
+bool UserManagerCore::DeleteDevice(const QString &guid)
+{
+    // An empty guid would stand for every channel of every device.
+    if (guid.isEmpty()) {
+        qDebug() << "delete device refused: empty guid";
+        return false;
+    }
+    qDebug() << "delete device param_guid:" << guid;
+    const int sid = m_device ? m_device->Delete(GbkArg(guid)) : -1;
+    if (!runWrite(sid, EvDeviceDelete))
+        return false;
+
+    // Only now that the device is gone are its placements taken out of the
+    // areas and views that hold them.
+    UserDataCache *cache = UserDataCache::instance();
+    const QList<DeviceChancelInfo> channels = cache->deviceChannelInfoByCache(guid);
+    for (const DeviceChancelInfo &channel : channels) {
+        if (!deleteRegionChannel(channel.channelGuid))
+            qDebug() << "area placements of channel" << channel.channelGuid << "not all removed";
+        if (!deleteViewChannel(channel.channelGuid))
+            qDebug() << "view placements of channel" << channel.channelGuid << "not all removed";
+    }
+    QList<DeviceChancelInfo> &cachedChannels = cache->list_device_channel_info();
+    cachedChannels.erase(std::remove_if(cachedChannels.begin(), cachedChannels.end(),
+                                        [&](const DeviceChancelInfo &channel) {
+                                            return channel.deviceGuid == guid;
+                                        }),
+                         cachedChannels.end());
+
+    UDeviceInfo device;
+    device.guid = guid;
+    cache->updateInfoNode(device, UserDataCache::DeleteNode);
+    emit signalDeleteDevice(guid);
+    return true;
+}
+
+QList<UDeviceInfo> UserManagerCore::getDeviceFromSDK(const QString &guid, bool &ok)
+{
+    qDebug() << "get device param_guid:" << guid;
+    CallBackPayload answer;
+    const int sid = m_device ? m_device->Get(GbkArg(guid)) : -1;
+    return runFetch(sid, EvDeviceGet, guid, ok, &answer) ? answer.devices : QList<UDeviceInfo>();
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfoFromSDK(const QString &deviceGuid,
+                                                                   bool &ok)
+{
+    qDebug() << "get device channel param_dev_guid:" << deviceGuid;
+    CallBackPayload answer;
+    const int sid = m_device ? m_device->ChannelGet(GbkArg(deviceGuid)) : -1;
+    if (!runFetch(sid, EvDeviceChannelGet, deviceGuid, ok, &answer))
+        return {};
+    return getDevChannelInfo(deviceGuid);
+}
+
+QList<UDeviceInfo> UserManagerCore::GetDevice(const QString &guid) const
+{
+    const QList<UDeviceInfo> &devices = UserDataCache::instance()->list_device_info();
+    if (guid.isEmpty())
+        return devices;
+    QList<UDeviceInfo> result;
+    for (const UDeviceInfo &device : devices) {
+        if (device.guid == guid)
+            result.append(device);
+    }
+    return result;
+}
+
+UDeviceInfo UserManagerCore::getDevInfo(const QString &deviceGuid) const
+{
+    return getDeviceInfoByDeviceGuid(deviceGuid);
+}
+
+UDeviceInfo UserManagerCore::getDeviceInfoByDeviceGuid(const QString &guid) const
+{
+    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+        if (device.guid == guid)
+            return device;
+    }
+    return UDeviceInfo();
+}
+
+UDeviceInfo UserManagerCore::getDeviceInfoByDeviceID(const QString &devNo) const
+{
+    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+        if (device.devNo == devNo)
+            return device;
+    }
+    return UDeviceInfo();
+}
+
+bool UserManagerCore::isExistByCloudNo(const QString &devNo) const
+{
+    const QString wanted = devNo.toUpper();
+    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+        if (device.devNo.toUpper() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfo(const QString &deviceGuid) const
+{
+    const QList<DeviceChancelInfo> &channels =
+        UserDataCache::instance()->list_device_channel_info();
+    if (deviceGuid.isEmpty())
+        return channels;
+    QList<DeviceChancelInfo> result;
+    for (const DeviceChancelInfo &channel : channels) {
+        if (channel.deviceGuid == deviceGuid)
+            result.append(channel);
+    }
+    return result;
+}
+
+DeviceChancelInfo UserManagerCore::getDevChannelInfoByChannelGuid(const QString &channelGuid) const
+{
+    for (const DeviceChancelInfo &channel : UserDataCache::instance()->list_device_channel_info()) {
+        if (channel.channelGuid == channelGuid)
+            return channel;
+    }
+    return DeviceChancelInfo();
+}
+
+// ---- channel look-ups ----------------------------------------------------
+
+namespace {
+
+DeviceChancelInfo channelOfDevice(const QString &deviceGuid, int channelNum)
+{
+    // Never hand on an empty guid: the channel query reads it as every device.
+    if (deviceGuid.isEmpty())
+        return DeviceChancelInfo();
+    for (const DeviceChancelInfo &channel : UserDataCache::instance()->list_device_channel_info()) {
+        if (channel.deviceGuid == deviceGuid && channel.channelNum == channelNum)
+            return channel;
+    }
+    return DeviceChancelInfo();
+}
+
+} // namespace
+
+DeviceChancelInfo UserManagerCore::channelInfoByDeviceNo(const QString &devNo, int channelNum) const
+{
+    qDebug() << "current deviceNo is:" << devNo;
+    return channelOfDevice(getDeviceInfoByDeviceID(devNo).guid, channelNum);
+}
+
+DeviceChancelInfo UserManagerCore::channelInfoByIP(const QString &ip, int channelNum) const
+{
+    qDebug() << "current device IP is:" << ip;
+    QString guid;
+    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+        if (device.ip == ip) {
+            guid = device.guid;
+            break;
+        }
+    }
+    return channelOfDevice(guid, channelNum);
+}
+
+DeviceChancelInfo UserManagerCore::channelInfoByDeviceGUID(const QString &deviceGuid,
+                                                           int channelNum) const
+{
+    return channelOfDevice(deviceGuid, channelNum);
+}
+
+DeviceChancelInfo UserManagerCore::getChannelInfoByChannelGuid(const QString &channelGuid) const
+{
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if (placement.channel.channelGuid == channelGuid)
+            return placement.channel;
+    }
+    return DeviceChancelInfo();
+}
+
+AllPlayViewInfo UserManagerCore::getPlayerInfoByGuid(const QString &channelGuid) const
+{
+    AllPlayViewInfo info;
+    info.channel = getChannelInfoByChannelGuid(channelGuid);
+    // A channel that is not found has no device either.
+    if (!info.channel.channelGuid.isEmpty())
+        info.device = getDevInfo(info.channel.deviceGuid);
+    return info;
+}
+
+QList<DeviceChancelInfo> UserManagerCore::GetRegionChannel(const QString &regionGuid) const
+{
+    QList<DeviceChancelInfo> result;
+    const QList<RegionChannelInfo> &placements =
+        UserDataCache::instance()->list_region_channel_info();
+    if (regionGuid.isEmpty())
+        result.reserve(placements.size());
+    for (const RegionChannelInfo &placement : placements) {
+        if (regionGuid.isEmpty() || placement.regionGuid == regionGuid)
+            result.append(placement.channel);
+    }
+    return result;
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getChannelInfoByAreaGuid(const QString &regionGuid) const
+{
+    return GetRegionChannel(regionGuid);
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getRegionChannelByCache(const QString &regionGuid) const
+{
+    QList<DeviceChancelInfo> result;
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if (placement.regionGuid == regionGuid)
+            result.append(placement.channel);
+    }
+    return result;
+}
+
+DeviceChancelInfo UserManagerCore::getChannelInfoByAreaGuid(const QString &regionGuid,
+                                                            const QString &channelGuid) const
+{
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if ((regionGuid.isEmpty() || placement.regionGuid == regionGuid)
+            && placement.channel.channelGuid == channelGuid)
+            return placement.channel;
+    }
+    return DeviceChancelInfo();
+}
+
+QList<RegionInfo> UserManagerCore::GetAreasWhereChannelIn(const QString &channelGuid) const
+{
+    QList<RegionInfo> result;
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if (placement.channel.channelGuid == channelGuid)
+            result.append(getRegionByGuid(placement.regionGuid));
+    }
+    return result;
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getRegionChannelFromSDK(const QString &regionGuid,
+                                                                  bool &ok)
+{
+    qDebug() << "get one Region channel param_RegionGuid:" << regionGuid;
+    CallBackPayload answer;
+    const int sid = m_region ? m_region->ChannelGet(GbkArg(regionGuid)) : -1;
+    if (!runFetch(sid, EvRegionChannelGet, regionGuid, ok, &answer))
+        return {};
+    return GetRegionChannel(regionGuid);
+}
+
+} // namespace DATACore

@@ -1,0 +1,334 @@
+#include "usermanagercore.h"
+
+#include "accountcallbackevent.h"
+#include "initialsorder_p.h"
+#include "usermanagercore_p.h"
+#include "userdatacache.h"
+
+#include <BizPelkoClientLib.h>
+
+#include <QDebug>
+#include <QMultiHash>
+
+#include <algorithm>
+
+namespace DATACore {
+
+namespace {
+QString regionName(const RegionInfo &region)
+{
+    return region.name;
+}
+} // namespace
+
+// ---- areas ---------------------------------------------------------------
+
+bool UserManagerCore::AddOneRegion(const QString &name, const QString &parentGuid, int level,
+                                   const QString &description)
+{
+    qDebug() << "add region param_name:" << name << " param_Parent_guid:" << parentGuid
+             << " level:" << level << " Describ:" << description;
+    const int sid = m_region ? m_region->Add(GbkArg(name), GbkArg(parentGuid), level,
+                                             GbkArg(description))
+                             : -1;
+    CallBackPayload answer;
+    if (!runWrite(sid, EvRegionAdd, &answer))
+        return false;
+    RegionInfo region{answer.guid, parentGuid, name, level, description};
+
+    // The creator's role and the built-in role see the new area; the grants
+    // stop at the first failure.
+    bool granted = true;
+    if (m_loggedIn) {
+        const QString ownRole = m_userRole.guid;
+        granted = addRegionVideo(ownRole, region.guid) && addAlarmRegion(ownRole, region.guid);
+        if (granted && ownRole != m_builtInRoleGuid)
+            granted = addRegionVideo(m_builtInRoleGuid, region.guid)
+                && addAlarmRegion(m_builtInRoleGuid, region.guid);
+    }
+    UserDataCache::instance()->updateInfoNode(region, UserDataCache::AddNode);
+    emit signalAddRegion(region);
+    return granted;
+}
+
+bool UserManagerCore::EditOneRegion(const QString &guid, const QString &name,
+                                    const QString &description)
+{
+    qDebug() << "edit one Region param_guid:" << guid << "param_name:" << name
+             << "Describ:" << description;
+    const int sid = m_region ? m_region->Edit(GbkArg(guid), GbkArg(name), GbkArg(description))
+                             : -1;
+    if (!runWrite(sid, EvRegionEdit))
+        return false;
+    // Parent and level are not part of the edit: keep the cached ones (an
+    // area the cache lacks gets the defaults).
+    RegionInfo region = getRegionByGuid(guid);
+    region.guid = guid;
+    region.name = name;
+    region.info = description;
+    UserDataCache::instance()->updateInfoNode(region, UserDataCache::EditNode);
+    emit signalEditRegioin(region);
+    return true;
+}
+
+bool UserManagerCore::DeleteOneRegion(const QString &guid)
+{
+    qDebug() << "delete one Region param_guid:" << guid;
+    const int sid = m_region ? m_region->Delete(GbkArg(guid)) : -1;
+    if (!runWrite(sid, EvRegionDelete))
+        return false;
+    RegionInfo region;
+    region.guid = guid;
+    UserDataCache::instance()->updateInfoNode(region, UserDataCache::DeleteNode);
+    emit signalDeleteRegion(guid);
+    return true;
+}
+
+bool UserManagerCore::AddRegionChannel(const QString &regionGuid, const QString &channelGuid,
+                                       const QString &name)
+{
+    qDebug() << "add one Region channel param_RegionGuid:" << regionGuid
+             << "param_ChanGuid:" << channelGuid << "param_name:" << name;
+    const int sid = m_region ? m_region->ChannelAdd(GbkArg(regionGuid), GbkArg(channelGuid),
+                                                    GbkArg(name))
+                             : -1;
+    if (!runWrite(sid, EvRegionChannelAdd))
+        return false;
+    RegionChannelInfo placement{regionGuid, getDevChannelInfoByChannelGuid(channelGuid)};
+    placement.channel.channelName = name;
+    UserDataCache::instance()->updateInfoNode(placement, UserDataCache::AddNode);
+    emit signalAddRegionChannel(placement);
+    return true;
+}
+
+bool UserManagerCore::EditRegionChannel(const QString &regionGuid, const QString &channelGuid,
+                                        const QString &name)
+{
+    qDebug() << "edit one Region channel param_RegionGuid:" << regionGuid
+             << " param_ChanGuid:" << channelGuid << " param_name:" << name;
+    const int sid = m_region ? m_region->ChannelEdit(GbkArg(regionGuid), GbkArg(channelGuid),
+                                                     GbkArg(name))
+                             : -1;
+    if (!runWrite(sid, EvRegionChannelEdit))
+        return false;
+    RegionChannelInfo placement{regionGuid, getDevChannelInfoByChannelGuid(channelGuid)};
+    placement.channel.channelName = name;
+    UserDataCache::instance()->updateInfoNode(placement, UserDataCache::EditNode);
+    emit signalEditRegionChannel(placement);
+    return true;
+}
+
+bool UserManagerCore::DeleteRegionChannel(const QString &regionGuid, const QString &channelGuid)
+{
+    qDebug() << "delete one Region channel param_RegionGuid:" << regionGuid
+             << " param_Channel:" << channelGuid;
+    const int sid = m_region ? m_region->ChannelDelete(GbkArg(regionGuid), GbkArg(channelGuid))
+                             : -1;
+    if (!runWrite(sid, EvRegionChannelDelete))
+        return false;
+    RegionChannelInfo placement;
+    placement.regionGuid = regionGuid;
+    placement.channel.channelGuid = channelGuid;
+    UserDataCache::instance()->updateInfoNode(placement, UserDataCache::DeleteNode);
+    emit signalDeleteRegionChannl(regionGuid, channelGuid);
+    return true;
+}
+
+bool UserManagerCore::deleteRegionChannel(const QString &channelGuid)
+{
+    const QList<RegionChannelInfo> placements =
+        UserDataCache::instance()->list_region_channel_info();
+    for (const RegionChannelInfo &placement : placements) {
+        if (placement.channel.channelGuid == channelGuid
+            && !DeleteRegionChannel(placement.regionGuid, channelGuid))
+            return false;
+    }
+    return true;
+}
+
+QList<RegionInfo> UserManagerCore::getRegionData(const QString &guid, bool &ok)
+{
+    qDebug() << "get one Region param_guid:" << guid;
+    CallBackPayload answer;
+    const int sid = m_region ? m_region->Get(GbkArg(guid)) : -1;
+    return runFetch(sid, EvRegionGet, guid, ok, &answer) ? answer.regions : QList<RegionInfo>();
+}
+
+QList<RegionInfo> UserManagerCore::getOneRegionFromSDK(const QString &guid, bool &ok)
+{
+    ok = true;
+    return getRegionData(guid, ok);
+}
+
+RegionInfo UserManagerCore::getRegionByGuid(const QString &guid) const
+{
+    for (const RegionInfo &region : UserDataCache::instance()->list_region_info()) {
+        if (region.guid == guid)
+            return region;
+    }
+    return RegionInfo();
+}
+
+bool UserManagerCore::groupNameExists(const QString &name) const
+{
+    const QList<RegionInfo> visible = GetOneRegion(QString());
+    return std::any_of(visible.cbegin(), visible.cend(),
+                       [&](const RegionInfo &region) { return region.name == name; });
+}
+
+bool UserManagerCore::isExistByAreaName(const QString &name) const
+{
+    return groupNameExists(name);
+}
+
+QString UserManagerCore::getAreaUidByName(const QString &name) const
+{
+    for (const RegionInfo &region : GetOneRegion(QString())) {
+        if (region.name == name)
+            return region.guid;
+    }
+    return QString();
+}
+
+// ---- grants of areas to roles --------------------------------------------
+
+bool UserManagerCore::addRegionVideo(const QString &roleGuid, const QString &regionGuid)
+{
+    qDebug() << "add Region Video param_role_guid:" << roleGuid
+             << " param_region_guid:" << regionGuid;
+    const int sid = m_videoRegion ? m_videoRegion->Add(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
+    if (!runWrite(sid, EvVideoRegionAdd))
+        return false;
+    RoleRegionInfo grant{roleGuid, regionGuid};
+    UserDataCache::instance()->updateInfoNode(grant, UserDataCache::AddNode);
+    return true;
+}
+
+bool UserManagerCore::deleteRegionVideo(const QString &roleGuid, const QString &regionGuid)
+{
+    qDebug() << "delete Region Video param_role_guid:" << roleGuid
+             << " param_region_guid:" << regionGuid;
+    const int sid = m_videoRegion ? m_videoRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid))
+                                  : -1;
+    if (!runWrite(sid, EvVideoRegionDelete))
+        return false;
+    RoleRegionInfo grant{roleGuid, regionGuid};
+    UserDataCache::instance()->updateInfoNode(grant, UserDataCache::DeleteNode);
+    return true;
+}
+
+bool UserManagerCore::addAlarmRegion(const QString &roleGuid, const QString &regionGuid)
+{
+    qDebug() << "add Region Alarm param_role_guid:" << roleGuid
+             << " param_region_guid:" << regionGuid;
+    const int sid = m_alarmRegion ? m_alarmRegion->Add(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
+    if (!runWrite(sid, EvAlarmRegionAdd))
+        return false;
+    RegionAlarmInfo grant{roleGuid, regionGuid};
+    UserDataCache::instance()->updateInfoNode(grant, UserDataCache::AddNode);
+    return true;
+}
+
+bool UserManagerCore::deleteAlarmRegion(const QString &roleGuid, const QString &regionGuid)
+{
+    qDebug() << "delete Region Alarm param_role_guid:" << roleGuid
+             << " param_region_guid:" << regionGuid;
+    const int sid = m_alarmRegion ? m_alarmRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid))
+                                  : -1;
+    if (!runWrite(sid, EvAlarmRegionDelete))
+        return false;
+    RegionAlarmInfo grant{roleGuid, regionGuid};
+    UserDataCache::instance()->updateInfoNode(grant, UserDataCache::DeleteNode);
+    return true;
+}
+
+QList<RoleRegionInfo> UserManagerCore::getRegionVideo(const QString &roleGuid) const
+{
+    const QList<RoleRegionInfo> &grants = UserDataCache::instance()->list_role_region_info();
+    if (roleGuid.isEmpty())
+        return grants;
+    QList<RoleRegionInfo> result;
+    for (const RoleRegionInfo &grant : grants) {
+        if (grant.roleGuid == roleGuid)
+            result.append(grant);
+    }
+    return result;
+}
+
+QList<RegionAlarmInfo> UserManagerCore::getAlarmRegion(const QString &roleGuid) const
+{
+    const QList<RegionAlarmInfo> &grants = UserDataCache::instance()->list_region_alarm_info();
+    if (roleGuid.isEmpty())
+        return grants;
+    QList<RegionAlarmInfo> result;
+    for (const RegionAlarmInfo &grant : grants) {
+        if (grant.roleGuid == roleGuid)
+            result.append(grant);
+    }
+    return result;
+}
+
+QList<RoleRegionInfo> UserManagerCore::getRegionVideoFromSDK(const QString &roleGuid, bool &ok)
+{
+    qDebug() << "get Region Video param_role_guid:" << roleGuid;
+    CallBackPayload answer;
+    const int sid = m_videoRegion ? m_videoRegion->Get(GbkArg(roleGuid)) : -1;
+    return runFetch(sid, EvVideoRegionGet, roleGuid, ok, &answer) ? answer.videoRegions
+                                                                   : QList<RoleRegionInfo>();
+}
+
+QList<RegionAlarmInfo> UserManagerCore::getAlarmRegionFromSDK(const QString &roleGuid, bool &ok)
+{
+    qDebug() << "get Region Alarm param_role_guid:" << roleGuid;
+    CallBackPayload answer;
+    const int sid = m_alarmRegion ? m_alarmRegion->Get(GbkArg(roleGuid)) : -1;
+    return runFetch(sid, EvAlarmRegionGet, roleGuid, ok, &answer) ? answer.alarmRegions
+                                                                   : QList<RegionAlarmInfo>();
+}
+
+// ---- visible areas -------------------------------------------------------
+
+QList<RegionInfo> UserManagerCore::getOneRegionByCache(const QString &guid) const
+{
+    const QList<RegionInfo> &regions = UserDataCache::instance()->list_region_info();
+    if (guid.isEmpty())
+        return regions;
+    QList<RegionInfo> result;
+    for (const RegionInfo &region : regions) {
+        if (region.guid == guid)
+            result.append(region);
+    }
+    sortByInitials(result, regionName);
+    return result;
+}
+
+QList<RegionInfo> UserManagerCore::GetOneRegion(const QString &guid) const
+{
+    if (!m_loggedIn)
+        return getOneRegionByCache(guid);
+
+    // Index the areas once so that listing is linear in grants and areas.
+    const QList<RegionInfo> &regions = UserDataCache::instance()->list_region_info();
+    QMultiHash<QString, int> byGuid;
+    byGuid.reserve(regions.size());
+    for (int i = regions.size() - 1; i >= 0; --i)
+        byGuid.insert(regions.at(i).guid, i);
+
+    QList<RegionInfo> result;
+    for (const RoleRegionInfo &grant : getRegionVideo(m_userRole.guid)) {
+        if (!guid.isEmpty() && grant.regionGuid != guid)
+            continue;
+        if (grant.regionGuid.isEmpty()) {
+            result.append(regions);
+            continue;
+        }
+        // values() of a QMultiHash come newest first: inserted in reverse, so
+        // they come back in cache order.
+        for (int index : byGuid.values(grant.regionGuid))
+            result.append(regions.at(index));
+    }
+    sortByInitials(result, regionName);
+    return result;
+}
+
+} // namespace DATACore

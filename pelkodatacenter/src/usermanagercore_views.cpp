@@ -1,0 +1,320 @@
+#include "usermanagercore.h"
+
+#include "accountcallbackevent.h"
+#include "usermanagercore_p.h"
+#include "userdatacache.h"
+
+#include <BizPelkoClientLib.h>
+
+#include <QDebug>
+
+namespace DATACore {
+
+// ---- views ---------------------------------------------------------------
+
+bool UserManagerCore::AddView(const QString &name, int divide)
+{
+    qDebug() << "add view param_name:" << name << " param_sDivide:" << divide;
+    const int sid = m_view ? m_view->Add(GbkArg(name), divide) : -1;
+    CallBackPayload answer;
+    if (!runWrite(sid, EvViewAdd, &answer))
+        return false;
+    UViewInfo view{answer.guid, name, divide};
+    UserDataCache::instance()->updateInfoNode(view, UserDataCache::AddNode);
+    emit signalAddView(view);
+    return true;
+}
+
+bool UserManagerCore::EditView(const QString &guid, const QString &name, int divide)
+{
+    qDebug() << "edit view param_guid:" << guid << " param_name:" << name
+             << " param_sDivide:" << divide;
+    const int sid = m_view ? m_view->Edit(GbkArg(guid), GbkArg(name), divide) : -1;
+    if (!runWrite(sid, EvViewEdit))
+        return false;
+    UViewInfo view{guid, name, divide};
+    UserDataCache::instance()->updateInfoNode(view, UserDataCache::EditNode);
+    emit signalEditView(view);
+    return true;
+}
+
+bool UserManagerCore::DeleteView(const QString &guid)
+{
+    qDebug() << "delete view param_guid:" << guid;
+    const int sid = m_view ? m_view->Delete(GbkArg(guid)) : -1;
+    if (!runWrite(sid, EvViewDelete))
+        return false;
+    UViewInfo view;
+    view.guid = guid;
+    UserDataCache::instance()->updateInfoNode(view, UserDataCache::DeleteNode);
+    emit signalDeleteView(guid);
+    return true;
+}
+
+bool UserManagerCore::AddViewChannel(const QString &viewGuid, const QString &channelGuid,
+                                     int position)
+{
+    qDebug() << "add view channel param_view_guid:" << viewGuid
+             << " param_channel_guid:" << channelGuid << " param_nPostion:" << position;
+    const int sid = m_view ? m_view->ChannelAdd(GbkArg(viewGuid), GbkArg(channelGuid), position)
+                           : -1;
+    if (!runWrite(sid, EvViewChannelAdd))
+        return false;
+    UViewChannelInfo entry{viewGuid, getDevChannelInfoByChannelGuid(channelGuid), position};
+    UserDataCache::instance()->updateInfoNode(entry, UserDataCache::AddNode);
+    return true;
+}
+
+bool UserManagerCore::EditViewChannel(const QString &viewGuid, const QString &channelGuid,
+                                      int position)
+{
+    qDebug() << "edit view channel param_view_guid:" << viewGuid
+             << " param_channel_guid:" << channelGuid << " param_nPostion:" << position;
+    const int sid = m_view ? m_view->ChannelEdit(GbkArg(viewGuid), GbkArg(channelGuid), position)
+                           : -1;
+    if (!runWrite(sid, EvViewChannelEdit))
+        return false;
+    UViewChannelInfo entry{viewGuid, getDevChannelInfoByChannelGuid(channelGuid), position};
+    UserDataCache::instance()->updateInfoNode(entry, UserDataCache::EditNode);
+    return true;
+}
+
+bool UserManagerCore::DeleteViewChannel(const QString &viewGuid, const QString &channelGuid)
+{
+    qDebug() << "delete view channel param_view_guid:" << viewGuid
+             << " param_channel_guid:" << channelGuid;
+    const int sid = m_view ? m_view->ChannelDelete(GbkArg(viewGuid), GbkArg(channelGuid)) : -1;
+    if (!runWrite(sid, EvViewChannelDelete))
+        return false;
+    UViewChannelInfo entry;
+    entry.viewGuid = viewGuid;
+    entry.channel.channelGuid = channelGuid;
+    UserDataCache::instance()->updateInfoNode(entry, UserDataCache::DeleteNode);
+    return true;
+}
+
+bool UserManagerCore::deleteViewChannel(const QString &channelGuid)
+{
+    const QList<UViewChannelInfo> entries = GetViewChannel(QString());
+    for (const UViewChannelInfo &entry : entries) {
+        if (entry.channel.channelGuid == channelGuid
+            && !DeleteViewChannel(entry.viewGuid, channelGuid))
+            return false;
+    }
+    return true;
+}
+
+void UserManagerCore::deleteViewAllChannel(const QString &viewGuid)
+{
+    const QList<UViewChannelInfo> entries = GetViewChannel(viewGuid);
+    for (const UViewChannelInfo &entry : entries)
+        DeleteViewChannel(viewGuid, entry.channel.channelGuid);
+}
+
+bool UserManagerCore::saveViewChannel(const QString &viewGuid, QMap<int, QString> &positions)
+{
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
+        if (!AddViewChannel(viewGuid, it.value(), it.key()))
+            return false;
+    }
+    return true;
+}
+
+QList<UViewInfo> UserManagerCore::GetView(const QString &guid) const
+{
+    const QList<UViewInfo> &views = UserDataCache::instance()->list_view_info();
+    if (guid.isEmpty())
+        return views;
+    QList<UViewInfo> result;
+    for (const UViewInfo &view : views) {
+        if (view.guid == guid)
+            result.append(view);
+    }
+    return result;
+}
+
+bool UserManagerCore::viewNameExists(const QString &name) const
+{
+    for (const UViewInfo &view : UserDataCache::instance()->list_view_info()) {
+        if (view.name == name)
+            return true;
+    }
+    return false;
+}
+
+QList<UViewChannelInfo> UserManagerCore::GetViewChannel(const QString &viewGuid) const
+{
+    const QList<UViewChannelInfo> &entries = UserDataCache::instance()->viewChannelInfo();
+    if (viewGuid.isEmpty())
+        return entries;
+    QList<UViewChannelInfo> result;
+    for (const UViewChannelInfo &entry : entries) {
+        if (entry.viewGuid == viewGuid)
+            result.append(entry);
+    }
+    return result;
+}
+
+QList<UViewInfo> UserManagerCore::getViewFromSDK(const QString &guid, bool &ok)
+{
+    qDebug() << "get view param_guid:" << guid;
+    CallBackPayload answer;
+    const int sid = m_view ? m_view->Get(GbkArg(guid)) : -1;
+    return runFetch(sid, EvViewGet, guid, ok, &answer) ? answer.views : QList<UViewInfo>();
+}
+
+QList<UViewChannelInfo> UserManagerCore::getViewChannelFromSDK(const QString &viewGuid, bool &ok)
+{
+    qDebug() << "get view channel param_View_guid:" << viewGuid;
+    CallBackPayload answer;
+    const int sid = m_view ? m_view->ChannelGet(GbkArg(viewGuid)) : -1;
+    return runFetch(sid, EvViewChannelGet, viewGuid, ok, &answer) ? answer.viewChannels
+                                                                   : QList<UViewChannelInfo>();
+}
+
+QList<UViewInfo> UserManagerCore::getViewData(const QString &guid)
+{
+    qDebug() << "get view param_guid:" << guid;
+    const int sid = m_view ? m_view->Get(GbkArg(guid)) : -1;
+    qDebug() << "sid" << sid;
+    if (sid < 0)
+        return {};
+    CallBackPayload answer;
+    waitForResult(sid, EvViewGet, guid, &answer);
+    return GetView(QString());
+}
+
+// ---- servers -------------------------------------------------------------
+
+bool UserManagerCore::AddServer(const QString &name, const QString &ip, const QString &user,
+                                const QString &password, const int &port, const int &type)
+{
+    qDebug() << "add server param_name:" << name << " param_ip:" << ip << " param_user:" << user
+             << " param_port:" << port << " param_type:" << type;
+    const int sid = m_server ? m_server->Add(GbkArg(name), GbkArg(user), GbkArg(password),
+                                             GbkArg(ip), port, type)
+                             : -1;
+    CallBackPayload answer;
+    if (!runWrite(sid, EvServerAdd, &answer))
+        return false;
+    UServerInfo server{answer.guid, name, ip, user, password, port, type};
+    UserDataCache::instance()->updateInfoNode(server, UserDataCache::AddNode);
+    emit signalAddServer(server);
+    return true;
+}
+
+bool UserManagerCore::EditServer(const QString &guid, const QString &name, const QString &ip,
+                                 const QString &user, const QString &password, int port, int type)
+{
+    qDebug() << "edit server param_guid:" << guid << " param_name:" << name << " param_ip:" << ip
+             << " param_user:" << user << " param_port:" << port;
+    const int sid = m_server ? m_server->Edit(GbkArg(guid), GbkArg(name), GbkArg(user),
+                                              GbkArg(password), GbkArg(ip), port)
+                             : -1;
+    if (!runWrite(sid, EvServerEdit))
+        return false;
+    // The edit does not carry the type, so the account system keeps its own:
+    // so does the cache.
+    UServerInfo server{guid, name, ip, user, password, port, type};
+    for (const UServerInfo &cached : GetServers(guid)) {
+        server.type = cached.type;
+        break;
+    }
+    UserDataCache::instance()->updateInfoNode(server, UserDataCache::EditNode);
+    emit signalEditServer(server);
+    return true;
+}
+
+bool UserManagerCore::DeleteServer(const QString &guid, SERVERTYPE serverType)
+{
+    qDebug() << "delete server param_guid:" << guid;
+    const int sid = m_server ? m_server->Delete(GbkArg(guid)) : -1;
+    if (!runWrite(sid, EvServerDelete))
+        return false;
+    UServerInfo server;
+    server.guid = guid;
+    UserDataCache::instance()->updateInfoNode(server, UserDataCache::DeleteNode);
+    emit signalDeleteServer(guid, serverType);
+    return true;
+}
+
+QList<UServerInfo> UserManagerCore::GetServers(const QString &guid) const
+{
+    const QList<UServerInfo> servers = UserDataCache::instance()->list_server_info();
+    if (guid.isEmpty())
+        return servers;
+    QList<UServerInfo> result;
+    for (const UServerInfo &server : servers) {
+        if (server.guid == guid)
+            result.append(server);
+    }
+    return result;
+}
+
+QList<UServerInfo> UserManagerCore::GetServersByType(SERVERTYPE serverType) const
+{
+    QList<UServerInfo> result;
+    for (const UServerInfo &server : UserDataCache::instance()->list_server_info()) {
+        if (server.type == serverType)
+            result.append(server);
+    }
+    return result;
+}
+
+QList<UServerInfo> UserManagerCore::getServersFromSDK(const QString &guid, bool &ok)
+{
+    qDebug() << "get server param_guid:" << guid;
+    CallBackPayload answer;
+    const int sid = m_server ? m_server->Get(GbkArg(guid)) : -1;
+    return runFetch(sid, EvServerGet, guid, ok, &answer) ? answer.servers : QList<UServerInfo>();
+}
+
+bool UserManagerCore::isHaveAlarmServer() const
+{
+    for (const UServerInfo &server : UserDataCache::instance()->list_server_info()) {
+        if (server.type == AlarmServer)
+            return true;
+    }
+    return false;
+}
+
+UServerInfo UserManagerCore::getAlarmServer() const
+{
+    UServerInfo alarm{QString(), QString(), QString(), QString(), QString(), -1, -1};
+    for (const UServerInfo &server : UserDataCache::instance()->list_server_info()) {
+        if (server.type == AlarmServer)
+            alarm = server;
+    }
+    return alarm;
+}
+
+// ---- start-up fetch ------------------------------------------------------
+
+bool UserManagerCore::getCacheFromSDK()
+{
+    // All nine run whatever the earlier ones gave, so that the cache holds
+    // everything that could be read.
+    bool allAnswered = true;
+    bool ok = false;
+    getRegionVideoFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getOneRegionFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getRegionChannelFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getDeviceFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getDevChannelInfoFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getViewFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getViewChannelFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getServersFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    getAlarmRegionFromSDK(QString(), ok);
+    allAnswered = allAnswered && ok;
+    return allAnswered;
+}
+
+} // namespace DATACore

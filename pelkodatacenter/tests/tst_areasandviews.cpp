@@ -1,0 +1,445 @@
+#include "datacenterfixture.h"
+
+#include <QtTest>
+
+using namespace DATACore;
+
+// Areas, their channels and grants, channel look-ups, views, device removal
+// and the start-up fetch.
+class tst_AreasAndViews : public QObject, public DataCenterFixture
+{
+    Q_OBJECT
+private slots:
+    void init() { reset(); }
+
+    void everyAreaIsVisibleWithNobodyLoggedIn();
+    void roleSeesItsVideoAreasInInitialsOrder();
+    void nameLookupsSearchVisibleAreasOnly();
+    void newAreaIsGrantedToOwnAndBuiltInRole_data();
+    void newAreaIsGrantedToOwnAndBuiltInRole();
+    void firstFailedGrantStopsTheOthers();
+    void regionChannelWritesUseTheDeviceChannel();
+    void deleteRegionChannelStopsAtFirstFailure();
+
+    void channelLookups_data();
+    void channelLookups();
+    void playerInfoCarriesChannelAndDevice();
+    void areasWhereChannelIn();
+
+    void viewWritesAndQueries();
+    void saveViewChannelAddsByPositionAndStopsAtFailure();
+    void deleteViewChannelStopsAtFirstFailure();
+
+    void deleteDeviceRefusesEmptyGuid();
+    void deleteDeviceRemovesPlacementsOnlyAfterDeviceDelete();
+    void failedDeviceDeleteKeepsPlacements();
+
+    void startUpFetchFillsEveryList();
+    void startUpFetchFailsWhenOneFetchIsUnanswered();
+
+private:
+    void fillAreas();
+};
+
+void tst_AreasAndViews::fillAreas()
+{
+    sys().regions = {regionRecord("a1", gbk(QStringLiteral("北门"))), regionRecord("a2", "Annex"),
+                     regionRecord("a3", gbk(QStringLiteral("仓库"))), regionRecord("a4", "1st floor")};
+    sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1"), deviceRecord("d2", "NO-2", "10.0.0.2")};
+    sys().channels = {channelRecord("c1", "d1", 1), channelRecord("c2", "d1", 2),
+                      channelRecord("c3", "d2", 1)};
+    sys().regionChannels = {placementRecord("a1", "c1", "d1", 1, "north cam"),
+                            placementRecord("a2", "c1", "d1", 1, "annex cam"),
+                            placementRecord("a2", "c2", "d1", 2, "annex 2"),
+                            placementRecord("gone", "c3", "d2", 1, "orphan")};
+    bool answered = false;
+    core()->getOneRegionFromSDK(QString(), answered);
+    core()->getDeviceFromSDK(QString(), answered);
+    core()->getDevChannelInfoFromSDK(QString(), answered);
+    core()->getRegionChannelFromSDK(QString(), answered);
+    QVERIFY(answered);
+    sys().calls.clear();
+}
+
+static QStringList names(const QList<RegionInfo> &regions)
+{
+    QStringList list;
+    for (const RegionInfo &region : regions)
+        list << region.name;
+    return list;
+}
+
+void tst_AreasAndViews::everyAreaIsVisibleWithNobodyLoggedIn()
+{
+    fillAreas();
+    QCOMPARE(names(core()->GetOneRegion(QString())),
+             (QStringList{QStringLiteral("北门"), QStringLiteral("Annex"), QStringLiteral("仓库"),
+                          QStringLiteral("1st floor")}));
+    QCOMPARE(core()->GetOneRegion(QStringLiteral("a3")).size(), 1);
+}
+
+void tst_AreasAndViews::roleSeesItsVideoAreasInInitialsOrder()
+{
+    fillAreas();
+    sys().videoRegions = {grantRecord("r1", "a1"), grantRecord("r1", "a3"), grantRecord("r1", "a4"),
+                          grantRecord("r2", "a2")};
+    sys().alarmRegions = {grantRecord("r1", "a2")};
+    bool answered = false;
+    core()->getRegionVideoFromSDK(QString(), answered);
+    core()->getAlarmRegionFromSDK(QString(), answered);
+    QVERIFY(loginAs("alice", "r1"));
+
+    // a2 is granted to r1 for alarms only.
+    QCOMPARE(names(core()->GetOneRegion(QString())),
+             (QStringList{QStringLiteral("1st floor"), QStringLiteral("北门"), QStringLiteral("仓库")}));
+    QVERIFY(core()->GetOneRegion(QStringLiteral("a2")).isEmpty());
+    QCOMPARE(core()->getRegionVideo(QStringLiteral("r1")).size(), 3);
+    QCOMPARE(core()->getRegionVideo(QString()).size(), 4);
+    QVERIFY(core()->getRegionVideo(QStringLiteral("R1")).isEmpty());
+    QCOMPARE(core()->getAlarmRegion(QStringLiteral("r1")).size(), 1);
+    QCOMPARE(core()->getRegionByGuid(QStringLiteral("a2")).name, QStringLiteral("Annex"));
+}
+
+void tst_AreasAndViews::nameLookupsSearchVisibleAreasOnly()
+{
+    fillAreas();
+    QVERIFY(core()->isExistByAreaName(QStringLiteral("Annex")));
+    QVERIFY(!core()->groupNameExists(QStringLiteral("annex")));
+    QCOMPARE(core()->getAreaUidByName(QStringLiteral("仓库")), QStringLiteral("a3"));
+
+    sys().videoRegions = {grantRecord("r1", "a1")};
+    bool answered = false;
+    core()->getRegionVideoFromSDK(QString(), answered);
+    QVERIFY(loginAs("alice", "r1"));
+    QVERIFY(!core()->isExistByAreaName(QStringLiteral("Annex")));
+    QVERIFY(core()->getAreaUidByName(QStringLiteral("Annex")).isEmpty());
+    QVERIFY(core()->groupNameExists(QStringLiteral("北门")));
+}
+
+void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole_data()
+{
+    QTest::addColumn<QByteArray>("role");
+    QTest::addColumn<QStringList>("grants");
+    QTest::newRow("nobody logged in") << QByteArray() << QStringList();
+    QTest::newRow("built-in role")
+        << QByteArray("52607713")
+        << QStringList{"VideoRegion.Add(52607713,guid-1)", "AlarmRegion.Add(52607713,guid-1)"};
+    QTest::newRow("other role")
+        << QByteArray("r1")
+        << QStringList{"VideoRegion.Add(r1,guid-1)", "AlarmRegion.Add(r1,guid-1)",
+                       "VideoRegion.Add(52607713,guid-1)", "AlarmRegion.Add(52607713,guid-1)"};
+}
+
+void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole()
+{
+    QFETCH(QByteArray, role);
+    QFETCH(QStringList, grants);
+    if (!role.isNull())
+        QVERIFY(loginAs("alice", role.constData()));
+    sys().calls.clear();
+    QSignalSpy added(core(), &UserManagerCore::signalAddRegion);
+
+    QVERIFY(core()->AddOneRegion(QStringLiteral("Lobby"), QStringLiteral("p"), 2, QStringLiteral("d")));
+    QCOMPARE(sys().calls.takeFirst(), QStringLiteral("Region.Add(Lobby,p,2,d)"));
+    QCOMPARE(sys().calls, grants);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(cache()->dataObj().property("guid").toString(), QStringLiteral("guid-1"));
+    const RegionInfo area = core()->getRegionByGuid(QStringLiteral("guid-1"));
+    QCOMPARE(area.parentGuid, QStringLiteral("p"));
+    QCOMPARE(area.level, 2);
+    QCOMPARE(area.info, QStringLiteral("d"));
+    if (!role.isNull())
+        QCOMPARE(core()->GetOneRegion(QStringLiteral("guid-1")).size(), 1);
+}
+
+void tst_AreasAndViews::firstFailedGrantStopsTheOthers()
+{
+    QVERIFY(loginAs("alice", "r1"));
+    sys().calls.clear();
+    sys().results[QStringLiteral("VideoRegion.Add")] = -1;
+    QSignalSpy added(core(), &UserManagerCore::signalAddRegion);
+    QVERIFY(!core()->AddOneRegion(QStringLiteral("Lobby"), QString(), 0, QString()));
+    QCOMPARE(sys().calls, (QStringList{QStringLiteral("Region.Add(Lobby,,0,)"),
+                                       QStringLiteral("VideoRegion.Add(r1,guid-1)")}));
+    // The area exists all the same.
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(core()->getRegionByGuid(QStringLiteral("guid-1")).name, QStringLiteral("Lobby"));
+}
+
+void tst_AreasAndViews::regionChannelWritesUseTheDeviceChannel()
+{
+    fillAreas();
+    QSignalSpy added(core(), &UserManagerCore::signalAddRegionChannel);
+    QVERIFY(core()->AddRegionChannel(QStringLiteral("a3"), QStringLiteral("c3"), QStringLiteral("dock")));
+    const RegionChannelInfo placement = added.at(0).at(0).value<RegionChannelInfo>();
+    QCOMPARE(placement.channel.deviceGuid, QStringLiteral("d2"));
+    QCOMPARE(placement.channel.channelName, QStringLiteral("dock"));
+    QCOMPARE(core()->GetRegionChannel(QStringLiteral("a3")).size(), 1);
+    // The channel's own name is untouched.
+    QCOMPARE(core()->getDevChannelInfoByChannelGuid(QStringLiteral("c3")).channelName,
+             QStringLiteral("cam c3"));
+
+    QVERIFY(core()->EditRegionChannel(QStringLiteral("a3"), QStringLiteral("c3"), QStringLiteral("dock 2")));
+    QCOMPARE(core()->GetRegionChannel(QStringLiteral("a3")).at(0).channelName, QStringLiteral("dock 2"));
+    QSignalSpy removed(core(), &UserManagerCore::signalDeleteRegionChannl);
+    QVERIFY(core()->DeleteRegionChannel(QStringLiteral("a3"), QStringLiteral("c3")));
+    QVERIFY(core()->GetRegionChannel(QStringLiteral("a3")).isEmpty());
+    QCOMPARE(removed.count(), 1);
+
+    QVERIFY(core()->EditOneRegion(QStringLiteral("a1"), QStringLiteral("North"), QStringLiteral("i")));
+    QCOMPARE(core()->getRegionByGuid(QStringLiteral("a1")).name, QStringLiteral("North"));
+    QVERIFY(core()->DeleteOneRegion(QStringLiteral("a1")));
+    QVERIFY(core()->getRegionByGuid(QStringLiteral("a1")).guid.isEmpty());
+    // Its placements stay until they are removed themselves.
+    QCOMPARE(core()->getRegionChannelByCache(QStringLiteral("a1")).size(), 1);
+}
+
+void tst_AreasAndViews::deleteRegionChannelStopsAtFirstFailure()
+{
+    fillAreas();
+    QVERIFY(core()->deleteRegionChannel(QStringLiteral("nowhere")));
+    QVERIFY(sys().calls.isEmpty());
+
+    sys().nextResults[QStringLiteral("Region.ChannelDelete")] = {0, -1};
+    cache()->list_region_channel_info().append(
+        RegionChannelInfo{QStringLiteral("a3"), {QStringLiteral("c1"), {}, QStringLiteral("d1"), 1}});
+    QVERIFY(!core()->deleteRegionChannel(QStringLiteral("c1")));
+    QCOMPARE(sys().calls, (QStringList{QStringLiteral("Region.ChannelDelete(a1,c1)"),
+                                       QStringLiteral("Region.ChannelDelete(a2,c1)")}));
+    QCOMPARE(core()->GetAreasWhereChannelIn(QStringLiteral("c1")).size(), 2);
+}
+
+void tst_AreasAndViews::channelLookups_data()
+{
+    QTest::addColumn<QString>("lookup");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("channelGuid");
+    QTest::addColumn<QString>("channelName");
+
+    QTest::newRow("device number") << "devNo" << "NO-1" << 2 << "c2" << "cam c2";
+    QTest::newRow("device number, other case") << "devNo" << "no-1" << 2 << "" << "";
+    QTest::newRow("device number, no such channel") << "devNo" << "NO-1" << 7 << "" << "";
+    QTest::newRow("address") << "ip" << "10.0.0.2" << 1 << "c3" << "cam c3";
+    QTest::newRow("unknown address") << "ip" << "10.9.9.9" << 1 << "" << "";
+    QTest::newRow("device guid") << "device" << "d1" << 1 << "c1" << "cam c1";
+    QTest::newRow("empty device guid") << "device" << "" << 1 << "" << "";
+    QTest::newRow("channel guid, first placement name") << "channel" << "c1" << 0 << "c1" << "north cam";
+    QTest::newRow("channel in no area") << "channel" << "c9" << 0 << "" << "";
+    QTest::newRow("area and channel") << "area" << "a2" << 0 << "c1" << "annex cam";
+    QTest::newRow("any area and channel") << "area" << "" << 0 << "c2" << "annex 2";
+    QTest::newRow("channel not in area") << "area" << "a1" << 0 << "" << "";
+}
+
+void tst_AreasAndViews::channelLookups()
+{
+    QFETCH(QString, lookup);
+    QFETCH(QString, key);
+    QFETCH(int, number);
+    QFETCH(QString, channelGuid);
+    QFETCH(QString, channelName);
+    fillAreas();
+
+    DeviceChancelInfo found;
+    if (lookup == QLatin1String("devNo"))
+        found = core()->channelInfoByDeviceNo(key, number);
+    else if (lookup == QLatin1String("ip"))
+        found = core()->channelInfoByIP(key, number);
+    else if (lookup == QLatin1String("device"))
+        found = core()->channelInfoByDeviceGUID(key, number);
+    else if (lookup == QLatin1String("channel"))
+        found = core()->getChannelInfoByChannelGuid(key);
+    else
+        found = core()->getChannelInfoByAreaGuid(key, channelGuid.isEmpty() ? QStringLiteral("c2")
+                                                                            : channelGuid);
+    QCOMPARE(found.channelGuid, channelGuid);
+    QCOMPARE(found.channelName, channelName);
+}
+
+void tst_AreasAndViews::playerInfoCarriesChannelAndDevice()
+{
+    fillAreas();
+    const AllPlayViewInfo info = core()->getPlayerInfoByGuid(QStringLiteral("c2"));
+    QCOMPARE(info.channel.channelName, QStringLiteral("annex 2"));
+    QCOMPARE(info.device.guid, QStringLiteral("d1"));
+    QCOMPARE(info.device.ip, QStringLiteral("10.0.0.1"));
+    QVERIFY(info.viewGuid.isEmpty());
+
+    // Known to its device, but placed in no area.
+    cache()->list_device_channel_info().append({QStringLiteral("c4"), {}, QStringLiteral("d2"), 4});
+    const AllPlayViewInfo missing = core()->getPlayerInfoByGuid(QStringLiteral("c4"));
+    QVERIFY(missing.channel.channelGuid.isEmpty());
+    QVERIFY(missing.device.guid.isEmpty());
+    QCOMPARE(core()->getDevChannelInfoByChannelGuid(QStringLiteral("c4")).deviceGuid,
+             QStringLiteral("d2"));
+}
+
+void tst_AreasAndViews::areasWhereChannelIn()
+{
+    fillAreas();
+    QCOMPARE(names(core()->GetAreasWhereChannelIn(QStringLiteral("c1"))),
+             (QStringList{QStringLiteral("北门"), QStringLiteral("Annex")}));
+    // A placement whose area is not cached gives an empty area record.
+    const QList<RegionInfo> orphan = core()->GetAreasWhereChannelIn(QStringLiteral("c3"));
+    QCOMPARE(orphan.size(), 1);
+    QVERIFY(orphan.at(0).guid.isEmpty());
+    QCOMPARE(core()->GetRegionChannel(QString()).size(), 4);
+    QCOMPARE(core()->getChannelInfoByAreaGuid(QString()).size(), 4);
+    QVERIFY(core()->getRegionChannelByCache(QString()).isEmpty());
+    QCOMPARE(core()->GetRegionChannel(QStringLiteral("a2")).size(), 2);
+}
+
+void tst_AreasAndViews::viewWritesAndQueries()
+{
+    fillAreas();
+    QSignalSpy added(core(), &UserManagerCore::signalAddView);
+    QSignalSpy deleted(core(), &UserManagerCore::signalDeleteView);
+    QVERIFY(core()->AddView(QStringLiteral("Lobby"), 4));
+    QVERIFY(core()->viewNameExists(QStringLiteral("Lobby")));
+    QVERIFY(!core()->viewNameExists(QStringLiteral("lobby")));
+    QVERIFY(!core()->viewNameExists(QStringLiteral("Lobby ")));
+    QVERIFY(core()->AddViewChannel(QStringLiteral("guid-1"), QStringLiteral("c1"), 0));
+    QVERIFY(core()->EditViewChannel(QStringLiteral("guid-1"), QStringLiteral("c1"), 3));
+    QCOMPARE(core()->GetViewChannel(QStringLiteral("guid-1")).size(), 1);
+    QCOMPARE(core()->GetViewChannel(QStringLiteral("guid-1")).at(0).position, 3);
+    QCOMPARE(core()->GetViewChannel(QStringLiteral("guid-1")).at(0).channel.deviceGuid,
+             QStringLiteral("d1"));
+
+    QVERIFY(core()->DeleteView(QStringLiteral("guid-1")));
+    QVERIFY(core()->GetView(QStringLiteral("guid-1")).isEmpty());
+    QCOMPARE(core()->GetViewChannel(QStringLiteral("guid-1")).size(), 1);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(deleted.count(), 1);
+
+    sys().calls.clear();
+    core()->deleteViewAllChannel(QStringLiteral("guid-1"));
+    QCOMPARE(sys().calls, QStringList{QStringLiteral("View.ChannelDelete(guid-1,c1)")});
+    QVERIFY(core()->GetViewChannel(QString()).isEmpty());
+}
+
+void tst_AreasAndViews::saveViewChannelAddsByPositionAndStopsAtFailure()
+{
+    QMap<int, QString> positions{{3, QStringLiteral("A")}, {1, QStringLiteral("B")}};
+    QVERIFY(core()->saveViewChannel(QStringLiteral("v"), positions));
+    QCOMPARE(sys().calls, (QStringList{QStringLiteral("View.ChannelAdd(v,B,1)"),
+                                       QStringLiteral("View.ChannelAdd(v,A,3)")}));
+
+    sys().calls.clear();
+    sys().results[QStringLiteral("View.ChannelAdd")] = -1;
+    QVERIFY(!core()->saveViewChannel(QStringLiteral("v"), positions));
+    QCOMPARE(sys().calls, QStringList{QStringLiteral("View.ChannelAdd(v,B,1)")});
+    QMap<int, QString> empty;
+    QVERIFY(core()->saveViewChannel(QStringLiteral("v"), empty));
+}
+
+void tst_AreasAndViews::deleteViewChannelStopsAtFirstFailure()
+{
+    fillAreas();
+    for (const char *view : {"v1", "v2", "v3"})
+        QVERIFY(core()->AddViewChannel(QString::fromLatin1(view), QStringLiteral("c1"), 0));
+    sys().calls.clear();
+    sys().nextResults[QStringLiteral("View.ChannelDelete")] = {0, -1};
+    QVERIFY(!core()->deleteViewChannel(QStringLiteral("c1")));
+    QCOMPARE(sys().calls.size(), 2);
+    QCOMPARE(core()->GetViewChannel(QStringLiteral("v3")).size(), 1);
+    QVERIFY(core()->GetViewChannel(QStringLiteral("v1")).isEmpty());
+}
+
+void tst_AreasAndViews::deleteDeviceRefusesEmptyGuid()
+{
+    fillAreas();
+    QSignalSpy deleted(core(), &UserManagerCore::signalDeleteDevice);
+    QVERIFY(!core()->DeleteDevice(QString()));
+    QVERIFY(sys().calls.isEmpty());
+    QCOMPARE(deleted.count(), 0);
+    QCOMPARE(core()->GetRegionChannel(QString()).size(), 4);
+}
+
+void tst_AreasAndViews::deleteDeviceRemovesPlacementsOnlyAfterDeviceDelete()
+{
+    fillAreas();
+    QVERIFY(core()->AddViewChannel(QStringLiteral("v1"), QStringLiteral("c2"), 0));
+    sys().calls.clear();
+    QSignalSpy deleted(core(), &UserManagerCore::signalDeleteDevice);
+
+    QVERIFY(core()->DeleteDevice(QStringLiteral("d1")));
+    QCOMPARE(sys().calls, (QStringList{QStringLiteral("Device.Delete(d1)"),
+                                       QStringLiteral("Region.ChannelDelete(a1,c1)"),
+                                       QStringLiteral("Region.ChannelDelete(a2,c1)"),
+                                       QStringLiteral("Region.ChannelDelete(a2,c2)"),
+                                       QStringLiteral("View.ChannelDelete(v1,c2)")}));
+    QCOMPARE(deleted.count(), 1);
+    QVERIFY(core()->GetDevice(QStringLiteral("d1")).isEmpty());
+    QVERIFY(core()->getDevChannelInfo(QStringLiteral("d1")).isEmpty());
+    QCOMPARE(core()->GetRegionChannel(QString()).size(), 1);
+    QVERIFY(core()->GetViewChannel(QString()).isEmpty());
+}
+
+void tst_AreasAndViews::failedDeviceDeleteKeepsPlacements()
+{
+    fillAreas();
+    sys().results[QStringLiteral("Device.Delete")] = -1;
+    QVERIFY(!core()->DeleteDevice(QStringLiteral("d1")));
+    QCOMPARE(sys().calls, QStringList{QStringLiteral("Device.Delete(d1)")});
+    QCOMPARE(core()->GetRegionChannel(QString()).size(), 4);
+    QCOMPARE(core()->GetDevice(QString()).size(), 2);
+}
+
+void tst_AreasAndViews::startUpFetchFillsEveryList()
+{
+    sys().regions = {regionRecord("a1", "A")};
+    sys().regionChannels = {placementRecord("a1", "c1", "d1", 1, "cam")};
+    sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1")};
+    sys().channels = {channelRecord("c1", "d1", 1)};
+    tabVIEWINFO view{};
+    setField(view.guid, "v1");
+    sys().views = {view};
+    tabVIEWCHANNELINFO viewChannel{};
+    setField(viewChannel.viewguid, "v1");
+    setField(viewChannel.changuid, "c1");
+    viewChannel.position = 2;
+    sys().viewChannels = {viewChannel};
+    tabSERVERINFO server{};
+    setField(server.guid, "s1");
+    server.type = 4;
+    sys().servers = {server};
+    sys().videoRegions = {grantRecord("r1", "a1")};
+    sys().alarmRegions = {grantRecord("r1", "a1"), grantRecord("r2", "a1")};
+
+    QVERIFY(core()->getCacheFromSDK());
+    QCOMPARE(sys().calls, (QStringList{"VideoRegion.Get()", "Region.Get()", "Region.ChannelGet()",
+                                       "Device.Get()", "Device.ChannelGet()", "View.Get()",
+                                       "View.ChannelGet()", "Server.Get()", "AlarmRegion.Get()"}));
+    QCOMPARE(cache()->list_region_info().size(), 1);
+    QCOMPARE(cache()->list_region_channel_info().size(), 1);
+    QCOMPARE(cache()->list_device_info().size(), 1);
+    QCOMPARE(cache()->list_device_channel_info().size(), 1);
+    QCOMPARE(cache()->list_view_info().size(), 1);
+    QCOMPARE(cache()->viewChannelInfo().size(), 1);
+    QCOMPARE(cache()->viewChannelInfo().at(0).position, 2);
+    QCOMPARE(cache()->list_server_info().size(), 1);
+    QCOMPARE(cache()->list_role_region_info().size(), 1);
+    QCOMPARE(cache()->list_region_alarm_info().size(), 2);
+}
+
+void tst_AreasAndViews::startUpFetchFailsWhenOneFetchIsUnanswered()
+{
+    sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1")};
+    sys().silent << QStringLiteral("AlarmRegion.Get");
+    QVERIFY(!core()->getCacheFromSDK());
+    QCOMPARE(sys().calls.size(), 9);
+    QCOMPARE(cache()->list_device_info().size(), 1);
+
+    // Failure answers that arrive in time do not fail it, and keep the lists.
+    reset();
+    cache()->setList_device_info({core()->getDevInfo(QString())});
+    for (const char *op : {"VideoRegion.Get", "Region.Get", "Region.ChannelGet", "Device.Get",
+                           "Device.ChannelGet", "View.Get", "View.ChannelGet", "Server.Get",
+                           "AlarmRegion.Get"})
+        sys().results[QString::fromLatin1(op)] = -1;
+    QVERIFY(core()->getCacheFromSDK());
+    QCOMPARE(cache()->list_device_info().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_AreasAndViews)
+#include "tst_areasandviews.moc"
