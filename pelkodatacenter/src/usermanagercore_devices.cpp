@@ -7,6 +7,7 @@
 #include <BizPelkoClientLib.h>
 
 #include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 
@@ -89,18 +90,39 @@ bool UserManagerCore::DeleteDevice(const QString &guid)
     // areas and views that hold them.
     UserDataCache *cache = UserDataCache::instance();
     const QList<DeviceChancelInfo> channels = cache->deviceChannelInfoByCache(guid);
+    QSet<QString> channelGuids;
     for (const DeviceChancelInfo &channel : channels) {
+        channelGuids.insert(channel.channelGuid);
         if (!deleteRegionChannel(channel.channelGuid))
             qDebug() << "area placements of channel" << channel.channelGuid << "not all removed";
         if (!deleteViewChannel(channel.channelGuid))
             qDebug() << "view placements of channel" << channel.channelGuid << "not all removed";
     }
+
+    // A store that removes placements with their device refuses the requests
+    // above; either way no placement of a deleted device stays cached.
+    const auto ofDevice = [&](const DeviceChancelInfo &channel) {
+        return channel.deviceGuid == guid || channelGuids.contains(channel.channelGuid);
+    };
+    QList<RegionChannelInfo> &placements = cache->list_region_channel_info();
+    QList<RegionChannelInfo> dropped;
+    for (int i = 0; i < placements.size();) {
+        if (ofDevice(placements.at(i).channel))
+            dropped.append(placements.takeAt(i));
+        else
+            ++i;
+    }
+    QList<UViewChannelInfo> &viewChannels = cache->viewChannelInfo();
+    viewChannels.erase(std::remove_if(viewChannels.begin(), viewChannels.end(),
+                                      [&](const UViewChannelInfo &entry) {
+                                          return ofDevice(entry.channel);
+                                      }),
+                       viewChannels.end());
     QList<DeviceChancelInfo> &cachedChannels = cache->list_device_channel_info();
-    cachedChannels.erase(std::remove_if(cachedChannels.begin(), cachedChannels.end(),
-                                        [&](const DeviceChancelInfo &channel) {
-                                            return channel.deviceGuid == guid;
-                                        }),
+    cachedChannels.erase(std::remove_if(cachedChannels.begin(), cachedChannels.end(), ofDevice),
                          cachedChannels.end());
+    for (const RegionChannelInfo &placement : qAsConst(dropped))
+        emit signalDeleteRegionChannl(placement.regionGuid, placement.channel.channelGuid);
 
     UDeviceInfo device;
     device.guid = guid;

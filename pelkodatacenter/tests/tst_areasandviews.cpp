@@ -33,6 +33,7 @@ private slots:
     void deleteDeviceRefusesEmptyGuid();
     void deleteDeviceRemovesPlacementsOnlyAfterDeviceDelete();
     void failedDeviceDeleteKeepsPlacements();
+    void placementsLeaveCacheWhenStoreRemovedThemWithDevice();
 
     void startUpFetchFillsEveryList();
     void startUpFetchFailsWhenOneFetchIsUnanswered();
@@ -383,6 +384,20 @@ void tst_AreasAndViews::failedDeviceDeleteKeepsPlacements()
     QCOMPARE(sys().calls, QStringList{QStringLiteral("Device.Delete(d1)")});
     QCOMPARE(core()->GetRegionChannel(QString()).size(), 4);
     QCOMPARE(core()->GetDevice(QString()).size(), 2);
+}
+
+void tst_AreasAndViews::placementsLeaveCacheWhenStoreRemovedThemWithDevice()
+{
+    fillAreas();
+    QVERIFY(core()->AddViewChannel(QStringLiteral("v1"), QStringLiteral("c2"), 0));
+    // The store already dropped them: their own removals change nothing.
+    sys().results[QStringLiteral("Region.ChannelDelete")] = -2;
+    sys().results[QStringLiteral("View.ChannelDelete")] = -2;
+    QSignalSpy removed(core(), &UserManagerCore::signalDeleteRegionChannl);
+    QVERIFY(core()->DeleteDevice(QStringLiteral("d1")));
+    QCOMPARE(removed.count(), 3);
+    QCOMPARE(core()->GetRegionChannel(QString()).size(), 1);
+    QVERIFY(core()->GetViewChannel(QString()).isEmpty());
 }
 
 void tst_AreasAndViews::startUpFetchFillsEveryList()
