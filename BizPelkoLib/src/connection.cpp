@@ -177,9 +177,14 @@ int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
             break;
         }
     }
-    char *text = built ? cJSON_Print(object) : nullptr;
+    // Printed straight into the send buffer. Its slack beyond the longest
+    // request lets the printer's own reserve (26 bytes per number) fit, so a
+    // text that does not fit is longer than any request may be.
+    constexpr size_t kSlack = 64;
+    char line[BIZPELKO_MAX_REQUEST_TEXT + kSlack];
+    const bool printed = built && cJSON_PrintPreallocated(object, line, sizeof line, 1);
     cJSON_Delete(object);
-    if (!text) {
+    if (!built) {
         freeEntry(entry);
         return -1;
     }
@@ -189,20 +194,15 @@ int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
     entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
     if (pendingInsert(entry, seq) != 0) {
         freeEntry(entry);
-        cJSON_free(text);
         return -1;
     }
-    const size_t length = std::strlen(text);
+    const size_t length = printed ? std::strlen(line) : sizeof line;
     if (length > BIZPELKO_MAX_REQUEST_TEXT) {
         freeEntry(pendingTakeOut(seq));
-        cJSON_free(text);
         return -1;
     }
-    char line[BIZPELKO_MAX_REQUEST_TEXT + 2];
-    std::memcpy(line, text, length);
     line[length] = '\r';
     line[length + 1] = '\n';
-    cJSON_free(text);
     if (sendBytes(line, length + 2) != 0) {
         freeEntry(pendingTakeOut(seq));
         return -1;

@@ -3,6 +3,7 @@
 
 #include "bizpelko_p.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -108,10 +109,38 @@ bool fillItem(const ItemLayout &layout, const cJSON *from, char *item, const cha
     return true;
 }
 
+// A reply record lives only while its callback runs, so each thread that
+// dispatches replies keeps one block for them: a fetch of every channel of a
+// large installation would otherwise fault in a hundred megabytes of fresh
+// pages each time. A block far larger than the current need is given back.
+struct RecordBlock
+{
+    char *data = nullptr;
+    size_t size = 0;
+    ~RecordBlock() { std::free(data); }
+};
+thread_local RecordBlock t_block;
+
+constexpr size_t kKeptBlock = 1u << 20; // always worth keeping
+
 BizPelkoReply *allocReply(size_t items, size_t itemSize)
 {
-    return static_cast<BizPelkoReply *>(std::calloc(1, sizeof(BizPelkoReply) + items * itemSize));
+    const size_t need = sizeof(BizPelkoReply) + items * itemSize;
+    if (need > t_block.size || (t_block.size > kKeptBlock && t_block.size / 4 > need)) {
+        std::free(t_block.data);
+        t_block.size = std::max(need, std::min<size_t>(kKeptBlock, 4 * need));
+        t_block.data = static_cast<char *>(std::malloc(t_block.size));
+        if (!t_block.data) {
+            t_block.size = 0;
+            return nullptr;
+        }
+    }
+    std::memset(t_block.data, 0, need);
+    return reinterpret_cast<BizPelkoReply *>(t_block.data);
 }
+
+// The block stays with the thread for the next reply.
+void releaseReply(BizPelkoReply *) {}
 
 char *itemAt(BizPelkoReply *reply, size_t index, size_t itemSize)
 {
@@ -159,7 +188,7 @@ int listReply(const HandlerEntry &entry, cJSON *reply)
     }
     dropPending(sid);
     callEventCallback(sid, entry.number, record);
-    std::free(record);
+    releaseReply(record);
     return 0;
 }
 
@@ -180,13 +209,13 @@ int addReply(const HandlerEntry &entry, cJSON *reply)
         record->cnt = 1;
         if (!fillItem(*entry.layout, reply, itemAt(record, 0, entry.layout->size),
                       entry.echoKeys)) {
-            std::free(record);
+            releaseReply(record);
             return -1;
         }
     }
     dropPending(sid);
     callEventCallback(sid, entry.number, record);
-    std::free(record);
+    releaseReply(record);
     return 0;
 }
 
@@ -202,11 +231,11 @@ int channelAddReply(const HandlerEntry &entry, cJSON *reply)
     record->ret = ret;
     record->cnt = 1;
     if (!fillItem(*entry.layout, reply, itemAt(record, 0, entry.layout->size), entry.echoKeys)) {
-        std::free(record);
+        releaseReply(record);
         return -1;
     }
     callEventCallback(sid, entry.number, record);
-    std::free(record);
+    releaseReply(record);
     return 0;
 }
 

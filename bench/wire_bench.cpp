@@ -1,0 +1,247 @@
+// Wire client figures: request round trips over loopback (1 and 64
+// outstanding) beside a bare TCP line echo measured the same way, and the
+// parse of a 160,000-channel list reply beside cJSON parsing the same bytes.
+
+#include "BizPelkoLib.h"
+#include "bizpelkotesting_p.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <cjson/cJSON.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A one-connection loopback server that answers every line it reads with
+// answer(line); with the identity it is a bare line echo.
+class LineServer
+{
+public:
+    using Answer = std::function<std::string(const std::string &)>;
+
+    explicit LineServer(Answer answer) : m_answer(std::move(answer))
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        listen(m_listen, 1);
+        getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~LineServer()
+    {
+        shutdown(m_listen, SHUT_RDWR);
+        if (m_client >= 0)
+            shutdown(m_client, SHUT_RDWR);
+        m_thread.join();
+        close(m_listen);
+        if (m_client >= 0)
+            close(m_client);
+    }
+
+    uint16_t port() const { return m_port; }
+
+private:
+    void serve()
+    {
+        m_client = accept(m_listen, nullptr, nullptr);
+        if (m_client < 0)
+            return;
+        const int one = 1;
+        setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        std::string in, out;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = recv(m_client, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return;
+            in.append(chunk, size_t(n));
+            size_t start = 0, end;
+            out.clear();
+            while ((end = in.find("\r\n", start)) != std::string::npos) {
+                out += m_answer(in.substr(start, end + 2 - start));
+                start = end + 2;
+            }
+            in.erase(0, start);
+            if (!out.empty() && send(m_client, out.data(), out.size(), MSG_NOSIGNAL) < 0)
+                return;
+        }
+    }
+
+    Answer m_answer;
+    int m_listen = -1;
+    int m_client = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+// The login reply to a request, found the cheap way (the server side is not
+// what is measured).
+std::string loginReply(const std::string &request)
+{
+    const size_t at = request.find("\"sid\":");
+    const int sid = at == std::string::npos ? 0 : std::atoi(request.c_str() + at + 6);
+    return "{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n";
+}
+
+struct Window
+{
+    std::mutex lock;
+    std::condition_variable done;
+    int answered = 0;
+};
+
+int onLogin(int, void *, void *user)
+{
+    auto *w = static_cast<Window *>(user);
+    std::lock_guard<std::mutex> guard(w->lock);
+    ++w->answered;
+    w->done.notify_one();
+    return 0;
+}
+
+void BM_WireRoundTrip(benchmark::State &state)
+{
+    const int outstanding = static_cast<int>(state.range(0));
+    LineServer server(loginReply);
+    static const bool registered = BizPelkoLoginModuleInit() >= -1;
+    (void)registered;
+    Window window;
+    BizPelkoSetEventCallback(1001, onLogin, &window);
+    if (BizPelkoInit("127.0.0.1", server.port(), 0) != 0) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    int sid = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < outstanding; ++i)
+            BizPelkoLogin("operator", "secret", &sid);
+        std::unique_lock<std::mutex> guard(window.lock);
+        window.done.wait(guard, [&] { return window.answered == outstanding; });
+        window.answered = 0;
+    }
+    BizPelkoTerm();
+    BizPelkoSetEventCallback(1001, nullptr, nullptr);
+    state.SetItemsProcessed(state.iterations() * outstanding);
+}
+BENCHMARK(BM_WireRoundTrip)->Arg(1)->Arg(64)->UseRealTime();
+
+// The same number of lines of the same size, sent and read back over a plain
+// socket with no JSON at all.
+void BM_TcpLineEcho(benchmark::State &state)
+{
+    const int outstanding = static_cast<int>(state.range(0));
+    LineServer server([](const std::string &line) { return line; });
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(server.port());
+    connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    // A login request as the wire client prints it.
+    const std::string line =
+        "{\n\t\"rid\":\t1000,\n\t\"sid\":\t100,\n\t\"ver\":\t\"1.0\",\n\t\"typ\":"
+        "\t\"CC\",\n\t\"usr\":\t\"operator\",\n\t\"pwd\":\t\"secret\"\n}\r\n";
+    const size_t expected = line.size() * size_t(outstanding);
+    std::string in(expected, '\0');
+    for (auto _ : state) {
+        for (int i = 0; i < outstanding; ++i)
+            send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+        size_t got = 0;
+        while (got < expected) {
+            const ssize_t n = recv(fd, in.data() + got, expected - got, 0);
+            if (n <= 0) {
+                state.SkipWithError("echo lost");
+                break;
+            }
+            got += size_t(n);
+        }
+    }
+    close(fd);
+    state.SetItemsProcessed(state.iterations() * outstanding);
+}
+BENCHMARK(BM_TcpLineEcho)->Arg(1)->Arg(64)->UseRealTime();
+
+// A device-channel list reply of 160,000 channels, as a server sends it.
+const std::string &channelListReply()
+{
+    static const std::string reply = [] {
+        std::string r = "{\"rid\":1133,\"sid\":7,\"ret\":0,\"cnt\":160000,\"list\":[";
+        char item[320];
+        for (int i = 0; i < 160000; ++i) {
+            const int device = i / 16 + 1, channel = i % 16 + 1;
+            std::snprintf(item, sizeof item,
+                          "%s{\"changuid\":\"%08x-0000-4000-8000-%012x\",\"channame\":\"Device "
+                          "%d-%d\",\"devguid\":\"%08x-0000-4000-8000-%012x\",\"channum\":%d,"
+                          "\"devnum\":\"DEV%d\"}",
+                          i ? "," : "", i + 100000, i + 100000, device, channel, device, device,
+                          channel, device);
+            r += item;
+        }
+        r += "]}\r\n";
+        return r;
+    }();
+    return reply;
+}
+
+void BM_ParseChannelListReply(benchmark::State &state)
+{
+    static const bool registered = BizPelkoDeviceModuleInit() >= -1;
+    (void)registered;
+    int delivered = 0;
+    BizPelkoSetEventCallback(
+        1133,
+        [](int, void *record, void *user) {
+            *static_cast<int *>(user) = static_cast<const BizPelkoReply *>(record)->cnt;
+            return 0;
+        },
+        &delivered);
+    const std::string &bytes = channelListReply();
+    // Handed in as the socket would: reads of 64 KiB.
+    std::vector<size_t> reads(bytes.size() / 65536, 65536);
+    reads.push_back(bytes.size() % 65536);
+    for (auto _ : state) {
+        BizPelkoDispatchForTests(bytes.data(), reads.data(), reads.size(),
+                                 BIZPELKO_RECEIVE_BUFFER_SIZE, BIZPELKO_DEFAULT_RECEIVE_LIMIT);
+    }
+    if (delivered != 160000)
+        state.SkipWithError("the reply did not arrive whole");
+    BizPelkoSetEventCallback(1133, nullptr, nullptr);
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+// Long enough for steady state: the first fetch of a process also faults in
+// the memory that the reply and its record take.
+BENCHMARK(BM_ParseChannelListReply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+void BM_cJSONParseOnly(benchmark::State &state)
+{
+    const std::string &bytes = channelListReply();
+    for (auto _ : state) {
+        cJSON *tree = cJSON_ParseWithLength(bytes.data(), bytes.size() - 2);
+        benchmark::DoNotOptimize(tree);
+        cJSON_Delete(tree);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+BENCHMARK(BM_cJSONParseOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
