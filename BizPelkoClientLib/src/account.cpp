@@ -23,10 +23,9 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record && EnsureTable(kUserTable, kCreateUserTable)) {
             const std::string hash = hashPassword(m_record->password);
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             if (!hash.empty()) {
                 try {
                     if (storeDb().execDML("INSERT INTO tb_pelko_user (username,roleguid,mail,"
@@ -34,14 +33,19 @@ public:
                                           {m_record->username, m_record->roleguid,
                                            m_record->mail, m_record->phone, hash, "ozmif"})
                         > 0)
-                        result = kLocalOk;
+                        m_result = kLocalOk;
                 } catch (const CppSQLite3Exception&) {
                 }
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnAccountAdd(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -51,7 +55,6 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
             std::string sets;
             SqlArgs args;
@@ -70,13 +73,18 @@ public:
             add(m_record->phoneChanged, "phone", m_record->phone);
             add(m_record->passwordChanged, "password", hash);
             args.emplace_back(m_record->username);
-            result = (sets.empty() || (m_record->passwordChanged && hash.empty()))
+            m_result = (sets.empty() || (m_record->passwordChanged && hash.empty()))
                 ? kLocalFailed
                 : runChange("UPDATE tb_pelko_user SET " + sets + " WHERE username=?", args);
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnAccountEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -86,35 +94,41 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runChange("DELETE FROM tb_pelko_user WHERE username=?", {m_key});
+        m_result = runChange("DELETE FROM tb_pelko_user WHERE username=?", {m_key});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnAccountDelete(sid(), result);
-        return true;
     }
 };
 
-class CAccountGetEvent final : public KeyEvent<Sink> {
+class CAccountGetEvent final : public GetEvent<Sink, tabACCOUNT> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect("SELECT username,roleguid,mail,phone FROM tb_pelko_user",
-                                     "username", m_key, nullptr, table);
-        reportTable<tabACCOUNT>(
-            result, table,
+        load("SELECT username,roleguid,mail,phone FROM tb_pelko_user",
+                                     "username", nullptr,
             [](tabACCOUNT& r, const CppSQLite3Table& t, int row) {
                 copyField(r.username, t.getStringField(row, 0));
                 copyField(r.roleguid, t.getStringField(row, 1));
                 copyField(r.mail, t.getStringField(row, 2));
                 copyField(r.phone, t.getStringField(row, 3));
-            },
-            [this](int res, tabACCOUNT* records, int count) {
-                if (m_sink)
-                    m_sink->OnAccountGet(sid(), res, records, count);
             });
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabACCOUNT* records, int count) {
+            if (m_sink)
+                m_sink->OnAccountGet(sid(), result, records, count);
+        });
     }
 };
 
@@ -124,17 +138,22 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalFailed;
+        m_result = kLocalFailed;
         try {
             const CppSQLite3Table table = storeDb().getTable(
                 "SELECT password FROM tb_pelko_user WHERE username=?", {m_key});
             if (table.numRows() == 1 && verifyPassword(m_key2, table.getStringField(0, 0)))
-                result = kLocalOk;
+                m_result = kLocalOk;
         } catch (const CppSQLite3Exception&) {
         }
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnAccountLogin(sid(), result);
-        return true;
     }
 };
 
@@ -143,10 +162,15 @@ public:
     using LocalEvent::LocalEvent;
     bool Run() override
     {
-        StoreGuard guard(storeLock());
-        if (m_sink)
-            m_sink->OnAccountLogout(sid(), kLocalOk);
+        m_result = kLocalOk; // no store work
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
+        if (m_sink)
+            m_sink->OnAccountLogout(sid(), result);
     }
 };
 

@@ -36,23 +36,30 @@ CppSQLite3Exception makeStoreException(int code, const std::string& text)
                                          + "]: " + text);
 }
 
-bool CppSQLite3Table::fieldIsNull(int row, int field) const
+void CppSQLite3Table::check(int row, int field) const
 {
-    if (row < 0 || row >= numRows())
+    if (row < 0 || row >= m_rows)
         throw makeStoreException(kCppSQLiteError, "Invalid row index requested");
     if (field < 0 || field >= m_columns)
         throw makeStoreException(kCppSQLiteError, "Invalid field index requested");
-    return !m_rows[row][field].has_value();
+}
+
+bool CppSQLite3Table::fieldIsNull(int row, int field) const
+{
+    check(row, field);
+    return m_offsets[static_cast<size_t>(row) * m_columns + field] < 0;
 }
 
 const char* CppSQLite3Table::getStringField(int row, int field) const
 {
-    return fieldIsNull(row, field) ? "" : m_rows[row][field]->c_str();
+    check(row, field);
+    const long offset = m_offsets[static_cast<size_t>(row) * m_columns + field];
+    return offset < 0 ? "" : m_text.c_str() + offset;
 }
 
 int CppSQLite3Table::getIntField(int row, int field) const
 {
-    return fieldIsNull(row, field) ? 0 : std::atoi(m_rows[row][field]->c_str());
+    return std::atoi(getStringField(row, field));
 }
 
 CppSQLite3DB::~CppSQLite3DB()
@@ -73,9 +80,11 @@ void CppSQLite3DB::open(const std::string& path)
     if (fd >= 0)
         ::close(fd);
     sqlite3* db = nullptr;
+    // No locking inside SQLite: the library uses the connection under its
+    // store lock only.
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                       | SQLITE_OPEN_FULLMUTEX,
+                                       | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
         const std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -85,11 +94,14 @@ void CppSQLite3DB::open(const std::string& path)
     m_db = db;
     try {
         // Reading the schema proves the file is a database before anything
-        // relies on it. Write-ahead logging with normal syncing keeps one
-        // commit per operation cheap while never corrupting the file.
+        // relies on it. Write-ahead logging with normal syncing keeps commits
+        // cheap while never corrupting the file; the undo records of each
+        // operation's savepoint stay in memory rather than in a temporary file.
         execScalar("select count(*) from sqlite_master");
         getTable("PRAGMA journal_mode=WAL");
         execDML("PRAGMA synchronous=NORMAL");
+        execDML("PRAGMA temp_store=MEMORY");
+        execDML("PRAGMA cache_size=-16384");
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -113,6 +125,11 @@ void CppSQLite3DB::setBusyTimeout(int ms)
 {
     if (m_db)
         sqlite3_busy_timeout(m_db, ms);
+}
+
+bool CppSQLite3DB::inTransaction() const
+{
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
 void CppSQLite3DB::raise(int code)
@@ -192,15 +209,18 @@ CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql, const SqlArgs& ar
     table.m_columns = sqlite3_column_count(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::vector<std::optional<std::string>> row(table.m_columns);
         for (int c = 0; c < table.m_columns; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
+            if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+                table.m_offsets.push_back(-1);
                 continue;
+            }
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            row[c] = std::string(text ? text : "",
-                                 static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+            table.m_offsets.push_back(static_cast<long>(table.m_text.size()));
+            if (text)
+                table.m_text.append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));
+            table.m_text.push_back('\0');
         }
-        table.m_rows.push_back(std::move(row));
+        ++table.m_rows;
     }
     if (rc != SQLITE_DONE) {
         const std::string text = sqlite3_errmsg(m_db);

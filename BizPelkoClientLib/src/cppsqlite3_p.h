@@ -6,7 +6,6 @@
 #include "BizPelkoClientLib.h"
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,7 @@ using SqlArgs = std::vector<SqlArg>;
 // A whole result read at once: texts, null kept apart from "".
 class CppSQLite3Table {
 public:
-    int numRows() const { return static_cast<int>(m_rows.size()); }
+    int numRows() const { return m_rows; }
     int numFields() const { return m_columns; }
     bool fieldIsNull(int row, int field) const;
     const char* getStringField(int row, int field) const; // "" for null
@@ -53,8 +52,13 @@ public:
 
 private:
     friend class CppSQLite3DB;
+    void check(int row, int field) const;
     int m_columns = 0;
-    std::vector<std::vector<std::optional<std::string>>> m_rows;
+    int m_rows = 0;
+    // Every field's text, each followed by NUL, in one buffer (large lists
+    // would otherwise cost one allocation per field); -1 marks null.
+    std::string m_text;
+    std::vector<long> m_offsets;
 };
 
 class CppSQLite3DB {
@@ -68,6 +72,7 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     void setBusyTimeout(int ms);
+    bool inTransaction() const;
 
     int execDML(const std::string& sql, const SqlArgs& args = {});
     int execScalar(const std::string& sql, const SqlArgs& args = {});

@@ -28,26 +28,21 @@ constexpr int kDeviceRowFailed = -5;
 
 using Sink = IBizPelkoDeviceEvent;
 
-void rollback()
-{
-    try {
-        storeDb().execDML("rollback transaction;");
-    } catch (const CppSQLite3Exception&) {
-        // SQLite has rolled back on its own already.
-    }
-}
-
-class CDeviceAddEvent final : public RecordEvent<Sink, CBizPelkoDevice> {
+class CDeviceAddEvent final : public AddEvent<Sink, CBizPelkoDevice, tabDEVICEINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        tabDEVICEINFO record{};
-        const int result = add(record);
+        m_result = add(m_out);
+        return m_result != kLocalNotStarted && m_result != kDeviceTableFailed;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnDeviceAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted && result != kDeviceTableFailed;
+            m_sink->OnDeviceAdd(sid(), result, out(result));
     }
 
 private:
@@ -65,29 +60,24 @@ private:
         const std::string guid = MakeGuidText();
         CppSQLite3DB& db = storeDb();
         try {
-            db.execDML("begin transaction;");
+            StoreTransaction transaction;
             if (db.execDML("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
                            "chcount,vender,status,creator) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
                            {guid, d.devnum, d.name, d.type, d.ip, d.port, d.user, d.pwd, d.chcount,
                             d.vender, 0, "ozmif"})
-                == 0) {
-                rollback();
+                == 0)
                 return kDeviceRowFailed;
-            }
             for (int n = 1; n <= d.chcount; ++n) {
                 const std::string channelGuid = MakeGuidText();
                 const std::string channelName = "Channel-" + std::to_string(n);
                 if (db.execDML("INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
                                "channel_num,devnum) VALUES (?,?,?,?,?)",
                                {channelGuid, channelName, guid, n, d.devnum})
-                    == 0) {
-                    rollback();
+                    == 0)
                     return kChannelFailed;
-                }
             }
-            db.execDML("commit transaction;");
+            transaction.commit();
         } catch (const CppSQLite3Exception&) {
-            rollback();
             return kLocalFailed;
         }
         copyField(record.guid, guid);
@@ -111,7 +101,6 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
             const CBizPelkoDevice& d = *m_record;
             std::string sets;
@@ -129,13 +118,18 @@ public:
             add(d.userChanged, "user", d.user);
             add(d.pwdChanged, "pwd", d.pwd);
             args.emplace_back(d.guid);
-            result = sets.empty()
+            m_result = sets.empty()
                 ? kLocalFailed
                 : runChange("UPDATE tb_pelko_device SET " + sets + " WHERE guid=?", args);
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnDeviceEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -145,10 +139,15 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = remove();
+        m_result = remove();
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnDeviceDelete(sid(), result);
-        return true;
     }
 
 private:
@@ -158,7 +157,7 @@ private:
     {
         CppSQLite3DB& db = storeDb();
         try {
-            db.execDML("begin transaction;");
+            StoreTransaction transaction;
             db.execDML("DELETE FROM tb_pelko_device WHERE guid=?", {m_key});
             const bool channels = TableExists(kChannelTable);
             if (channels && TableExists("tb_pelko_region_channel"))
@@ -171,27 +170,23 @@ private:
                            {m_key});
             if (channels)
                 db.execDML("DELETE FROM tb_pelko_channel WHERE device_guid=?", {m_key});
-            db.execDML("commit transaction;");
+            transaction.commit();
             return kLocalOk;
         } catch (const CppSQLite3Exception&) {
-            rollback();
             return kLocalFailed;
         }
     }
 };
 
-class CDeviceGetEvent final : public KeyEvent<Sink> {
+class CDeviceGetEvent final : public GetEvent<Sink, tabDEVICEINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect("SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
+        load("SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
                                      "status, vender FROM tb_pelko_device",
-                                     "guid", m_key, " ORDER BY name ASC", table);
-        reportTable<tabDEVICEINFO>(
-            result, table,
+                                     "guid", " ORDER BY name ASC",
             [](tabDEVICEINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.devnum, t.getStringField(row, 1));
@@ -204,39 +199,44 @@ public:
                 r.chcount = t.getIntField(row, 8);
                 r.status = t.getIntField(row, 9);
                 r.vender = t.getIntField(row, 10);
-            },
-            [this](int res, tabDEVICEINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnDeviceGet(sid(), res, records, count);
             });
         return true;
     }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabDEVICEINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnDeviceGet(sid(), result, records, count);
+        });
+    }
 };
 
-class CDeviceChannelGetEvent final : public KeyEvent<Sink> {
+class CDeviceChannelGetEvent final : public GetEvent<Sink, tabCHANNELINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect(
+        load(
             "SELECT guid, channel_name, device_guid, channel_num, devnum FROM tb_pelko_channel",
-            "device_guid", m_key, nullptr, table);
-        reportTable<tabCHANNELINFO>(
-            result, table,
+            "device_guid", nullptr,
             [](tabCHANNELINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.changuid, t.getStringField(row, 0));
                 copyField(r.channame, t.getStringField(row, 1));
                 copyField(r.devguid, t.getStringField(row, 2));
                 r.channum = t.getIntField(row, 3);
                 copyField(r.devnum, t.getStringField(row, 4));
-            },
-            [this](int res, tabCHANNELINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnDeviceChannelGet(sid(), res, records, count);
             });
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabCHANNELINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnDeviceChannelGet(sid(), result, records, count);
+        });
     }
 };
 

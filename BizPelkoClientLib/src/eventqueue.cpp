@@ -108,16 +108,38 @@ void CBizPelkoCore::WorkerMain()
     while (isRunning()) {
         if (!WaitForEvent(kIdleWaitMs, m_running))
             continue;
-        // Popping under the store lock makes events touch the store in the
+        // Taking events under the store lock makes them touch the store in the
         // order they were queued, whichever worker takes them.
         std::lock_guard<std::recursive_mutex> store(storeLock());
         if (!isRunning())
             break;
+        RunBatch();
+    }
+}
+
+// Runs the events waiting now in one store transaction, then reports them: one
+// commit for a burst of operations instead of one each.
+void CBizPelkoCore::RunBatch()
+{
+    std::vector<BizEventHandler*> batch;
+    const bool inBatch = beginBatch();
+    while (batch.size() < kBatchLimit && (batch.empty() || isRunning())) {
         BizEventHandler* handler = Pop();
-        if (handler) {
+        if (!handler)
+            break;
+        batch.push_back(handler);
+        try {
             handler->Run();
-            delete handler;
+        } catch (const std::exception&) {
+            // The event keeps the result it had: not started.
         }
+        if (!inBatch || !batchIntact())
+            break;
+    }
+    const bool committed = inBatch ? endBatch(true) : true;
+    for (BizEventHandler* handler : batch) {
+        handler->Report(committed);
+        delete handler;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Milliseconds since 1970-01-01 00:00 UTC.
 uint64_t NowMilliseconds();
@@ -32,9 +33,12 @@ public:
     virtual unsigned short GetSid() { return m_sid; }
     virtual void IncrementCounter() { ++m_counter; }
     virtual int GetCounter() { return m_counter; }
-    // Performs the operation and reports to the sink.
+    // Performs the operation.
     virtual bool Run() { return true; }
     virtual bool Refuse(int) { return false; }
+    // Hands the outcome of Run to the sink; `committed` is false when the
+    // worker's batch, and so the operation's writes, did not reach the store.
+    virtual void Report(bool /*committed*/) {}
 
 private:
     uint64_t m_deadline = 0;
@@ -104,9 +108,13 @@ public:
     static constexpr int kWorkerCount = 5;
     // An idle worker looks at the running flag this often.
     static constexpr int kIdleWaitMs = 10000;
+    // Most operations run in one batch: bounds how long the first of them waits
+    // for its result.
+    static constexpr size_t kBatchLimit = 1024;
 
 private:
     void WorkerMain();
+    void RunBatch();
     void StopAll();
 
     std::atomic<bool> m_running{true};

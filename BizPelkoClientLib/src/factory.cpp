@@ -94,8 +94,10 @@ IBizPelko* CreatePelko(const char* ip, int port, bool network)
     CBizPelkoCore* core = ensureCore();
     if (!core)
         return nullptr;
-    core->Start();
+    // The store opens before the workers start, so operations queued before
+    // this call find it.
     OpenLocalStore();
+    core->Start();
     return core;
 }
 

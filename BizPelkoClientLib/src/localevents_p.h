@@ -1,7 +1,8 @@
 #pragma once
 
-// Building blocks of the local events: the captured sink, an owned record or up
-// to two owned texts.
+// Building blocks of the local events. Run does the store work and keeps the
+// outcome; Report hands it to the sink captured when the operation was called,
+// once the worker's batch has been committed (see CBizPelkoCore).
 
 #include "eventqueue_p.h"
 #include "localstore_p.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 template <class Sink>
 class LocalEvent : public BizEventHandler {
@@ -17,7 +19,14 @@ public:
 
 protected:
     int sid() { return GetSid(); }
+    // The result for the sink: a success whose batch was not committed is lost.
+    int outcome(bool committed) const
+    {
+        return (!committed && m_result >= 0) ? kLocalFailed : m_result;
+    }
+
     Sink* m_sink;
+    int m_result = kLocalNotStarted;
 };
 
 template <class Sink, class Record>
@@ -32,6 +41,18 @@ protected:
     std::unique_ptr<Record> m_record;
 };
 
+// An add: its record for the sink, when it succeeded.
+template <class Sink, class Record, class Out>
+class AddEvent : public RecordEvent<Sink, Record> {
+public:
+    using RecordEvent<Sink, Record>::RecordEvent;
+
+protected:
+    // The sink's record: the one written, or null for a failure.
+    Out* out(int result) { return result == kLocalOk ? &m_out : nullptr; }
+    Out m_out{};
+};
+
 template <class Sink>
 class KeyEvent : public LocalEvent<Sink> {
 public:
@@ -43,6 +64,38 @@ public:
 protected:
     std::string m_key;
     std::string m_key2;
+};
+
+// A get: reads its whole result into one array of zeroed boundary records.
+template <class Sink, class Record>
+class GetEvent : public KeyEvent<Sink> {
+public:
+    using KeyEvent<Sink>::KeyEvent;
+
+protected:
+    template <class Fill>
+    void load(const char* select, const char* keyColumn, const char* tail, Fill fill)
+    {
+        CppSQLite3Table table;
+        this->m_result = runSelect(select, keyColumn, this->m_key, tail, table);
+        if (this->m_result != kLocalOk)
+            return;
+        m_rows.resize(static_cast<size_t>(table.numRows())); // zero-filled
+        for (int r = 0; r < table.numRows(); ++r)
+            fill(m_rows[static_cast<size_t>(r)], table, r);
+    }
+    // Calls `report(result, records or null, count)`.
+    template <class Call>
+    void reportRows(bool committed, Call report)
+    {
+        const int result = this->outcome(committed);
+        if (result == kLocalOk && !m_rows.empty())
+            report(result, m_rows.data(), static_cast<int>(m_rows.size()));
+        else
+            report(result, static_cast<Record*>(nullptr), 0);
+    }
+
+    std::vector<Record> m_rows;
 };
 
 // Allocates a record without throwing; null leaves the event without one.
@@ -59,5 +112,5 @@ int queueNew(Args&&... args)
     return queueEvent(new (std::nothrow) Event(std::forward<Args>(args)...));
 }
 
-// Store lock held for a whole Run, sink call included.
+// Store lock held for a whole Run.
 using StoreGuard = std::lock_guard<std::recursive_mutex>;

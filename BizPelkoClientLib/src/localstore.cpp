@@ -2,7 +2,10 @@
 
 #include "BizPelkoClientLibTestHooks.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -73,20 +76,45 @@ int CloseLocalStore()
     return 0;
 }
 
+namespace {
+
+// Fills `out` from the system's random source, drawn a few kilobytes at a time:
+// every device add makes one guid per channel.
+void randomBytes(unsigned char* out, size_t size)
+{
+    thread_local unsigned char pool[4096];
+    thread_local size_t left = 0;
+    while (size > 0) {
+        if (left == 0) {
+            size_t got = 0;
+            while (got < sizeof pool) {
+                const ssize_t n = getrandom(pool + got, sizeof pool - got, 0);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    std::fputs("BizPelkoClientLib: cannot read the system's random source\n",
+                               stderr);
+                    std::abort();
+                }
+                got += static_cast<size_t>(n);
+            }
+            left = sizeof pool;
+        }
+        const size_t take = std::min(size, left);
+        std::memcpy(out, pool + sizeof pool - left, take);
+        std::memset(pool + sizeof pool - left, 0, take);
+        left -= take;
+        out += take;
+        size -= take;
+    }
+}
+
+} // namespace
+
 std::string MakeGuidText()
 {
     unsigned char bytes[16];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            std::fputs("BizPelkoClientLib: cannot read the system's random source\n", stderr);
-            std::abort();
-        }
-        got += static_cast<size_t>(n);
-    }
+    randomBytes(bytes, sizeof bytes);
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant 1
     char text[37];
@@ -148,26 +176,78 @@ int runChange(const std::string& sql, const SqlArgs& args)
     }
 }
 
+StoreTransaction::StoreTransaction()
+{
+    storeDb().execDML("SAVEPOINT pelko_operation;");
+}
+
+StoreTransaction::~StoreTransaction()
+{
+    if (!m_open)
+        return;
+    try {
+        storeDb().execDML("ROLLBACK TO pelko_operation;");
+        storeDb().execDML("RELEASE pelko_operation;");
+    } catch (const CppSQLite3Exception&) {
+        // SQLite has rolled back on its own already.
+    }
+}
+
+void StoreTransaction::commit()
+{
+    storeDb().execDML("RELEASE pelko_operation;");
+    m_open = false;
+}
+
+bool beginBatch()
+{
+    try {
+        storeDb().execDML("begin transaction;");
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        return false;
+    }
+}
+
+bool batchIntact()
+{
+    return storeDb().inTransaction();
+}
+
+bool endBatch(bool commit)
+{
+    CppSQLite3DB& db = storeDb();
+    if (!db.inTransaction())
+        return false;
+    if (commit) {
+        try {
+            db.execDML("commit transaction;");
+            return true;
+        } catch (const CppSQLite3Exception&) {
+        }
+    }
+    try {
+        db.execDML("rollback transaction;");
+    } catch (const CppSQLite3Exception&) {
+    }
+    return false;
+}
+
 int runCascade(const char* mainSql, const std::string& key,
                std::initializer_list<CascadeStep> steps)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     CppSQLite3DB& db = storeDb();
     try {
-        db.execDML("begin transaction;");
+        StoreTransaction transaction;
         db.execDML(mainSql, {key});
         for (const CascadeStep& step : steps) {
             if (TableExists(step.table))
                 db.execDML(step.sql, {key});
         }
-        db.execDML("commit transaction;");
+        transaction.commit();
         return kLocalOk;
     } catch (const CppSQLite3Exception&) {
-        try {
-            db.execDML("rollback transaction;");
-        } catch (const CppSQLite3Exception&) {
-            // Nothing was begun, or SQLite rolled back on its own.
-        }
         return kLocalFailed;
     }
 }

@@ -5,7 +5,6 @@
 
 #include "cppsqlite3_p.h"
 
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -54,6 +53,31 @@ inline std::string textArg(const char* text)
     return text ? std::string(text) : std::string();
 }
 
+// All-or-nothing store work of one operation. It nests inside the worker's
+// batch (see CBizPelkoCore), so it is a savepoint rather than a transaction.
+class StoreTransaction {
+public:
+    StoreTransaction(); // throws CppSQLite3Exception
+    ~StoreTransaction(); // rolls back unless committed
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+    void commit(); // throws CppSQLite3Exception
+
+private:
+    bool m_open = true;
+};
+
+// The worker's batch: consecutive queued operations share one transaction, so a
+// burst of adds pays for one commit. Their results reach the sinks only after
+// the commit, as failures when it did not happen.
+bool beginBatch();
+// Whether the batch's transaction is still there (SQLite may end it on a
+// failure such as a full disk).
+bool batchIntact();
+// Commits (or, when `commit` is false or the commit fails, rolls back); true
+// when the batch's work is in the store.
+bool endBatch(bool commit);
+
 // Result codes of the local road.
 constexpr int kLocalOk = 0;
 constexpr int kLocalNotStarted = -1;
@@ -76,21 +100,3 @@ int runCascade(const char* mainSql, const std::string& key,
 // Returns kLocalOk with the table, or kLocalFailed.
 int runSelect(const std::string& select, const char* keyColumn, const std::string& key,
               const char* tail, CppSQLite3Table& table);
-
-// Hands a get's records to a sink: one zeroed array, filled row by row, freed
-// after the call.
-template <class Record, class Fill, class Report>
-void reportTable(int result, const CppSQLite3Table& table, Fill fill, Report report)
-{
-    const int rows = result == kLocalOk ? table.numRows() : 0;
-    if (rows == 0) {
-        report(result, static_cast<Record*>(nullptr), 0);
-        return;
-    }
-    Record* records = new Record[rows];
-    std::memset(static_cast<void*>(records), 0, sizeof(Record) * rows);
-    for (int r = 0; r < rows; ++r)
-        fill(records[r], table, r);
-    report(result, records, rows);
-    delete[] records;
-}

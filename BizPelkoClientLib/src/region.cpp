@@ -20,36 +20,39 @@ const char kCreatePlacementTable[] =
 
 using Sink = IBizPelkoRegionEvent;
 
-class CRegionAddEvent final : public RecordEvent<Sink, CBizPelkoRegion> {
+class CRegionAddEvent final : public AddEvent<Sink, CBizPelkoRegion, tabREGIONINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabREGIONINFO record{};
         if (m_record && EnsureTable(kRegionTable, kCreateRegionTable)) {
             const std::string guid = MakeGuidText();
             const CBizPelkoRegion& r = *m_record;
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,"
                                       "info) VALUES (?,?,?,?,?,?)",
                                       {guid, r.name, r.pguid, r.level, "ozmif", r.info})
                     > 0) {
-                    result = kLocalOk;
-                    copyField(record.guid, guid);
-                    copyField(record.pguid, r.pguid);
-                    copyField(record.name, r.name);
-                    record.level = r.level;
-                    copyField(record.info, r.info);
+                    m_result = kLocalOk;
+                    copyField(m_out.guid, guid);
+                    copyField(m_out.pguid, r.pguid);
+                    copyField(m_out.name, r.name);
+                    m_out.level = r.level;
+                    copyField(m_out.info, r.info);
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnRegionAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            m_sink->OnRegionAdd(sid(), result, out(result));
     }
 };
 
@@ -59,7 +62,6 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
             std::string sets;
             SqlArgs args;
@@ -72,13 +74,18 @@ public:
                 args.emplace_back(m_record->info);
             }
             args.emplace_back(m_record->guid);
-            result = sets.empty()
+            m_result = sets.empty()
                 ? kLocalFailed
                 : runChange("UPDATE tb_pelko_region SET " + sets + " WHERE guid=?", args);
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnRegionEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -88,70 +95,79 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runCascade(
+        m_result = runCascade(
             "DELETE FROM tb_pelko_region WHERE guid=?", m_key,
             {{kPlacementTable, "DELETE FROM tb_pelko_region_channel WHERE region_guid=?"},
              {"tb_pelko_video_region", "DELETE FROM tb_pelko_video_region WHERE region_guid=?"},
              {"tb_pelko_alarm_region", "DELETE FROM tb_pelko_alarm_region WHERE region_guid=?"}});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnRegionDelete(sid(), result);
-        return true;
     }
 };
 
-class CRegionGetEvent final : public KeyEvent<Sink> {
+class CRegionGetEvent final : public GetEvent<Sink, tabREGIONINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect("SELECT guid,name,pguid,level,info FROM tb_pelko_region",
-                                     "guid", m_key, nullptr, table);
-        reportTable<tabREGIONINFO>(
-            result, table,
+        load("SELECT guid,name,pguid,level,info FROM tb_pelko_region",
+                                     "guid", nullptr,
             [](tabREGIONINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.name, t.getStringField(row, 1));
                 copyField(r.pguid, t.getStringField(row, 2));
                 r.level = t.getIntField(row, 3);
                 copyField(r.info, t.getStringField(row, 4));
-            },
-            [this](int res, tabREGIONINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnRegionGet(sid(), res, records, count);
             });
         return true;
     }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabREGIONINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnRegionGet(sid(), result, records, count);
+        });
+    }
 };
 
-class CRegionChannelAddEvent final : public RecordEvent<Sink, CBizPelkoRegionChannel> {
+class CRegionChannelAddEvent final : public AddEvent<Sink, CBizPelkoRegionChannel, tabREGIONCHANNELINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabREGIONCHANNELINFO record{};
         if (m_record && EnsureTable(kPlacementTable, kCreatePlacementTable)) {
             const CBizPelkoRegionChannel& p = *m_record;
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_region_channel (region_guid,chan_guid,"
                                       "name) VALUES (?,?,?)",
                                       {p.regguid, p.changuid, p.name})
                     > 0) {
-                    result = kLocalOk;
-                    copyField(record.regguid, p.regguid);
-                    copyField(record.changuid, p.changuid);
-                    copyField(record.name, p.name);
+                    m_result = kLocalOk;
+                    copyField(m_out.regguid, p.regguid);
+                    copyField(m_out.changuid, p.changuid);
+                    copyField(m_out.name, p.name);
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnRegionChannelAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            m_sink->OnRegionChannelAdd(sid(), result, out(result));
     }
 };
 
@@ -161,17 +177,21 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
-            result = m_record->nameChanged
+            m_result = m_record->nameChanged
                 ? runChange("UPDATE tb_pelko_region_channel SET name=? WHERE region_guid=? AND "
                             "chan_guid=?",
                             {m_record->name, m_record->regguid, m_record->changuid})
                 : kLocalFailed;
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnRegionChannelEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -181,28 +201,30 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runChange(
+        m_result = runChange(
             "DELETE FROM tb_pelko_region_channel WHERE region_guid=? AND chan_guid=?",
             {m_key, m_key2});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnRegionChannelDelete(sid(), result);
-        return true;
     }
 };
 
-class CRegionChannelGetEvent final : public KeyEvent<Sink> {
+class CRegionChannelGetEvent final : public GetEvent<Sink, tabREGIONCHANNELINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect(
+        load(
             "SELECT t1.region_guid, t2.guid,t1.name,t2.device_guid,t2.channel_num,t2.devnum FROM "
             "tb_pelko_region_channel t1 LEFT JOIN tb_pelko_channel t2 on t1.chan_guid=t2.guid",
-            "t1.region_guid", m_key, nullptr, table);
-        reportTable<tabREGIONCHANNELINFO>(
-            result, table,
+            "t1.region_guid", nullptr,
             [](tabREGIONCHANNELINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.regguid, t.getStringField(row, 0));
                 copyField(r.changuid, t.getStringField(row, 1));
@@ -210,12 +232,16 @@ public:
                 copyField(r.devguid, t.getStringField(row, 3));
                 r.channum = t.getIntField(row, 4);
                 copyField(r.devnum, t.getStringField(row, 5));
-            },
-            [this](int res, tabREGIONCHANNELINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnRegionChannelGet(sid(), res, records, count);
             });
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabREGIONCHANNELINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnRegionChannelGet(sid(), result, records, count);
+        });
     }
 };
 

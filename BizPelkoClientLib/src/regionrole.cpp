@@ -44,30 +44,33 @@ struct AlarmKind {
 };
 
 template <class Kind, class Record>
-class RegionRoleAddEvent : public RecordEvent<typename Kind::Sink, Record> {
+class RegionRoleAddEvent : public AddEvent<typename Kind::Sink, Record, tabVIDEOREGIONINFO> {
 public:
-    using RecordEvent<typename Kind::Sink, Record>::RecordEvent;
+    using AddEvent<typename Kind::Sink, Record, tabVIDEOREGIONINFO>::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabVIDEOREGIONINFO record{};
         if (this->m_record && EnsureTable(Kind::table, Kind::create)) {
             const std::string& role = this->m_record->role.guid;
             const std::string& region = this->m_record->region.guid;
-            result = kLocalFailed;
+            this->m_result = kLocalFailed;
             try {
                 if (storeDb().execDML(Kind::insert, {role, region}) > 0) {
-                    result = kLocalOk;
-                    copyField(record.roleguid, role);
-                    copyField(record.regguid, region);
+                    this->m_result = kLocalOk;
+                    copyField(this->m_out.roleguid, role);
+                    copyField(this->m_out.regguid, region);
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return this->m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = this->outcome(committed);
         if (this->m_sink)
-            Kind::added(this->m_sink, this->sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            Kind::added(this->m_sink, this->sid(), result, this->out(result));
     }
 };
 
@@ -78,33 +81,39 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runChange(Kind::remove, {this->m_key, this->m_key2});
+        this->m_result = runChange(Kind::remove, {this->m_key, this->m_key2});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = this->outcome(committed);
         if (this->m_sink)
             Kind::deleted(this->m_sink, this->sid(), result);
-        return true;
     }
 };
 
 template <class Kind>
-class RegionRoleGetEvent : public KeyEvent<typename Kind::Sink> {
+class RegionRoleGetEvent : public GetEvent<typename Kind::Sink, tabVIDEOREGIONINFO> {
 public:
-    using KeyEvent<typename Kind::Sink>::KeyEvent;
+    using GetEvent<typename Kind::Sink, tabVIDEOREGIONINFO>::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect(Kind::select, "role_guid", this->m_key, nullptr, table);
-        reportTable<tabVIDEOREGIONINFO>(
-            result, table,
+        this->load(Kind::select, "role_guid", nullptr,
             [](tabVIDEOREGIONINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.roleguid, t.getStringField(row, 0));
                 copyField(r.regguid, t.getStringField(row, 1));
-            },
-            [this](int res, tabVIDEOREGIONINFO* records, int count) {
-                if (this->m_sink)
-                    Kind::got(this->m_sink, this->sid(), res, records, count);
             });
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        this->reportRows(committed, [this](int result, tabVIDEOREGIONINFO* records, int count) {
+            if (this->m_sink)
+                Kind::got(this->m_sink, this->sid(), result, records, count);
+        });
     }
 };
 

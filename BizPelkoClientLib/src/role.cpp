@@ -21,33 +21,36 @@ const char kCreatePermissionTable[] =
 using RoleSink = IBizPelkoRoleEvent;
 using PermissionSink = IBizPelkoRolePermissionEvent;
 
-class CRoleAddEvent final : public RecordEvent<RoleSink, CBizPelkoRole> {
+class CRoleAddEvent final : public AddEvent<RoleSink, CBizPelkoRole, tabROLEINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabROLEINFO record{};
         if (m_record && EnsureTable(kRoleTable, kCreateRoleTable)) {
             const std::string guid = MakeGuidText();
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             try {
                 if (storeDb().execDML(
                         "INSERT INTO tb_pelko_role (guid,rolename,creator,info) VALUES (?,?,?,?)",
                         {guid, m_record->rolename, "ozmif", m_record->info})
                     > 0) {
-                    result = kLocalOk;
-                    copyField(record.guid, guid);
-                    copyField(record.rolename, m_record->rolename);
-                    copyField(record.info, m_record->info);
+                    m_result = kLocalOk;
+                    copyField(m_out.guid, guid);
+                    copyField(m_out.rolename, m_record->rolename);
+                    copyField(m_out.info, m_record->info);
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnRoleAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            m_sink->OnRoleAdd(sid(), result, out(result));
     }
 };
 
@@ -57,7 +60,6 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
             std::string sets;
             SqlArgs args;
@@ -70,13 +72,18 @@ public:
                 args.emplace_back(m_record->info);
             }
             args.emplace_back(m_record->guid);
-            result = sets.empty()
+            m_result = sets.empty()
                 ? kLocalFailed
                 : runChange("UPDATE tb_pelko_role SET " + sets + " WHERE guid=?", args);
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnRoleEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -86,70 +93,78 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runCascade(
+        m_result = runCascade(
             "DELETE FROM tb_pelko_role WHERE guid=?", m_key,
             {{"tb_pelko_role_permission", "DELETE FROM tb_pelko_role_permission WHERE role_guid=?"},
              {"tb_pelko_video_region", "DELETE FROM tb_pelko_video_region WHERE role_guid=?"},
              {"tb_pelko_alarm_region", "DELETE FROM tb_pelko_alarm_region WHERE role_guid=?"},
              {"tb_pelko_user", "UPDATE tb_pelko_user SET roleguid='' WHERE roleguid=?"}});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnRoleDelete(sid(), result);
-        return true;
     }
 };
 
-class CRoleGetEvent final : public KeyEvent<RoleSink> {
+class CRoleGetEvent final : public GetEvent<RoleSink, tabROLEINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result =
-            runSelect("SELECT guid,rolename,info FROM tb_pelko_role", "guid", m_key, nullptr, table);
-        reportTable<tabROLEINFO>(
-            result, table,
+        load("SELECT guid,rolename,info FROM tb_pelko_role", "guid", nullptr,
             [](tabROLEINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.rolename, t.getStringField(row, 1));
                 copyField(r.info, t.getStringField(row, 2));
-            },
-            [this](int res, tabROLEINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnRoleGet(sid(), res, records, count);
             });
         return true;
     }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabROLEINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnRoleGet(sid(), result, records, count);
+        });
+    }
 };
 
-class CRolePermissionAddEvent final : public RecordEvent<PermissionSink, CBizPelkoRolePermission> {
+class CRolePermissionAddEvent final : public AddEvent<PermissionSink, CBizPelkoRolePermission, tabROLEPERMISSIONINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabROLEPERMISSIONINFO record{};
         if (m_record && EnsureTable(kPermissionTable, kCreatePermissionTable)) {
             const std::string guid = MakeGuidText();
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_role_permission (guid,role_guid,"
                                       "perm_type,perm_value) VALUES (?,?,?,?)",
                                       {guid, m_record->roleguid, m_record->type, m_record->value})
                     > 0) {
-                    result = kLocalOk;
-                    copyField(record.guid, guid);
-                    copyField(record.roleguid, m_record->roleguid);
-                    copyField(record.type, m_record->type);
-                    copyField(record.value, m_record->value);
+                    m_result = kLocalOk;
+                    copyField(m_out.guid, guid);
+                    copyField(m_out.roleguid, m_record->roleguid);
+                    copyField(m_out.type, m_record->type);
+                    copyField(m_out.value, m_record->value);
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnRolePermissionAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            m_sink->OnRolePermissionAdd(sid(), result, out(result));
     }
 };
 
@@ -159,36 +174,42 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runChange("DELETE FROM tb_pelko_role_permission WHERE guid=?", {m_key});
+        m_result = runChange("DELETE FROM tb_pelko_role_permission WHERE guid=?", {m_key});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnRolePermissionDelete(sid(), result);
-        return true;
     }
 };
 
-class CRolePermissionGetEvent final : public KeyEvent<PermissionSink> {
+class CRolePermissionGetEvent final : public GetEvent<PermissionSink, tabROLEPERMISSIONINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect(
+        load(
             "SELECT guid,role_guid,perm_type,perm_value FROM tb_pelko_role_permission",
-            "role_guid", m_key, nullptr, table);
-        reportTable<tabROLEPERMISSIONINFO>(
-            result, table,
+            "role_guid", nullptr,
             [](tabROLEPERMISSIONINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.roleguid, t.getStringField(row, 1));
                 copyField(r.type, t.getStringField(row, 2));
                 copyField(r.value, t.getStringField(row, 3));
-            },
-            [this](int res, tabROLEPERMISSIONINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnRolePermissionGet(sid(), res, records, count);
             });
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabROLEPERMISSIONINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnRolePermissionGet(sid(), result, records, count);
+        });
     }
 };
 

@@ -16,38 +16,41 @@ const char kCreateServerTable[] =
 
 using Sink = IBizPelkoServerEvent;
 
-class CServerAddEvent final : public RecordEvent<Sink, CBizPelkoServer> {
+class CServerAddEvent final : public AddEvent<Sink, CBizPelkoServer, tabSERVERINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabSERVERINFO record{};
         if (m_record && EnsureTable(kServerTable, kCreateServerTable)) {
             const std::string guid = MakeGuidText();
             const CBizPelkoServer& s = *m_record;
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_server (guid,name,usr,pwd,ip,port,"
                                       "type) VALUES (?,?,?,?,?,?,?)",
                                       {guid, s.name, s.usr, s.pwd, s.ip, s.port, s.type})
                     > 0) {
-                    result = kLocalOk;
-                    copyField(record.guid, guid);
-                    copyField(record.name, s.name);
-                    copyField(record.usr, s.usr);
-                    copyField(record.pwd, s.pwd);
-                    copyField(record.ip, s.ip);
-                    record.port = s.port;
-                    record.type = s.type;
+                    m_result = kLocalOk;
+                    copyField(m_out.guid, guid);
+                    copyField(m_out.name, s.name);
+                    copyField(m_out.usr, s.usr);
+                    copyField(m_out.pwd, s.pwd);
+                    copyField(m_out.ip, s.ip);
+                    m_out.port = s.port;
+                    m_out.type = s.type;
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnServerAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            m_sink->OnServerAdd(sid(), result, out(result));
     }
 };
 
@@ -57,7 +60,6 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
             const CBizPelkoServer& s = *m_record;
             std::string sets;
@@ -75,13 +77,18 @@ public:
             add(s.ipChanged, "ip", s.ip);
             add(s.portChanged, "port", s.port);
             args.emplace_back(s.guid);
-            result = sets.empty()
+            m_result = sets.empty()
                 ? kLocalFailed
                 : runChange("UPDATE tb_pelko_server SET " + sets + " WHERE guid=?", args);
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnServerEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -91,24 +98,26 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runChange("DELETE FROM tb_pelko_server WHERE guid=?", {m_key});
+        m_result = runChange("DELETE FROM tb_pelko_server WHERE guid=?", {m_key});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnServerDelete(sid(), result);
-        return true;
     }
 };
 
-class CServerGetEvent final : public KeyEvent<Sink> {
+class CServerGetEvent final : public GetEvent<Sink, tabSERVERINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect("SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server",
-                                     "guid", m_key, nullptr, table);
-        reportTable<tabSERVERINFO>(
-            result, table,
+        load("SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server",
+                                     "guid", nullptr,
             [](tabSERVERINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.name, t.getStringField(row, 1));
@@ -117,12 +126,16 @@ public:
                 copyField(r.ip, t.getStringField(row, 4));
                 r.port = t.getIntField(row, 5);
                 r.type = t.getIntField(row, 6);
-            },
-            [this](int res, tabSERVERINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnServerGet(sid(), res, records, count);
             });
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabSERVERINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnServerGet(sid(), result, records, count);
+        });
     }
 };
 

@@ -19,32 +19,35 @@ const char kCreateViewChannelTable[] =
 
 using Sink = IBizPelkoViewEvent;
 
-class CViewAddEvent final : public RecordEvent<Sink, CBizPelkoView> {
+class CViewAddEvent final : public AddEvent<Sink, CBizPelkoView, tabVIEWINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabVIEWINFO record{};
         if (m_record && EnsureTable(kViewTable, kCreateViewTable)) {
             const std::string guid = MakeGuidText();
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_view (guid,name,divide) VALUES (?,?,?)",
                                       {guid, m_record->name, m_record->divide})
                     > 0) {
-                    result = kLocalOk;
-                    copyField(record.guid, guid);
-                    copyField(record.name, m_record->name);
-                    record.divide = m_record->divide;
+                    m_result = kLocalOk;
+                    copyField(m_out.guid, guid);
+                    copyField(m_out.name, m_record->name);
+                    m_out.divide = m_record->divide;
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnViewAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            m_sink->OnViewAdd(sid(), result, out(result));
     }
 };
 
@@ -54,7 +57,6 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
             std::string sets;
             SqlArgs args;
@@ -67,13 +69,18 @@ public:
                 args.emplace_back(m_record->divide);
             }
             args.emplace_back(m_record->guid);
-            result = sets.empty()
+            m_result = sets.empty()
                 ? kLocalFailed
                 : runChange("UPDATE tb_pelko_view SET " + sets + " WHERE guid=?", args);
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnViewEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -83,66 +90,74 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runCascade(
+        m_result = runCascade(
             "DELETE FROM tb_pelko_view WHERE guid=?", m_key,
             {{kViewChannelTable, "DELETE FROM tb_pelko_view_channel WHERE view_guid=?"}});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnViewDelete(sid(), result);
-        return true;
     }
 };
 
-class CViewGetEvent final : public KeyEvent<Sink> {
+class CViewGetEvent final : public GetEvent<Sink, tabVIEWINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result =
-            runSelect("SELECT guid,name,divide FROM tb_pelko_view", "guid", m_key, nullptr, table);
-        reportTable<tabVIEWINFO>(
-            result, table,
+        load("SELECT guid,name,divide FROM tb_pelko_view", "guid", nullptr,
             [](tabVIEWINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.name, t.getStringField(row, 1));
                 r.divide = t.getIntField(row, 2);
-            },
-            [this](int res, tabVIEWINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnViewGet(sid(), res, records, count);
             });
         return true;
     }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabVIEWINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnViewGet(sid(), result, records, count);
+        });
+    }
 };
 
-class CViewChannelAddEvent final : public RecordEvent<Sink, CBizPelkoViewChannel> {
+class CViewChannelAddEvent final : public AddEvent<Sink, CBizPelkoViewChannel, tabVIEWCHANNELINFO> {
 public:
-    using RecordEvent::RecordEvent;
+    using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
-        tabVIEWCHANNELINFO record{};
         if (m_record && EnsureTable(kViewChannelTable, kCreateViewChannelTable)) {
             const CBizPelkoViewChannel& c = *m_record;
-            result = kLocalFailed;
+            m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_view_channel (view_guid,chan_guid,"
                                       "position) VALUES (?,?,?)",
                                       {c.viewguid, c.changuid, c.position})
                     > 0) {
-                    result = kLocalOk;
-                    copyField(record.viewguid, c.viewguid);
-                    copyField(record.changuid, c.changuid);
-                    record.position = c.position;
+                    m_result = kLocalOk;
+                    copyField(m_out.viewguid, c.viewguid);
+                    copyField(m_out.changuid, c.changuid);
+                    m_out.position = c.position;
                 }
             } catch (const CppSQLite3Exception&) {
             }
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
-            m_sink->OnViewChannelAdd(sid(), result, result == kLocalOk ? &record : nullptr);
-        return result != kLocalNotStarted;
+            m_sink->OnViewChannelAdd(sid(), result, out(result));
     }
 };
 
@@ -152,17 +167,21 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        int result = kLocalNotStarted;
         if (m_record) {
-            result = m_record->positionChanged
+            m_result = m_record->positionChanged
                 ? runChange("UPDATE tb_pelko_view_channel SET position=? WHERE view_guid=? AND "
                             "chan_guid=?",
                             {m_record->position, m_record->viewguid, m_record->changuid})
                 : kLocalFailed;
         }
+        return m_result != kLocalNotStarted;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnViewChannelEdit(sid(), result);
-        return result != kLocalNotStarted;
     }
 };
 
@@ -172,28 +191,30 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        const int result = runChange(
+        m_result = runChange(
             "DELETE FROM tb_pelko_view_channel WHERE view_guid=? AND chan_guid=?", {m_key, m_key2});
+        return true;
+    }
+
+    void Report(bool committed) override
+    {
+        const int result = outcome(committed);
         if (m_sink)
             m_sink->OnViewChannelDelete(sid(), result);
-        return true;
     }
 };
 
-class CViewChannelGetEvent final : public KeyEvent<Sink> {
+class CViewChannelGetEvent final : public GetEvent<Sink, tabVIEWCHANNELINFO> {
 public:
-    using KeyEvent::KeyEvent;
+    using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        CppSQLite3Table table;
-        const int result = runSelect(
+        load(
             "SELECT t1.view_guid,t2.guid,t2.channel_name,t2.device_guid,t2.channel_num,t2.devnum,"
             "t1.position FROM tb_pelko_view_channel t1 LEFT JOIN tb_pelko_channel t2 on "
             "t1.chan_guid=t2.guid",
-            "t1.view_guid", m_key, nullptr, table);
-        reportTable<tabVIEWCHANNELINFO>(
-            result, table,
+            "t1.view_guid", nullptr,
             [](tabVIEWCHANNELINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.viewguid, t.getStringField(row, 0));
                 copyField(r.changuid, t.getStringField(row, 1));
@@ -202,12 +223,16 @@ public:
                 r.channum = t.getIntField(row, 4);
                 copyField(r.devnum, t.getStringField(row, 5));
                 r.position = t.getIntField(row, 6);
-            },
-            [this](int res, tabVIEWCHANNELINFO* records, int count) {
-                if (m_sink)
-                    m_sink->OnViewChannelGet(sid(), res, records, count);
             });
         return true;
+    }
+
+    void Report(bool committed) override
+    {
+        reportRows(committed, [this](int result, tabVIEWCHANNELINFO* records, int count) {
+            if (m_sink)
+                m_sink->OnViewChannelGet(sid(), result, records, count);
+        });
     }
 };
 

@@ -200,6 +200,48 @@ TEST_F(LocalStoreTest, longTextArrivesCutAndNeighboursIntact)
     EXPECT_EQ(probe.text("select info from tb_pelko_region"), info) << "stored whole";
 }
 
+TEST_F(LocalStoreTest, burstOfOperationsIsReportedOneByOne)
+{
+    std::vector<int> sids;
+    {
+        // Holding the store makes the workers find the whole burst queued.
+        std::lock_guard<std::recursive_mutex> hold(storeLock());
+        for (int i = 0; i < 50; ++i)
+            sids.push_back(root->GetView()->Add(("v" + std::to_string(i)).c_str(), i));
+        sids.push_back(root->GetAccount()->Delete("nobody"));
+        sids.push_back(root->GetView()->Add("last", 1));
+    }
+    for (size_t i = 0; i < sids.size(); ++i)
+        EXPECT_EQ(done(sids[i]).result, i == 50 ? -2 : 0) << i;
+    EXPECT_EQ(sink.order(), sids) << "reported in the order called";
+    EXPECT_EQ(done(root->GetView()->Get("")).count, 51);
+}
+
+TEST_F(LocalStoreTest, operationsWhoseWritesWereLostReportFailure)
+{
+    ASSERT_EQ(done(root->GetView()->Add("first", 1)).result, 0);
+    StoreProbe probe(storeFile());
+    // Ends the whole transaction, as a full disk would.
+    ASSERT_EQ(probe.exec("CREATE TRIGGER boom BEFORE INSERT ON tb_pelko_view WHEN "
+                         "NEW.name='boom' BEGIN SELECT RAISE(ROLLBACK,'lost'); END;"),
+              SQLITE_OK);
+    int before, boom, after;
+    {
+        std::lock_guard<std::recursive_mutex> hold(storeLock());
+        before = root->GetView()->Add("before", 1);
+        boom = root->GetView()->Add("boom", 1);
+        after = root->GetView()->Add("after", 1);
+    }
+    EXPECT_EQ(done(before).result, -2) << "its row went with the transaction";
+    EXPECT_FALSE(done(before).hasRecord);
+    EXPECT_EQ(done(boom).result, -2);
+    EXPECT_EQ(done(after).result, 0);
+    std::set<std::string> names;
+    for (const tabVIEWINFO& v : done(root->GetView()->Get("")).records<tabVIEWINFO>())
+        names.insert(v.name);
+    EXPECT_EQ(names, (std::set<std::string>{"first", "after"}));
+}
+
 TEST_F(LocalStoreTest, requestsWithoutSinkAreStillServed)
 {
     root->SetViewEvent(nullptr);
