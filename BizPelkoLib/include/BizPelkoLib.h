@@ -31,7 +31,10 @@ extern "C" {
 /* ---- Reply and notice numbers ------------------------------------------- */
 
 /* The event callback of this number receives (0, error code, user) when the
- * connection is lost or closed after a reply the library could not use. */
+ * connection is lost or closed after a reply the library could not use. The
+ * connection is then dead whatever the callback returns: the receive thread
+ * ends and every request fails until BizPelkoTerm and BizPelkoInit. Pending
+ * requests stay, without time-outs, until BizPelkoTerm frees them. */
 #define BIZPELKO_LOST_CONNECTION 65535
 /* Error code of the lost-connection notice when a reply line grew beyond the
  * receive limit (BizPelkoSetReceiveLimit); other codes are errno values, 0
@@ -244,7 +247,9 @@ BIZPELKO_API int BizPelkoServerGet(const char *guid, int *sid);
  * by cnt items of the reply's item type (BIZPELKO_REPLY_ITEMS). The record
  * belongs to the library and is freed when the callback returns. Text fields
  * are NUL-terminated 8-bit arrays wide enough for what the server stores; a
- * longer text is cut at a character boundary. Integers are 32-bit signed. */
+ * longer text is cut at a character boundary. Integers are 32-bit signed; a
+ * member holding an unsigned 32-bit value (4294967295) reads as its signed
+ * value (-1), a member that is not a number as 0. */
 
 #define BIZPELKO_GUID_LEN 64   /* record identities */
 #define BIZPELKO_TEXT_LEN 256  /* names, users, passwords, addresses, ... */

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 
 using pelko::testsupport::FakeAccountServer;
@@ -233,6 +235,43 @@ TEST_F(ConnectionTest, timesOutAnUnansweredRequestAfterItsRetries)
     server.sendRaw("{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n");
     expectReply(1001, sid);
 }
+
+class RetryLimitTest : public ConnectionTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(RetryLimitTest, reportsAnUnansweredRequestOnceAfterItsRearms)
+{
+    // A request is re-armed limit + 1 times, each for a full deadline, before
+    // its time-out is reported; a negative limit reports the first expiry.
+    constexpr int kDeadlineMs = 40, kSweepMs = 10;
+    const int limit = GetParam();
+    BizPelkoSetTimingForTests(kDeadlineMs, kSweepMs);
+    ASSERT_EQ(BizPelkoInit("127.0.0.1", server.port(), 0), 0);
+    BizPelkoSetRetry(limit);
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(1000, silent);
+    int sid = -1;
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    ASSERT_TRUE(Recorder::instance()
+                    .waitFor(1001, sid, std::chrono::seconds(10), WireEvent::Timeout)
+                    .has_value());
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - sent);
+    const int expiries = std::max(limit, -1) + 2;
+    // The first deadline counts from a clock reading up to one sweep old.
+    EXPECT_GE(elapsed.count(), expiries * kDeadlineMs - kSweepMs - 1);
+    // A late reply still reaches its event callback; no second time-out came.
+    server.sendRaw("{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n");
+    expectReply(1001, sid);
+    EXPECT_EQ(
+        Recorder::instance().waitFor(1001, sid, std::chrono::milliseconds(0), WireEvent::Timeout),
+        std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RetryLimitTest, ::testing::Values(-1, 0, 3));
 
 TEST_F(ConnectionTest, terminationFreesPendingRequestsWithoutCallingBack)
 {
