@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -244,4 +246,18 @@ BENCHMARK(BM_cJSONParseOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The heap is kept warm for both parse benchmarks alike: without this,
+// glibc gives the pages of a freed tree back after every iteration of one
+// benchmark but not of the other (its trim threshold moves once a large
+// mapped block is freed), and page faults rather than parsing decide.
+int main(int argc, char **argv)
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
