@@ -4,6 +4,17 @@
 #include "singleinstance.h"
 #include "startup.h"
 
+#include <cfgparser/pelkomessagebox.h>
+#include <cfgparser/systemconfig.h>
+#include <icore.h>
+#include <loginwidget.h>
+#include <logkeeper/qlogger.h>
+#include <pelkocore.h>
+#include <workspacecores.h>
+#include <toolmanager/pelkotoolmanager.h>
+#include <uiparts/waitdialog.h>
+#include <usermanagercore.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -46,6 +57,9 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Brenlow"),
                                            QStringLiteral("pelkoclientlanguages"));
 
+    // Installed before the program's own language is chosen.
+    PelkoCore::installModuleTranslators();
+
     const QStringList supported =
         languageSettings->value(QStringLiteral("SupportedLanguages")).toStringList();
     const QString language = PelkoStartup::chooseLanguage(
@@ -53,22 +67,88 @@ int main(int argc, char *argv[])
         QLocale::system().uiLanguages());
     QTranslator programTranslator;
     QTranslator qtTranslator;
-    if (PelkoStartup::wantsTranslation(language, supported))
-        PelkoStartup::installTranslators(&app, programTranslator, qtTranslator,
-                                         programDir + QStringLiteral("/languages"), language);
+    if (PelkoStartup::wantsTranslation(language, supported)) {
+        const QString folder = programDir + QStringLiteral("/languages");
+        QLogger::LogInfo(folder + QLatin1Char(' ') + language);
+        if (PelkoStartup::installTranslators(&app, programTranslator, qtTranslator, folder,
+                                             language)) {
+            QLogger::LogInfo("app Client begore");
+            QLogger::LogInfo("app install");
+        }
+    }
+
+    QLogger::LogInfo(language);
+    QLogger::LogInfo("change Client");
+    QLogger::LogInfo("Begin Pelko Client");
 
     QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
+    PARSERCFG::SystemConfig::instance()->initStyleSheet();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    PelkoToolExt::PelkoToolManager tools;
+    tools.setGlobalSettings(languageSettings);
+    tools.setSettings(settings);
+    tools.setUiLanguages(language);
+    QLogger::LogInfo("begin login");
 
     SingleInstanceGuard guard(QString::fromLatin1(kGuardSemaphore),
                               QString::fromLatin1(kGuardSegment));
     if (!guard.acquire()) {
-        qWarning("%s", qPrintable(QObject::tr("Pelko has been running!")));
+        PARSERCFG::PelkomessageBox::warning(nullptr, QObject::tr("Pelko"),
+                                            QObject::tr("Pelko has been running!"), 1);
         return 0;
     }
 
+    std::unique_ptr<PELKOLOGIN::LoginWidget> login(new PELKOLOGIN::LoginWidget(nullptr));
+    if (login->showWnd() != 1)
+        return 1;
+    QLogger::LogTrace("login end");
+
+    QSplashScreen splash(QPixmap{});
+    splash.setPixmap(QPixmap(PelkoStartup::splashPicture(language)));
+    QFont splashFont;
+    splashFont.setWeight(63); // demi-bold
+    splash.setFont(splashFont);
+    splash.show();
+    const auto message = [&splash](const QString &text) {
+        splash.showMessage(text, Qt::AlignHCenter | Qt::AlignBottom, Qt::black);
+        QCoreApplication::processEvents();
+    };
+    message(QObject::tr("                                       Initializing Pelko Client environment ...\n"));
+
     QThreadPool::globalInstance()->setMaxThreadCount(
         PelkoStartup::threadPoolLimit(QThreadPool::globalInstance()->maxThreadCount()));
+
+    message(QObject::tr("                                                  Loading Pelko Core module ...\n"));
+    QLogger::LogTrace("main core start");
+    if (!tools.loadToolExternally(PelkoCore::createToolCore()))
+        return 1;
+    QLogger::LogTrace("main core end");
+
+    message(QObject::tr("                                                  Start up DB back-end engine ...\n"));
+    if (!DATACore::UserManagerCore::instance()->getCacheFromSDK()) {
+        PARSERCFG::PelkomessageBox::error(
+            nullptr, QObject::tr("Error"),
+            QObject::tr("Get data fail. Please check your network, then restart software"), 1);
+        return 1;
+    }
+    QLogger::LogTrace("register data end");
+
+    message(QObject::tr("                                                  Loading Stream View module ...\n"));
+    QWidget *mainWindow = PelkoCore::ICore::mainWindow();
+    UI_PARTS::WaitDialog::instance()->setMainWindow(mainWindow);
+    PelkoCore::initWorkspaceCores(mainWindow, language);
+    QLogger::LogTrace("workspace cores ready");
+
+    message(QObject::tr("                                                  Loading  ...\n"));
+    message(QObject::tr("                                                  Initializing loaded modules ...\n"));
+    tools.extensionsInitialized();
+    message(QObject::tr("                                                  Initializing modules finished ...\n"));
+    splash.finish(mainWindow);
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &tools,
+                     &PelkoToolExt::PelkoToolManager::shutdown);
+    PelkoCore::ICore::instance()->initSystemTray();
 
     const int code = app.exec();
     guard.release();

@@ -1,0 +1,348 @@
+#include "actionmngr_p.h"
+#include "fakeview.h"
+#include "icore.h"
+#include "mainmenucontainer_p.h"
+#include "mainwindow_p.h"
+#include "toolviewspace_p.h"
+
+#include <controlpanel.h>
+#include <toolmanager/pelkotoolmanager.h>
+#include <uiparts/modalresponder.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+using PelkoCore::ActionMngr;
+using PelkoCore::private_impl::MainMenuContainer;
+using PelkoCore::private_impl::MainWindow;
+using PelkoCore::private_impl::ToolViewSpace;
+using UI_PARTS::ModalRequest;
+using UI_PARTS::ModalResponder;
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    PelkoToolExt::PelkoToolManager *m_tools = nullptr;
+    QSettings *m_settings = nullptr;
+    MainWindow *m_window = nullptr;
+
+    MainMenuContainer *menus() const { return ActionMngr::instance()->menus(); }
+    ToolViewSpace *tabs() const { return m_window->toolViewSpace(); }
+
+    // Runs the event loop until something ends it; returns its exit code.
+    static int runLoopAfter(const std::function<void()> &action)
+    {
+        QTimer::singleShot(0, action);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
+        guard.start(10000);
+        return QCoreApplication::exec();
+    }
+
+    MainWindow *makeWindow()
+    {
+        auto *window = new MainWindow;
+        window->initializeMenus();
+        QList<MODULEHost::IToolView *> views{new MODULEHost::ControlPanel};
+        for (int flag : {1, 2, 3, 5, 6, 7, 8, 9, 10, 12})
+            views << new FakeView(flag);
+        window->addToolViews(views);
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_tools = new PelkoToolExt::PelkoToolManager(this);
+        m_settings = new QSettings(m_dir.filePath(QStringLiteral("pelkoclient.ini")),
+                                   QSettings::IniFormat, this);
+        m_tools->setSettings(m_settings);
+        m_tools->setUiLanguages(QStringLiteral("en_us"));
+    }
+
+    void init()
+    {
+        m_settings->clear();
+        m_window = makeWindow();
+        m_window->displayMainUI();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+    }
+
+    void buildsFramelessWindowWithTitleStrip()
+    {
+        QVERIFY(m_window->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Brenlow Pelko Ostrel"));
+        QCOMPARE(PelkoCore::ICore::mainWindow(), m_window);
+        QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("_closeBtn")));
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        QCOMPARE(tabs()->count(), 1);
+        QCOMPARE(tabs()->tabText(0), QStringLiteral("Control Panel"));
+        // The menus sit on the title strip.
+        QCOMPARE(menus()->menuBar->parentWidget(), m_window->titleWidget());
+        QStringList titles;
+        for (QAction *a : menus()->menuBar->actions())
+            titles << a->text();
+        QCOMPARE(titles, (QStringList{"&File", "&View", "&System", "&Help"}));
+    }
+
+    void doubleClickInTitleTogglesFullScreen_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("top edge") << 0 << true;
+        QTest::newRow("last title row") << 25 << true;
+        QTest::newRow("just below") << 26 << false;
+        QTest::newRow("in the tabs") << 300 << false;
+    }
+    void doubleClickInTitleTogglesFullScreen()
+    {
+        QFETCH(int, y);
+        QFETCH(bool, toggles);
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(500, y));
+        QCOMPARE(m_window->windowState() == Qt::WindowFullScreen, toggles);
+        QCOMPARE(menus()->fullScreenAction->isChecked(), toggles);
+        QCOMPARE(m_window->findChild<QPushButton *>(QStringLiteral("_maxBtn"))->toolTip(),
+                 toggles ? QStringLiteral("Restore") : QStringLiteral("Maxinium"));
+        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(500, y));
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+    }
+
+    void escapeLeavesFullScreenOnly()
+    {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        m_window->slotWndMax();
+        QCOMPARE(m_window->windowState(), Qt::WindowFullScreen);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        QVERIFY(!menus()->fullScreenAction->isChecked());
+    }
+
+    void fullScreenEntryAndButtonToggle()
+    {
+        menus()->fullScreenAction->trigger();
+        QCOMPARE(m_window->windowState(), Qt::WindowFullScreen);
+        QVERIFY(menus()->fullScreenAction->isChecked());
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("_maxBtn")),
+                          Qt::LeftButton);
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        QVERIFY(!menus()->fullScreenAction->isChecked());
+    }
+
+    void savedMaximizedStateOpensFullScreen()
+    {
+        m_settings->setValue(QStringLiteral("MainWindow/WindowState"), 2);
+        MainWindow *window = makeWindow();
+        window->displayMainUI();
+        QCOMPARE(window->windowState(), Qt::WindowFullScreen);
+        delete window;
+    }
+
+    void titleStripDragsWindow()
+    {
+        m_window->activateWindow();
+        m_window->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        const QPoint start = m_window->pos();
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 10));
+        QMouseEvent move(QEvent::MouseMove, QPoint(430, 30), m_window->mapToGlobal(QPoint(430, 30)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &move);
+        QCOMPARE(m_window->pos(), start + QPoint(30, 20));
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(430, 30));
+
+        // Below the title area a press starts no drag.
+        const QPoint here = m_window->pos();
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(400, 200));
+        QMouseEvent move2(QEvent::MouseMove, QPoint(450, 250),
+                          m_window->mapToGlobal(QPoint(450, 250)), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &move2);
+        QCOMPARE(m_window->pos(), here);
+    }
+
+    void viewEntriesOpenAndCloseTabs()
+    {
+        QVERIFY(!menus()->mainViewAction->isChecked());
+        menus()->mainViewAction->trigger();
+        QVERIFY(menus()->mainViewAction->isChecked());
+        QVERIFY(tabs()->isShown(1));
+        QCOMPARE(tabs()->count(), 2);
+        menus()->mainViewAction->trigger();
+        QVERIFY(!tabs()->isShown(1));
+        QCOMPARE(tabs()->count(), 1);
+
+        menus()->videoPlaybackAction->trigger();
+        QVERIFY(tabs()->isShown(2));
+        menus()->videoPlaybackAction->trigger();
+        QVERIFY(!tabs()->isShown(2));
+    }
+
+    void controlPanelEntryStaysChecked()
+    {
+        menus()->mainViewAction->trigger();
+        menus()->controlPanelAction->trigger(); // unchecks it for a moment
+        QVERIFY(menus()->controlPanelAction->isChecked());
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QCOMPARE(tabs()->count(), 2);
+    }
+
+    void tabsKeepViewEntriesInStep()
+    {
+        // Opened from a tile: checked; closed by its close button: unchecked.
+        auto *panel = qobject_cast<MODULEHost::ControlPanel *>(tabs()->widget(0));
+        QVERIFY(panel);
+        emit panel->sigShowOneTab(MODULEHost::TABFLAG(1));
+        QVERIFY(menus()->mainViewAction->isChecked());
+        QWidget *close = tabs()->tabBar()->tabButton(1, QTabBar::RightSide);
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!menus()->mainViewAction->isChecked());
+        QVERIFY(!tabs()->isShown(1));
+    }
+
+    void languageEntriesAskForLanguages()
+    {
+        QSignalSpy spy(ActionMngr::instance(), &ActionMngr::sigLanguageChanged);
+        ModalResponder responder; // refuse the restart question
+        menus()->chineseAction->trigger();
+        menus()->englishAction->trigger();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).first().toString(), QStringLiteral("zh_cn"));
+        QCOMPARE(spy.at(1).first().toString(), QStringLiteral("en_us"));
+    }
+
+    void sameLanguageAsksNothing()
+    {
+        ModalResponder responder;
+        menus()->englishAction->trigger(); // the tool manager's language is en_us
+        QCOMPARE(responder.count(), 0);
+        QVERIFY(!m_settings->contains(QStringLiteral("OverrideLanguage")));
+    }
+
+    void refusedLanguageChangeKeepsSetting()
+    {
+        ModalResponder responder;
+        responder.pushAnswer(2);
+        menus()->chineseAction->trigger();
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+        QCOMPARE(responder.last().title, QStringLiteral("Languages"));
+        QCOMPARE(responder.last().text,
+                 QStringLiteral("Software will restart for the language change to take effect right now."));
+        QCOMPARE(responder.last().buttons, 3);
+        QVERIFY(responder.last().cancelFlag);
+        QVERIFY(!m_settings->contains(QStringLiteral("OverrideLanguage")));
+    }
+
+    void confirmedLanguageChangeEndsLoopWithRestartCode()
+    {
+        ModalResponder responder;
+        responder.pushAnswer(1);
+        const int code = runLoopAfter([this] { menus()->chineseAction->trigger(); });
+        QCOMPARE(code, 773);
+        QCOMPARE(m_settings->value(QStringLiteral("OverrideLanguage")).toString(),
+                 QStringLiteral("zh_cn"));
+    }
+
+    void exitAsksFirst()
+    {
+        ModalResponder responder;
+        responder.pushAnswer(2);
+        menus()->exitAction->trigger();
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+        QCOMPARE(responder.last().title, QStringLiteral("Quit Info"));
+        QCOMPARE(responder.last().text, QStringLiteral("Are you sure to exit pelkoclient?"));
+        QVERIFY(m_window->isVisible());
+
+        responder.pushAnswer(1);
+        const int code = runLoopAfter([this] {
+            QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("_closeBtn")),
+                              Qt::LeftButton);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(!m_window->isVisible());
+    }
+
+    void shortcutsOpenExitQuestionAndSystemConfig()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        ModalResponder responder;
+        responder.setDefaultAnswer(2);
+        QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+        QCOMPARE(responder.last().title, QStringLiteral("Quit Info"));
+        QTest::keyClick(m_window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(responder.count(ModalRequest::Dialog), 1);
+        QVERIFY(responder.last().icon.contains(QLatin1String("systemconfigdlg")));
+    }
+
+    void aboutAndSystemConfigOpenTheirDialogs()
+    {
+        ModalResponder responder;
+        menus()->aboutAction->trigger();
+        menus()->systemConfigAction->trigger();
+        const QVector<ModalRequest> dialogs = responder.requests(ModalRequest::Dialog);
+        QCOMPARE(dialogs.size(), 2);
+        QVERIFY(dialogs.at(0).icon.contains(QLatin1String("AboutDlg")));
+        QVERIFY(dialogs.at(1).icon.contains(QLatin1String("systemconfigdlg")));
+    }
+
+    void missingHandbookWarns()
+    {
+        QVERIFY(!QFile::exists(ActionMngr::handbookPath()));
+        ModalResponder responder;
+        responder.setDefaultAnswer(1);
+        menus()->handbookAction->trigger();
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+        QCOMPARE(responder.last().title, QStringLiteral("Warn"));
+        QCOMPARE(responder.last().text, QStringLiteral("No application open the file!"));
+        QCOMPARE(responder.last().buttons, 1);
+    }
+
+    void chineseTranslationChangesMenuTexts()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath()
+                                + QStringLiteral("/languages/pelkoclient_zh_cn.qm")));
+        QCoreApplication::installTranslator(&translator);
+        MainWindow *window = makeWindow();
+        QStringList titles;
+        for (QAction *a : menus()->menuBar->actions())
+            titles << a->text();
+        const QString exitText = menus()->exitAction->text();
+        const QString tabText = window->toolViewSpace()->tabText(0);
+        const QString englishEntry = menus()->englishAction->text();
+        delete window;
+        QCoreApplication::removeTranslator(&translator);
+
+        QCOMPARE(titles, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("视图(&V)"),
+                                      QStringLiteral("系统(&S)"), QStringLiteral("帮助(&H)")}));
+        QCOMPARE(exitText, QStringLiteral("退出(&E)"));
+        QCOMPARE(tabText, QStringLiteral("控制面板"));
+        QCOMPARE(englishEntry, QStringLiteral("English"));
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
