@@ -42,7 +42,15 @@ int main(int argc, char *argv[])
     migrator.Init(root);
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int code = RunProgram(args, defaultPath, migrator, stdin, stdout);
+    int code = RunProgram(args, defaultPath, migrator, stdin, stdout);
     std::fflush(stdout);
+    // Every request has been answered; ending the library here stops its
+    // workers before the process tears down the store they use.
+    try {
+        DestroyPelko(root);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "DataMigrate: cannot close the local store: %s\n", e.what());
+        code = 1;
+    }
     return code;
 }

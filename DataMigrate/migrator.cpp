@@ -26,8 +26,11 @@ bool Migrator::Import(const std::string &path, bool gbkMode)
 bool Migrator::Export(const std::string &path, bool gbkMode)
 {
     m_context.gbkMode = gbkMode;
-    // A store that could not be read whole leaves any earlier file as it was.
-    return FetchAll() && ExportToFile(path);
+    // What could be read is written all the same; a failed fetch was reported
+    // and still makes the command fail.
+    const bool fetched = FetchAll();
+    const bool exported = ExportToFile(path);
+    return fetched && exported;
 }
 
 bool Migrator::FetchAll()

@@ -1,0 +1,376 @@
+// The built tool run as a process in a folder of its own, against the real
+// client library and its local store.
+
+#include "migrateprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <ostream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const std::string kPause = "Press any key to continue . . .";
+
+std::string Lines(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::string Gbk(const std::string &utf8)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    std::vector<char> buffer(utf8.size() * 2 + 1);
+    std::string in = utf8;
+    char *src = in.data();
+    std::size_t srcLeft = in.size();
+    char *dst = buffer.data();
+    std::size_t dstLeft = buffer.size();
+    EXPECT_NE(iconv(cd, &src, &srcLeft, &dst, &dstLeft), static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    return std::string(buffer.data(), buffer.size() - dstLeft);
+}
+
+// Left-justified in `width` bytes, as the file pads its fields.
+std::string Pad(const std::string &text, std::size_t width)
+{
+    return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
+// Devices in name order, as the store hands them out.
+const std::vector<std::string> kBaseDevices = {
+    "Dock camera         |D100            | 2|admin     |pass1     |ipc       |192.168.1.10        "
+    "|8000",
+    "Gate recorder       |D200            | 4|root      |pass2     |nvr       |192.168.1.20        "
+    "|37777",
+    "Yard card           |D300            | 1|op        |          |card      ",
+};
+const std::vector<std::string> kBaseGroups = {"North", "South"};
+const std::vector<std::string> kBaseGroupChannels = {
+    "North               |D100                |1 |Dock left           ",
+    "North               |D200                |3 |Gate 3              ",
+    "South               |D300                |1 |Yard                ",
+    "South               |D100                |2 |Dock right          ",
+};
+
+std::string MigrationFile(const std::vector<std::string> &devices,
+                          const std::vector<std::string> &groups,
+                          const std::vector<std::string> &groupChannels)
+{
+    std::vector<std::string> lines{"[deviceinfo start]"};
+    lines.insert(lines.end(), devices.begin(), devices.end());
+    lines.push_back("[deviceinfo end]");
+    lines.push_back("[groupinfo start]");
+    lines.insert(lines.end(), groups.begin(), groups.end());
+    lines.push_back("[groupinfo end]");
+    lines.push_back("[groupchannelinfo start]");
+    lines.insert(lines.end(), groupChannels.begin(), groupChannels.end());
+    lines.push_back("[groupchannelinfo end]");
+    return Lines(lines);
+}
+
+const std::string kBaseFile = MigrationFile(kBaseDevices, kBaseGroups, kBaseGroupChannels);
+
+class DataMigrateTest : public testing::Test
+{
+protected:
+    // Imports `file` as "in.txt" and exports the store again to "out.txt".
+    std::string RoundTrip(const std::string &file, const char *in = "in", const char *out = "out")
+    {
+        install.WriteFile("in.txt", file);
+        const auto imported = install.Run({in, install.PathOf("in.txt")});
+        EXPECT_EQ(imported.exitCode, 0) << imported.err;
+        const auto exported = install.Run({out, install.PathOf("out.txt")});
+        EXPECT_EQ(exported.exitCode, 0) << exported.err;
+        return install.ReadFile("out.txt");
+    }
+
+    MigrateInstall install;
+};
+
+TEST_F(DataMigrateTest, importThenExportGivesTheSameFile)
+{
+    EXPECT_EQ(RoundTrip(kBaseFile), kBaseFile);
+}
+
+TEST_F(DataMigrateTest, importThenExportGivesTheSameFileWithChineseNames)
+{
+    // Device names in an order that UTF-8 and GBK bytes agree on.
+    const std::string file = MigrationFile(
+        {Pad(Gbk("仓库录像机"), 20) + "|C001            | 2|admin     |12345     |nvr       |"
+                                      "10.1.1.1            |8000",
+         Pad(Gbk("大厅摄像机"), 20) + "|C002            | 1|admin     |12345     |ipc       ",
+         Pad(Gbk("西门摄像机"), 20) + "|C003            | 1|admin     |12345     |dvr       |"
+                                      "10.1.1.3            |80"},
+        {Gbk("一楼"), Gbk("二楼大厅")},
+        {Pad(Gbk("二楼大厅"), 20) + "|C002                |1 |" + Pad(Gbk("大厅正门"), 20),
+         Pad(Gbk("一楼"), 20) + "|C001                |2 |" + Pad(Gbk("仓库二"), 20)});
+    EXPECT_EQ(RoundTrip(file), file);
+
+    // The store holds UTF-8: an export that converts nothing shows it.
+    const auto raw = install.Run({"out-gbk", install.PathOf("raw.txt")});
+    EXPECT_EQ(raw.exitCode, 0);
+    EXPECT_NE(install.ReadFile("raw.txt").find("一楼\r\n二楼大厅\r\n"), std::string::npos);
+}
+
+TEST_F(DataMigrateTest, gbkModeKeepsTheFileBytesInTheStore)
+{
+    const std::string file = MigrationFile(
+        {Pad(Gbk("大厅摄像机"), 20) + "|C002            | 1|a         |b         |ipc       "},
+        {Gbk("一楼")}, {Pad(Gbk("一楼"), 20) + "|C002                |1 |" + Pad(Gbk("门"), 20)});
+    EXPECT_EQ(RoundTrip(file, "in-gbk", "out-gbk"), file);
+}
+
+TEST_F(DataMigrateTest, printsWhatItImportsAndExports)
+{
+    install.WriteFile("in.txt", Lines({"[deviceinfo start]", kBaseDevices[0], kBaseDevices[2],
+                                       "[deviceinfo end]", "[groupinfo start]", "North",
+                                       "[groupinfo end]", "[groupchannelinfo start]",
+                                       kBaseGroupChannels[0], "[groupchannelinfo end]"}));
+    const auto imported = install.Run({"in", install.PathOf("in.txt")});
+    EXPECT_EQ(imported.exitCode, 0);
+    EXPECT_EQ(imported.err, "");
+    EXPECT_EQ(
+        imported.out,
+        "\r\nStart import devie info to db.\r\n"
+        "\r\nDock camera         |D100            | 2|ipc       |192.168.1.10        |8000\r\n"
+        "\r\nYard card           |D300            | 1|card      \r\n"
+        "\r\nimport devie info to db completed.\r\n"
+        "\r\nStart import group info to db.\r\n"
+        "\r\nNorth\r\n"
+        "\r\nimport group info to db completed.\r\n"
+        "\r\nStart import group channel info to db.\r\n"
+        "\r\n" +
+            kBaseGroupChannels[0] +
+            "\r\n"
+            "\r\nimport group channel info to db completed.\r\n" +
+            kPause);
+
+    const auto exported = install.Run({"out", install.PathOf("out.txt")});
+    EXPECT_EQ(exported.exitCode, 0);
+    EXPECT_EQ(
+        exported.out,
+        "Load device info..\r\n"
+        "Dock camera         |D100            | 2|ipc       |192.168.1.10        |8000\r\n\r\n"
+        "Yard card           |D300            | 1|card      \r\n\r\n"
+        "Load 2 device info completed\r\n"
+        "Load group info..\r\n"
+        "North\r\n\r\n"
+        "Load 1 group info completed\r\n"
+        "Load group channel info..\r\n" +
+            kBaseGroupChannels[0] +
+            "\r\n\r\n"
+            "Load 1 group channel info completed\r\n" +
+            kPause);
+    // The file holds passwords: owner-only, and the operator is told.
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(install.PathOf("out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(exported.err.find("password"), std::string::npos);
+}
+
+TEST_F(DataMigrateTest, importingTwiceAddsEverythingAgainUnderNewGuids)
+{
+    install.WriteFile("in.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
+    std::vector<std::string> devices;
+    for (const std::string &device : kBaseDevices)
+        devices.insert(devices.end(), 2, device);
+    std::vector<std::string> groups = kBaseGroups;
+    groups.insert(groups.end(), kBaseGroups.begin(), kBaseGroups.end());
+    std::vector<std::string> groupChannels = kBaseGroupChannels;
+    groupChannels.insert(groupChannels.end(), kBaseGroupChannels.begin(), kBaseGroupChannels.end());
+    EXPECT_EQ(install.ReadFile("out.txt"), MigrationFile(devices, groups, groupChannels));
+}
+
+TEST_F(DataMigrateTest, interactiveRunSetsTheModeForEachCommand)
+{
+    const std::string name = Pad(Gbk("大厅摄像机"), 20);
+    const std::string file =
+        MigrationFile({name + "|C002            | 1|a         |b         |ipc       "}, {"G"},
+                      {"G                   |C002                |1 |door                "});
+    install.WriteFile("in.txt", file);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+
+    const auto run = install.Run({}, "out-gbk\nout\n-in\n");
+    EXPECT_EQ(run.exitCode, 0);
+    // The first export shows the store's UTF-8 bytes, the second GBK again.
+    EXPECT_NE(run.out.find("大厅摄像机"), std::string::npos);
+    EXPECT_NE(run.out.find(name), std::string::npos);
+    EXPECT_EQ(run.out.substr(run.out.size() - 2), "->");
+    EXPECT_EQ(install.ReadFile("data.txt"), file);
+}
+
+// ---- malformed input ----
+
+struct MalformedCase
+{
+    const char *label;
+    std::string file;
+    std::vector<std::string> addedDevices;
+    std::vector<std::string> addedGroups;
+    std::vector<std::string> addedGroupChannels;
+    int exitCode;
+};
+
+std::ostream &operator<<(std::ostream &os, const MalformedCase &c)
+{
+    return os << c.label;
+}
+
+class MalformedImport : public DataMigrateTest, public testing::WithParamInterface<MalformedCase>
+{
+};
+
+TEST_P(MalformedImport, keepsTheStoreWhole)
+{
+    install.WriteFile("base.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in", install.PathOf("base.txt")}).exitCode, 0);
+
+    const MalformedCase &c = GetParam();
+    install.WriteFile("case.txt", c.file);
+    const auto imported = install.Run({"in", install.PathOf("case.txt")});
+    EXPECT_EQ(imported.exitCode, c.exitCode) << imported.err;
+    EXPECT_EQ(imported.err.empty(), c.exitCode == 0) << imported.err;
+
+    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
+    auto devices = kBaseDevices;
+    devices.insert(devices.end(), c.addedDevices.begin(), c.addedDevices.end());
+    auto groups = kBaseGroups;
+    groups.insert(groups.end(), c.addedGroups.begin(), c.addedGroups.end());
+    auto groupChannels = kBaseGroupChannels;
+    groupChannels.insert(groupChannels.end(), c.addedGroupChannels.begin(),
+                         c.addedGroupChannels.end());
+    EXPECT_EQ(install.ReadFile("out.txt"), MigrationFile(devices, groups, groupChannels));
+}
+
+const std::string kZedDevice = "Zed dev|D904|2|u|p|ipc";
+const std::string kZedDeviceOut =
+    "Zed dev             |D904            | 2|u         |p         |ipc       ";
+
+INSTANTIATE_TEST_SUITE_P(
+    DataMigrate, MalformedImport,
+    testing::Values(
+        MalformedCase{"device line with missing fields",
+                      Lines({"[deviceinfo start]", "Zed|D900|1|u|p", "[deviceinfo end]"}),
+                      {},
+                      {},
+                      {},
+                      0},
+        MalformedCase{"bad numbers read as the C library reads them",
+                      Lines({"[deviceinfo start]", "Zed bad|D901|x|u|p|ipc|10.0.0.1|port",
+                             "[deviceinfo end]"}),
+                      {"Zed bad             |D901            | 0|u         |p         |ipc       "},
+                      {},
+                      {},
+                      0},
+        MalformedCase{"unknown kind word",
+                      Lines({"[deviceinfo start]", "Zed kind|D902|1|u|p|camera|10.0.0.2|81",
+                             "[deviceinfo end]"}),
+                      {"Zed kind            |D902            | 1|u         |p         |ipc       |"
+                       "10.0.0.2            |81"},
+                      {},
+                      {},
+                      0},
+        MalformedCase{
+            "device with port 0",
+            Lines({"[deviceinfo start]", "Zed zero|D903|1|u|p|dvr|10.0.0.3|0", "[deviceinfo end]"}),
+            {"Zed zero            |D903            | 1|u         |p         |dvr       "},
+            {},
+            {},
+            0},
+        MalformedCase{
+            "group channels whose device, group or channel is missing",
+            Lines({"[deviceinfo start]", kZedDevice, "[deviceinfo end]", "[groupinfo start]",
+                   "Zone", "[groupinfo end]", "[groupchannelinfo start]", "Zone|D999|1|no device",
+                   "Nowhere|D904|1|no group", "Zone|D904|3|no channel", "Zone|D904",
+                   "Zone|D904|2|ok", "[groupchannelinfo end]"}),
+            {kZedDeviceOut},
+            {"Zone"},
+            {"Zone                |D904                |2 |ok                  "},
+            0},
+        MalformedCase{
+            "group channels before the device section",
+            Lines({"[groupchannelinfo start]", "North|D100|1|early", "[groupchannelinfo end]"}),
+            {},
+            {},
+            {},
+            0},
+        MalformedCase{"final line without line end",
+                      Lines({"[groupinfo start]", "Zfirst"}) + "Zlast",
+                      {},
+                      {"Zfirst", "Zlast"},
+                      {},
+                      0},
+        MalformedCase{"marker with a trailing blank is data",
+                      Lines({"[groupinfo start]", "[groupinfo end] ", "[groupinfo end]",
+                             "[deviceinfo start] "}),
+                      {},
+                      {"[groupinfo end]"},
+                      {},
+                      0},
+        MalformedCase{"empty lines",
+                      Lines({"[deviceinfo start]", kZedDevice, "", "[deviceinfo end]",
+                             "[groupinfo start]", "", "[groupinfo end]", "[groupchannelinfo start]",
+                             "", "[groupchannelinfo end]"}),
+                      {kZedDeviceOut},
+                      {""},
+                      {},
+                      0},
+        MalformedCase{
+            "a placement the store refuses",
+            Lines({"[deviceinfo start]", kZedDevice, "[deviceinfo end]", "[groupinfo start]",
+                   "Zone", "[groupinfo end]", "[groupchannelinfo start]", "Zone|D904|1|first",
+                   "Zone|D904|1|again", "[groupchannelinfo end]"}),
+            {kZedDeviceOut},
+            {"Zone"},
+            {"Zone                |D904                |1 |first               "},
+            1}));
+
+// ---- failures ----
+
+TEST_F(DataMigrateTest, reportsAFileThatCannotBeOpened)
+{
+    const auto run = install.Run({"in", install.PathOf("missing.txt")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(run.out, kPause);
+    EXPECT_FALSE(std::filesystem::exists(install.PathOf("missing.txt")));
+}
+
+TEST_F(DataMigrateTest, reportsAFileThatCannotBeCreated)
+{
+    install.WriteFile("in.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    const auto run = install.Run({"out", install.PathOf("no-such-folder/out.txt")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("no-such-folder/out.txt"), std::string::npos);
+}
+
+TEST_F(DataMigrateTest, reportsAStoreThatCannotBeOpened)
+{
+    std::filesystem::create_directory(install.PathOf("BIZPELKO.db"));
+    const auto run = install.Run({"?"});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_FALSE(run.err.empty());
+}
+
+TEST_F(DataMigrateTest, writesTheDefaultFileBesideTheProgram)
+{
+    install.WriteFile("data.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in"}).exitCode, 0);
+    std::filesystem::remove(install.PathOf("data.txt"));
+    ASSERT_EQ(install.Run({"out"}).exitCode, 0);
+    EXPECT_EQ(install.ReadFile("data.txt"), kBaseFile);
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "migrateprocess.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <cerrno>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tests sit in the build's bin folder beside the tool and its libraries.
+fs::path BinDir()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+} // namespace
+
+MigrateInstall::MigrateInstall()
+{
+    std::string pattern = (fs::temp_directory_path() / "datamigrate-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    m_dir = pattern;
+    const fs::path bin = BinDir();
+    fs::copy_file(bin / "DataMigrate", m_dir / "DataMigrate");
+    for (const fs::directory_entry &entry : fs::directory_iterator(bin)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("libBizPelko", 0) == 0 && name.find(".so") != std::string::npos)
+            fs::copy(entry.path(), m_dir / name, fs::copy_options::copy_symlinks);
+    }
+}
+
+MigrateInstall::~MigrateInstall()
+{
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+}
+
+void MigrateInstall::WriteFile(const std::string &name, const std::string &bytes) const
+{
+    std::ofstream(m_dir / name, std::ios::binary) << bytes;
+}
+
+std::string MigrateInstall::ReadFile(const std::string &name) const
+{
+    std::ifstream in(m_dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+MigrateInstall::Result MigrateInstall::Run(const std::vector<std::string> &args,
+                                           const std::string &input) const
+{
+    // Standard streams go through files, so no pipe can fill up and block.
+    static int runCount = 0;
+    const std::string tag = ".run" + std::to_string(++runCount);
+    const fs::path in = m_dir / (tag + ".in"), out = m_dir / (tag + ".out"),
+                   err = m_dir / (tag + ".err");
+    WriteFile(in.filename().string(), input);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    const std::string program = (m_dir / "DataMigrate").string();
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    Result result;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        result.err = "cannot start " + program;
+        return result;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        ;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFile(out.filename().string());
+    result.err = ReadFile(err.filename().string());
+    fs::remove(in);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+}

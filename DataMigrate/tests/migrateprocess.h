@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Shared by the process tests and the round-trip benchmark.
+//
+// A temporary folder holding a copy of the built DataMigrate and the
+// libraries it loads, as an installation lays them out; the store
+// "BIZPELKO.db" is created in it beside the library.
+class MigrateInstall
+{
+public:
+    MigrateInstall();
+    ~MigrateInstall();
+    MigrateInstall(const MigrateInstall &) = delete;
+    MigrateInstall &operator=(const MigrateInstall &) = delete;
+
+    struct Result
+    {
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+
+    // Runs the tool with `args`, feeding `input` to its standard input. An exit
+    // code of -1 means the tool could not be started.
+    Result Run(const std::vector<std::string> &args, const std::string &input = "") const;
+
+    const std::filesystem::path &Dir() const { return m_dir; }
+    std::string PathOf(const std::string &name) const { return (m_dir / name).string(); }
+    void WriteFile(const std::string &name, const std::string &bytes) const;
+    std::string ReadFile(const std::string &name) const;
+
+private:
+    std::filesystem::path m_dir;
+};
