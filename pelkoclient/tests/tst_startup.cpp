@@ -119,6 +119,22 @@ private slots:
         QCoreApplication::removeTranslator(&program);
         QCoreApplication::removeTranslator(&qt);
     }
+
+    void builtLanguageFolderLoadsChinese()
+    {
+        // The program's and Qt's files, as the build lays them out beside the program.
+        QTranslator program;
+        QTranslator qt;
+        QVERIFY(installTranslators(QCoreApplication::instance(), program, qt,
+                                   QCoreApplication::applicationDirPath()
+                                       + QStringLiteral("/languages"),
+                                   QStringLiteral("zh_cn")));
+        QCOMPARE(QCoreApplication::translate("QObject", "Pelko has been running!"),
+                 QStringLiteral("Pelko 已在运行！"));
+        QVERIFY(!qt.isEmpty());
+        QCoreApplication::removeTranslator(&program);
+        QCoreApplication::removeTranslator(&qt);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Startup)

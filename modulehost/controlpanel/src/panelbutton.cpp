@@ -28,6 +28,7 @@ PanelButton::PanelButton(QWidget *parent)
     m_btnTitleLabel->setFixedSize(170, 40);
     m_btnTitleLabel->setAlignment(Qt::AlignCenter);
     m_btnTitleLabel->setFrameShape(QFrame::NoFrame);
+    m_btnTitleLabel->setWordWrap(true); // long titles take two lines
 
     m_iconLabel = new QLabel(this);
     m_iconLabel->setObjectName(QStringLiteral("_iconLabel"));
