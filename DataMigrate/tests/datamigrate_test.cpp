@@ -1,11 +1,14 @@
 // The built tool run as a process in a folder of its own, against the real
 // client library and its local store.
 
+#include "BizPelkoClientLibTestHooks.h"
 #include "migrateprocess.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <iconv.h>
+#include <mutex>
 #include <ostream>
 #include <sys/stat.h>
 #include <vector>
@@ -208,6 +211,86 @@ TEST_F(DataMigrateTest, interactiveRunSetsTheModeForEachCommand)
     EXPECT_NE(run.out.find(name), std::string::npos);
     EXPECT_EQ(run.out.substr(run.out.size() - 2), "->");
     EXPECT_EQ(install.ReadFile("data.txt"), file);
+}
+
+TEST_F(DataMigrateTest, keepsANameTooLongForUtf8AsItIs)
+{
+    // 67 Chinese characters need 201 bytes in UTF-8: the name goes to the store unconverted.
+    std::string longName;
+    for (int i = 0; i < 67; ++i)
+        longName += "\xB4\xF3";
+    const std::string file =
+        MigrationFile({longName + "|C009            | 1|a         |b         |ipc       "}, {"G"},
+                      {"G                   |C009                |1 |door                "});
+    EXPECT_EQ(RoundTrip(file), file);
+    ASSERT_EQ(install.Run({"out-gbk", install.PathOf("raw.txt")}).exitCode, 0);
+    EXPECT_EQ(install.ReadFile("raw.txt"), file);
+}
+
+// Answers of the region interface, awaited one at a time.
+class RegionWaiter : public IBizPelkoRegionEvent
+{
+public:
+    int OnRegionAdd(int, int r, tabREGIONINFO *) override { return Done(r); }
+    int OnRegionEdit(int, int r) override { return Done(r); }
+    int OnRegionDelete(int, int r) override { return Done(r); }
+    int OnRegionGet(int, int r, tabREGIONINFO *, int) override { return Done(r); }
+    int OnRegionChannelAdd(int, int r, tabREGIONCHANNELINFO *) override { return Done(r); }
+    int OnRegionChannelEdit(int, int r) override { return Done(r); }
+    int OnRegionChannelDelete(int, int r) override { return Done(r); }
+    int OnRegionChannelGet(int, int r, tabREGIONCHANNELINFO *, int) override { return Done(r); }
+
+    int Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_done; });
+        m_done = false;
+        return m_result;
+    }
+
+private:
+    int Done(int result)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result = result;
+        m_done = true;
+        m_ready.notify_one();
+        return 0;
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    bool m_done = false;
+    int m_result = 0;
+};
+
+TEST_F(DataMigrateTest, writesAnEmptyLineForAPlacementWithoutItsGroup)
+{
+    install.WriteFile("in.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+
+    // The store lets a placement name an area it does not hold.
+    BizPelkoTestOnly_SetStoreFolder(install.Dir().c_str());
+    IBizPelko *root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    RegionWaiter waiter;
+    root->SetRegionEvent(&waiter);
+    ASSERT_GE(root->GetRegion()->ChannelAdd("no-such-area", "no-such-channel", "Lost"), 0);
+    EXPECT_EQ(waiter.Wait(), 0);
+    DestroyPelko(root);
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+
+    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
+    auto groupChannels = kBaseGroupChannels;
+    groupChannels.push_back("");
+    const std::string exported = MigrationFile(kBaseDevices, kBaseGroups, groupChannels);
+    EXPECT_EQ(install.ReadFile("out.txt"), exported);
+
+    // Imported into a fresh store, the empty line is skipped.
+    MigrateInstall fresh;
+    fresh.WriteFile("in.txt", exported);
+    ASSERT_EQ(fresh.Run({"in", fresh.PathOf("in.txt")}).exitCode, 0);
+    ASSERT_EQ(fresh.Run({"out", fresh.PathOf("out.txt")}).exitCode, 0);
+    EXPECT_EQ(fresh.ReadFile("out.txt"), kBaseFile);
 }
 
 // ---- malformed input ----
