@@ -664,7 +664,7 @@ void drawAll()
     };
     for (const auto &view : views) {
         if (view.tab)
-            save(QLatin1String(view.tab), 32, 32, view.glyph, kAccentHi);
+            save(QLatin1String(view.tab), 32, 32, view.glyph, kText);
         save(QLatin1String(view.tile), 64, 64, view.glyph, kText);
     }
 
@@ -755,6 +755,8 @@ void drawAll()
     save("qss_close.png", 20, 20, cross(5, 2.2), kMuted);
     save("qss_close_hover.png", 20, 20, cross(5, 2.2), Qt::white, rounded(kError, QColor(), 10));
     save("qss_search.png", 16, 16, magnifier(), kMuted);
+    // The search mark inside a field, with room on its left.
+    save("qss_search_field.png", 26, 16, magnifier(), kMuted);
     save("qss_first.png", 16, 16, doubleChevron(180), kText);
     save("qss_last.png", 16, 16, doubleChevron(0), kText);
     save("qss_prev.png", 16, 16, chevron(180), kText);

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QLabel>
+#include <QPushButton>
 
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
@@ -21,6 +22,7 @@ private slots:
     void recordsTitleAndTextForTests();
     void centresOnTheMainWindow();
     void escapeDoesNotEndTheWait();
+    void testsStillClickOtherWindowsWhileShown();
 };
 
 void TestWaitDialog::cleanup()
@@ -126,6 +128,19 @@ void TestWaitDialog::escapeDoesNotEndTheWait()
     QVERIFY(wait->showWaitDialog());
     QTest::keyClick(wait, Qt::Key_Escape);
     QVERIFY(wait->isVisible());
+}
+
+void TestWaitDialog::testsStillClickOtherWindowsWhileShown()
+{
+    // A page test whose code leaves the wait shown must still be able to drive
+    // the page with QTest.
+    QPushButton button(QStringLiteral("Delete"));
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QSignalSpy clicked(&button, &QPushButton::clicked);
+    QVERIFY(WaitDialog::instance()->showWaitDialog());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestWaitDialog)
