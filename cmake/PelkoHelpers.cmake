@@ -26,8 +26,13 @@ function(pelko_add_qtest name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(env "QT_QPA_PLATFORM=offscreen")
+    if(PELKO_SANITIZE)
+        # Qt's offscreen platform plugin never frees its screen objects.
+        list(APPEND env
+            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:fast_unwind_on_malloc=0")
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
 endfunction()
 
 find_package(Threads REQUIRED)
