@@ -4,7 +4,6 @@
 #include <codepage/codepage_qstring.h>
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QWidget>
 
 #include <algorithm>
@@ -104,7 +103,7 @@ void PlayerViewCore::spliteWindow(SplitNum split)
 
 void PlayerViewCore::setVideoView(QWidget* view)
 {
-    QMutexLocker locker(&m_viewMutex);
+    std::lock_guard<std::mutex> locker(m_viewMutex);
     m_videoView = view;
 }
 
@@ -112,7 +111,7 @@ void PlayerViewCore::post(int type)
 {
     // Posting under the view lock: once setVideoView has changed the view, no
     // event reaches the old one.
-    QMutexLocker locker(&m_viewMutex);
+    std::lock_guard<std::mutex> locker(m_viewMutex);
     if (m_videoView)
         QCoreApplication::postEvent(m_videoView, new QEvent(static_cast<QEvent::Type>(type)),
                                     Qt::LowEventPriority);
@@ -141,7 +140,7 @@ void PlayerViewCore::onPTZConfigDataCallback(PTZ_INFO_T* info)
     if (!core || !info)
         return;
     {
-        QMutexLocker locker(&core->m_mutex);
+        std::lock_guard<std::mutex> locker(core->m_mutex);
         core->m_presetMap.clear();
         core->m_patrolList.clear();
         const int presets = std::max(0, std::min<int>(info->nPresetCount, PlayerMaxPresets));
@@ -160,13 +159,13 @@ void PlayerViewCore::onPTZConfigDataCallback(PTZ_INFO_T* info)
 
 QMap<int, QByteArray> PlayerViewCore::getPresetMap() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_presetMap;
 }
 
 QList<_PATROL_NOD> PlayerViewCore::getPatrolList() const
 {
-    QMutexLocker locker(&m_mutex);
+    std::lock_guard<std::mutex> locker(m_mutex);
     return m_patrolList;
 }
 
@@ -174,7 +173,7 @@ void PlayerViewCore::addOnePreset(const QByteArray& name)
 {
     int id = 1;
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         // The smallest free id from 1; the keys are in ascending order.
         for (int key : m_presetMap.keys()) {
             if (key == id)
@@ -193,7 +192,7 @@ void PlayerViewCore::addOnePreset(const QByteArray& name)
 void PlayerViewCore::delOnePreset(int id)
 {
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         if (!m_presetMap.remove(id))
             return;
     }
@@ -204,7 +203,7 @@ void PlayerViewCore::delOnePreset(int id)
 void PlayerViewCore::addOnePatrol(int presetId, int stayTime)
 {
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         m_patrolList.append(_PATROL_NOD{presetId, stayTime});
     }
     AddPatrol(presetId, stayTime);
@@ -213,7 +212,7 @@ void PlayerViewCore::addOnePatrol(int presetId, int stayTime)
 void PlayerViewCore::delOnePatrol(int index)
 {
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard<std::mutex> locker(m_mutex);
         if (index < 0 || index >= m_patrolList.size())
             return;
         m_patrolList.removeAt(index);

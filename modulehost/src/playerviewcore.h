@@ -9,10 +9,10 @@
 #include <QEvent>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 class QWidget;
@@ -73,9 +73,10 @@ private:
 
     static std::atomic<PlayerViewCore*> s_instance;
 
-    QMutex m_viewMutex; // guards the view pointer, held while posting to it
+    // Standard mutexes, so that thread checkers see the locking of the callbacks.
+    std::mutex m_viewMutex; // guards the view pointer, held while posting to it
     QWidget* m_videoView = nullptr;
-    mutable QMutex m_mutex; // guards the preset map and the patrol list
+    mutable std::mutex m_mutex; // guards the preset map and the patrol list
     QMap<int, QByteArray> m_presetMap;
     QList<_PATROL_NOD> m_patrolList;
 };

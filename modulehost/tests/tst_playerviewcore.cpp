@@ -247,10 +247,11 @@ private slots:
         QTRY_VERIFY(core->GetChannelState(nullptr, 1) & ChannelStateVideo);
         core->addOnePreset("gate");
         core->addOnePreset("door");
+        // Each answer replaces the lists whole: add the points once both are in.
+        QTRY_COMPARE(sink.count(PlayerPtzDataEvent), 2);
+        QCOMPARE(core->getPresetMap().size(), 2);
         core->addOnePatrol(1, 5);
         core->addOnePatrol(2, 5);
-        QTRY_COMPARE(core->getPresetMap().size(), 2);
-        QTRY_COMPARE(sink.count(PlayerPtzDataEvent), 2);
         QCOMPARE(core->getPatrolList().size(), 2);
         sink.types.clear();
 

@@ -17,6 +17,8 @@
 // Painting: Paint fills a QImage with the current pictures; while its pictures
 // change the player asks its display window to repaint (a queued call of the
 // window's update() slot), and the window draws the image in its paint handler.
+// The display window must outlive its use: give the player another window (or
+// null) with SetDisplayRect, or destroy the player, before the window goes.
 
 #include <cstddef>
 #include <cstdint>

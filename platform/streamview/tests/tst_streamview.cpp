@@ -137,8 +137,8 @@ private slots:
         QFETCH(QByteArray, device);
         QFETCH(int, window);
         QFETCH(int, state);
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         player.DividWindow(SPLIT_4);
         _ST_ChnInfo info = channel(device.constData(), 1, window);
@@ -179,8 +179,8 @@ private slots:
 
     void soundStateIsReportedAndRead()
     {
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         _ST_ChnInfo info = channel("KX5001", 1, 1);
         player.Connect(info);
@@ -210,8 +210,8 @@ private slots:
 
     void panTiltZoomMovesTheCameraAndPresetsReturnIt()
     {
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         _ST_ChnInfo info = channel("KX5001", 2, 1);
         player.Connect(info);
@@ -235,8 +235,8 @@ private slots:
 
     void presetsAndPatrolsAreKeptPerChannel()
     {
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         player.DividWindow(SPLIT_4);
         _ST_ChnInfo first = channel("KX5001", 1, 1);
@@ -267,8 +267,8 @@ private slots:
 
     void localRecordingWritesAFileThatPlaysBack()
     {
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         _ST_ChnInfo info = channel("KX5", 3, 1);
         player.Connect(info);
@@ -295,8 +295,8 @@ private slots:
 
     void alarmModeRecordsBeforeTheConnectIsReported()
     {
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         player.SetAlarmVideoMode();
         _ST_ChnInfo info = channel("KX7", 1, 1);
@@ -309,8 +309,8 @@ private slots:
 
     void everyRecordSearchGetsOneAnswerInCallOrder()
     {
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         _ST_ChnInfo online = channel("KX5001", 1, 0);
         _ST_ChnInfo offline = channel("KX5OFF", 1, 0);
@@ -324,8 +324,8 @@ private slots:
 
     void remotePlaybackReportsProgressAndControls()
     {
+        Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
-        Recorder recorder;
         registerAll(player, recorder);
         ST_RemoteVideo record{};
         std::strcpy(record.szDate, "20261214");
