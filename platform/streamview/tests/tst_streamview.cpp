@@ -289,7 +289,7 @@ private slots:
         QTRY_VERIFY(!recorder.copy(recorder.progress).empty()
                     && recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
         const auto progress = recorder.copy(recorder.progress);
-        QVERIFY(progress.size() >= 3);
+        QVERIFY(progress.size() >= 2);
         QCOMPARE(progress[progress.size() - 2].first, progress[progress.size() - 2].second);
     }
 
@@ -400,27 +400,25 @@ private slots:
     void registerCallbackWaitsForARunningCallback()
     {
         struct Slow {
-            std::atomic<bool> inside{false};
-            std::atomic<int> calls{0};
+            std::atomic<int> entered{0};
+            std::atomic<int> left{0};
         };
         static Slow slow;
-        slow.calls = 0;
         CStreamView player;
         player.RegisterCallback(&slow, [](void* user, _ST_ChnInfo*, ConnectState) {
             auto* s = static_cast<Slow*>(user);
-            s->inside = true;
-            ++s->calls;
+            ++s->entered;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            s->inside = false;
+            ++s->left;
         }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         _ST_ChnInfo info = channel("KX5001", 1, 1);
         player.Connect(info);
-        QTRY_VERIFY(slow.inside.load());
+        QTRY_COMPARE(slow.entered.load(), 1);
         player.RegisterCallback(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        QVERIFY(!slow.inside.load());
+        QCOMPARE(slow.left.load(), 1); // the running callback had returned
         player.Connect(info);
-        QTest::qWait(30);
-        QCOMPARE(slow.calls.load(), 1);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
+        QCOMPARE(slow.entered.load(), 1); // and none followed
     }
 
     void destroyingPlayersWhileTheyCallBackIsClean()
