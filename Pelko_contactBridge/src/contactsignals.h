@@ -22,31 +22,31 @@ class PELKO_CONTACTBRIDGE_EXPORT ContactSignals : public QObject
 
 public:
     // Created on first use, with the application object as parent.
-    static ContactSignals* instance();
+    static ContactSignals *instance();
     // Deletes the object (and so every connection); a later instance() makes a new one.
     static void release();
 
     void sendShowLatestAlarmCheckPage();
     // Shows the e-map preview, then asks it for the area's video.
-    void sendShowAlarmMapVideoPage(const QString& strAreaGuid, const QString& strDeviceID,
+    void sendShowAlarmMapVideoPage(const QString &strAreaGuid, const QString &strDeviceID,
                                    bool popupVideoViewDlg);
-    void sendAreaNewAlarmComing(const QString& areaGuid, int unhandleAlarmCount);
-    void sendAreaHandleAlarmCompleteComing(const QString& areaGuid, int unhandleAlarmCount);
-    void sendGetAreaUnhandleAlarmCount(const QString& areaGuid);
-    void sendAreaUnhandleAlarmCountComing(const QString& areaGuid, int unhandleAlarmCount);
+    void sendAreaNewAlarmComing(const QString &areaGuid, int unhandleAlarmCount);
+    void sendAreaHandleAlarmCompleteComing(const QString &areaGuid, int unhandleAlarmCount);
+    void sendGetAreaUnhandleAlarmCount(const QString &areaGuid);
+    void sendAreaUnhandleAlarmCountComing(const QString &areaGuid, int unhandleAlarmCount);
 
 signals:
     void signalShowLatestAlarmCheckPage();
     void signalShowMapPage();
-    void signalAlarmMapVideoPage(const QString& strAreaGuid, const QString& strDeviceID,
+    void signalAlarmMapVideoPage(const QString &strAreaGuid, const QString &strDeviceID,
                                  bool popupVideoViewDlg = true);
-    void signalAreaNewAlarmComing(const QString& areaGuid, int unhandleAlarmCount);
-    void signalAreaHandleAlarmCompleteComing(const QString& areaGuid, int unhandleAlarmCount);
-    void signalGetAreaUnhandleAlarmCount(const QString& areaGuid);
-    void signalAreaUnhanleAlarmCountComing(const QString& areaGuid, int unhandleAlarmCount);
+    void signalAreaNewAlarmComing(const QString &areaGuid, int unhandleAlarmCount);
+    void signalAreaHandleAlarmCompleteComing(const QString &areaGuid, int unhandleAlarmCount);
+    void signalGetAreaUnhandleAlarmCount(const QString &areaGuid);
+    void signalAreaUnhanleAlarmCountComing(const QString &areaGuid, int unhandleAlarmCount);
 
 private:
-    explicit ContactSignals(QObject* parent);
+    explicit ContactSignals(QObject *parent);
 
     static QAtomicPointer<ContactSignals> s_instance;
     static QMutex s_mutex;

@@ -13,7 +13,7 @@ class TwoArgumentReceiver : public QObject
 public:
     QList<bool> flags;
 public slots:
-    void onVideoPage(const QString&, const QString&, bool popup = true) { flags << popup; }
+    void onVideoPage(const QString &, const QString &, bool popup = true) { flags << popup; }
 };
 
 class tst_ContactSignals : public QObject
@@ -25,11 +25,11 @@ private slots:
 
     void sendsShowMapBeforeVideoPage()
     {
-        ContactSignals* bridge = ContactSignals::instance();
+        ContactSignals *bridge = ContactSignals::instance();
         QStringList order;
         connect(bridge, &ContactSignals::signalShowMapPage, [&] { order << "map"; });
         connect(bridge, &ContactSignals::signalAlarmMapVideoPage,
-                [&](const QString& area, const QString& device, bool popup) {
+                [&](const QString &area, const QString &device, bool popup) {
                     order << QStringLiteral("video %1 %2 %3").arg(area, device).arg(popup);
                 });
         bridge->sendShowAlarmMapVideoPage("area-1", "KX5", false);
@@ -38,7 +38,7 @@ private slots:
 
     void twoArgumentFormReceivesFlagTrue()
     {
-        ContactSignals* bridge = ContactSignals::instance();
+        ContactSignals *bridge = ContactSignals::instance();
         TwoArgumentReceiver receiver;
         QVERIFY(connect(bridge, SIGNAL(signalAlarmMapVideoPage(QString, QString)), &receiver,
                         SLOT(onVideoPage(QString, QString))));
@@ -51,16 +51,19 @@ private slots:
         QTest::addColumn<QByteArray>("signal");
         QTest::addColumn<int>("send");
         QTest::addColumn<QVariantList>("arguments");
-        QTest::newRow("latest alarms") << QByteArray(SIGNAL(signalShowLatestAlarmCheckPage())) << 0
-                                       << QVariantList();
+        QTest::newRow("latest alarms")
+            << QByteArray(SIGNAL(signalShowLatestAlarmCheckPage())) << 0 << QVariantList();
         QTest::newRow("new alarm") << QByteArray(SIGNAL(signalAreaNewAlarmComing(QString, int)))
                                    << 1 << QVariantList({"a1", 3});
-        QTest::newRow("handled") << QByteArray(SIGNAL(signalAreaHandleAlarmCompleteComing(QString, int)))
+        QTest::newRow("handled") << QByteArray(
+                                        SIGNAL(signalAreaHandleAlarmCompleteComing(QString, int)))
                                  << 2 << QVariantList({"a2", 0});
-        QTest::newRow("count request") << QByteArray(SIGNAL(signalGetAreaUnhandleAlarmCount(QString)))
-                                       << 3 << QVariantList({"a3"});
-        QTest::newRow("count answer") << QByteArray(SIGNAL(signalAreaUnhanleAlarmCountComing(QString, int)))
-                                      << 4 << QVariantList({"a4", 7});
+        QTest::newRow("count request")
+            << QByteArray(SIGNAL(signalGetAreaUnhandleAlarmCount(QString))) << 3
+            << QVariantList({"a3"});
+        QTest::newRow("count answer")
+            << QByteArray(SIGNAL(signalAreaUnhanleAlarmCountComing(QString, int))) << 4
+            << QVariantList({"a4", 7});
     }
 
     void eachSendEmitsItsSignal()
@@ -68,15 +71,25 @@ private slots:
         QFETCH(QByteArray, signal);
         QFETCH(int, send);
         QFETCH(QVariantList, arguments);
-        ContactSignals* bridge = ContactSignals::instance();
+        ContactSignals *bridge = ContactSignals::instance();
         QSignalSpy spy(bridge, signal.constData());
         QSignalSpy anySignal(bridge, SIGNAL(signalShowMapPage()));
         switch (send) {
-        case 0: bridge->sendShowLatestAlarmCheckPage(); break;
-        case 1: bridge->sendAreaNewAlarmComing("a1", 3); break;
-        case 2: bridge->sendAreaHandleAlarmCompleteComing("a2", 0); break;
-        case 3: bridge->sendGetAreaUnhandleAlarmCount("a3"); break;
-        case 4: bridge->sendAreaUnhandleAlarmCountComing("a4", 7); break;
+        case 0:
+            bridge->sendShowLatestAlarmCheckPage();
+            break;
+        case 1:
+            bridge->sendAreaNewAlarmComing("a1", 3);
+            break;
+        case 2:
+            bridge->sendAreaHandleAlarmCompleteComing("a2", 0);
+            break;
+        case 3:
+            bridge->sendGetAreaUnhandleAlarmCount("a3");
+            break;
+        case 4:
+            bridge->sendAreaUnhandleAlarmCountComing("a4", 7);
+            break;
         }
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first(), arguments);
@@ -92,7 +105,7 @@ private slots:
     void releaseThenInstanceGivesFreshObject()
     {
         ContactSignals::release(); // none yet: harmless
-        ContactSignals* first = ContactSignals::instance();
+        ContactSignals *first = ContactSignals::instance();
         QCOMPARE(ContactSignals::instance(), first);
         QCOMPARE(first->parent(), QCoreApplication::instance());
         int received = 0;
@@ -102,7 +115,7 @@ private slots:
         QVERIFY(old.isNull());
         ContactSignals::release();
 
-        ContactSignals* second = ContactSignals::instance();
+        ContactSignals *second = ContactSignals::instance();
         QVERIFY(second);
         second->sendShowAlarmMapVideoPage("a", "b", true);
         QCOMPARE(received, 0);

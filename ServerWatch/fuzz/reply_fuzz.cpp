@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::vector<char> reply(data, data + size);
-    const char* bytes = reply.data();
+    const char *bytes = reply.data();
 
     int value = 0;
     watchReplyValue(bytes, size, "totalMem", &value);

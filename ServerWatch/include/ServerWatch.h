@@ -9,7 +9,8 @@
 #endif
 
 // One disk of a watchdog's "diskInfo" reply: the entry's three numbers, in order.
-struct DiskInfo {
+struct DiskInfo
+{
     int32_t first = 0;
     int64_t second = 0;
     int64_t third = 0;
@@ -21,20 +22,20 @@ struct DiskInfo {
 class SERVERWATCH_EXPORT IServerWatch
 {
 public:
-    virtual int Connect(const char* ip, int port) = 0;
+    virtual int Connect(const char *ip, int port) = 0;
     virtual int Close() = 0;
     virtual int StopServer() = 0;
     virtual int StartServer() = 0;
     virtual int GetSystemCPU() = 0;
     virtual int GetProcessCPU() = 0;
-    virtual int GetCPU(int* systemCPU, int* processCPU) = 0;
+    virtual int GetCPU(int *systemCPU, int *processCPU) = 0;
     virtual int GetTotalMem() = 0;
     virtual int GetAvailableMem() = 0;
     virtual int GetMemRatio() = 0;
     virtual int GetProcessMem() = 0;
     virtual int GetDiskCount() = 0;
     // Writes at most ServerWatchMaxDisks records to out.
-    virtual int GetDiskInfo(DiskInfo* out) = 0;
+    virtual int GetDiskInfo(DiskInfo *out) = 0;
 
 protected:
     // Clients are destroyed only through ReleaseServerWatch.
@@ -46,6 +47,6 @@ protected:
 constexpr int ServerWatchMaxDisks = 100;
 
 // Creates a client without a connection; null when memory runs out.
-SERVERWATCH_EXPORT IServerWatch* GetServerWatch();
+SERVERWATCH_EXPORT IServerWatch *GetServerWatch();
 // Closes the client's connection, if any, and frees it; null is ignored.
-SERVERWATCH_EXPORT void ReleaseServerWatch(IServerWatch* client);
+SERVERWATCH_EXPORT void ReleaseServerWatch(IServerWatch *client);

@@ -47,30 +47,30 @@ class SDK final : public IServerWatch
 {
 public:
     SDK() = default;
-    SDK(const SDK&) = delete;
-    SDK& operator=(const SDK&) = delete;
+    SDK(const SDK &) = delete;
+    SDK &operator=(const SDK &) = delete;
     ~SDK() { closeSocket(); }
 
-    int Connect(const char* ip, int port) override;
+    int Connect(const char *ip, int port) override;
     int Close() override;
     int StopServer() override;
     int StartServer() override;
     int GetSystemCPU() override { return queryValue("systemCPU"); }
     int GetProcessCPU() override { return queryValue("processCPU"); }
-    int GetCPU(int* systemCPU, int* processCPU) override;
+    int GetCPU(int *systemCPU, int *processCPU) override;
     int GetTotalMem() override { return queryValue("totalMem"); }
     int GetAvailableMem() override { return queryValue("availableMem"); }
     int GetMemRatio() override { return queryValue("memRatio"); }
     int GetProcessMem() override { return queryValue("processMem"); }
     int GetDiskCount() override;
-    int GetDiskInfo(DiskInfo* out) override;
+    int GetDiskInfo(DiskInfo *out) override;
 
 private:
     int sendCommand(int mt);
     // Sends the status request and receives its reply; the reply's length, or
     // -1 on failure.
-    ssize_t requestState(char* buffer);
-    int queryValue(const char* key);
+    ssize_t requestState(char *buffer);
+    int queryValue(const char *key);
     void closeSocket();
 
     std::mutex m_lock;
@@ -86,7 +86,7 @@ void SDK::closeSocket()
     m_socket = -1;
 }
 
-int SDK::Connect(const char* ip, int port)
+int SDK::Connect(const char *ip, int port)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     // A second connect replaces the first connection instead of leaking it.
@@ -107,7 +107,7 @@ int SDK::Connect(const char* ip, int port)
         closeSocket();
         return -1;
     }
-    if (connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (connect(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
         if (!setBlocking(m_socket, true)) {
             closeSocket();
             return -1;
@@ -140,8 +140,8 @@ int SDK::Connect(const char* ip, int port)
     // Writable also means "failed" on POSIX: the outcome is in SO_ERROR.
     int error = 0;
     socklen_t length = sizeof error;
-    if (getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0
-        || !setBlocking(m_socket, true)) {
+    if (getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0 ||
+        !setBlocking(m_socket, true)) {
         closeSocket();
         return -1;
     }
@@ -180,7 +180,7 @@ int SDK::StartServer()
     return sendCommand(WatchStartServer);
 }
 
-ssize_t SDK::requestState(char* buffer)
+ssize_t SDK::requestState(char *buffer)
 {
     if (sendCommand(WatchQueryState) != 0)
         return -1;
@@ -191,7 +191,7 @@ ssize_t SDK::requestState(char* buffer)
     return received > 0 ? received : -1;
 }
 
-int SDK::queryValue(const char* key)
+int SDK::queryValue(const char *key)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     char buffer[ReplyBufferSize];
@@ -202,7 +202,7 @@ int SDK::queryValue(const char* key)
     return value;
 }
 
-int SDK::GetCPU(int* systemCPU, int* processCPU)
+int SDK::GetCPU(int *systemCPU, int *processCPU)
 {
     if (!systemCPU || !processCPU)
         return -1;
@@ -224,7 +224,7 @@ int SDK::GetDiskCount()
     return watchReplyDiskCount(buffer, static_cast<size_t>(length));
 }
 
-int SDK::GetDiskInfo(DiskInfo* out)
+int SDK::GetDiskInfo(DiskInfo *out)
 {
     if (!out)
         return -1;
@@ -238,12 +238,12 @@ int SDK::GetDiskInfo(DiskInfo* out)
 
 } // namespace
 
-IServerWatch* GetServerWatch()
+IServerWatch *GetServerWatch()
 {
     return new (std::nothrow) SDK;
 }
 
-void ReleaseServerWatch(IServerWatch* client)
+void ReleaseServerWatch(IServerWatch *client)
 {
-    delete static_cast<SDK*>(client);
+    delete static_cast<SDK *>(client);
 }

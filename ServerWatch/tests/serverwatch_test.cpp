@@ -16,8 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct ClientDeleter {
-    void operator()(IServerWatch* client) const { ReleaseServerWatch(client); }
+struct ClientDeleter
+{
+    void operator()(IServerWatch *client) const { ReleaseServerWatch(client); }
 };
 using Client = std::unique_ptr<IServerWatch, ClientDeleter>;
 
@@ -43,9 +44,10 @@ protected:
 
 // --- requests ---------------------------------------------------------------
 
-struct RequestCase {
-    const char* name;
-    std::function<void(IServerWatch*)> call;
+struct RequestCase
+{
+    const char *name;
+    std::function<void(IServerWatch *)> call;
     int mt;
 };
 
@@ -70,18 +72,18 @@ int processOut;
 INSTANTIATE_TEST_SUITE_P(
     EveryOperation, RequestBytes,
     ::testing::Values(
-        RequestCase{"StopServer", [](IServerWatch* c) { EXPECT_EQ(c->StopServer(), 0); }, 0},
-        RequestCase{"StartServer", [](IServerWatch* c) { EXPECT_EQ(c->StartServer(), 0); }, 1},
-        RequestCase{"GetSystemCPU", [](IServerWatch* c) { c->GetSystemCPU(); }, 2},
-        RequestCase{"GetProcessCPU", [](IServerWatch* c) { c->GetProcessCPU(); }, 2},
-        RequestCase{"GetCPU", [](IServerWatch* c) { c->GetCPU(&systemOut, &processOut); }, 2},
-        RequestCase{"GetTotalMem", [](IServerWatch* c) { c->GetTotalMem(); }, 2},
-        RequestCase{"GetAvailableMem", [](IServerWatch* c) { c->GetAvailableMem(); }, 2},
-        RequestCase{"GetMemRatio", [](IServerWatch* c) { c->GetMemRatio(); }, 2},
-        RequestCase{"GetProcessMem", [](IServerWatch* c) { c->GetProcessMem(); }, 2},
-        RequestCase{"GetDiskCount", [](IServerWatch* c) { c->GetDiskCount(); }, 2},
-        RequestCase{"GetDiskInfo", [](IServerWatch* c) { c->GetDiskInfo(diskBuffer); }, 2}),
-    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+        RequestCase{"StopServer", [](IServerWatch *c) { EXPECT_EQ(c->StopServer(), 0); }, 0},
+        RequestCase{"StartServer", [](IServerWatch *c) { EXPECT_EQ(c->StartServer(), 0); }, 1},
+        RequestCase{"GetSystemCPU", [](IServerWatch *c) { c->GetSystemCPU(); }, 2},
+        RequestCase{"GetProcessCPU", [](IServerWatch *c) { c->GetProcessCPU(); }, 2},
+        RequestCase{"GetCPU", [](IServerWatch *c) { c->GetCPU(&systemOut, &processOut); }, 2},
+        RequestCase{"GetTotalMem", [](IServerWatch *c) { c->GetTotalMem(); }, 2},
+        RequestCase{"GetAvailableMem", [](IServerWatch *c) { c->GetAvailableMem(); }, 2},
+        RequestCase{"GetMemRatio", [](IServerWatch *c) { c->GetMemRatio(); }, 2},
+        RequestCase{"GetProcessMem", [](IServerWatch *c) { c->GetProcessMem(); }, 2},
+        RequestCase{"GetDiskCount", [](IServerWatch *c) { c->GetDiskCount(); }, 2},
+        RequestCase{"GetDiskInfo", [](IServerWatch *c) { c->GetDiskInfo(diskBuffer); }, 2}),
+    [](const ::testing::TestParamInfo<RequestCase> &info) { return std::string(info.param.name); });
 
 TEST(ServerWatchOffline, requestsWithoutConnectionFailAtOnce)
 {
@@ -106,8 +108,9 @@ TEST(ServerWatchOffline, requestsWithoutConnectionFailAtOnce)
 
 // --- replies ----------------------------------------------------------------
 
-struct ReplyCase {
-    const char* name;
+struct ReplyCase
+{
+    const char *name;
     std::string reply;
     int systemCPU, processCPU, totalMem, availableMem, memRatio, processMem;
     int cpuResult; // GetCPU
@@ -115,7 +118,7 @@ struct ReplyCase {
     std::vector<DiskInfo> disks; // expected records of GetDiskInfo (-1 result when diskCount is -1)
 };
 
-std::ostream& operator<<(std::ostream& out, const ReplyCase& c)
+std::ostream &operator<<(std::ostream &out, const ReplyCase &c)
 {
     return out << c.name << ": " << c.reply;
 }
@@ -126,7 +129,7 @@ class ReplyTable : public ServerWatchTest, public ::testing::WithParamInterface<
 
 TEST_P(ReplyTable, readsFiguresByKey)
 {
-    const ReplyCase& c = GetParam();
+    const ReplyCase &c = GetParam();
     watchdog.setReply(c.reply);
     EXPECT_EQ(client->GetSystemCPU(), c.systemCPU);
     EXPECT_EQ(client->GetProcessCPU(), c.processCPU);
@@ -183,33 +186,76 @@ const std::vector<DiskInfo> noDisks;
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTable,
     ::testing::Values(
-        ReplyCase{"lowerCaseKeys",
-                  R"({"systemCPU":40,"processCPU":5,"totalMem":8192,"availableMem":2048,)"
-                  R"("memRatio":75,"processMem":300,"diskInfo":[[1,500,200],[2,1000,-1]],"other":"x"})",
-                  40, 5, 8192, 2048, 75, 300, 0, 2, {{1, 500, 200}, {2, 1000, -1}}},
+        ReplyCase{
+            "lowerCaseKeys",
+            R"({"systemCPU":40,"processCPU":5,"totalMem":8192,"availableMem":2048,)"
+            R"("memRatio":75,"processMem":300,"diskInfo":[[1,500,200],[2,1000,-1]],"other":"x"})",
+            40,
+            5,
+            8192,
+            2048,
+            75,
+            300,
+            0,
+            2,
+            {{1, 500, 200}, {2, 1000, -1}}},
         ReplyCase{"upperCaseKeys",
                   R"({"SYSTEMCPU":1,"PROCESSCPU":2,"TOTALMEM":3,"AVAILABLEMEM":4,"MEMRATIO":5,)"
                   R"("PROCESSMEM":6,"DISKINFO":[[7,8,9]]})",
-                  1, 2, 3, 4, 5, 6, 0, 1, {{7, 8, 9}}},
+                  1,
+                  2,
+                  3,
+                  4,
+                  5,
+                  6,
+                  0,
+                  1,
+                  {{7, 8, 9}}},
         ReplyCase{"fractionsTruncated",
                   R"({"systemCPU":12.9,"processCPU":-1.5,"totalMem":0.99,"availableMem":1,)"
                   R"("memRatio":99.99,"processMem":2,"diskInfo":[[1.7,2.5,3.9]]})",
-                  12, -1, 0, 1, 99, 2, 0, 1, {{1, 2, 3}}},
-        ReplyCase{"missingKeysFail", R"({"systemCPU":10,"memRatio":20})",
-                  10, -1, -1, -1, 20, -1, -1, -1, noDisks},
-        ReplyCase{"emptyDiskList", R"({"processCPU":3,"diskInfo":[]})",
-                  -1, 3, -1, -1, -1, -1, -1, 0, noDisks},
-        ReplyCase{"shortDiskEntriesKeepTheirPlace", R"({"diskInfo":[[1],[],[4,5,6,7]]})",
-                  -1, -1, -1, -1, -1, -1, -1, 3, {{1, 0, 0}, {0, 0, 0}, {4, 5, 6}}},
-        ReplyCase{"diskValuesBeyond32Bits", R"({"diskInfo":[[1,5000000000,-5000000000]]})",
-                  -1, -1, -1, -1, -1, -1, -1, 1, {{1, 5000000000LL, -5000000000LL}}},
-        ReplyCase{"hugeFiguresSaturate", R"({"totalMem":1e300,"availableMem":-1e300})",
-                  -1, -1, 2147483647, -2147483647 - 1, -1, -1, -1, -1, noDisks},
+                  12,
+                  -1,
+                  0,
+                  1,
+                  99,
+                  2,
+                  0,
+                  1,
+                  {{1, 2, 3}}},
+        ReplyCase{"missingKeysFail", R"({"systemCPU":10,"memRatio":20})", 10, -1, -1, -1, 20, -1,
+                  -1, -1, noDisks},
+        ReplyCase{"emptyDiskList", R"({"processCPU":3,"diskInfo":[]})", -1, 3, -1, -1, -1, -1, -1,
+                  0, noDisks},
+        ReplyCase{"shortDiskEntriesKeepTheirPlace",
+                  R"({"diskInfo":[[1],[],[4,5,6,7]]})",
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  3,
+                  {{1, 0, 0}, {0, 0, 0}, {4, 5, 6}}},
+        ReplyCase{"diskValuesBeyond32Bits",
+                  R"({"diskInfo":[[1,5000000000,-5000000000]]})",
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  -1,
+                  1,
+                  {{1, 5000000000LL, -5000000000LL}}},
+        ReplyCase{"hugeFiguresSaturate", R"({"totalMem":1e300,"availableMem":-1e300})", -1, -1,
+                  2147483647, -2147483647 - 1, -1, -1, -1, -1, noDisks},
         ReplyCase{"notJson", "systemCPU=4", -1, -1, -1, -1, -1, -1, -1, -1, noDisks},
         ReplyCase{"notAnObject", "[1,2,3]", -1, -1, -1, -1, -1, -1, -1, -1, noDisks},
-        ReplyCase{"fullReceiveBuffer", fullBufferReply(),
-                  -1, -1, 4096, -1, -1, -1, -1, 1, {{3, 4, 5}}}),
-    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+        ReplyCase{
+            "fullReceiveBuffer", fullBufferReply(), -1, -1, 4096, -1, -1, -1, -1, 1, {{3, 4, 5}}}),
+    [](const ::testing::TestParamInfo<ReplyCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ServerWatchTest, moreDisksThanCapacityFillOnlyTheCapacity)
 {
@@ -271,8 +317,8 @@ int unusedLoopbackPort()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
     close(fd); // nothing listens there any more
     return ntohs(address.sin_port);
 }
@@ -303,9 +349,9 @@ TEST(ServerWatchConnect, unansweredConnectGivesUpAfterItsWait)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ASSERT_EQ(listen(listener, 0), 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
     const int port = ntohs(address.sin_port);
 
     std::vector<Client> fillers;
@@ -330,7 +376,7 @@ TEST(ServerWatchConnect, unansweredConnectGivesUpAfterItsWait)
 TEST(ServerWatchRelease, releasingNullOrClosedClientIsHarmless)
 {
     ReleaseServerWatch(nullptr);
-    IServerWatch* client = GetServerWatch();
+    IServerWatch *client = GetServerWatch();
     EXPECT_EQ(client->Close(), 0);
     ReleaseServerWatch(client);
 }

@@ -35,7 +35,7 @@ class MODULEHOST_EXPORT IToolView : public QWidget
 
 public:
     // Does not call initAttribute: each view calls its own after its own set-up.
-    explicit IToolView(QWidget* parent = nullptr);
+    explicit IToolView(QWidget *parent = nullptr);
     ~IToolView() override;
 
     virtual QString displayName() const = 0;
@@ -50,23 +50,24 @@ public:
 // The fixed texts and icon file of one view class. The texts are source texts
 // of the plain QObject translation context; views return them through
 // QObject::tr.
-struct ToolViewInfo {
-    const char* className; // e.g. "MODULEHost::VideoView"
+struct ToolViewInfo
+{
+    const char *className; // e.g. "MODULEHost::VideoView"
     TABFLAG flag;
-    const char* displayName;
-    const char* descriptionName;
-    const char* iconFile;
+    const char *displayName;
+    const char *descriptionName;
+    const char *iconFile;
 };
 
 // The row of a view class, or null for a class that is no tool view.
-MODULEHOST_EXPORT const ToolViewInfo* toolViewInfo(const char* className);
+MODULEHOST_EXPORT const ToolViewInfo *toolViewInfo(const char *className);
 // Every row, in flag order (the map editor's view after the e-map preview).
-MODULEHOST_EXPORT const ToolViewInfo* toolViewInfos(int* count);
+MODULEHOST_EXPORT const ToolViewInfo *toolViewInfos(int *count);
 
 // What a view returns from its four operations, from its row.
-MODULEHOST_EXPORT QString toolViewDisplayName(const ToolViewInfo& info);
-MODULEHOST_EXPORT QString toolViewDescriptionName(const ToolViewInfo& info);
+MODULEHOST_EXPORT QString toolViewDisplayName(const ToolViewInfo &info);
+MODULEHOST_EXPORT QString toolViewDescriptionName(const ToolViewInfo &info);
 // The configuration's style path, then "images/", then the icon file.
-MODULEHOST_EXPORT QString toolViewIconPath(const char* iconFile);
+MODULEHOST_EXPORT QString toolViewIconPath(const char *iconFile);
 
 } // namespace MODULEHost

@@ -2,9 +2,9 @@
 
 namespace MODULEHost {
 
-ModuleHostMngr* ModuleHostMngr::m_pInstance = nullptr;
+ModuleHostMngr *ModuleHostMngr::m_pInstance = nullptr;
 
-ModuleHostMngr* ModuleHostMngr::instance()
+ModuleHostMngr *ModuleHostMngr::instance()
 {
     if (!m_pInstance)
         m_pInstance = new ModuleHostMngr;
@@ -17,12 +17,12 @@ void ModuleHostMngr::release()
     m_pInstance = nullptr;
 }
 
-void ModuleHostMngr::setMainWindow(QWidget* mainWindow)
+void ModuleHostMngr::setMainWindow(QWidget *mainWindow)
 {
     m_mainWindow = mainWindow;
 }
 
-QWidget* ModuleHostMngr::mainWindow() const
+QWidget *ModuleHostMngr::mainWindow() const
 {
     return m_mainWindow.data();
 }

@@ -11,21 +11,21 @@ namespace MODULEHost {
 class MODULEHOST_EXPORT ModuleHostMngr
 {
 public:
-    static ModuleHostMngr* instance();
+    static ModuleHostMngr *instance();
     // Deletes the holder; a later instance() creates a new one.
     static void release();
 
-    void setMainWindow(QWidget* mainWindow);
+    void setMainWindow(QWidget *mainWindow);
     // The main window, or null before setMainWindow (or after it was destroyed).
-    QWidget* mainWindow() const;
+    QWidget *mainWindow() const;
 
-    ModuleHostMngr(const ModuleHostMngr&) = delete;
-    ModuleHostMngr& operator=(const ModuleHostMngr&) = delete;
+    ModuleHostMngr(const ModuleHostMngr &) = delete;
+    ModuleHostMngr &operator=(const ModuleHostMngr &) = delete;
 
 private:
     ModuleHostMngr() = default;
 
-    static ModuleHostMngr* m_pInstance;
+    static ModuleHostMngr *m_pInstance;
     QPointer<QWidget> m_mainWindow;
 };
 

@@ -11,29 +11,27 @@ namespace {
 constexpr int MediumFromWidth = 1300;
 constexpr int LargeFromWidth = 1501;
 
-QString baseNameFor(const QWidget* parent)
+QString baseNameFor(const QWidget *parent)
 {
     QString name = QStringLiteral("://images/");
     const QString parentName = parent ? parent->objectName() : QString();
     // The alarm configuration shows the e-map's pictures.
     name += parentName == QLatin1String("MODULEHost__AlarmConfig")
-        ? QStringLiteral("MODULEHost__ElectroicMap")
-        : parentName;
-    const bool chinese = PelkoToolExt::PelkoToolManager::instance()->uiLanguages()
-        == QLatin1String("zh_cn");
+                ? QStringLiteral("MODULEHost__ElectroicMap")
+                : parentName;
+    const bool chinese =
+        PelkoToolExt::PelkoToolManager::instance()->uiLanguages() == QLatin1String("zh_cn");
     name += chinese ? QStringLiteral("_cn") : QStringLiteral("_en");
     return name;
 }
 
 } // namespace
 
-PictureWidget::PictureWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_baseName(baseNameFor(parent))
-    , m_small(new QPixmap(m_baseName + QStringLiteral("_1024768.jpg")))
-    , m_medium(new QPixmap(m_baseName + QStringLiteral("_1440900.jpg")))
-    , m_large(new QPixmap(m_baseName + QStringLiteral("_16801050.jpg")))
-    , m_current(m_small)
+PictureWidget::PictureWidget(QWidget *parent)
+    : QWidget(parent), m_baseName(baseNameFor(parent)),
+      m_small(new QPixmap(m_baseName + QStringLiteral("_1024768.jpg"))),
+      m_medium(new QPixmap(m_baseName + QStringLiteral("_1440900.jpg"))),
+      m_large(new QPixmap(m_baseName + QStringLiteral("_16801050.jpg"))), m_current(m_small)
 {
 }
 
@@ -44,14 +42,14 @@ PictureWidget::~PictureWidget()
     delete m_large;
 }
 
-void PictureWidget::resizeEvent(QResizeEvent* event)
+void PictureWidget::resizeEvent(QResizeEvent *event)
 {
     const int width = event->size().width();
     m_current = width < MediumFromWidth ? m_small : width < LargeFromWidth ? m_medium : m_large;
     QWidget::resizeEvent(event);
 }
 
-void PictureWidget::paintEvent(QPaintEvent*)
+void PictureWidget::paintEvent(QPaintEvent *)
 {
     if (m_current->isNull())
         return;

@@ -13,25 +13,25 @@ class MODULEHOST_EXPORT PictureWidget : public QWidget
 
 public:
     // The parent must be set and named.
-    explicit PictureWidget(QWidget* parent);
+    explicit PictureWidget(QWidget *parent);
     ~PictureWidget() override;
 
     // The resource name the pictures start with (without the size and ".jpg").
     QString pictureBaseName() const { return m_baseName; }
     // The picture in use (may be null when the resource is missing).
-    const QPixmap* currentPicture() const { return m_current; }
-    const QPixmap* smallPicture() const { return m_small; }
-    const QPixmap* mediumPicture() const { return m_medium; }
-    const QPixmap* largePicture() const { return m_large; }
+    const QPixmap *currentPicture() const { return m_current; }
+    const QPixmap *smallPicture() const { return m_small; }
+    const QPixmap *mediumPicture() const { return m_medium; }
+    const QPixmap *largePicture() const { return m_large; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_baseName;
-    QPixmap* m_small;
-    QPixmap* m_medium;
-    QPixmap* m_large;
-    QPixmap* m_current;
+    QPixmap *m_small;
+    QPixmap *m_medium;
+    QPixmap *m_large;
+    QPixmap *m_current;
 };

@@ -16,13 +16,11 @@ namespace {
 // Room for a preset name in the system code page, terminator included.
 constexpr int PresetNameBufferSize = 500;
 
-void textCallback(void*, int, const char*)
-{
-}
+void textCallback(void *, int, const char *) {}
 
 // Copies text into a fixed field without cutting a character; the field keeps
 // room for its terminating zero.
-void copyUtf8(char* field, int fieldSize, const QByteArray& text)
+void copyUtf8(char *field, int fieldSize, const QByteArray &text)
 {
     const int length = utf8FitLength(text.constData(), text.size(), fieldSize - 1);
     std::memcpy(field, text.constData(), static_cast<size_t>(length));
@@ -31,7 +29,7 @@ void copyUtf8(char* field, int fieldSize, const QByteArray& text)
 
 } // namespace
 
-std::atomic<PlayerViewCore*> PlayerViewCore::s_instance{nullptr};
+std::atomic<PlayerViewCore *> PlayerViewCore::s_instance{nullptr};
 
 PlayerViewCore::PlayerViewCore() = default;
 
@@ -41,9 +39,9 @@ PlayerViewCore::~PlayerViewCore()
     RegisterCallback(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-PlayerViewCore* PlayerViewCore::instance()
+PlayerViewCore *PlayerViewCore::instance()
 {
-    PlayerViewCore* core = s_instance.load();
+    PlayerViewCore *core = s_instance.load();
     if (!core) {
         core = new PlayerViewCore;
         s_instance.store(core);
@@ -53,7 +51,7 @@ PlayerViewCore* PlayerViewCore::instance()
 
 void PlayerViewCore::release()
 {
-    PlayerViewCore* core = s_instance.load();
+    PlayerViewCore *core = s_instance.load();
     if (!core)
         return;
     // Returns once a callback in progress has returned; none follows.
@@ -62,7 +60,7 @@ void PlayerViewCore::release()
     delete core;
 }
 
-void PlayerViewCore::initilizeStreamView(uintptr_t mainWindow, const QString& language)
+void PlayerViewCore::initilizeStreamView(uintptr_t mainWindow, const QString &language)
 {
     Player_Init(mainWindow);
     Player_SetLanguage(language.toLatin1().constData());
@@ -71,7 +69,7 @@ void PlayerViewCore::initilizeStreamView(uintptr_t mainWindow, const QString& la
     Player_Command(4);
 }
 
-_ST_ChnInfo PlayerViewCore::channelRecord(const AllPlayViewInfo& info)
+_ST_ChnInfo PlayerViewCore::channelRecord(const AllPlayViewInfo &info)
 {
     _ST_ChnInfo record{};
     const QByteArray name = info.channel.channelName.toUtf8();
@@ -90,7 +88,7 @@ _ST_ChnInfo PlayerViewCore::channelRecord(const AllPlayViewInfo& info)
     return record;
 }
 
-bool PlayerViewCore::Connect(const AllPlayViewInfo& info)
+bool PlayerViewCore::Connect(const AllPlayViewInfo &info)
 {
     _ST_ChnInfo record = channelRecord(info);
     return CStreamView::Connect(record);
@@ -101,7 +99,7 @@ void PlayerViewCore::spliteWindow(SplitNum split)
     DividWindow(split);
 }
 
-void PlayerViewCore::setVideoView(QWidget* view)
+void PlayerViewCore::setVideoView(QWidget *view)
 {
     std::lock_guard<std::mutex> locker(m_viewMutex);
     m_videoView = view;
@@ -117,26 +115,26 @@ void PlayerViewCore::post(int type)
                                     Qt::LowEventPriority);
 }
 
-void PlayerViewCore::onConnectStateCallback(void*, _ST_ChnInfo* info, ConnectState)
+void PlayerViewCore::onConnectStateCallback(void *, _ST_ChnInfo *info, ConnectState)
 {
-    PlayerViewCore* core = s_instance.load();
+    PlayerViewCore *core = s_instance.load();
     if (!core || !info)
         return;
     if (info->nWindow == core->GetSelectedIndex())
         core->post(PlayerConnectStateEvent);
 }
 
-void PlayerViewCore::onChannelStateCallback(void*, _ST_ChnInfo*, unsigned long state)
+void PlayerViewCore::onChannelStateCallback(void *, _ST_ChnInfo *, unsigned long state)
 {
-    PlayerViewCore* core = s_instance.load();
+    PlayerViewCore *core = s_instance.load();
     if (!core)
         return;
     core->post(state & ChannelStateSound ? PlayerSoundOnEvent : PlayerSoundOffEvent);
 }
 
-void PlayerViewCore::onPTZConfigDataCallback(PTZ_INFO_T* info)
+void PlayerViewCore::onPTZConfigDataCallback(PTZ_INFO_T *info)
 {
-    PlayerViewCore* core = s_instance.load();
+    PlayerViewCore *core = s_instance.load();
     if (!core || !info)
         return;
     {
@@ -169,7 +167,7 @@ QList<_PATROL_NOD> PlayerViewCore::getPatrolList() const
     return m_patrolList;
 }
 
-void PlayerViewCore::addOnePreset(const QByteArray& name)
+void PlayerViewCore::addOnePreset(const QByteArray &name)
 {
     int id = 1;
     {

@@ -32,9 +32,9 @@ private slots:
         QVERIFY(!picture.smallPicture()->isNull());
         QVERIFY(!picture.mediumPicture()->isNull());
         QVERIFY(!picture.largePicture()->isNull());
-        const QPixmap* expected = size == "small" ? picture.smallPicture()
-            : size == "medium"                    ? picture.mediumPicture()
-                                                  : picture.largePicture();
+        const QPixmap *expected = size == "small"    ? picture.smallPicture()
+                                  : size == "medium" ? picture.mediumPicture()
+                                                     : picture.largePicture();
         // Resize events reach a hidden widget when it is shown or sent explicitly.
         QResizeEvent event(QSize(width, 600), QSize());
         QCoreApplication::sendEvent(&picture, &event);
@@ -46,13 +46,17 @@ private slots:
         QTest::addColumn<QString>("parentName");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("baseName");
-        QTest::newRow("english") << "MODULEHost__DigitalMatrix" << "en_us"
+        QTest::newRow("english") << "MODULEHost__DigitalMatrix"
+                                 << "en_us"
                                  << "://images/MODULEHost__DigitalMatrix_en";
-        QTest::newRow("chinese") << "MODULEHost__StorageConfig" << "zh_cn"
+        QTest::newRow("chinese") << "MODULEHost__StorageConfig"
+                                 << "zh_cn"
                                  << "://images/MODULEHost__StorageConfig_cn";
-        QTest::newRow("other language") << "MODULEHost__StorageConfig" << "zh_CN"
+        QTest::newRow("other language") << "MODULEHost__StorageConfig"
+                                        << "zh_CN"
                                         << "://images/MODULEHost__StorageConfig_en";
-        QTest::newRow("alarm config shows the map") << "MODULEHost__AlarmConfig" << "zh_cn"
+        QTest::newRow("alarm config shows the map") << "MODULEHost__AlarmConfig"
+                                                    << "zh_cn"
                                                     << "://images/MODULEHost__ElectroicMap_cn";
     }
 

@@ -23,11 +23,11 @@ public:
     int count(int type) const { return types.count(type); }
 
 protected:
-    void customEvent(QEvent* event) override { types << event->type(); }
+    void customEvent(QEvent *event) override { types << event->type(); }
 };
 
-AllPlayViewInfo playInfo(const QString& device, int channel, int window,
-                         const QString& name = QStringLiteral("Gate"))
+AllPlayViewInfo playInfo(const QString &device, int channel, int window,
+                         const QString &name = QStringLiteral("Gate"))
 {
     AllPlayViewInfo info;
     info.channel.channelName = name;
@@ -42,8 +42,8 @@ AllPlayViewInfo playInfo(const QString& device, int channel, int window,
 }
 
 // PTZ data as the library hands it over.
-std::unique_ptr<PTZ_INFO_T> ptzData(const QList<QPair<int, QByteArray>>& presets,
-                                    const QList<QPair<int, int>>& patrol = {})
+std::unique_ptr<PTZ_INFO_T> ptzData(const QList<QPair<int, QByteArray>> &presets,
+                                    const QList<QPair<int, int>> &patrol = {})
 {
     auto info = std::make_unique<PTZ_INFO_T>();
     std::memset(info.get(), 0, sizeof(PTZ_INFO_T));
@@ -59,13 +59,13 @@ std::unique_ptr<PTZ_INFO_T> ptzData(const QList<QPair<int, QByteArray>>& presets
     return info;
 }
 
-QByteArray gbk(const char* utf8)
+QByteArray gbk(const char *utf8)
 {
     char buffer[200] = {};
     return utf8ToAnsi(utf8, buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray();
 }
 
-int offlineWhenMarked(const char* number, void*)
+int offlineWhenMarked(const char *number, void *)
 {
     return std::strstr(number, "OFF") ? 0 : 1;
 }
@@ -102,17 +102,20 @@ private slots:
         QTest::addColumn<QString>("device");
         QTest::addColumn<QByteArray>("expectedName");
         QTest::addColumn<QByteArray>("expectedDevice");
-        QTest::newRow("plain") << "Gate" << "KX5" << QByteArray("Gate") << QByteArray("KX5");
-        QTest::newRow("chinese name in GBK") << QString::fromUtf8("大门") << "KX5"
-                                             << gbk("大门") << QByteArray("KX5");
-        QTest::newRow("120 characters cut to 99") << QString(120, 'a') << "KX5"
-                                                  << QByteArray(99, 'a') << QByteArray("KX5");
-        QTest::newRow("long device number cut to 16") << "Gate" << "ABCDEFGHIJKLMNOPQRS"
-                                                      << QByteArray("Gate") << QByteArray("ABCDEFGHIJKLMNOP");
+        QTest::newRow("plain") << "Gate"
+                               << "KX5" << QByteArray("Gate") << QByteArray("KX5");
+        QTest::newRow("chinese name in GBK")
+            << QString::fromUtf8("大门") << "KX5" << gbk("大门") << QByteArray("KX5");
+        QTest::newRow("120 characters cut to 99")
+            << QString(120, 'a') << "KX5" << QByteArray(99, 'a') << QByteArray("KX5");
+        QTest::newRow("long device number cut to 16")
+            << "Gate"
+            << "ABCDEFGHIJKLMNOPQRS" << QByteArray("Gate") << QByteArray("ABCDEFGHIJKLMNOP");
         // 60 Chinese characters need 120 bytes in GBK: the UTF-8 bytes are cut at a
         // character boundary instead (33 characters of 3 bytes).
-        QTest::newRow("long chinese name") << QString(60, QChar(0x5927)) << "KX5"
-                                           << QString(33, QChar(0x5927)).toUtf8() << QByteArray("KX5");
+        QTest::newRow("long chinese name")
+            << QString(60, QChar(0x5927)) << "KX5" << QString(33, QChar(0x5927)).toUtf8()
+            << QByteArray("KX5");
     }
 
     void fillsTheChannelRecord()
@@ -163,8 +166,8 @@ private slots:
 
     void ptzDataReplacesMapAndListAndPosts()
     {
-        core->onPTZConfigDataCallback(ptzData({{2, "door"}, {1, gbk("大门")}, {2, "gate"}},
-                                              {{1, 5}, {2, 10}}).get());
+        core->onPTZConfigDataCallback(
+            ptzData({{2, "door"}, {1, gbk("大门")}, {2, "gate"}}, {{1, 5}, {2, 10}}).get());
         QMap<int, QByteArray> expected{{1, QByteArray("大门")}, {2, QByteArray("gate")}};
         QCOMPARE(core->getPresetMap(), expected);
         QCOMPARE(core->getPatrolList().size(), 2);
@@ -306,7 +309,7 @@ private slots:
     }
 
 private:
-    PlayerViewCore* core = nullptr;
+    PlayerViewCore *core = nullptr;
     EventSink sink;
     QTemporaryDir store;
 };

@@ -41,16 +41,16 @@ bool FakeWatchdog::start()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || listen(m_listener, 8) != 0
-        || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        listen(m_listener, 8) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return false;
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { run(); });
     return true;
 }
 
-void FakeWatchdog::setReply(const std::string& reply)
+void FakeWatchdog::setReply(const std::string &reply)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_reply = reply;
@@ -131,8 +131,8 @@ void FakeWatchdog::serve(int client)
             // The request number is the first run of digits after "mt".
             const size_t key = request.find("\"mt\"");
             const size_t digits = key == std::string::npos
-                ? std::string::npos
-                : request.find_first_of("0123456789", key);
+                                      ? std::string::npos
+                                      : request.find_first_of("0123456789", key);
             const int mt = digits == std::string::npos ? -1 : std::atoi(request.c_str() + digits);
 
             Mode mode;

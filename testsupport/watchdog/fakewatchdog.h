@@ -14,22 +14,22 @@ class FakeWatchdog
 {
 public:
     enum class Mode {
-        Reply,       // send the scripted reply text
-        Silent,      // read the request and answer nothing
+        Reply,          // send the scripted reply text
+        Silent,         // read the request and answer nothing
         CloseOnRequest, // close the connection instead of answering
     };
 
     FakeWatchdog();
     ~FakeWatchdog();
-    FakeWatchdog(const FakeWatchdog&) = delete;
-    FakeWatchdog& operator=(const FakeWatchdog&) = delete;
+    FakeWatchdog(const FakeWatchdog &) = delete;
+    FakeWatchdog &operator=(const FakeWatchdog &) = delete;
 
     // False when no listening socket could be opened.
     bool start();
     int port() const { return m_port; }
 
     // Replies are sent as they are, in one send, for every later status request.
-    void setReply(const std::string& reply);
+    void setReply(const std::string &reply);
     void setMode(Mode mode);
 
     // The raw requests received so far, in order.

@@ -37,7 +37,8 @@ class QRect;
 
 // One channel as the player connects it; 216 bytes, zero-filled before use.
 // Channel name in the system code page (GBK), the other texts 8-bit.
-struct _ST_ChnInfo {
+struct _ST_ChnInfo
+{
     char szChnName[100];
     char szDevIP[17];
     char reserved1[3];
@@ -50,7 +51,7 @@ struct _ST_ChnInfo {
     int32_t nWindow; // 0 when the caller names no window
 };
 typedef _ST_ChnInfo ST_ChnInfo;
-typedef _ST_ChnInfo* PST_ChnInfo;
+typedef _ST_ChnInfo *PST_ChnInfo;
 
 static_assert(sizeof(_ST_ChnInfo) == 216, "channel record size");
 static_assert(offsetof(_ST_ChnInfo, szDevIP) == 100, "device address offset");
@@ -62,7 +63,8 @@ static_assert(offsetof(_ST_ChnInfo, nChannel) == 208, "channel number offset");
 static_assert(offsetof(_ST_ChnInfo, nWindow) == 212, "window offset");
 
 // One device as the player reports it; 228 bytes. Name in the system code page.
-struct ST_Device {
+struct ST_Device
+{
     char szDevName[100];
     char szDevIP[17];
     char reserved1[3];
@@ -89,7 +91,8 @@ static_assert(offsetof(ST_Device, nDevType) == 212, "type offset");
 static_assert(offsetof(ST_Device, nOnline) == 224, "online flag offset");
 
 // One patrol point: a preset and how long the camera stays there, in seconds.
-struct _PATROL_NOD {
+struct _PATROL_NOD
+{
     int32_t presetId;
     int32_t stayTime;
 };
@@ -99,7 +102,8 @@ constexpr int PlayerMaxPatrolPoints = 256;
 constexpr int PlayerPresetNameSize = 32;
 
 // The pan-tilt-zoom configuration of one channel, handed to the PTZ data callback.
-struct PTZ_INFO_T {
+struct PTZ_INFO_T
+{
     char szDevNo[48];
     int32_t nChannel;
     int32_t nWindow;
@@ -119,14 +123,15 @@ static_assert(offsetof(PTZ_INFO_T, patrols) == 9280, "patrol points offset");
 #pragma pack(push, 1)
 // One recording found by RemoteVideoCheck; 45 bytes, packed. Callers read only
 // the start time and hand the rest back to RemoteVideoPlay unchanged.
-struct _ST_RemoteVideo {
+struct _ST_RemoteVideo
+{
     uint32_t nIndex;
     uint32_t nSize;
-    char szDate[9];       // "yyyyMMdd"
-    uint8_t byType;       // 0 normal, 1 alarm
+    char szDate[9]; // "yyyyMMdd"
+    uint8_t byType; // 0 normal, 1 alarm
     char reserved[11];
-    char szStartTime[7];  // "hhmmss"
-    char szEndTime[7];    // "hhmmss"
+    char szStartTime[7]; // "hhmmss"
+    char szEndTime[7];   // "hhmmss"
     uint8_t byChannel;
     uint8_t reserved2;
 };
@@ -136,7 +141,14 @@ typedef _ST_RemoteVideo ST_RemoteVideo;
 static_assert(sizeof(_ST_RemoteVideo) == 45, "remote record size");
 static_assert(offsetof(_ST_RemoteVideo, szStartTime) == 29, "start time offset");
 
-enum SplitNum { SPLIT_1 = 1, SPLIT_4 = 4, SPLIT_9 = 9, SPLIT_16 = 16, SPLIT_25 = 25, SPLIT_36 = 36 };
+enum SplitNum {
+    SPLIT_1 = 1,
+    SPLIT_4 = 4,
+    SPLIT_9 = 9,
+    SPLIT_16 = 16,
+    SPLIT_25 = 25,
+    SPLIT_36 = 36
+};
 
 enum ConnectState {
     CS_IDLE = 0,
@@ -157,7 +169,13 @@ enum MouseEventType {
 
 enum ChannelCtrlType { CCT_LOCAL_RECORD = 0, CCT_SOUND = 2 };
 
-enum PlayBackCtrlType { PBCT_PLAY = 0, PBCT_PAUSE = 1, PBCT_STOP = 2, PBCT_SLOW = 3, PBCT_FAST = 4 };
+enum PlayBackCtrlType {
+    PBCT_PLAY = 0,
+    PBCT_PAUSE = 1,
+    PBCT_STOP = 2,
+    PBCT_SLOW = 3,
+    PBCT_FAST = 4
+};
 
 // Camera command kinds and codes of CameraCtrl.
 enum CameraCtrlKind { CCK_APERTURE = 1, CCK_FOCUS = 2, CCK_ZOOM = 3, CCK_PAN_TILT = 4 };
@@ -168,46 +186,46 @@ constexpr unsigned long ChannelStateVideo = 0x01;
 constexpr unsigned long ChannelStateRecording = 0x10;
 constexpr unsigned long ChannelStateSound = 0x20;
 
-typedef void (*StreamConnectStateCallback)(void* user, _ST_ChnInfo* info, ConnectState state);
-typedef void (*StreamChannelStateCallback)(void* user, _ST_ChnInfo* info, unsigned long state);
-typedef void (*StreamTextCallback)(void* user, int window, const char* text);
-typedef void (*StreamRemoteVideoCallback)(void* user, ST_RemoteVideo* records, int count);
-typedef void (*StreamProgressCallback)(void* user, int window, unsigned long position,
+typedef void (*StreamConnectStateCallback)(void *user, _ST_ChnInfo *info, ConnectState state);
+typedef void (*StreamChannelStateCallback)(void *user, _ST_ChnInfo *info, unsigned long state);
+typedef void (*StreamTextCallback)(void *user, int window, const char *text);
+typedef void (*StreamRemoteVideoCallback)(void *user, ST_RemoteVideo *records, int count);
+typedef void (*StreamProgressCallback)(void *user, int window, unsigned long position,
                                        unsigned long total);
-typedef void (*StreamDownloadRateCallback)(void* user, int window, unsigned long bytesPerSecond);
-typedef void (*StreamPtzDataCallback)(PTZ_INFO_T* info);
+typedef void (*StreamDownloadRateCallback)(void *user, int window, unsigned long bytesPerSecond);
+typedef void (*StreamPtzDataCallback)(PTZ_INFO_T *info);
 
 class STREAMVIEW_EXPORT CStreamView
 {
 public:
     CStreamView();
     virtual ~CStreamView();
-    CStreamView(const CStreamView&) = delete;
-    CStreamView& operator=(const CStreamView&) = delete;
+    CStreamView(const CStreamView &) = delete;
+    CStreamView &operator=(const CStreamView &) = delete;
 
     // Replaces every callback; a null one is never called.
-    void RegisterCallback(void* user, StreamConnectStateCallback connectState,
+    void RegisterCallback(void *user, StreamConnectStateCallback connectState,
                           StreamChannelStateCallback channelState, StreamTextCallback text,
                           StreamRemoteVideoCallback remoteVideo, StreamProgressCallback progress,
                           StreamDownloadRateCallback downloadRate, StreamPtzDataCallback ptzData);
 
     // Opens the channel in its window (the selected one for 0); false when the
     // window does not exist. The connect state follows through the callback.
-    bool Connect(_ST_ChnInfo& info);
+    bool Connect(_ST_ChnInfo &info);
     void DividWindow(SplitNum split);
     int GetWindowNum() const;
     int GetSelectedIndex() const;
     void DisconnectAll(int flag);
     void CleanChnInfo(int window);
     // Fills at most count records, one per window from window 1; the number filled.
-    int GetCurrentChnInfos(_ST_ChnInfo* infos, int count) const;
+    int GetCurrentChnInfos(_ST_ChnInfo *infos, int count) const;
     // The window's state bits; fills info with its channel when info is given.
-    unsigned long GetChannelState(_ST_ChnInfo* info, int window) const;
+    unsigned long GetChannelState(_ST_ChnInfo *info, int window) const;
 
-    void SetDisplayRect(QObject* window, const QRect& rect);
-    void Paint(QImage* target) const;
-    void MouseEvent(MouseEventType type, const QPoint& point);
-    void MouseZoom(const QPoint& point, int zoomIn);
+    void SetDisplayRect(QObject *window, const QRect &rect);
+    void Paint(QImage *target) const;
+    void MouseEvent(MouseEventType type, const QPoint &point);
+    void MouseZoom(const QPoint &point, int zoomIn);
     void WindowMoved();
 
     void ChannelCtrl(ChannelCtrlType type, int on, int window);
@@ -218,7 +236,7 @@ public:
     // Non-zero when the window has a connected camera; its configuration then
     // follows through the PTZ data callback.
     int PtzConfig(int window);
-    void AddPreset(int id, const char* name);
+    void AddPreset(int id, const char *name);
     void DelPreset(int id);
     void CallPreset(int id);
     void AddPatrol(int presetId, int stayTime);
@@ -228,9 +246,9 @@ public:
 
     // Recordings of a channel on a day ("yyyyMMdd"); exactly one remote-video
     // callback follows each call, in call order. 0 when the request was taken.
-    int RemoteVideoCheck(const char* date, _ST_ChnInfo* info);
-    bool RemoteVideoPlay(ST_RemoteVideo* record, int window, _ST_ChnInfo* info);
-    bool LocalVideoPlay(const char* path, int window);
+    int RemoteVideoCheck(const char *date, _ST_ChnInfo *info);
+    bool RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInfo *info);
+    bool LocalVideoPlay(const char *path, int window);
     void PlayBackCtrl(int type);
     void PlayStepForward(int window);
     // Doublings from normal speed: -2 (1/4x) to 2 (4x).
@@ -241,7 +259,7 @@ public:
     void SetAlarmVideoMode();
     // The window's current local recording (absolute path, UTF-8), or null. The
     // text stays valid until the next call on this player.
-    const char* GetRecordFileName(int window);
+    const char *GetRecordFileName(int window);
     void EnablePlayBar();
 
     struct Impl;
@@ -252,13 +270,13 @@ private:
 
 extern "C" {
 STREAMVIEW_EXPORT int Player_Init(uintptr_t mainWindow);
-STREAMVIEW_EXPORT void Player_SetLanguage(const char* language);
+STREAMVIEW_EXPORT void Player_SetLanguage(const char *language);
 STREAMVIEW_EXPORT int Player_Command(int command);
 // One search of the local network (kind 0 Vistrel, 1 ONVIF): count records, or
 // null when none. The array stays valid until the next search of the same kind.
-STREAMVIEW_EXPORT ST_Device* Player_GetLanDevice(int* count, int kind);
+STREAMVIEW_EXPORT ST_Device *Player_GetLanDevice(int *count, int kind);
 // The device's current record; safe on several threads at once.
-STREAMVIEW_EXPORT ST_Device Player_GetDeviceInfo(const char* deviceNumber);
+STREAMVIEW_EXPORT ST_Device Player_GetDeviceInfo(const char *deviceNumber);
 // Folder of local recordings (GBK text).
-STREAMVIEW_EXPORT void Player_SetStorePath(const char* path);
+STREAMVIEW_EXPORT void Player_SetStorePath(const char *path);
 }

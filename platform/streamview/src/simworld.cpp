@@ -17,8 +17,8 @@ constexpr double TiltDegreesPerSecond = 20;
 constexpr double ZoomStepsPerSecond = 0.5;
 constexpr double MaxZoom = 8;
 
-ST_Device makeDevice(const char* name, const char* ip, int port, const char* number,
-                     int channels, int type)
+ST_Device makeDevice(const char *name, const char *ip, int port, const char *number, int channels,
+                     int type)
 {
     ST_Device device{};
     copyField(device.szDevName, sizeof device.szDevName, name);
@@ -46,7 +46,7 @@ double wrapPan(double pan)
 
 } // namespace
 
-void copyField(char* field, size_t size, const char* text)
+void copyField(char *field, size_t size, const char *text)
 {
     std::memset(field, 0, size);
     if (!text || size == 0)
@@ -54,7 +54,7 @@ void copyField(char* field, size_t size, const char* text)
     std::strncpy(field, text, size - 1);
 }
 
-SimWorld& SimWorld::instance()
+SimWorld &SimWorld::instance()
 {
     static SimWorld world;
     return world;
@@ -91,30 +91,30 @@ void SimWorld::reset()
     resetLocked();
 }
 
-bool SimWorld::isOnline(const char* deviceNumber)
+bool SimWorld::isOnline(const char *deviceNumber)
 {
     PlayerSimOnlineRule rule;
-    void* context;
+    void *context;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         rule = m_rule;
         context = m_ruleContext;
     }
-    const char* number = deviceNumber ? deviceNumber : "";
+    const char *number = deviceNumber ? deviceNumber : "";
     if (rule)
         return rule(number, context) != 0;
     return number[0] != '\0';
 }
 
-ST_Device SimWorld::deviceInfo(const char* deviceNumber)
+ST_Device SimWorld::deviceInfo(const char *deviceNumber)
 {
-    const char* number = deviceNumber ? deviceNumber : "";
+    const char *number = deviceNumber ? deviceNumber : "";
     ST_Device device{};
     bool found = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        for (const auto& list : m_lanDevices) {
-            for (const ST_Device& known : list) {
+        for (const auto &list : m_lanDevices) {
+            for (const ST_Device &known : list) {
                 if (std::strncmp(known.szDevNo, number, sizeof known.szDevNo) == 0) {
                     device = known;
                     found = true;
@@ -135,7 +135,7 @@ ST_Device SimWorld::deviceInfo(const char* deviceNumber)
     return device;
 }
 
-ST_Device* SimWorld::lanSearch(int* count, int kind)
+ST_Device *SimWorld::lanSearch(int *count, int kind)
 {
     if (count)
         *count = 0;
@@ -146,7 +146,7 @@ ST_Device* SimWorld::lanSearch(int* count, int kind)
         std::lock_guard<std::mutex> guard(m_mutex);
         found = m_lanDevices[kind];
     }
-    for (ST_Device& device : found)
+    for (ST_Device &device : found)
         device.nOnline = isOnline(device.szDevNo) ? 1 : 0;
     std::lock_guard<std::mutex> guard(m_mutex);
     m_lanResults[kind] = std::move(found);
@@ -155,14 +155,14 @@ ST_Device* SimWorld::lanSearch(int* count, int kind)
     return m_lanResults[kind].empty() ? nullptr : m_lanResults[kind].data();
 }
 
-void SimWorld::setRule(PlayerSimOnlineRule rule, void* context)
+void SimWorld::setRule(PlayerSimOnlineRule rule, void *context)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_rule = rule;
     m_ruleContext = context;
 }
 
-void SimWorld::setLanDevices(int kind, const ST_Device* devices, int count)
+void SimWorld::setLanDevices(int kind, const ST_Device *devices, int count)
 {
     if (kind != 0 && kind != 1)
         return;
@@ -190,7 +190,7 @@ QString SimWorld::storePath()
     return m_storePath;
 }
 
-void SimWorld::setStorePath(const QString& path)
+void SimWorld::setStorePath(const QString &path)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     m_storePath = path;
@@ -198,26 +198,27 @@ void SimWorld::setStorePath(const QString& path)
         m_storePath += QLatin1Char('/');
 }
 
-std::string SimWorld::cameraKey(const char* deviceNumber, int channel)
+std::string SimWorld::cameraKey(const char *deviceNumber, int channel)
 {
     return std::string(deviceNumber ? deviceNumber : "") + '/' + std::to_string(channel);
 }
 
-Camera& SimWorld::camera(const std::string& key)
+Camera &SimWorld::camera(const std::string &key)
 {
     return m_cameras[key];
 }
 
-CameraPosition SimWorld::positionAt(const Camera& camera, Clock::time_point now)
+CameraPosition SimWorld::positionAt(const Camera &camera, Clock::time_point now)
 {
     if (camera.patrolling && !camera.patrolPath.empty()) {
         long long cycle = 0;
-        for (const auto& point : camera.patrolPath)
+        for (const auto &point : camera.patrolPath)
             cycle += point.second;
         long long elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - camera.patrolStart).count()
-            % std::max(1LL, cycle);
-        for (const auto& point : camera.patrolPath) {
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - camera.patrolStart)
+                .count() %
+            std::max(1LL, cycle);
+        for (const auto &point : camera.patrolPath) {
             if (elapsed < point.second)
                 return point.first;
             elapsed -= point.second;
@@ -232,29 +233,29 @@ CameraPosition SimWorld::positionAt(const Camera& camera, Clock::time_point now)
     return position;
 }
 
-void SimWorld::settle(Camera& camera, Clock::time_point now)
+void SimWorld::settle(Camera &camera, Clock::time_point now)
 {
     camera.base = positionAt(camera, now);
     camera.baseTime = now;
 }
 
-CameraPosition SimWorld::position(const std::string& key)
+CameraPosition SimWorld::position(const std::string &key)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     auto found = m_cameras.find(key);
     return found == m_cameras.end() ? CameraPosition() : positionAt(found->second, Clock::now());
 }
 
-bool SimWorld::knownCamera(const std::string& key)
+bool SimWorld::knownCamera(const std::string &key)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_cameras.count(key) != 0;
 }
 
-void SimWorld::move(const std::string& key, unsigned kind, bool start, unsigned code)
+void SimWorld::move(const std::string &key, unsigned kind, bool start, unsigned code)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Camera& cam = camera(key);
+    Camera &cam = camera(key);
     const auto now = Clock::now();
     settle(cam, now);
     cam.patrolling = false;
@@ -263,25 +264,39 @@ void SimWorld::move(const std::string& key, unsigned kind, bool start, unsigned 
         if (!start)
             return;
         switch (code) {
-        case CCC_UP: cam.tiltSpeed = TiltDegreesPerSecond; break;
-        case CCC_DOWN: cam.tiltSpeed = -TiltDegreesPerSecond; break;
-        case CCC_LEFT: cam.panSpeed = -PanDegreesPerSecond; break;
-        case CCC_RIGHT: cam.panSpeed = PanDegreesPerSecond; break;
-        case CCC_CENTRE: cam.base = CameraPosition(); break;
-        default: break;
+        case CCC_UP:
+            cam.tiltSpeed = TiltDegreesPerSecond;
+            break;
+        case CCC_DOWN:
+            cam.tiltSpeed = -TiltDegreesPerSecond;
+            break;
+        case CCC_LEFT:
+            cam.panSpeed = -PanDegreesPerSecond;
+            break;
+        case CCC_RIGHT:
+            cam.panSpeed = PanDegreesPerSecond;
+            break;
+        case CCC_CENTRE:
+            cam.base = CameraPosition();
+            break;
+        default:
+            break;
         }
     } else if (kind == CCK_ZOOM) {
-        cam.zoomSpeed = !start ? 0 : code == 1 ? ZoomStepsPerSecond : code == 2 ? -ZoomStepsPerSecond : 0;
+        cam.zoomSpeed = !start      ? 0
+                        : code == 1 ? ZoomStepsPerSecond
+                        : code == 2 ? -ZoomStepsPerSecond
+                                    : 0;
     }
     // Aperture, focus and the assist switches change nothing in the picture.
 }
 
-void SimWorld::addPreset(const std::string& key, int id, const char* name)
+void SimWorld::addPreset(const std::string &key, int id, const char *name)
 {
     if (id < 1 || id > PlayerMaxPresets)
         return;
     std::lock_guard<std::mutex> guard(m_mutex);
-    Camera& cam = camera(key);
+    Camera &cam = camera(key);
     Preset preset;
     char field[PlayerPresetNameSize];
     copyField(field, sizeof field, name);
@@ -290,16 +305,16 @@ void SimWorld::addPreset(const std::string& key, int id, const char* name)
     cam.presets[id] = preset;
 }
 
-void SimWorld::delPreset(const std::string& key, int id)
+void SimWorld::delPreset(const std::string &key, int id)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     camera(key).presets.erase(id);
 }
 
-void SimWorld::callPreset(const std::string& key, int id)
+void SimWorld::callPreset(const std::string &key, int id)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Camera& cam = camera(key);
+    Camera &cam = camera(key);
     auto found = cam.presets.find(id);
     if (found == cam.presets.end())
         return;
@@ -309,49 +324,50 @@ void SimWorld::callPreset(const std::string& key, int id)
     cam.baseTime = Clock::now();
 }
 
-void SimWorld::addPatrol(const std::string& key, int presetId, int stayTime)
+void SimWorld::addPatrol(const std::string &key, int presetId, int stayTime)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Camera& cam = camera(key);
+    Camera &cam = camera(key);
     if (static_cast<int>(cam.patrol.size()) >= PlayerMaxPatrolPoints)
         return;
     cam.patrol.push_back(_PATROL_NOD{presetId, stayTime});
 }
 
-void SimWorld::delPatrol(const std::string& key, int index)
+void SimWorld::delPatrol(const std::string &key, int index)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Camera& cam = camera(key);
+    Camera &cam = camera(key);
     if (index >= 0 && index < static_cast<int>(cam.patrol.size()))
         cam.patrol.erase(cam.patrol.begin() + index);
 }
 
-void SimWorld::setPatrolling(const std::string& key, bool on)
+void SimWorld::setPatrolling(const std::string &key, bool on)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    Camera& cam = camera(key);
+    Camera &cam = camera(key);
     const auto now = Clock::now();
     settle(cam, now);
     cam.patrolling = false;
     cam.patrolPath.clear();
     if (!on)
         return;
-    for (const _PATROL_NOD& point : cam.patrol) {
+    for (const _PATROL_NOD &point : cam.patrol) {
         auto preset = cam.presets.find(point.presetId);
         if (preset != cam.presets.end())
-            cam.patrolPath.emplace_back(preset->second.position, std::max(1, point.stayTime) * 1000);
+            cam.patrolPath.emplace_back(preset->second.position,
+                                        std::max(1, point.stayTime) * 1000);
     }
     cam.panSpeed = cam.tiltSpeed = cam.zoomSpeed = 0;
     cam.patrolling = !cam.patrolPath.empty();
     cam.patrolStart = now;
 }
 
-void SimWorld::fillPtzInfo(const std::string& key, PTZ_INFO_T* info)
+void SimWorld::fillPtzInfo(const std::string &key, PTZ_INFO_T *info)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    const Camera& cam = camera(key);
+    const Camera &cam = camera(key);
     int count = 0;
-    for (const auto& preset : cam.presets) {
+    for (const auto &preset : cam.presets) {
         if (count >= PlayerMaxPresets)
             break;
         info->presetIds[count] = preset.first;
@@ -360,7 +376,7 @@ void SimWorld::fillPtzInfo(const std::string& key, PTZ_INFO_T* info)
     }
     info->nPresetCount = count;
     count = 0;
-    for (const _PATROL_NOD& point : cam.patrol) {
+    for (const _PATROL_NOD &point : cam.patrol) {
         if (count >= PlayerMaxPatrolPoints)
             break;
         info->patrols[count++] = point;
@@ -374,12 +390,12 @@ using streamview_sim::SimWorld;
 
 extern "C" {
 
-void PlayerSim_SetOnlineRule(PlayerSimOnlineRule rule, void* context)
+void PlayerSim_SetOnlineRule(PlayerSimOnlineRule rule, void *context)
 {
     SimWorld::instance().setRule(rule, context);
 }
 
-void PlayerSim_SetLanDevices(int kind, const ST_Device* devices, int count)
+void PlayerSim_SetLanDevices(int kind, const ST_Device *devices, int count)
 {
     SimWorld::instance().setLanDevices(kind, devices, count);
 }
@@ -389,8 +405,8 @@ void PlayerSim_SetTickInterval(int milliseconds)
     SimWorld::instance().setTickMs(milliseconds);
 }
 
-int PlayerSim_GetCameraPosition(const char* deviceNumber, int channel, double* pan, double* tilt,
-                                double* zoom)
+int PlayerSim_GetCameraPosition(const char *deviceNumber, int channel, double *pan, double *tilt,
+                                double *zoom)
 {
     const std::string key = SimWorld::cameraKey(deviceNumber, channel);
     if (!SimWorld::instance().knownCamera(key))
@@ -410,19 +426,19 @@ void PlayerSim_Reset()
     SimWorld::instance().reset();
 }
 
-ST_Device* Player_GetLanDevice(int* count, int kind)
+ST_Device *Player_GetLanDevice(int *count, int kind)
 {
     return SimWorld::instance().lanSearch(count, kind);
 }
 
-ST_Device Player_GetDeviceInfo(const char* deviceNumber)
+ST_Device Player_GetDeviceInfo(const char *deviceNumber)
 {
     return SimWorld::instance().deviceInfo(deviceNumber);
 }
 
-void Player_SetStorePath(const char* path)
+void Player_SetStorePath(const char *path)
 {
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
     const QByteArray bytes(path ? path : "");
     SimWorld::instance().setStorePath(gbk ? gbk->toUnicode(bytes) : QString::fromLocal8Bit(bytes));
 }

@@ -20,18 +20,21 @@ namespace streamview_sim {
 
 using Clock = std::chrono::steady_clock;
 
-struct CameraPosition {
+struct CameraPosition
+{
     double pan = 0;  // degrees, -180..180
     double tilt = 0; // degrees, -90..90
     double zoom = 1; // 1..8
 };
 
-struct Preset {
+struct Preset
+{
     std::string name; // system code page, at most 31 bytes
     CameraPosition position;
 };
 
-struct Camera {
+struct Camera
+{
     std::map<int, Preset> presets;
     std::vector<_PATROL_NOD> patrol;
     CameraPosition base; // where the camera was at baseTime
@@ -45,42 +48,42 @@ struct Camera {
 class SimWorld
 {
 public:
-    static SimWorld& instance();
+    static SimWorld &instance();
 
-    bool isOnline(const char* deviceNumber);
-    ST_Device deviceInfo(const char* deviceNumber);
-    ST_Device* lanSearch(int* count, int kind);
-    void setRule(PlayerSimOnlineRule rule, void* context);
-    void setLanDevices(int kind, const ST_Device* devices, int count);
+    bool isOnline(const char *deviceNumber);
+    ST_Device deviceInfo(const char *deviceNumber);
+    ST_Device *lanSearch(int *count, int kind);
+    void setRule(PlayerSimOnlineRule rule, void *context);
+    void setLanDevices(int kind, const ST_Device *devices, int count);
     int tickMs();
     void setTickMs(int milliseconds);
     QString storePath();
-    void setStorePath(const QString& path);
+    void setStorePath(const QString &path);
     void reset();
 
     // Cameras, keyed by device number and channel.
-    static std::string cameraKey(const char* deviceNumber, int channel);
-    CameraPosition position(const std::string& key);
-    bool knownCamera(const std::string& key);
-    void move(const std::string& key, unsigned kind, bool start, unsigned code);
-    void addPreset(const std::string& key, int id, const char* name);
-    void delPreset(const std::string& key, int id);
-    void callPreset(const std::string& key, int id);
-    void addPatrol(const std::string& key, int presetId, int stayTime);
-    void delPatrol(const std::string& key, int index);
-    void setPatrolling(const std::string& key, bool on);
-    void fillPtzInfo(const std::string& key, PTZ_INFO_T* info);
+    static std::string cameraKey(const char *deviceNumber, int channel);
+    CameraPosition position(const std::string &key);
+    bool knownCamera(const std::string &key);
+    void move(const std::string &key, unsigned kind, bool start, unsigned code);
+    void addPreset(const std::string &key, int id, const char *name);
+    void delPreset(const std::string &key, int id);
+    void callPreset(const std::string &key, int id);
+    void addPatrol(const std::string &key, int presetId, int stayTime);
+    void delPatrol(const std::string &key, int index);
+    void setPatrolling(const std::string &key, bool on);
+    void fillPtzInfo(const std::string &key, PTZ_INFO_T *info);
 
 private:
     SimWorld();
     void resetLocked();
-    Camera& camera(const std::string& key);
-    static CameraPosition positionAt(const Camera& camera, Clock::time_point now);
-    static void settle(Camera& camera, Clock::time_point now);
+    Camera &camera(const std::string &key);
+    static CameraPosition positionAt(const Camera &camera, Clock::time_point now);
+    static void settle(Camera &camera, Clock::time_point now);
 
     std::mutex m_mutex;
     PlayerSimOnlineRule m_rule = nullptr;
-    void* m_ruleContext = nullptr;
+    void *m_ruleContext = nullptr;
     std::vector<ST_Device> m_lanDevices[2];
     std::vector<ST_Device> m_lanResults[2];
     int m_tickMs = 40;
@@ -89,6 +92,6 @@ private:
 };
 
 // Copies text into a fixed field, cut so that a terminating zero always fits.
-void copyField(char* field, size_t size, const char* text);
+void copyField(char *field, size_t size, const char *text);
 
 } // namespace streamview_sim

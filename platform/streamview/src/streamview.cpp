@@ -38,8 +38,9 @@ constexpr char RecordingMagic[] = "PELKOSIM1";
 // A simulated download rate for remote playback (bytes per second).
 constexpr unsigned long RemoteRate = 512 * 1024;
 
-struct Callbacks {
-    void* user = nullptr;
+struct Callbacks
+{
+    void *user = nullptr;
     StreamConnectStateCallback connectState = nullptr;
     StreamChannelStateCallback channelState = nullptr;
     StreamTextCallback text = nullptr;
@@ -49,18 +50,19 @@ struct Callbacks {
     StreamPtzDataCallback ptzData = nullptr;
 };
 
-using Delivery = std::function<void(const Callbacks&)>;
+using Delivery = std::function<void(const Callbacks &)>;
 
 enum class Playback { None, Local, Remote };
 
-struct Window {
+struct Window
+{
     _ST_ChnInfo info{};
     bool hasChannel = false;
     ConnectState state = CS_IDLE;
     unsigned generation = 0;
     bool sound = false;
     int digitalZoom = 1;
-    std::FILE* recording = nullptr;
+    std::FILE *recording = nullptr;
     std::string recordPath; // UTF-8, absolute; the latest recording of the window
     unsigned long recordedFrames = 0;
     Playback playback = Playback::None;
@@ -72,20 +74,20 @@ struct Window {
     QString playName;
 };
 
-QString gbkText(const char* text, size_t size)
+QString gbkText(const char *text, size_t size)
 {
     const QByteArray bytes(text, static_cast<int>(strnlen(text, size)));
-    QTextCodec* gbk = QTextCodec::codecForName("GBK");
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
     return gbk ? gbk->toUnicode(bytes) : QString::fromLatin1(bytes);
 }
 
-std::string fieldText(const char* text, size_t size)
+std::string fieldText(const char *text, size_t size)
 {
     return std::string(text, strnlen(text, size));
 }
 
 // Device numbers become part of a file name: keep only harmless characters.
-QString fileSafe(const std::string& text)
+QString fileSafe(const std::string &text)
 {
     QString safe;
     for (char c : text)
@@ -93,17 +95,22 @@ QString fileSafe(const std::string& text)
     return safe;
 }
 
-int secondsOfDay(const char* hhmmss)
+int secondsOfDay(const char *hhmmss)
 {
-    const QTime time = QTime::fromString(QString::fromLatin1(hhmmss, static_cast<int>(strnlen(hhmmss, 7))),
-                                         QStringLiteral("hhmmss"));
+    const QTime time =
+        QTime::fromString(QString::fromLatin1(hhmmss, static_cast<int>(strnlen(hhmmss, 7))),
+                          QStringLiteral("hhmmss"));
     return time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1;
 }
 
 } // namespace
 
-struct CStreamView::Impl {
-    Impl() { thread = std::thread([this] { run(); }); }
+struct CStreamView::Impl
+{
+    Impl()
+    {
+        thread = std::thread([this] { run(); });
+    }
 
     ~Impl()
     {
@@ -113,23 +120,24 @@ struct CStreamView::Impl {
         }
         wake.notify_all();
         thread.join();
-        for (Window& window : windows)
+        for (Window &window : windows)
             stopRecording(window);
     }
 
     void run();
     void tick();
-    void deliver(const Delivery& delivery);
-    void post(Delivery delivery);          // called with the lock held
+    void deliver(const Delivery &delivery);
+    void post(Delivery delivery);            // called with the lock held
     void postJob(std::function<void()> job); // called with the lock held
-    int resolve(int window) const;         // index into windows, or -1
-    void requestRepaint();                 // called with the lock held
-    void stopWindow(Window& window, std::vector<Delivery>* out);
-    void startRecording(Window& window);
-    void stopRecording(Window& window);
-    unsigned long stateBits(const Window& window) const;
-    Delivery channelStateDelivery(const Window& window) const;
-    Delivery progressDelivery(const Window& window, unsigned long position, unsigned long total) const;
+    int resolve(int window) const;           // index into windows, or -1
+    void requestRepaint();                   // called with the lock held
+    void stopWindow(Window &window, std::vector<Delivery> *out);
+    void startRecording(Window &window);
+    void stopRecording(Window &window);
+    unsigned long stateBits(const Window &window) const;
+    Delivery channelStateDelivery(const Window &window) const;
+    Delivery progressDelivery(const Window &window, unsigned long position,
+                              unsigned long total) const;
     std::string selectedCamera() const; // empty when no connected channel is selected
 
     mutable std::mutex mutex;
@@ -142,7 +150,7 @@ struct CStreamView::Impl {
     Window windows[MaxWindows];
     int windowCount = 1;
     int selected = 1;
-    QObject* display = nullptr;
+    QObject *display = nullptr;
     bool displayUpdates = false;
     QRect rect;
     bool alarmMode = false;
@@ -178,7 +186,7 @@ void CStreamView::Impl::run()
     }
 }
 
-void CStreamView::Impl::deliver(const Delivery& delivery)
+void CStreamView::Impl::deliver(const Delivery &delivery)
 {
     Callbacks current;
     {
@@ -209,7 +217,8 @@ void CStreamView::Impl::post(Delivery delivery)
 
 void CStreamView::Impl::tick()
 {
-    struct Pending {
+    struct Pending
+    {
         int index;
         unsigned generation;
         std::string deviceNumber;
@@ -220,19 +229,20 @@ void CStreamView::Impl::tick()
         std::lock_guard<std::mutex> guard(mutex);
         for (int i = 0; i < windowCount; ++i) {
             if (windows[i].state == CS_CONNECTING)
-                pending.push_back({i, windows[i].generation,
-                                   fieldText(windows[i].info.szDevNo, sizeof windows[i].info.szDevNo)});
+                pending.push_back(
+                    {i, windows[i].generation,
+                     fieldText(windows[i].info.szDevNo, sizeof windows[i].info.szDevNo)});
         }
     }
     // The rule is outside code: it never runs under the lock.
-    for (Pending& connect : pending)
+    for (Pending &connect : pending)
         connect.online = SimWorld::instance().isOnline(connect.deviceNumber.c_str());
 
     std::vector<Delivery> out;
     {
         std::lock_guard<std::mutex> guard(mutex);
-        for (const Pending& connect : pending) {
-            Window& window = windows[connect.index];
+        for (const Pending &connect : pending) {
+            Window &window = windows[connect.index];
             if (window.generation != connect.generation || window.state != CS_CONNECTING)
                 continue;
             _ST_ChnInfo info = window.info;
@@ -242,7 +252,7 @@ void CStreamView::Impl::tick()
                 // of the connection, so its name can be asked at once.
                 if (alarmMode)
                     startRecording(window);
-                out.push_back([info](const Callbacks& cb) mutable {
+                out.push_back([info](const Callbacks &cb) mutable {
                     if (cb.connectState)
                         cb.connectState(cb.user, &info, CS_CONNECTED);
                 });
@@ -250,11 +260,11 @@ void CStreamView::Impl::tick()
             } else {
                 window.state = CS_CONNECT_FAILED;
                 const int index = connect.index + 1;
-                out.push_back([info](const Callbacks& cb) mutable {
+                out.push_back([info](const Callbacks &cb) mutable {
                     if (cb.connectState)
                         cb.connectState(cb.user, &info, CS_CONNECT_FAILED);
                 });
-                out.push_back([index](const Callbacks& cb) {
+                out.push_back([index](const Callbacks &cb) {
                     if (cb.text)
                         cb.text(cb.user, index, "Device offline");
                 });
@@ -264,13 +274,14 @@ void CStreamView::Impl::tick()
         ++frame;
         bool active = false;
         for (int i = 0; i < windowCount; ++i) {
-            Window& window = windows[i];
-            active = active || window.state == CS_CONNECTING || window.state == CS_CONNECTED
-                || window.playback != Playback::None;
+            Window &window = windows[i];
+            active = active || window.state == CS_CONNECTING || window.state == CS_CONNECTED ||
+                     window.playback != Playback::None;
             if (window.recording) {
                 ++window.recordedFrames;
-                std::fprintf(window.recording, "frame %lu %s\n", window.recordedFrames,
-                             QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8().constData());
+                std::fprintf(
+                    window.recording, "frame %lu %s\n", window.recordedFrames,
+                    QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8().constData());
             }
             if (window.playback == Playback::None || window.paused)
                 continue;
@@ -287,7 +298,7 @@ void CStreamView::Impl::tick()
             out.push_back(progressDelivery(window, window.position, window.total));
             if (window.playback == Playback::Remote) {
                 const int reported = window.reportedWindow;
-                out.push_back([reported](const Callbacks& cb) {
+                out.push_back([reported](const Callbacks &cb) {
                     if (cb.downloadRate)
                         cb.downloadRate(cb.user, reported, RemoteRate);
                 });
@@ -301,7 +312,7 @@ void CStreamView::Impl::tick()
         if (active)
             requestRepaint();
     }
-    for (const Delivery& delivery : out)
+    for (const Delivery &delivery : out)
         deliver(delivery);
 }
 
@@ -320,7 +331,7 @@ void CStreamView::Impl::requestRepaint()
         QMetaObject::invokeMethod(display, "update", Qt::QueuedConnection);
 }
 
-unsigned long CStreamView::Impl::stateBits(const Window& window) const
+unsigned long CStreamView::Impl::stateBits(const Window &window) const
 {
     unsigned long bits = 0;
     if (window.state == CS_CONNECTED || window.playback != Playback::None)
@@ -332,38 +343,40 @@ unsigned long CStreamView::Impl::stateBits(const Window& window) const
     return bits;
 }
 
-Delivery CStreamView::Impl::channelStateDelivery(const Window& window) const
+Delivery CStreamView::Impl::channelStateDelivery(const Window &window) const
 {
     _ST_ChnInfo info = window.info;
     const unsigned long bits = stateBits(window);
-    return [info, bits](const Callbacks& cb) mutable {
+    return [info, bits](const Callbacks &cb) mutable {
         if (cb.channelState)
             cb.channelState(cb.user, &info, bits);
     };
 }
 
-Delivery CStreamView::Impl::progressDelivery(const Window& window, unsigned long position,
+Delivery CStreamView::Impl::progressDelivery(const Window &window, unsigned long position,
                                              unsigned long total) const
 {
     const int reported = window.reportedWindow;
-    return [reported, position, total](const Callbacks& cb) {
+    return [reported, position, total](const Callbacks &cb) {
         if (cb.progress)
             cb.progress(cb.user, reported, position, total);
     };
 }
 
-void CStreamView::Impl::startRecording(Window& window)
+void CStreamView::Impl::startRecording(Window &window)
 {
     if (window.recording || window.state != CS_CONNECTED)
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    const QString folder = SimWorld::instance().storePath() + now.toString(QStringLiteral("yyyyMMdd"));
+    const QString folder =
+        SimWorld::instance().storePath() + now.toString(QStringLiteral("yyyyMMdd"));
     if (!QDir().mkpath(folder))
         return;
-    const QString name = QStringLiteral("%1-%2-%3.mp4")
-                             .arg(fileSafe(fieldText(window.info.szDevNo, sizeof window.info.szDevNo)))
-                             .arg(window.info.nChannel, 2, 10, QLatin1Char('0'))
-                             .arg(now.toString(QStringLiteral("hhmmss")));
+    const QString name =
+        QStringLiteral("%1-%2-%3.mp4")
+            .arg(fileSafe(fieldText(window.info.szDevNo, sizeof window.info.szDevNo)))
+            .arg(window.info.nChannel, 2, 10, QLatin1Char('0'))
+            .arg(now.toString(QStringLiteral("hhmmss")));
     const QString path = QDir(folder).absoluteFilePath(name);
     // A second recording of the channel in the same second continues the file.
     window.recording = std::fopen(QFile::encodeName(path).constData(), "ab");
@@ -371,14 +384,16 @@ void CStreamView::Impl::startRecording(Window& window)
         return;
     if (std::ftell(window.recording) == 0) {
         std::fprintf(window.recording, "%s\nchannel %s %d\n", RecordingMagic,
-                     fileSafe(fieldText(window.info.szDevNo, sizeof window.info.szDevNo)).toUtf8().constData(),
+                     fileSafe(fieldText(window.info.szDevNo, sizeof window.info.szDevNo))
+                         .toUtf8()
+                         .constData(),
                      window.info.nChannel);
     }
     window.recordPath = path.toUtf8().toStdString();
     window.recordedFrames = 0;
 }
 
-void CStreamView::Impl::stopRecording(Window& window)
+void CStreamView::Impl::stopRecording(Window &window)
 {
     if (!window.recording)
         return;
@@ -386,7 +401,7 @@ void CStreamView::Impl::stopRecording(Window& window)
     window.recording = nullptr;
 }
 
-void CStreamView::Impl::stopWindow(Window& window, std::vector<Delivery>* out)
+void CStreamView::Impl::stopWindow(Window &window, std::vector<Delivery> *out)
 {
     stopRecording(window);
     if (window.playback != Playback::None && out)
@@ -399,7 +414,7 @@ void CStreamView::Impl::stopWindow(Window& window, std::vector<Delivery>* out)
 
 std::string CStreamView::Impl::selectedCamera() const
 {
-    const Window& window = windows[selected - 1];
+    const Window &window = windows[selected - 1];
     if (window.state != CS_CONNECTED)
         return {};
     return SimWorld::cameraKey(fieldText(window.info.szDevNo, sizeof window.info.szDevNo).c_str(),
@@ -408,14 +423,11 @@ std::string CStreamView::Impl::selectedCamera() const
 
 // --- CStreamView --------------------------------------------------------------------
 
-CStreamView::CStreamView()
-    : d(new Impl)
-{
-}
+CStreamView::CStreamView() : d(new Impl) {}
 
 CStreamView::~CStreamView() = default;
 
-void CStreamView::RegisterCallback(void* user, StreamConnectStateCallback connectState,
+void CStreamView::RegisterCallback(void *user, StreamConnectStateCallback connectState,
                                    StreamChannelStateCallback channelState, StreamTextCallback text,
                                    StreamRemoteVideoCallback remoteVideo,
                                    StreamProgressCallback progress,
@@ -423,23 +435,23 @@ void CStreamView::RegisterCallback(void* user, StreamConnectStateCallback connec
                                    StreamPtzDataCallback ptzData)
 {
     std::unique_lock<std::mutex> lock(d->mutex);
-    d->callbacks = Callbacks{user, connectState, channelState, text, remoteVideo, progress,
-                             downloadRate, ptzData};
+    d->callbacks = Callbacks{user,        connectState, channelState, text,
+                             remoteVideo, progress,     downloadRate, ptzData};
     // A callback in progress still uses the old set: wait until it returned.
     if (std::this_thread::get_id() != d->thread.get_id())
         d->idle.wait(lock, [this] { return !d->delivering; });
 }
 
-bool CStreamView::Connect(_ST_ChnInfo& info)
+bool CStreamView::Connect(_ST_ChnInfo &info)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     const int index = d->resolve(info.nWindow);
     if (index < 0)
         return false;
-    Window& window = d->windows[index];
+    Window &window = d->windows[index];
     std::vector<Delivery> ended;
     d->stopWindow(window, &ended);
-    for (Delivery& delivery : ended)
+    for (Delivery &delivery : ended)
         d->post(std::move(delivery));
     window.info = info;
     window.hasChannel = true;
@@ -481,10 +493,10 @@ int CStreamView::GetSelectedIndex() const
 void CStreamView::DisconnectAll(int /*flag*/)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
-    for (Window& window : d->windows) {
+    for (Window &window : d->windows) {
         std::vector<Delivery> ended;
         d->stopWindow(window, &ended);
-        for (Delivery& delivery : ended)
+        for (Delivery &delivery : ended)
             d->post(std::move(delivery));
         window.state = window.hasChannel ? CS_DISCONNECTED : CS_IDLE;
     }
@@ -497,7 +509,7 @@ void CStreamView::CleanChnInfo(int window)
     const int index = d->resolve(window);
     if (index < 0)
         return;
-    Window& target = d->windows[index];
+    Window &target = d->windows[index];
     d->stopWindow(target, nullptr);
     target.info = _ST_ChnInfo{};
     target.hasChannel = false;
@@ -505,7 +517,7 @@ void CStreamView::CleanChnInfo(int window)
     d->requestRepaint();
 }
 
-int CStreamView::GetCurrentChnInfos(_ST_ChnInfo* infos, int count) const
+int CStreamView::GetCurrentChnInfos(_ST_ChnInfo *infos, int count) const
 {
     if (!infos || count <= 0)
         return 0;
@@ -516,7 +528,7 @@ int CStreamView::GetCurrentChnInfos(_ST_ChnInfo* infos, int count) const
     return filled;
 }
 
-unsigned long CStreamView::GetChannelState(_ST_ChnInfo* info, int window) const
+unsigned long CStreamView::GetChannelState(_ST_ChnInfo *info, int window) const
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     const int index = d->resolve(window);
@@ -530,7 +542,7 @@ unsigned long CStreamView::GetChannelState(_ST_ChnInfo* info, int window) const
     return d->stateBits(d->windows[index]);
 }
 
-void CStreamView::SetDisplayRect(QObject* window, const QRect& rect)
+void CStreamView::SetDisplayRect(QObject *window, const QRect &rect)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     d->display = window;
@@ -539,7 +551,7 @@ void CStreamView::SetDisplayRect(QObject* window, const QRect& rect)
     d->requestRepaint();
 }
 
-void CStreamView::MouseEvent(MouseEventType type, const QPoint& point)
+void CStreamView::MouseEvent(MouseEventType type, const QPoint &point)
 {
     if (type != MET_LEFT_PRESS && type != MET_RIGHT_RELEASE)
         return;
@@ -553,7 +565,7 @@ void CStreamView::MouseEvent(MouseEventType type, const QPoint& point)
     d->requestRepaint();
 }
 
-void CStreamView::MouseZoom(const QPoint& point, int zoomIn)
+void CStreamView::MouseZoom(const QPoint &point, int zoomIn)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     if (d->rect.width() <= 0 || d->rect.height() <= 0 || !d->rect.contains(point))
@@ -561,7 +573,7 @@ void CStreamView::MouseZoom(const QPoint& point, int zoomIn)
     const int side = static_cast<int>(std::lround(std::sqrt(d->windowCount)));
     const int column = (point.x() - d->rect.left()) * side / d->rect.width();
     const int row = (point.y() - d->rect.top()) * side / d->rect.height();
-    Window& window = d->windows[std::min(d->windowCount, row * side + column + 1) - 1];
+    Window &window = d->windows[std::min(d->windowCount, row * side + column + 1) - 1];
     // Digital zoom of the picture, four steps.
     window.digitalZoom = std::max(1, std::min(4, window.digitalZoom + (zoomIn ? 1 : -1)));
     d->requestRepaint();
@@ -579,7 +591,7 @@ void CStreamView::ChannelCtrl(ChannelCtrlType type, int on, int window)
     const int index = d->resolve(window);
     if (index < 0)
         return;
-    Window& target = d->windows[index];
+    Window &target = d->windows[index];
     if (type == CCT_SOUND)
         target.sound = on != 0;
     else if (type == CCT_LOCAL_RECORD && on)
@@ -595,7 +607,7 @@ void CStreamView::RecordAll(int start)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     for (int i = 0; i < d->windowCount; ++i) {
-        Window& window = d->windows[i];
+        Window &window = d->windows[i];
         const bool was = window.recording != nullptr;
         if (start)
             d->startRecording(window);
@@ -625,7 +637,7 @@ int CStreamView::PtzConfig(int window)
         return 0;
     const _ST_ChnInfo info = d->windows[index].info;
     const int number = index + 1;
-    Impl* impl = d.get();
+    Impl *impl = d.get();
     d->postJob([impl, info, number] {
         auto ptz = std::make_shared<PTZ_INFO_T>();
         std::memset(ptz.get(), 0, sizeof(PTZ_INFO_T));
@@ -633,8 +645,9 @@ int CStreamView::PtzConfig(int window)
         copyField(ptz->szDevNo, sizeof ptz->szDevNo, device.c_str());
         ptz->nChannel = info.nChannel;
         ptz->nWindow = number;
-        SimWorld::instance().fillPtzInfo(SimWorld::cameraKey(device.c_str(), info.nChannel), ptz.get());
-        impl->deliver([ptz](const Callbacks& cb) {
+        SimWorld::instance().fillPtzInfo(SimWorld::cameraKey(device.c_str(), info.nChannel),
+                                         ptz.get());
+        impl->deliver([ptz](const Callbacks &cb) {
             if (cb.ptzData)
                 cb.ptzData(ptz.get());
         });
@@ -644,7 +657,7 @@ int CStreamView::PtzConfig(int window)
 
 namespace {
 template <typename Operation>
-void onSelectedCamera(const CStreamView::Impl& d, std::mutex& mutex, Operation operation)
+void onSelectedCamera(const CStreamView::Impl &d, std::mutex &mutex, Operation operation)
 {
     std::string camera;
     {
@@ -656,70 +669,71 @@ void onSelectedCamera(const CStreamView::Impl& d, std::mutex& mutex, Operation o
 }
 } // namespace
 
-void CStreamView::AddPreset(int id, const char* name)
+void CStreamView::AddPreset(int id, const char *name)
 {
-    onSelectedCamera(*d, d->mutex, [&](SimWorld& world, const std::string& camera) {
+    onSelectedCamera(*d, d->mutex, [&](SimWorld &world, const std::string &camera) {
         world.addPreset(camera, id, name);
     });
 }
 
 void CStreamView::DelPreset(int id)
 {
-    onSelectedCamera(*d, d->mutex, [&](SimWorld& world, const std::string& camera) {
+    onSelectedCamera(*d, d->mutex, [&](SimWorld &world, const std::string &camera) {
         world.delPreset(camera, id);
     });
 }
 
 void CStreamView::CallPreset(int id)
 {
-    onSelectedCamera(*d, d->mutex, [&](SimWorld& world, const std::string& camera) {
+    onSelectedCamera(*d, d->mutex, [&](SimWorld &world, const std::string &camera) {
         world.callPreset(camera, id);
     });
 }
 
 void CStreamView::AddPatrol(int presetId, int stayTime)
 {
-    onSelectedCamera(*d, d->mutex, [&](SimWorld& world, const std::string& camera) {
+    onSelectedCamera(*d, d->mutex, [&](SimWorld &world, const std::string &camera) {
         world.addPatrol(camera, presetId, stayTime);
     });
 }
 
 void CStreamView::DelPatrol(int index)
 {
-    onSelectedCamera(*d, d->mutex, [&](SimWorld& world, const std::string& camera) {
+    onSelectedCamera(*d, d->mutex, [&](SimWorld &world, const std::string &camera) {
         world.delPatrol(camera, index);
     });
 }
 
 void CStreamView::StartPatrol()
 {
-    onSelectedCamera(*d, d->mutex, [](SimWorld& world, const std::string& camera) {
+    onSelectedCamera(*d, d->mutex, [](SimWorld &world, const std::string &camera) {
         world.setPatrolling(camera, true);
     });
 }
 
 void CStreamView::StopPatrol()
 {
-    onSelectedCamera(*d, d->mutex, [](SimWorld& world, const std::string& camera) {
+    onSelectedCamera(*d, d->mutex, [](SimWorld &world, const std::string &camera) {
         world.setPatrolling(camera, false);
     });
 }
 
-int CStreamView::RemoteVideoCheck(const char* date, _ST_ChnInfo* info)
+int CStreamView::RemoteVideoCheck(const char *date, _ST_ChnInfo *info)
 {
     const bool valid = date && info;
     const std::string day = date ? std::string(date, strnlen(date, 8)) : std::string();
     const _ST_ChnInfo channel = info ? *info : _ST_ChnInfo{};
     std::lock_guard<std::mutex> guard(d->mutex);
-    Impl* impl = d.get();
+    Impl *impl = d.get();
     d->postJob([impl, valid, day, channel] {
         // A day on which an online channel recorded: three half-hour records.
         std::vector<ST_RemoteVideo> records;
         const std::string device = fieldText(channel.szDevNo, sizeof channel.szDevNo);
-        if (valid && QDate::fromString(QString::fromStdString(day), QStringLiteral("yyyyMMdd")).isValid()
-            && SimWorld::instance().isOnline(device.c_str())) {
-            const char* starts[] = {"080000", "120000", "180000"};
-            const char* ends[] = {"083000", "123000", "183000"};
+        if (valid &&
+            QDate::fromString(QString::fromStdString(day), QStringLiteral("yyyyMMdd")).isValid() &&
+            SimWorld::instance().isOnline(device.c_str())) {
+            const char *starts[] = {"080000", "120000", "180000"};
+            const char *ends[] = {"083000", "123000", "183000"};
             for (int i = 0; i < 3; ++i) {
                 ST_RemoteVideo record{};
                 record.nIndex = static_cast<uint32_t>(i);
@@ -732,7 +746,7 @@ int CStreamView::RemoteVideoCheck(const char* date, _ST_ChnInfo* info)
                 records.push_back(record);
             }
         }
-        impl->deliver([&records](const Callbacks& cb) {
+        impl->deliver([&records](const Callbacks &cb) {
             if (cb.remoteVideo)
                 cb.remoteVideo(cb.user, records.empty() ? nullptr : records.data(),
                                static_cast<int>(records.size()));
@@ -741,7 +755,7 @@ int CStreamView::RemoteVideoCheck(const char* date, _ST_ChnInfo* info)
     return valid ? 0 : -1;
 }
 
-bool CStreamView::RemoteVideoPlay(ST_RemoteVideo* record, int window, _ST_ChnInfo* info)
+bool CStreamView::RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInfo *info)
 {
     if (!record)
         return false;
@@ -757,10 +771,10 @@ bool CStreamView::RemoteVideoPlay(ST_RemoteVideo* record, int window, _ST_ChnInf
     const int index = d->resolve(window);
     if (index < 0)
         return false;
-    Window& target = d->windows[index];
+    Window &target = d->windows[index];
     std::vector<Delivery> ended;
     d->stopWindow(target, &ended);
-    for (Delivery& delivery : ended)
+    for (Delivery &delivery : ended)
         d->post(std::move(delivery));
     target.info = channel;
     target.hasChannel = true;
@@ -770,13 +784,14 @@ bool CStreamView::RemoteVideoPlay(ST_RemoteVideo* record, int window, _ST_ChnInf
     target.position = 0;
     target.total = static_cast<unsigned long>(end - start);
     target.paused = false;
-    target.playName = gbkText(channel.szChnName, sizeof channel.szChnName) + QLatin1Char(' ')
-        + QString::fromLatin1(record->szDate, static_cast<int>(strnlen(record->szDate, 9)));
+    target.playName =
+        gbkText(channel.szChnName, sizeof channel.szChnName) + QLatin1Char(' ') +
+        QString::fromLatin1(record->szDate, static_cast<int>(strnlen(record->szDate, 9)));
     d->requestRepaint();
     return true;
 }
 
-bool CStreamView::LocalVideoPlay(const char* path, int window)
+bool CStreamView::LocalVideoPlay(const char *path, int window)
 {
     if (!path)
         return false;
@@ -793,10 +808,10 @@ bool CStreamView::LocalVideoPlay(const char* path, int window)
     const int index = d->resolve(window);
     if (index < 0)
         return false;
-    Window& target = d->windows[index];
+    Window &target = d->windows[index];
     std::vector<Delivery> ended;
     d->stopWindow(target, &ended);
-    for (Delivery& delivery : ended)
+    for (Delivery &delivery : ended)
         d->post(std::move(delivery));
     target.state = CS_IDLE;
     target.playback = Playback::Local;
@@ -817,7 +832,7 @@ void CStreamView::PlayBackCtrl(int type)
         return;
     }
     // The commands act on every playback of this player.
-    for (Window& window : d->windows) {
+    for (Window &window : d->windows) {
         if (window.playback == Playback::None)
             continue;
         if (type == PBCT_PLAY) {
@@ -835,7 +850,7 @@ void CStreamView::PlayBackCtrl(int type)
 void CStreamView::PlayStepForward(int)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
-    for (Window& window : d->windows) {
+    for (Window &window : d->windows) {
         if (window.playback == Playback::None || !window.paused || window.position >= window.total)
             continue;
         ++window.position;
@@ -853,7 +868,7 @@ int CStreamView::GetPlaySpeed(int) const
 void CStreamView::PlayBackSeekToFrame(unsigned long position)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
-    for (Window& window : d->windows) {
+    for (Window &window : d->windows) {
         if (window.playback == Playback::None)
             continue;
         window.position = std::min(position, window.total);
@@ -868,7 +883,7 @@ void CStreamView::SetAlarmVideoMode()
     d->alarmMode = true;
 }
 
-const char* CStreamView::GetRecordFileName(int window)
+const char *CStreamView::GetRecordFileName(int window)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     const int index = d->resolve(window);
@@ -886,11 +901,12 @@ void CStreamView::EnablePlayBar()
 
 // --- painting -------------------------------------------------------------------------
 
-void CStreamView::Paint(QImage* target) const
+void CStreamView::Paint(QImage *target) const
 {
     if (!target)
         return;
-    struct Shown {
+    struct Shown
+    {
         ConnectState state;
         QString name;
         std::string camera;
@@ -911,12 +927,13 @@ void CStreamView::Paint(QImage* target) const
         playBar = d->playBar;
         frame = d->frame;
         for (int i = 0; i < d->windowCount; ++i) {
-            const Window& window = d->windows[i];
+            const Window &window = d->windows[i];
             const std::string device = fieldText(window.info.szDevNo, sizeof window.info.szDevNo);
-            shown.push_back({window.state, gbkText(window.info.szChnName, sizeof window.info.szChnName),
+            shown.push_back({window.state,
+                             gbkText(window.info.szChnName, sizeof window.info.szChnName),
                              SimWorld::cameraKey(device.c_str(), window.info.nChannel),
-                             window.recording != nullptr, window.playback,
-                             window.position, window.total, window.digitalZoom});
+                             window.recording != nullptr, window.playback, window.position,
+                             window.total, window.digitalZoom});
             if (window.playback != Playback::None)
                 shown.back().name = window.playName;
         }
@@ -929,9 +946,10 @@ void CStreamView::Paint(QImage* target) const
 
     QPainter painter(target);
     const int side = static_cast<int>(std::lround(std::sqrt(shown.size())));
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
-        const Shown& window = shown[i];
+        const Shown &window = shown[i];
         const QRect cell(size.width() * (i % side) / side, size.height() * (i / side) / side,
                          size.width() / side, size.height() / side);
         painter.setClipRect(cell);
@@ -962,12 +980,18 @@ void CStreamView::Paint(QImage* target) const
         const QRect text = cell.adjusted(6, 4, -6, -4);
         QString status;
         switch (window.state) {
-        case CS_CONNECTING: status = QStringLiteral("Connecting..."); break;
-        case CS_CONNECT_FAILED: status = QStringLiteral("Offline"); break;
-        default: break;
+        case CS_CONNECTING:
+            status = QStringLiteral("Connecting...");
+            break;
+        case CS_CONNECT_FAILED:
+            status = QStringLiteral("Offline");
+            break;
+        default:
+            break;
         }
         if (!window.name.isEmpty() || !status.isEmpty())
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, window.name + QLatin1Char(' ') + status);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignTop,
+                             window.name + QLatin1Char(' ') + status);
         if (window.state == CS_CONNECTED || window.playback != Playback::None)
             painter.drawText(text, Qt::AlignRight | Qt::AlignBottom, now);
         if (window.recording) {
@@ -977,13 +1001,15 @@ void CStreamView::Paint(QImage* target) const
         if (playBar && window.playback != Playback::None && window.total > 0) {
             const QRect bar(cell.left() + 4, cell.bottom() - 24, cell.width() - 8, 6);
             painter.fillRect(bar, QColor(255, 255, 255, 60));
-            painter.fillRect(QRect(bar.topLeft(),
-                                   QSize(static_cast<int>(bar.width() * window.position / window.total),
-                                         bar.height())),
-                             QColor(0x1e, 0x90, 0xff));
+            painter.fillRect(
+                QRect(bar.topLeft(),
+                      QSize(static_cast<int>(bar.width() * window.position / window.total),
+                            bar.height())),
+                QColor(0x1e, 0x90, 0xff));
         }
         painter.setClipping(false);
-        painter.setPen(QPen(i + 1 == selected ? QColor(0xff, 0xc1, 0x1a) : QColor(0x1a, 0x36, 0x4e), 1));
+        painter.setPen(
+            QPen(i + 1 == selected ? QColor(0xff, 0xc1, 0x1a) : QColor(0x1a, 0x36, 0x4e), 1));
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
     }
 }
@@ -997,7 +1023,7 @@ int Player_Init(uintptr_t)
     return 0;
 }
 
-void Player_SetLanguage(const char*)
+void Player_SetLanguage(const char *)
 {
     // The simulated pictures carry no translated text.
 }

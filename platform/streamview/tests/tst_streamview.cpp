@@ -16,7 +16,8 @@
 namespace {
 
 // Collects what a player reports, from its callback thread.
-struct Recorder {
+struct Recorder
+{
     std::mutex mutex;
     std::vector<std::pair<int, int>> connects; // window, state
     std::vector<unsigned long> channelStates;
@@ -24,26 +25,25 @@ struct Recorder {
     std::vector<std::pair<unsigned long, unsigned long>> progress;
     std::vector<std::vector<int>> ptzPresets;
     std::vector<QByteArray> recordNamesAtConnect;
-    CStreamView* player = nullptr;
+    CStreamView *player = nullptr;
 
-    template <typename T>
-    T copy(const T& member)
+    template <typename T> T copy(const T &member)
     {
         std::lock_guard<std::mutex> guard(mutex);
         return member;
     }
 };
 
-Recorder* ptzRecorder = nullptr;
+Recorder *ptzRecorder = nullptr;
 
-void onConnect(void* user, _ST_ChnInfo* info, ConnectState state)
+void onConnect(void *user, _ST_ChnInfo *info, ConnectState state)
 {
-    auto* recorder = static_cast<Recorder*>(user);
+    auto *recorder = static_cast<Recorder *>(user);
     // Calling the player from a callback must not deadlock.
     QByteArray name;
     if (recorder->player) {
         recorder->player->GetSelectedIndex();
-        const char* file = recorder->player->GetRecordFileName(info->nWindow);
+        const char *file = recorder->player->GetRecordFileName(info->nWindow);
         name = file ? QByteArray(file) : QByteArray();
     }
     std::lock_guard<std::mutex> guard(recorder->mutex);
@@ -51,37 +51,37 @@ void onConnect(void* user, _ST_ChnInfo* info, ConnectState state)
     recorder->recordNamesAtConnect.push_back(name);
 }
 
-void onChannelState(void* user, _ST_ChnInfo*, unsigned long state)
+void onChannelState(void *user, _ST_ChnInfo *, unsigned long state)
 {
-    auto* recorder = static_cast<Recorder*>(user);
+    auto *recorder = static_cast<Recorder *>(user);
     std::lock_guard<std::mutex> guard(recorder->mutex);
     recorder->channelStates.push_back(state);
 }
 
-void onRemote(void* user, ST_RemoteVideo* records, int count)
+void onRemote(void *user, ST_RemoteVideo *records, int count)
 {
-    auto* recorder = static_cast<Recorder*>(user);
+    auto *recorder = static_cast<Recorder *>(user);
     if (count > 0)
         QVERIFY(records != nullptr);
     std::lock_guard<std::mutex> guard(recorder->mutex);
     recorder->remoteCounts.push_back(count);
 }
 
-void onProgress(void* user, int, unsigned long position, unsigned long total)
+void onProgress(void *user, int, unsigned long position, unsigned long total)
 {
-    auto* recorder = static_cast<Recorder*>(user);
+    auto *recorder = static_cast<Recorder *>(user);
     std::lock_guard<std::mutex> guard(recorder->mutex);
     recorder->progress.emplace_back(position, total);
 }
 
-void onPtz(PTZ_INFO_T* info)
+void onPtz(PTZ_INFO_T *info)
 {
     std::vector<int> ids(info->presetIds, info->presetIds + info->nPresetCount);
     std::lock_guard<std::mutex> guard(ptzRecorder->mutex);
     ptzRecorder->ptzPresets.push_back(ids);
 }
 
-_ST_ChnInfo channel(const char* device, int number, int window, const char* name = "Gate")
+_ST_ChnInfo channel(const char *device, int number, int window, const char *name = "Gate")
 {
     _ST_ChnInfo info{};
     std::strncpy(info.szChnName, name, sizeof info.szChnName - 1);
@@ -92,12 +92,12 @@ _ST_ChnInfo channel(const char* device, int number, int window, const char* name
     return info;
 }
 
-int offlineWhenMarked(const char* number, void*)
+int offlineWhenMarked(const char *number, void *)
 {
     return std::strstr(number, "OFF") ? 0 : 1;
 }
 
-void registerAll(CStreamView& player, Recorder& recorder)
+void registerAll(CStreamView &player, Recorder &recorder)
 {
     recorder.player = &player;
     ptzRecorder = &recorder;
@@ -186,8 +186,8 @@ private slots:
         player.Connect(info);
         QTRY_VERIFY(player.GetChannelState(nullptr, 0) & ChannelStateVideo);
         player.ChannelCtrl(CCT_SOUND, 1, 1);
-        QTRY_VERIFY(!recorder.copy(recorder.channelStates).empty()
-                    && (recorder.copy(recorder.channelStates).back() & ChannelStateSound));
+        QTRY_VERIFY(!recorder.copy(recorder.channelStates).empty() &&
+                    (recorder.copy(recorder.channelStates).back() & ChannelStateSound));
         _ST_ChnInfo read{};
         QVERIFY(player.GetChannelState(&read, 0) & ChannelStateSound);
         QCOMPARE(QByteArray(read.szDevNo), QByteArray("KX5001"));
@@ -282,12 +282,13 @@ private slots:
         const QString day = QDate::currentDate().toString("yyyyMMdd");
         const QStringList files = QDir(storeDir.path() + "/" + day).entryList({"KX5-03-*.mp4"});
         QCOMPARE(files.size(), 1);
-        QCOMPARE(QString::fromUtf8(name), QDir(storeDir.path() + "/" + day).absoluteFilePath(files.first()));
+        QCOMPARE(QString::fromUtf8(name),
+                 QDir(storeDir.path() + "/" + day).absoluteFilePath(files.first()));
 
         QVERIFY(!player.LocalVideoPlay("/nonexistent/file.mp4", 0));
         QVERIFY(player.LocalVideoPlay(name.constData(), 0));
-        QTRY_VERIFY(!recorder.copy(recorder.progress).empty()
-                    && recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty() &&
+                    recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
         const auto progress = recorder.copy(recorder.progress);
         QVERIFY(progress.size() >= 2);
         QCOMPARE(progress[progress.size() - 2].first, progress[progress.size() - 2].second);
@@ -337,8 +338,8 @@ private slots:
         player.PlayBackCtrl(PBCT_FAST);
         QCOMPARE(player.GetPlaySpeed(0), 2);
         QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
-        QTRY_VERIFY(!recorder.copy(recorder.progress).empty()
-                    && recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty() &&
+                    recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
         QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(4ul, 10ul));
 
         _ST_ChnInfo offline = channel("KX5OFF", 1, 1);
@@ -350,7 +351,7 @@ private slots:
     void networkSearchAndDeviceInfo()
     {
         int count = -1;
-        ST_Device* found = Player_GetLanDevice(&count, 1);
+        ST_Device *found = Player_GetLanDevice(&count, 1);
         QVERIFY(found);
         QCOMPARE(count, 2);
         QCOMPARE(QByteArray(found[0].szDevNo), QByteArray("N200001"));
@@ -372,7 +373,7 @@ private slots:
                 }
             });
         }
-        for (std::thread& thread : threads)
+        for (std::thread &thread : threads)
             thread.join();
         QCOMPARE(offline.load(), 400);
         const ST_Device device = Player_GetDeviceInfo("N77");
@@ -399,22 +400,27 @@ private slots:
 
     void registerCallbackWaitsForARunningCallback()
     {
-        struct Slow {
+        struct Slow
+        {
             std::atomic<int> entered{0};
             std::atomic<int> left{0};
         };
         static Slow slow;
         CStreamView player;
-        player.RegisterCallback(&slow, [](void* user, _ST_ChnInfo*, ConnectState) {
-            auto* s = static_cast<Slow*>(user);
-            ++s->entered;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ++s->left;
-        }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        player.RegisterCallback(
+            &slow,
+            [](void *user, _ST_ChnInfo *, ConnectState) {
+                auto *s = static_cast<Slow *>(user);
+                ++s->entered;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ++s->left;
+            },
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         _ST_ChnInfo info = channel("KX5001", 1, 1);
         player.Connect(info);
         QTRY_COMPARE(slow.entered.load(), 1);
-        player.RegisterCallback(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        player.RegisterCallback(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
         QCOMPARE(slow.left.load(), 1); // the running callback had returned
         player.Connect(info);
         QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
@@ -426,9 +432,10 @@ private slots:
         static std::atomic<int> calls{0};
         for (int round = 0; round < 20; ++round) {
             auto player = std::make_unique<CStreamView>();
-            player->RegisterCallback(nullptr, [](void*, _ST_ChnInfo*, ConnectState) { ++calls; },
-                                     [](void*, _ST_ChnInfo*, unsigned long) { ++calls; }, nullptr,
-                                     nullptr, nullptr, nullptr, [](PTZ_INFO_T*) { ++calls; });
+            player->RegisterCallback(
+                nullptr, [](void *, _ST_ChnInfo *, ConnectState) { ++calls; },
+                [](void *, _ST_ChnInfo *, unsigned long) { ++calls; }, nullptr, nullptr, nullptr,
+                nullptr, [](PTZ_INFO_T *) { ++calls; });
             player->DividWindow(SPLIT_16);
             for (int window = 1; window <= 16; ++window) {
                 _ST_ChnInfo info = channel(window % 3 ? "KX5001" : "KX5OFF", window, window);
