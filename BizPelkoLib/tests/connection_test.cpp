@@ -288,6 +288,28 @@ TEST_F(ConnectionTest, terminationFreesPendingRequestsWithoutCallingBack)
     EXPECT_EQ(BizPelkoLogin("admin", "secret", &sid), -1);
 }
 
+TEST_F(ConnectionTest, endingTheConnectionFromTheLostNoticeNeitherHangsNorLeaks)
+{
+    BizPelkoSetEventCallback(
+        BIZPELKO_LOST_CONNECTION,
+        [](int, void *, void *) {
+            BizPelkoTerm();
+            return 0;
+        },
+        nullptr);
+    server.closeClients(false);
+    int sid = -1;
+    while (BizPelkoLogout(&sid) == 0) {
+        // Requests go out until the receive thread has seen the close.
+    }
+    // Once ended there, a new connection starts and works as usual.
+    Recorder::instance().listen(BIZPELKO_LOST_CONNECTION);
+    ASSERT_EQ(BizPelkoInit("127.0.0.1", server.port(), 0), 0);
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    EXPECT_EQ(sid, 100);
+    EXPECT_EQ(expectReply(1001, sid).value, 0);
+}
+
 TEST_F(ConnectionTest, initWhileConnectedStartsAFreshConnection)
 {
     int sid = -1;
