@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <cctype>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -12,7 +14,8 @@ namespace PELKOLOGIN {
 
 namespace {
 
-const QLatin1String HashScheme("pbkdf2_sha256");
+// The same self-describing text as the local account store's passwords.
+const QLatin1String HashScheme("pbkdf2-sha256");
 constexpr int HashSize = 32;
 constexpr int SaltSize = 16;
 
@@ -31,6 +34,18 @@ QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterat
                           reinterpret_cast<unsigned char *>(out.data())) != 1)
         return {};
     return out;
+}
+
+// Strict hex: an odd length or any other character gives an empty result.
+QByteArray fromHex(const QString &text)
+{
+    if (text.size() % 2 != 0)
+        return {};
+    for (const QChar c : text) {
+        if (!isxdigit(c.toLatin1()))
+            return {};
+    }
+    return QByteArray::fromHex(text.toLatin1());
 }
 
 // Equal-length digests keep the comparison's time independent of the texts.
@@ -116,15 +131,13 @@ bool localPasswordMatches(const QString &typed, const QString &configured)
     if (parts.size() == 4 && parts.at(0) == HashScheme) {
         bool ok = false;
         const int iterations = parts.at(1).toInt(&ok);
-        const auto salt = QByteArray::fromBase64Encoding(parts.at(2).toLatin1(),
-                                                         QByteArray::AbortOnBase64DecodingErrors);
-        const auto hash = QByteArray::fromBase64Encoding(parts.at(3).toLatin1(),
-                                                         QByteArray::AbortOnBase64DecodingErrors);
-        if (!ok || iterations < 1 || !salt || !hash || hash.decoded.size() != HashSize)
+        const QByteArray salt = fromHex(parts.at(2));
+        const QByteArray hash = fromHex(parts.at(3));
+        if (!ok || iterations < 1 || salt.isEmpty() || hash.size() != HashSize)
             return false;
-        const QByteArray computed = pbkdf2(typed.toUtf8(), salt.decoded, iterations);
+        const QByteArray computed = pbkdf2(typed.toUtf8(), salt, iterations);
         return computed.size() == HashSize &&
-               CRYPTO_memcmp(computed.constData(), hash.decoded.constData(), HashSize) == 0;
+               CRYPTO_memcmp(computed.constData(), hash.constData(), HashSize) == 0;
     }
     return sameSecret(typed.toUtf8(), configured.toUtf8());
 }
@@ -137,8 +150,8 @@ QString hashLocalPassword(const QString &password, int iterations)
     const QByteArray hash = pbkdf2(password.toUtf8(), salt, iterations);
     if (hash.isEmpty())
         return {};
-    return QStringList{HashScheme, QString::number(iterations),
-                       QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64())}
+    return QStringList{HashScheme, QString::number(iterations), QString::fromLatin1(salt.toHex()),
+                       QString::fromLatin1(hash.toHex())}
         .join(QLatin1Char('$'));
 }
 

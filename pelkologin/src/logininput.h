@@ -40,7 +40,7 @@ PELKOLOGIN_EXPORT InputProblem checkLocalInput(const QString &user, const QStrin
                                                const QString &configuredPassword);
 
 // Compares in constant time. The setting may hold the password itself or
-// "pbkdf2_sha256$<iterations>$<salt base64>$<hash base64>".
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
 PELKOLOGIN_EXPORT bool localPasswordMatches(const QString &typed, const QString &configured);
 
 // Builds the hash text that localPasswordMatches accepts (for installers and tests).

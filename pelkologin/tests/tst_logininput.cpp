@@ -147,17 +147,22 @@ void tst_LoginInput::refusesMalformedPasswordHashes_data()
     QTest::newRow("zero iterations")
         << QStringList{parts[0], QStringLiteral("0"), parts[2], parts[3]}.join(QLatin1Char('$'));
     QTest::newRow("short hash")
-        << QStringList{parts[0], parts[1], parts[2], QStringLiteral("AAAA")}.join(QLatin1Char('$'));
-    QTest::newRow("bad base64")
-        << QStringList{parts[0], parts[1], QStringLiteral("%%"), parts[3]}.join(QLatin1Char('$'));
-    QTest::newRow("other salt") << QStringList{parts[0], parts[1],
-                                               QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="), parts[3]}
-                                       .join(QLatin1Char('$'));
+        << QStringList{parts[0], parts[1], parts[2], QStringLiteral("abcd")}.join(QLatin1Char('$'));
+    QTest::newRow("bad hex")
+        << QStringList{parts[0], parts[1], QStringLiteral("zz"), parts[3]}.join(QLatin1Char('$'));
+    QTest::newRow("underscore scheme")
+        << QStringList{QStringLiteral("pbkdf2_sha256"), parts[1], parts[2], parts[3]}.join(
+               QLatin1Char('$'));
+    QTest::newRow("other salt")
+        << QStringList{parts[0], parts[1], QString(32, QLatin1Char('0')), parts[3]}.join(
+               QLatin1Char('$'));
 }
 
 void tst_LoginInput::refusesMalformedPasswordHashes()
 {
     QFETCH(QString, configured);
+    QVERIFY(localPasswordMatches(QStringLiteral("097"),
+                                 hashLocalPassword(QStringLiteral("097"), 1000)));
     QVERIFY(!localPasswordMatches(QStringLiteral("097"), configured));
 }
 
