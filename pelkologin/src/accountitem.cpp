@@ -16,6 +16,8 @@ AccountItem::AccountItem(QWidget *parent)
     // The style sheet draws the button's cross; it has no text of its own.
     m_removeButton->setObjectName(QStringLiteral("accountRemoveButton"));
     m_removeButton->setFocusPolicy(Qt::NoFocus);
+    m_removeButton->setFixedSize(16, 16);
+    m_removeButton->setProperty("closebutton", true);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_nameLabel);

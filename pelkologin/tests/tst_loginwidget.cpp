@@ -1,0 +1,566 @@
+#include "accountitem.h"
+#include "loginsaver.h"
+#include "loginwidget.h"
+#include "memorykeyprovider.h"
+
+#include <BizPelkoClientLibTestHooks.h>
+#include <FakeAccountServer.h>
+#include <toolmanager/pelkotoolmanager.h>
+#include <uiparts/modalresponder.h>
+#include <uiparts/myipaddredit.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+
+#include <functional>
+
+using namespace PELKOLOGIN;
+using UI_PARTS::ModalRequest;
+using UI_PARTS::ModalResponder;
+
+namespace {
+
+const QString Anna = QStringLiteral("anna");
+const QString AnnaPassword = QStringLiteral("pw-anna");
+const QString NoRole = QStringLiteral("norole");
+
+// The tool tip label Qt shows; null when none is visible.
+QWidget *visibleTip()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QTipLabel") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The login dialog against the fake account server through the data center,
+// with the saved logins in a temporary folder and an in-memory key.
+class tst_LoginWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartShowsAnEmptyShortForm();
+    void showsInputProblemsAsToolTipsAtTheField_data();
+    void showsInputProblemsAsToolTipsAtTheField();
+    void serverLoginWritesSettingsAndSavedLogin_data();
+    void serverLoginWritesSettingsAndSavedLogin();
+    void wrongPasswordShowsTheCombinationTipAndSavesNothing();
+    void unreachableServerShowsConnectFailed();
+    void refusesAUserWithoutRoleAndSavesNothing();
+    void savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordEmpty();
+    void automaticLoginCountsDownAndLogsIn();
+    void cancelDuringTheCountdownStopsItAndKeepsTheDialogOpen();
+    void typingASavedNameFillsItsPasswordInExactCaseOnly_data();
+    void typingASavedNameFillsItsPasswordInExactCaseOnly();
+    void removingARowForgetsTheUser_data();
+    void removingARowForgetsTheUser();
+    void localModeAcceptsOnlyTheConfiguredCredentials_data();
+    void localModeAcceptsOnlyTheConfiguredCredentials();
+    void dragsWithTheLeftButton();
+
+private:
+    int runDialog(LoginWidget &dialog, const std::function<void()> &script);
+    void fillServerForm(LoginWidget &dialog, const QString &user, const QString &password);
+    void saveLogin(const QString &user, const QString &password, bool autoLogin);
+    template <typename T> static T *child(LoginWidget &dialog, const char *name)
+    {
+        return dialog.findChild<T *>(QLatin1String(name));
+    }
+
+    QTemporaryDir m_dir;
+    pelko::testsupport::FakeAccountServer m_server;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<PelkoToolExt::PelkoToolManager> m_tools;
+    std::unique_ptr<ModalResponder> m_boxes;
+};
+
+void tst_LoginWidget::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    BizPelkoTestOnly_SetStoreFolder(m_dir.path().toLocal8Bit().constData());
+    LoginSaver::setDefaultKeyProvider(std::make_unique<MemoryKeyProvider>());
+
+    m_settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("pelkoclient.ini")),
+                                             QSettings::IniFormat);
+    m_tools = std::make_unique<PelkoToolExt::PelkoToolManager>();
+    m_tools->setSettings(m_settings.get());
+
+    std::string error;
+    QVERIFY2(
+        m_server.loadSeed(R"({"roles":[{"guid":"r-op","name":"Operators","info":""}]})", &error),
+        error.c_str());
+    m_server.addAccount(Anna.toStdString(), AnnaPassword.toStdString(), "r-op");
+    m_server.addAccount(NoRole.toStdString(), "pw-none");
+    QVERIFY(m_server.start());
+}
+
+void tst_LoginWidget::init()
+{
+    m_settings->clear();
+    m_settings->sync();
+    LoginSaver *saver = LoginSaver::instance();
+    for (const UserInfo &user : saver->userlist())
+        saver->deleteUser(user.userName);
+    m_boxes = std::make_unique<ModalResponder>();
+}
+
+void tst_LoginWidget::cleanup()
+{
+    m_boxes.reset();
+    QToolTip::hideText();
+}
+
+// Runs showWnd with the script queued behind it; a guard closes a dialog that
+// a failed check left open.
+int tst_LoginWidget::runDialog(LoginWidget &dialog, const std::function<void()> &script)
+{
+    QTimer::singleShot(0, &dialog, script);
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &dialog, &QDialog::reject);
+    guard.start(20000);
+    return dialog.showWnd();
+}
+
+void tst_LoginWidget::fillServerForm(LoginWidget &dialog, const QString &user,
+                                     const QString &password)
+{
+    child<QComboBox>(dialog, "comboBoxID")->setEditText(user);
+    child<QLineEdit>(dialog, "lineEditpassword")->setText(password);
+    child<UI_PARTS::MyIpAddrEdit>(dialog, "_ipEdit")->settext(QStringLiteral("127.0.0.1"));
+    child<QLineEdit>(dialog, "_lineEditPort")->setText(QString::number(m_server.port()));
+}
+
+void tst_LoginWidget::saveLogin(const QString &user, const QString &password, bool autoLogin)
+{
+    LoginSaver::instance()->saveUser({user, password});
+    LoginSaver::instance()->setLoginInfo(autoLogin, user);
+    m_settings->setValue(QStringLiteral("Login/IP"), QStringLiteral("127.0.0.1"));
+    m_settings->setValue(QStringLiteral("Login/Port"), QString::number(m_server.port()));
+}
+
+void tst_LoginWidget::firstStartShowsAnEmptyShortForm()
+{
+    LoginWidget dialog;
+    QCOMPARE(dialog.objectName(), QStringLiteral("PELKOLOGIN__LoginWidget"));
+    QCOMPARE(dialog.size(), QSize(412, 372));
+    QCOMPARE(dialog.windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+    const int result = runDialog(dialog, [&] {
+        QCOMPARE(child<QComboBox>(dialog, "comboBoxID")->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(dialog, "lineEditpassword")->text(), QString());
+        QCOMPARE(child<QListWidget>(dialog, "accountList")->count(), 0);
+        QCOMPARE(child<UI_PARTS::MyIpAddrEdit>(dialog, "_ipEdit")->text(), QString());
+        QCOMPARE(child<QLineEdit>(dialog, "_lineEditPort")->text(), QStringLiteral("13500"));
+        QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentIndex(), 0);
+        QCOMPARE(dialog.mask().boundingRect().height(), 279);
+        QCOMPARE(child<QPushButton>(dialog, "pushButtonlogin")->text(), QStringLiteral("Login"));
+        QVERIFY(!child<QCheckBox>(dialog, "checkBoxauto")->isChecked());
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
+    });
+    QCOMPARE(result, 0);
+    QVERIFY(!dialog.isVisible());
+}
+
+void tst_LoginWidget::showsInputProblemsAsToolTipsAtTheField_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<int>("visibleHeight");
+
+    const QString ip = QStringLiteral("127.0.0.1");
+    const QString port = QStringLiteral("13500");
+    QTest::newRow("empty user") << QString() << AnnaPassword << ip << port
+                                << QStringLiteral("comboBoxID")
+                                << QStringLiteral(
+                                       "Missing user name. Please correct and try again.")
+                                << 279;
+    QTest::newRow("empty password")
+        << Anna << QString() << ip << port << QStringLiteral("lineEditpassword")
+        << QStringLiteral("Missing password. Please correct and try again.") << 279;
+    QTest::newRow("incomplete address, opens the full shape")
+        << Anna << AnnaPassword << QStringLiteral("127.0.0") << port << QStringLiteral("_ipEdit")
+        << QStringLiteral("Server ip error, Please correct and try again.") << 367;
+    QTest::newRow("empty address")
+        << Anna << AnnaPassword << QString() << port << QStringLiteral("_ipEdit")
+        << QStringLiteral("Server ip error, Please correct and try again.") << 367;
+    QTest::newRow("empty port") << Anna << AnnaPassword << ip << QString()
+                                << QStringLiteral("_lineEditPort")
+                                << QStringLiteral(
+                                       "Server port error, Please correct and try again.")
+                                << 367;
+}
+
+void tst_LoginWidget::showsInputProblemsAsToolTipsAtTheField()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    QFETCH(QString, field);
+    QFETCH(QString, tip);
+    QFETCH(int, visibleHeight);
+
+    LoginWidget dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    child<QComboBox>(dialog, "comboBoxID")->setEditText(user);
+    child<QLineEdit>(dialog, "lineEditpassword")->setText(password);
+    child<UI_PARTS::MyIpAddrEdit>(dialog, "_ipEdit")->settext(ip);
+    child<QLineEdit>(dialog, "_lineEditPort")->setText(port);
+    const int requestsBefore = int(m_server.requests().size());
+
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
+
+    QTRY_COMPARE(QToolTip::text(), tip);
+    QWidget *tipLabel = visibleTip();
+    QVERIFY(tipLabel);
+    QWidget *target = dialog.findChild<QWidget *>(field);
+    QVERIFY(target);
+    const QPoint corner = target->mapToGlobal(QPoint(0, 0));
+    QVERIFY2((tipLabel->pos() - corner).manhattanLength() < 60,
+             qPrintable(QStringLiteral("tip at %1,%2, field at %3,%4")
+                            .arg(tipLabel->x())
+                            .arg(tipLabel->y())
+                            .arg(corner.x())
+                            .arg(corner.y())));
+    QCOMPARE(dialog.mask().boundingRect().height(), visibleHeight);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(int(m_server.requests().size()), requestsBefore);
+}
+
+void tst_LoginWidget::serverLoginWritesSettingsAndSavedLogin_data()
+{
+    QTest::addColumn<bool>("savePassword");
+    QTest::addColumn<bool>("autoLogin");
+    QTest::newRow("password saved, automatic login") << true << true;
+    QTest::newRow("nothing remembered") << false << false;
+}
+
+void tst_LoginWidget::serverLoginWritesSettingsAndSavedLogin()
+{
+    QFETCH(bool, savePassword);
+    QFETCH(bool, autoLogin);
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, Anna, AnnaPassword);
+    child<QCheckBox>(dialog, "checkBoxsave")->setChecked(savePassword);
+    child<QCheckBox>(dialog, "checkBoxauto")->setChecked(autoLogin);
+
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_boxes->count(), 0);
+    QCOMPARE(m_settings->value(QStringLiteral("Login/IP")).toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(m_settings->value(QStringLiteral("Login/Port")).toString(),
+             QString::number(m_server.port()));
+    QCOMPARE(LoginSaver::instance()->userlist(),
+             (QList<UserInfo>{{Anna, savePassword ? AnnaPassword : QString()}}));
+    UserInfo current;
+    bool savedAutoLogin = !autoLogin;
+    LoginSaver::instance()->currentLoginInfo(current, savedAutoLogin);
+    QCOMPARE(current.userName, Anna);
+    QCOMPARE(savedAutoLogin, autoLogin);
+}
+
+void tst_LoginWidget::wrongPasswordShowsTheCombinationTipAndSavesNothing()
+{
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, Anna, QStringLiteral("wrong"));
+    child<QCheckBox>(dialog, "checkBoxsave")->setChecked(true);
+
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
+
+    QTRY_COMPARE(QToolTip::text(),
+                 QStringLiteral("There was an error with your UserName/Password combination. "
+                                "Please try again."));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+    QVERIFY(!m_settings->contains(QStringLiteral("Login/IP")));
+    QCOMPARE(m_boxes->count(), 0);
+}
+
+void tst_LoginWidget::unreachableServerShowsConnectFailed()
+{
+    // A port that nothing listens on: taken from the system, then let go.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, Anna, AnnaPassword);
+    child<QLineEdit>(dialog, "_lineEditPort")->setText(QString::number(closedPort));
+
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
+
+    QTRY_COMPARE(m_boxes->count(ModalRequest::MessageBox), 1);
+    QCOMPARE(m_boxes->last().icon, QStringLiteral("error"));
+    QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
+    QCOMPARE(m_boxes->last().text, QStringLiteral("Connect to server failed"));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+}
+
+void tst_LoginWidget::refusesAUserWithoutRoleAndSavesNothing()
+{
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, NoRole, QStringLiteral("pw-none"));
+    child<QCheckBox>(dialog, "checkBoxsave")->setChecked(true);
+
+    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(m_boxes->count(ModalRequest::MessageBox), 1);
+    QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
+    QCOMPARE(m_boxes->last().text, QStringLiteral("User : norole has no role !"));
+    QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+    QVERIFY(!m_settings->contains(QStringLiteral("Login/IP")));
+    QVERIFY(!m_settings->contains(QStringLiteral("Login/Port")));
+}
+
+void tst_LoginWidget::savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordEmpty()
+{
+    saveLogin(Anna, AnnaPassword, false);
+    LoginSaver::instance()->saveUser({QStringLiteral("ben"), QString()});
+    {
+        LoginWidget dialog;
+        const int result = runDialog(dialog, [&] {
+            QCOMPARE(child<QComboBox>(dialog, "comboBoxID")->currentText(), Anna);
+            QCOMPARE(child<QLineEdit>(dialog, "lineEditpassword")->text(), AnnaPassword);
+            QVERIFY(child<QCheckBox>(dialog, "checkBoxsave")->isChecked());
+            QVERIFY(!child<QCheckBox>(dialog, "checkBoxauto")->isChecked());
+            QCOMPARE(child<QListWidget>(dialog, "accountList")->count(), 2);
+            QCOMPARE(child<UI_PARTS::MyIpAddrEdit>(dialog, "_ipEdit")->text(),
+                     QStringLiteral("127.0.0.1"));
+            // Logs in again without "Save PW".
+            child<QCheckBox>(dialog, "checkBoxsave")->setChecked(false);
+            QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
+        });
+        QCOMPARE(result, 1);
+    }
+    LoginWidget next;
+    const int result = runDialog(next, [&] {
+        QCOMPARE(child<QComboBox>(next, "comboBoxID")->currentText(), Anna);
+        QCOMPARE(child<QLineEdit>(next, "lineEditpassword")->text(), QString());
+        QVERIFY(!child<QCheckBox>(next, "checkBoxsave")->isChecked());
+        next.reject();
+    });
+    QCOMPARE(result, 0);
+}
+
+void tst_LoginWidget::automaticLoginCountsDownAndLogsIn()
+{
+    saveLogin(Anna, AnnaPassword, true);
+    LoginWidget dialog;
+    QStringList texts;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &dialog, [&] {
+        const QString text = child<QPushButton>(dialog, "pushButtonlogin")->text();
+        if (texts.isEmpty() || texts.constLast() != text)
+            texts << text;
+    });
+    watch.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const int result = runDialog(dialog, [&] {
+        QVERIFY(child<QCheckBox>(dialog, "checkBoxauto")->isChecked());
+        QVERIFY(child<QCheckBox>(dialog, "checkBoxsave")->isChecked());
+    });
+    QCOMPARE(result, 1);
+    // The last tick and the login run in one go: the text stays as it was left.
+    const QString last = child<QPushButton>(dialog, "pushButtonlogin")->text();
+    if (texts.constLast() != last)
+        texts << last;
+    QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(texts, (QStringList{QStringLiteral("login(3s)"), QStringLiteral("login(2s)"),
+                                 QStringLiteral("login(1s)"), QStringLiteral("login(0s)")}));
+}
+
+void tst_LoginWidget::cancelDuringTheCountdownStopsItAndKeepsTheDialogOpen()
+{
+    saveLogin(Anna, AnnaPassword, true);
+    LoginWidget dialog;
+    const size_t requestsBefore = m_server.requests().size();
+    const int result = runDialog(dialog, [&] {
+        auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+        QCOMPARE(login->text(), QStringLiteral("login(3s)"));
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
+        QCOMPARE(login->text(), QStringLiteral("login"));
+        QVERIFY(dialog.isVisible());
+        // Longer than the whole countdown: no tick and no login may follow.
+        QTest::qWait(3500);
+        QCOMPARE(login->text(), QStringLiteral("login"));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_server.requests().size(), requestsBefore);
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
+    });
+    QCOMPARE(result, 0);
+}
+
+void tst_LoginWidget::typingASavedNameFillsItsPasswordInExactCaseOnly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("same case") << Anna << AnnaPassword;
+    QTest::newRow("other case") << QStringLiteral("Anna") << QStringLiteral("kept");
+    QTest::newRow("unknown") << QStringLiteral("carl") << QStringLiteral("kept");
+}
+
+void tst_LoginWidget::typingASavedNameFillsItsPasswordInExactCaseOnly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, password);
+    LoginSaver::instance()->saveUser({Anna, AnnaPassword});
+    LoginWidget dialog;
+    runDialog(dialog, [&] {
+        child<QLineEdit>(dialog, "lineEditpassword")->setText(QStringLiteral("kept"));
+        auto *combo = child<QComboBox>(dialog, "comboBoxID");
+        combo->clearEditText();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QCOMPARE(child<QLineEdit>(dialog, "lineEditpassword")->text(), password);
+        dialog.reject();
+    });
+}
+
+void tst_LoginWidget::removingARowForgetsTheUser_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<bool>("formCleared");
+    QTest::newRow("the user in the field") << Anna << true;
+    QTest::newRow("another user") << QStringLiteral("ben") << false;
+}
+
+void tst_LoginWidget::removingARowForgetsTheUser()
+{
+    QFETCH(QString, removed);
+    QFETCH(bool, formCleared);
+    saveLogin(Anna, AnnaPassword, true);
+    LoginSaver::instance()->saveUser({QStringLiteral("ben"), QStringLiteral("pw-ben")});
+    LoginWidget dialog;
+    runDialog(dialog, [&] {
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
+        auto *list = child<QListWidget>(dialog, "accountList");
+        QCOMPARE(list->count(), 2);
+        AccountItem *row = nullptr;
+        for (int i = 0; i < list->count(); ++i) {
+            auto *item = qobject_cast<AccountItem *>(list->itemWidget(list->item(i)));
+            if (item && item->userName() == removed)
+                row = item;
+        }
+        QVERIFY(row);
+        QTest::mouseClick(row->findChild<QPushButton *>(QStringLiteral("accountRemoveButton")),
+                          Qt::LeftButton);
+
+        QCOMPARE(list->count(), 1);
+        auto *combo = child<QComboBox>(dialog, "comboBoxID");
+        auto *password = child<QLineEdit>(dialog, "lineEditpassword");
+        QCOMPARE(combo->currentText(), formCleared ? QString() : Anna);
+        QCOMPARE(password->text(), formCleared ? QString() : AnnaPassword);
+        QCOMPARE(child<QCheckBox>(dialog, "checkBoxsave")->isChecked(), !formCleared);
+        QCOMPARE(child<QCheckBox>(dialog, "checkBoxauto")->isChecked(), !formCleared);
+
+        // Typing the forgotten name no longer brings its password back.
+        password->clear();
+        combo->setEditText(removed);
+        QCOMPARE(password->text(), QString());
+        dialog.reject();
+    });
+    QStringList names;
+    for (const UserInfo &user : LoginSaver::instance()->userlist())
+        names << user.userName;
+    QVERIFY(!names.contains(removed));
+    QCOMPARE(names.size(), 1);
+    UserInfo current;
+    bool autoLogin = false;
+    LoginSaver::instance()->currentLoginInfo(current, autoLogin);
+    QCOMPARE(current.userName, formCleared ? QString() : Anna);
+}
+
+void tst_LoginWidget::localModeAcceptsOnlyTheConfiguredCredentials_data()
+{
+    QTest::addColumn<QString>("configuredPassword");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("default pair") << QString() << QStringLiteral("097") << true;
+    QTest::newRow("default pair, wrong") << QString() << QStringLiteral("098") << false;
+    QTest::newRow("hashed setting")
+        << hashLocalPassword(QStringLiteral("s3cret"), 1000) << QStringLiteral("s3cret") << true;
+    QTest::newRow("hashed setting, hash typed")
+        << QStringLiteral("pbkdf2-sha256$1000$00$00") << QStringLiteral("pbkdf2-sha256$1000$00$00")
+        << false;
+}
+
+void tst_LoginWidget::localModeAcceptsOnlyTheConfiguredCredentials()
+{
+    QFETCH(QString, configuredPassword);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    m_settings->setValue(QStringLiteral("Login/Mode"), QStringLiteral("local"));
+    if (!configuredPassword.isEmpty())
+        m_settings->setValue(QStringLiteral("Login/LocalPassword"), configuredPassword);
+
+    LoginWidget dialog;
+    const int result = runDialog(dialog, [&] {
+        QCOMPARE(child<QStackedWidget>(dialog, "stackedWidget")->currentIndex(), 1);
+        auto *user = child<QLineEdit>(dialog, "lineEdit_user_style2");
+        QCOMPARE(user->text(), QStringLiteral("vqz"));
+        QVERIFY(!user->isEnabled());
+        QTest::keyClicks(child<QLineEdit>(dialog, "lineEdit_passowrd_style2"), typed);
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtonLogin_style2"), Qt::LeftButton);
+        if (accepted)
+            return;
+        QTRY_COMPARE(QToolTip::text(),
+                     QStringLiteral("There was an error with your UserName/Password combination. "
+                                    "Please try again."));
+        QVERIFY(dialog.isVisible());
+        QTest::mouseClick(child<QPushButton>(dialog, "pushButtonCancel_style2"), Qt::LeftButton);
+    });
+    QCOMPARE(result, accepted ? 1 : 0);
+    // A local login keeps nothing.
+    QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+    QVERIFY(!m_settings->contains(QStringLiteral("Login/IP")));
+}
+
+void tst_LoginWidget::dragsWithTheLeftButton()
+{
+    LoginWidget dialog;
+    dialog.move(100, 100);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint start = dialog.pos();
+    QTest::mousePress(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPoint(45, 35), dialog.mapToGlobal(QPoint(45, 35)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, Qt::NoModifier, QPoint(45, 35));
+    QCOMPARE(dialog.pos(), start + QPoint(40, 30));
+}
+
+QTEST_MAIN(tst_LoginWidget)
+#include "tst_loginwidget.moc"
