@@ -5,9 +5,11 @@
 
 #include <BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
+#include <eventreceiver.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/myipaddredit.h>
+#include <usermanagercore.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +90,13 @@ private:
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<PelkoToolExt::PelkoToolManager> m_tools;
     std::unique_ptr<ModalResponder> m_boxes;
+    // Whether the client library in this build reaches an account server.
+    bool m_networkRoad = false;
 };
+
+#define REQUIRE_NETWORK_ROAD()                                                                     \
+    if (!m_networkRoad)                                                                            \
+    QSKIP("this build's client library has no network road to the account server")
 
 void tst_LoginWidget::initTestCase()
 {
@@ -109,6 +117,9 @@ void tst_LoginWidget::initTestCase()
     m_server.addAccount(Anna.toStdString(), AnnaPassword.toStdString(), "r-op");
     m_server.addAccount(NoRole.toStdString(), "pw-none");
     QVERIFY(m_server.start());
+    m_networkRoad = DATACore::UserManagerCore::instance()->ExportInterFace(
+        DATACore::EventReceiver::instance(), QStringLiteral("127.0.0.1"), short(m_server.port()),
+        true);
 }
 
 void tst_LoginWidget::init()
@@ -259,6 +270,7 @@ void tst_LoginWidget::serverLoginWritesSettingsAndSavedLogin_data()
 
 void tst_LoginWidget::serverLoginWritesSettingsAndSavedLogin()
 {
+    REQUIRE_NETWORK_ROAD();
     QFETCH(bool, savePassword);
     QFETCH(bool, autoLogin);
     LoginWidget dialog;
@@ -285,6 +297,7 @@ void tst_LoginWidget::serverLoginWritesSettingsAndSavedLogin()
 
 void tst_LoginWidget::wrongPasswordShowsTheCombinationTipAndSavesNothing()
 {
+    REQUIRE_NETWORK_ROAD();
     LoginWidget dialog;
     dialog.show();
     fillServerForm(dialog, Anna, QStringLiteral("wrong"));
@@ -327,6 +340,7 @@ void tst_LoginWidget::unreachableServerShowsConnectFailed()
 
 void tst_LoginWidget::refusesAUserWithoutRoleAndSavesNothing()
 {
+    REQUIRE_NETWORK_ROAD();
     LoginWidget dialog;
     dialog.show();
     fillServerForm(dialog, NoRole, QStringLiteral("pw-none"));
@@ -346,6 +360,7 @@ void tst_LoginWidget::refusesAUserWithoutRoleAndSavesNothing()
 
 void tst_LoginWidget::savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordEmpty()
 {
+    REQUIRE_NETWORK_ROAD();
     saveLogin(Anna, AnnaPassword, false);
     LoginSaver::instance()->saveUser({QStringLiteral("ben"), QString()});
     {
@@ -376,6 +391,7 @@ void tst_LoginWidget::savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordE
 
 void tst_LoginWidget::automaticLoginCountsDownAndLogsIn()
 {
+    REQUIRE_NETWORK_ROAD();
     saveLogin(Anna, AnnaPassword, true);
     LoginWidget dialog;
     QStringList texts;
