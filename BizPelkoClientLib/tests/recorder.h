@@ -62,6 +62,29 @@ public:
         root->SetRolePermissionEvent(this);
     }
 
+    static void detach(IBizPelko* root)
+    {
+        root->SetAccountEvent(nullptr);
+        root->SetDeviceEvent(nullptr);
+        root->SetViewEvent(nullptr);
+        root->SetRegionEvent(nullptr);
+        root->SetRoleEvent(nullptr);
+        root->SetVideoRegionEvent(nullptr);
+        root->SetAlarmRegionEvent(nullptr);
+        root->SetServerEvent(nullptr);
+        root->SetRolePermissionEvent(nullptr);
+    }
+
+    // Every outcome reported for `sid`, in order (a request has at most one).
+    size_t countFor(int sid)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t n = 0;
+        for (int s : m_order)
+            n += s == sid ? 1 : 0;
+        return n;
+    }
+
     // Waits for the outcome of `sid`; a missing one reads as call "none".
     Outcome wait(int sid, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
