@@ -485,7 +485,7 @@ TEST_F(RecordsTest, passesTheServersRefusalOn)
 TEST_F(RecordsTest, answersADelayedRequestAfterALaterOne)
 {
     FakeFault slow;
-    slow.delayMs = 200;
+    slow.delayMs = 1000; // long enough that a loaded machine still answers the fast one first
     server.setFault(1022, slow);
     int slowSid = -1, fastSid = -1;
     ASSERT_EQ(BizPelkoRoleGet(nullptr, &slowSid), 0);

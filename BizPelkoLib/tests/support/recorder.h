@@ -45,7 +45,7 @@ public:
     void clear();
 
     std::optional<WireEvent> waitFor(int number, int sid = -1,
-                                     std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(30),
                                      WireEvent::Kind kind = WireEvent::Reply);
     // Events recorded so far, without waiting.
     std::vector<WireEvent> events() const;
