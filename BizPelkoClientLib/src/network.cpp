@@ -386,6 +386,13 @@ bool registerReplies()
 
 const bool g_registered = registerReplies();
 
+// A connection still open when the library is unloaded (callers need not call
+// DestroyPelko) is ended here, so the wire client's receive thread is joined
+// before the process tears down.
+struct EndConnectionAtUnload {
+    ~EndConnectionAtUnload() { BizPelkoTerm(); }
+} g_endAtUnload;
+
 } // namespace
 
 namespace wire {
