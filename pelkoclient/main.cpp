@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QProcess>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QTextCodec>
@@ -28,9 +27,6 @@
 #include <memory>
 
 namespace {
-
-// The main window's language switch ends the event loop with this code.
-constexpr int kRestartCode = 773;
 
 const char kVersion[] = "1.1.8.5";
 const char kGuardSemaphore[] = "GwtzkWke";
@@ -152,7 +148,6 @@ int main(int argc, char *argv[])
 
     const int code = app.exec();
     guard.release();
-    if (code == kRestartCode)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+    PelkoStartup::restartAfter(code, QCoreApplication::applicationFilePath());
     return 0;
 }

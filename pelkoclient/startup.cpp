@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTranslator>
 
 namespace PelkoStartup {
@@ -50,6 +51,13 @@ bool installTranslators(QCoreApplication *app, QTranslator &program, QTranslator
     app->installTranslator(&program);
     app->installTranslator(&qt);
     return true;
+}
+
+bool restartAfter(int exitCode, const QString &program)
+{
+    if (exitCode != kRestartCode)
+        return false;
+    return QProcess::startDetached(program, QStringList());
 }
 
 QString splashPicture(const QString &language)

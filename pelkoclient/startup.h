@@ -28,6 +28,13 @@ int threadPoolLimit(int currentMax);
 bool installTranslators(QCoreApplication *app, QTranslator &program, QTranslator &qt,
                         const QString &folder, const QString &language);
 
+// The exit code with which the main window's language switch ends the loop.
+constexpr int kRestartCode = 773;
+
+// After the event loop: starts program again, detached and without arguments,
+// when the loop ended with kRestartCode. True when it was started.
+bool restartAfter(int exitCode, const QString &program);
+
 // Compiled-in splash picture for the language.
 QString splashPicture(const QString &language);
 

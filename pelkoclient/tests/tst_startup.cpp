@@ -70,6 +70,38 @@ private slots:
         QCOMPARE(threadPoolLimit(current), expected);
     }
 
+    void restartsOnlyAfterLanguageSwitch_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("773 restarts") << 773 << true;
+        QTest::newRow("0 ends") << 0 << false;
+        QTest::newRow("1 ends") << 1 << false;
+    }
+    void restartsOnlyAfterLanguageSwitch()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, restarted);
+        // A stand-in program that leaves its arguments in a file beside it.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath(QStringLiteral("client"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"args:$#\" > \"$(dirname \"$0\")/started.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QCOMPARE(restartAfter(code, program), restarted);
+        if (restarted) {
+            QFile marker(dir.filePath(QStringLiteral("started")));
+            QTRY_VERIFY(marker.exists());
+            QVERIFY(marker.open(QIODevice::ReadOnly));
+            QCOMPARE(marker.readAll().trimmed(), QByteArray("args:0"));
+        }
+    }
+
     void picksSplashByLanguage()
     {
         QCOMPARE(splashPicture(QStringLiteral("zh_cn")),

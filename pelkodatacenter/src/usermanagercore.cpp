@@ -61,7 +61,8 @@ UserManagerCore *UserManagerCore::instance()
 bool UserManagerCore::CreatePelkoInstance(const QString &ip, short port, bool network)
 {
     const QByteArray address = toGbk(ip);
-    m_root = CreatePelko(address.constData(), int(port), network);
+    // The port travels as a short; ports above 32767 must not turn negative.
+    m_root = CreatePelko(address.constData(), int(static_cast<unsigned short>(port)), network);
     setBizPelkoClient_Create_Success(m_root != nullptr);
     return m_created;
 }
