@@ -13,6 +13,12 @@ namespace {
 
 volatile int *g_null = nullptr;
 
+// A real fault, not the sanitizer's report of it.
+__attribute__((no_sanitize("undefined"))) void writeNull()
+{
+    *g_null = 1;
+}
+
 int recurse(int depth)
 {
     volatile char pad[4096];
@@ -25,7 +31,7 @@ int recurse(int depth)
 void fail(const char *how)
 {
     if (!std::strcmp(how, "segv"))
-        *g_null = 1;
+        writeNull();
     else if (!std::strcmp(how, "abort"))
         std::abort();
     else if (!std::strcmp(how, "fpe"))

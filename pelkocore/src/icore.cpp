@@ -22,8 +22,10 @@ ICore::ICore(private_impl::MainWindow *window)
 
 ICore::~ICore()
 {
-    s_instance = nullptr;
-    s_mainWindow = nullptr;
+    if (s_instance == this) {
+        s_instance = nullptr;
+        s_mainWindow = nullptr;
+    }
     MODULEHost::ModuleHostMngr::release();
 }
 

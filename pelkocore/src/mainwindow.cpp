@@ -66,7 +66,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::releaseCores);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The facade lives as long as its window: in the client both last until
+    // the process ends.
+    delete m_core;
+}
 
 void MainWindow::buildForm()
 {
