@@ -11,6 +11,120 @@ namespace DATACore {
 
 namespace {
 EventReceiver *_EventReceiver_instance_ptr = nullptr;
+
+// The start time of a record that nothing has set.
+QDateTime defaultRecordTime()
+{
+    return QDateTime(QDate(1970, 1, 1), QTime(12, 12, 12, 0), Qt::LocalTime);
+}
+
+template<typename Record>
+void addOrReplace(QList<Record> &records, const Record &record)
+{
+    for (Record &stored : records) {
+        if (stored.operatorType == record.operatorType && stored.sid == record.sid) {
+            stored = record;
+            return;
+        }
+    }
+    records.append(record);
+}
+
+template<typename Record>
+Record findRecord(const QList<Record> &records, int sid, OPERATORTYPE type)
+{
+    if (type == OPERATOR_NONE)
+        return Record();
+    for (const Record &stored : records) {
+        if (stored.sid == sid && stored.operatorType == type)
+            return stored;
+    }
+    return Record();
+}
+
+template<typename Record>
+void storeOverSid(QList<Record> &records, const Record &record)
+{
+    for (Record &stored : records) {
+        if (stored.sid == record.sid)
+            stored = record;
+    }
+}
+} // namespace
+
+RegionInfoOPeratorRecord::RegionInfoOPeratorRecord()
+    : createTime(defaultRecordTime())
+    , updateTime(defaultRecordTime())
+{
+    regionInfo.level = -1;
+    regionChannelInfo.channel.channelNum = -1;
+}
+
+ViewInfoOPeratorRecord::ViewInfoOPeratorRecord()
+    : createTime(defaultRecordTime())
+    , updateTime(defaultRecordTime())
+{
+    viewInfo.divide = -1;
+    viewChannelInfo.channel.channelNum = -1;
+    viewChannelInfo.position = -1;
+}
+
+void EventReceiver::addOneRegionOperatorRecord(const RegionInfoOPeratorRecord &record)
+{
+    addOrReplace(m_regionRecords, record);
+}
+
+void EventReceiver::addOneViewOperatorRecord(const ViewInfoOPeratorRecord &record)
+{
+    addOrReplace(m_viewRecords, record);
+}
+
+RegionInfoOPeratorRecord EventReceiver::getRegionInfoOPeratorRecord(int sid, OPERATORTYPE type) const
+{
+    return findRecord(m_regionRecords, sid, type);
+}
+
+ViewInfoOPeratorRecord EventReceiver::getViewInfoOPeratorRecord(int sid, OPERATORTYPE type) const
+{
+    return findRecord(m_viewRecords, sid, type);
+}
+
+void EventReceiver::updateRegionOperatorRecord(IAccountCallBackEvent *event,
+                                               RegionInfoOPeratorRecord record)
+{
+    record.updateTime = QDateTime::currentDateTime();
+    record.sid = event->sid;
+    record.result = event->result;
+    storeOverSid(m_regionRecords, record);
+    if (event->result < 0)
+        return;
+    switch (record.operatorType) {
+    case REGION_CHANNEL_ADD:
+        emit signal_Region_Channel_add(record.regionGuid, record.sid);
+        break;
+    case REGION_DELETE:
+        emit signal_Region_delete(record.regionInfo.guid);
+        break;
+    case REGION_CHANNEL_DELETE:
+        emit signal_Region_remove(record.regionGuid, record.channelGuid);
+        break;
+    case REGION_CHANNEL_EDIT:
+        emit signal_Region_Channel_edit(record.regionGuid, record.channelGuid, record.channelName);
+        break;
+    default:
+        break;
+    }
+}
+
+void EventReceiver::updateViewOperatorRecord(IAccountCallBackEvent *event,
+                                             ViewInfoOPeratorRecord record)
+{
+    record.updateTime = QDateTime::currentDateTime();
+    record.sid = event->sid;
+    record.result = event->result;
+    storeOverSid(m_viewRecords, record);
+    if (event->result >= 0 && record.operatorType == VIEW_ADD)
+        emit signal_view_add(record.viewInfo.guid, record.viewInfo.name, record.viewInfo.divide);
 }
 
 struct EventReceiver::PendingWait {

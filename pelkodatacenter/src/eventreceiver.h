@@ -3,6 +3,7 @@
 #include "accountcallbackevent.h"
 #include "pelkodatacenter_global.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,6 +11,36 @@
 class QEventLoop;
 
 namespace DATACore {
+
+// Records of area and view operations that a listener may keep with the
+// receiver; the receiver itself only stores and matches them.
+struct PELKODATACENTER_EXPORT RegionInfoOPeratorRecord {
+    RegionInfoOPeratorRecord();
+    OPERATORTYPE operatorType = OPERATOR_NONE;
+    int sid = -1;
+    int result = -1;
+    RegionInfo regionInfo;
+    QString regionGuid;
+    QString channelGuid;
+    QString channelName;
+    RegionChannelInfo regionChannelInfo;
+    QDateTime createTime;
+    QDateTime updateTime;
+};
+
+struct PELKODATACENTER_EXPORT ViewInfoOPeratorRecord {
+    ViewInfoOPeratorRecord();
+    OPERATORTYPE operatorType = OPERATOR_NONE;
+    int sid = -1;
+    int result = -1;
+    UViewInfo viewInfo;
+    UViewChannelInfo viewChannelInfo;
+    QString viewGuid;
+    QString channelGuid;
+    int position = -1;
+    QDateTime createTime;
+    QDateTime updateTime;
+};
 
 // Receives the account-system results that the sinks post from library
 // threads and ends the blocking wait of the request they answer. Lives on
@@ -44,6 +75,22 @@ public:
     QString current_guid() const { return m_currentGuid; }
     void setCurrent_guid(const QString &guid) { m_currentGuid = guid; }
 
+    QList<RegionInfoOPeratorRecord> list_region_operator_record() const { return m_regionRecords; }
+    void setList_region_operator_record(const QList<RegionInfoOPeratorRecord> &list) { m_regionRecords = list; }
+    QList<ViewInfoOPeratorRecord> list_view_operator_record() const { return m_viewRecords; }
+    void setList_view_operator_record(const QList<ViewInfoOPeratorRecord> &list) { m_viewRecords = list; }
+    // Replaces the stored record of the same operation type and sid, or appends.
+    void addOneRegionOperatorRecord(const RegionInfoOPeratorRecord &record);
+    void addOneViewOperatorRecord(const ViewInfoOPeratorRecord &record);
+    // The first stored record of that sid and type; the default record when
+    // none matches or the type is 0.
+    RegionInfoOPeratorRecord getRegionInfoOPeratorRecord(int sid, OPERATORTYPE type) const;
+    ViewInfoOPeratorRecord getViewInfoOPeratorRecord(int sid, OPERATORTYPE type) const;
+    // Takes the event's outcome into the record, stores it over the records of
+    // that sid, and on success announces the operation.
+    void updateRegionOperatorRecord(IAccountCallBackEvent *event, RegionInfoOPeratorRecord record);
+    void updateViewOperatorRecord(IAccountCallBackEvent *event, ViewInfoOPeratorRecord record);
+
 Q_SIGNALS:
     void signal_account(uchar param_operator_type, int param_sid, int param_result);
     void signal_role(uchar param_operator_type, int param_sid, int param_result);
@@ -69,6 +116,8 @@ private:
     void finish(PendingWait &wait);
 
     QString m_currentGuid;
+    QList<RegionInfoOPeratorRecord> m_regionRecords;
+    QList<ViewInfoOPeratorRecord> m_viewRecords;
     QList<PendingWait *> m_waits; // innermost last
     bool m_timedOut = false;
     int m_timeOutMs = kDefaultTimeOutMs;

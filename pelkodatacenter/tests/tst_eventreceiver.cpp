@@ -61,6 +61,7 @@ private slots:
     void addAnswerSetsGuidOnlyOnSuccess();
     void nestedWaitsEachGetTheirOwnAnswer();
     void manyConcurrentCallbacksAreDeliveredOnGuiThread();
+    void operationRecordsMatchBySidAndType();
 
 private:
     EventReceiver *receiver() { return EventReceiver::instance(); }
@@ -255,6 +256,48 @@ void tst_EventReceiver::manyConcurrentCallbacksAreDeliveredOnGuiThread()
     postFromThread(receiver(), deviceFetchAnswer(30, 0, {QStringLiteral("mine")}));
     QVERIFY(receiver()->waitFor(30, EvDeviceGet));
     QCOMPARE(cachedDeviceGuids(), QStringList{QStringLiteral("mine")});
+}
+
+void tst_EventReceiver::operationRecordsMatchBySidAndType()
+{
+    const RegionInfoOPeratorRecord none = receiver()->getRegionInfoOPeratorRecord(1, REGION_DELETE);
+    QCOMPARE(none.sid, -1);
+    QCOMPARE(none.regionInfo.level, -1);
+    QCOMPARE(none.createTime, QDateTime(QDate(1970, 1, 1), QTime(12, 12, 12)));
+
+    RegionInfoOPeratorRecord record;
+    record.operatorType = REGION_CHANNEL_DELETE;
+    record.sid = 40;
+    record.regionGuid = QStringLiteral("area");
+    record.channelGuid = QStringLiteral("ch");
+    receiver()->addOneRegionOperatorRecord(record);
+    record.channelGuid = QStringLiteral("ch2");
+    receiver()->addOneRegionOperatorRecord(record);
+    QCOMPARE(receiver()->list_region_operator_record().size(), 1);
+    QCOMPARE(receiver()->getRegionInfoOPeratorRecord(40, REGION_CHANNEL_DELETE).channelGuid,
+             QStringLiteral("ch2"));
+    QCOMPARE(receiver()->getRegionInfoOPeratorRecord(40, OPERATOR_NONE).sid, -1);
+
+    QSignalSpy removed(receiver(), &EventReceiver::signal_Region_remove);
+    IAccountCallBackEvent answer{QEvent::Type(EvRegionChannelDelete)};
+    answer.sid = 40;
+    answer.result = 0;
+    receiver()->updateRegionOperatorRecord(&answer, record);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(1).toString(), QStringLiteral("ch2"));
+    QCOMPARE(receiver()->getRegionInfoOPeratorRecord(40, REGION_CHANNEL_DELETE).result, 0);
+
+    QSignalSpy viewAdded(receiver(), &EventReceiver::signal_view_add);
+    ViewInfoOPeratorRecord view;
+    view.operatorType = VIEW_ADD;
+    view.viewInfo = UViewInfo{QStringLiteral("v"), QStringLiteral("Lobby"), 4};
+    answer.result = -1;
+    receiver()->updateViewOperatorRecord(&answer, view);
+    QCOMPARE(viewAdded.count(), 0);
+    answer.result = 0;
+    receiver()->updateViewOperatorRecord(&answer, view);
+    QCOMPARE(viewAdded.count(), 1);
+    QCOMPARE(viewAdded.at(0).at(2).toInt(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_EventReceiver)
