@@ -1,0 +1,197 @@
+#include "eventreceiver.h"
+#include "usermanagercore.h"
+#include "userdatacache.h"
+
+#include <BizPelkoClientLibTestHooks.h>
+#include <FakeAccountServer.h>
+
+#include <QtTest>
+
+using namespace DATACore;
+using pelko::testsupport::FakeAccountServer;
+using pelko::testsupport::FakeFault;
+
+namespace {
+// Request numbers of the protocol used for faults.
+constexpr int kLoginRequest = 1000;
+
+const char kSeed[] = R"({
+ "roles": [{"guid": "r1", "name": "Operators", "info": ""}],
+ "permissions": [{"guid": "p1", "roleguid": "r1", "type": "mapServer", "value": "true"},
+                 {"guid": "p2", "roleguid": "r1", "type": "storeServer", "value": "false"}],
+ "devices": [{"guid": "d1", "devnum": "NO-1", "name": "Gate", "usr": "admin", "pwd": "pw",
+              "ip": "10.0.0.1", "port": 8000, "count": 2, "type": 1}],
+ "channels": [{"changuid": "c1", "channame": "Cam 1", "devguid": "d1", "channum": 1, "devnum": "NO-1"},
+              {"changuid": "c2", "channame": "Cam 2", "devguid": "d1", "channum": 2, "devnum": "NO-1"}],
+ "regions": [{"guid": "a1", "name": "North", "pguid": "", "level": 1, "info": ""},
+             {"guid": "a2", "name": "Annex", "pguid": "a1", "level": 2, "info": ""}],
+ "regionchannels": [{"regguid": "a1", "changuid": "c1", "name": "Door", "devguid": "d1",
+                     "channum": 1, "devnum": "NO-1"}],
+ "views": [{"guid": "v1", "name": "Lobby", "divide": 4}],
+ "viewchannels": [{"viewguid": "v1", "changuid": "c2", "channame": "Cam 2", "devguid": "d1",
+                   "channum": 2, "devnum": "NO-1", "position": 1}],
+ "videoregions": [{"roleguid": "r1", "regguid": "a2"}],
+ "alarmregions": [{"roleguid": "r1", "regguid": "a1"}],
+ "servers": [{"guid": "s1", "name": "Alarm", "usr": "u", "pwd": "p", "ip": "10.0.0.9",
+              "port": 9000, "type": 4}]
+})";
+} // namespace
+
+// The data center against the fake account server over loopback.
+class tst_AccountServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void unreachableServerIsReportedAsFailure();
+    void login_data();
+    void login();
+    void timedOutLoginAnswerDoesNotEndTheNextWait();
+    void startUpFetchFillsEveryList();
+    void writesReachTheServer();
+
+private:
+    UserManagerCore *core() { return UserManagerCore::instance(); }
+    UserDataCache *cache() { return UserDataCache::instance(); }
+    bool bind() { return core()->ExportInterFace(EventReceiver::instance(),
+                                                 QStringLiteral("127.0.0.1"),
+                                                 short(m_server.port()), true); }
+    QTemporaryDir m_store;
+    FakeAccountServer m_server;
+};
+
+void tst_AccountServer::initTestCase()
+{
+    QVERIFY(m_store.isValid());
+    BizPelkoTestOnly_SetStoreFolder(QFile::encodeName(m_store.path()).constData());
+    std::string error;
+    QVERIFY2(m_server.loadSeed(kSeed, &error), error.c_str());
+    m_server.addAccount("admin", "secret", "r1");
+    m_server.addAccount("nobody", "secret");
+    QVERIFY(m_server.start());
+}
+
+void tst_AccountServer::init()
+{
+    EventReceiver::instance()->setTimeOutMs(5000);
+    m_server.clearFaults();
+}
+
+void tst_AccountServer::unreachableServerIsReportedAsFailure()
+{
+    FakeAccountServer closed;
+    QVERIFY(closed.start());
+    const short port = short(closed.port());
+    closed.stop();
+    QVERIFY(!core()->ExportInterFace(EventReceiver::instance(), QStringLiteral("127.0.0.1"), port,
+                                     true));
+    QVERIFY(!core()->BizPelkoClient_Create_Success());
+    QVERIFY(bind());
+    QVERIFY(core()->BizPelkoClient_Create_Success());
+}
+
+void tst_AccountServer::login_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("roleGuid");
+    QTest::newRow("accepted") << "admin" << "secret" << true << "r1";
+    QTest::newRow("wrong password") << "admin" << "nope" << false << "";
+    QTest::newRow("unknown user") << "ghost" << "secret" << false << "";
+    QTest::newRow("user without role") << "nobody" << "secret" << true << "";
+}
+
+void tst_AccountServer::login()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QFETCH(QString, roleGuid);
+    QVERIFY(bind());
+    QCOMPARE(core()->AccountLogin(user, password), accepted);
+    if (!accepted)
+        return;
+    QCOMPARE(core()->userName(), user);
+    QCOMPARE(core()->userRole().guid, roleGuid);
+    QCOMPARE(core()->verifyPermission(QStringLiteral("mapServer")), !roleGuid.isEmpty());
+    QVERIFY(!core()->verifyPermission(QStringLiteral("storeServer")));
+    QVERIFY(!core()->GetAccount(QString()).isEmpty());
+    for (const AccountInfo &account : core()->GetAccount(QString()))
+        QVERIFY(account.password.isEmpty());
+}
+
+void tst_AccountServer::timedOutLoginAnswerDoesNotEndTheNextWait()
+{
+    QVERIFY(bind());
+    EventReceiver::instance()->setTimeOutMs(200);
+    FakeFault slow;
+    slow.delayMs = 1500;
+    m_server.setFault(kLoginRequest, slow);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!core()->AccountLogin(QStringLiteral("admin"), QStringLiteral("secret")));
+    QVERIFY(clock.elapsed() < 1400);
+
+    // The login's late answer comes while the next request waits; it ends
+    // neither that wait nor replaces anything.
+    EventReceiver::instance()->setTimeOutMs(5000);
+    m_server.clearFaults();
+    FakeFault servers;
+    servers.delayMs = 2000;
+    m_server.setFault(0, servers);
+    bool answered = false;
+    const QList<UServerInfo> listed = core()->getServersFromSDK(QString(), answered);
+    QVERIFY(answered);
+    QCOMPARE(listed.size(), 1);
+    QVERIFY(clock.elapsed() >= 2000);
+}
+
+void tst_AccountServer::startUpFetchFillsEveryList()
+{
+    QVERIFY(bind());
+    QVERIFY(core()->getCacheFromSDK());
+    QCOMPARE(cache()->list_role_region_info().size(), 1);
+    QCOMPARE(cache()->list_region_info().size(), 2);
+    QCOMPARE(cache()->list_region_channel_info().size(), 1);
+    QCOMPARE(cache()->list_device_info().size(), 1);
+    QCOMPARE(cache()->list_device_channel_info().size(), 2);
+    QCOMPARE(cache()->list_view_info().size(), 1);
+    QCOMPARE(cache()->viewChannelInfo().size(), 1);
+    QCOMPARE(cache()->list_server_info().size(), 1);
+    QCOMPARE(cache()->list_region_alarm_info().size(), 1);
+    QCOMPARE(core()->getPlayerInfoByGuid(QStringLiteral("c1")).device.ip, QStringLiteral("10.0.0.1"));
+    QCOMPARE(core()->getChannelInfoByChannelGuid(QStringLiteral("c1")).channelName, QStringLiteral("Door"));
+}
+
+void tst_AccountServer::writesReachTheServer()
+{
+    QVERIFY(bind());
+    QVERIFY(core()->AccountLogin(QStringLiteral("admin"), QStringLiteral("secret")));
+    QVERIFY(core()->getCacheFromSDK());
+    QVERIFY(core()->AddOneRegion(QStringLiteral("南区"), QStringLiteral("a1"), 2, QString()));
+    const QString area = cache()->dataObj().property("guid").toString();
+    QVERIFY(!area.isEmpty());
+    QVERIFY(core()->GetOneRegion(area).size() == 1);
+
+    QVERIFY(core()->AddDevice(QStringLiteral("Yard"), QStringLiteral("NO-2"), QStringLiteral("admin"),
+                              QStringLiteral("pw"), QStringLiteral("10.0.0.2"), 8000, 4, 0, 1, 1));
+    const QString device = cache()->dataObj().property("guid").toString();
+    bool answered = false;
+    QCOMPARE(core()->getDevChannelInfoFromSDK(device, answered).size(), 4);
+    QVERIFY(core()->DeleteDevice(device));
+    QVERIFY(core()->getDevInfo(device).guid.isEmpty());
+    QVERIFY(!core()->DeleteDevice(QString()));
+
+    // Refused by the server: nothing changes.
+    FakeFault refuse;
+    refuse.ret = 1;
+    m_server.setFault(0, refuse);
+    QVERIFY(!core()->EditOneRegion(area, QStringLiteral("x"), QString()));
+    QCOMPARE(core()->getRegionByGuid(area).name, QStringLiteral("南区"));
+}
+
+QTEST_GUILESS_MAIN(tst_AccountServer)
+#include "tst_accountserver.moc"
