@@ -267,7 +267,14 @@ int runSelect(const std::string& select, const char* keyColumn, const std::strin
     try {
         table = storeDb().getTable(sql, args);
         return kLocalOk;
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception& e) {
+        // A kind's table is made by its first add: until then the store
+        // simply holds none of them, which is an empty answer, not a failure
+        // (a fresh installation must be able to fill its cache).
+        if (std::strstr(e.errorMessage(), "no such table")) {
+            table = CppSQLite3Table();
+            return kLocalOk;
+        }
         return kLocalFailed;
     }
 }

@@ -23,7 +23,7 @@ protected:
 
 TEST_F(LocalAccountsTest, keepsAccountsAndHidesPasswords)
 {
-    EXPECT_EQ(done(accounts()->Get("")).result, -2) << "no table before the first add";
+    EXPECT_EQ(done(accounts()->Get("")).result, 0) << "no table before the first add: empty";
     EXPECT_EQ(done(accounts()->Add("alice", "123", "a@x", "secret", "role-1")).result, 0);
     EXPECT_EQ(done(accounts()->Add("alice", "999", "b@x", "other", "role-2")).result, -2);
 
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileTextTest,
 
 TEST_F(LocalAccountsTest, editsAndListsRoles)
 {
-    EXPECT_EQ(done(roles()->Get("")).result, -2) << "no table before the first add";
+    EXPECT_EQ(done(roles()->Get("")).result, 0) << "no table before the first add: empty";
     const Outcome added = done(roles()->Add("guards", "night shift"));
     ASSERT_EQ(added.result, 0);
     const tabROLEINFO role = added.record<tabROLEINFO>();
@@ -171,7 +171,7 @@ TEST_F(LocalAccountsTest, roleDeleteClearsPermissionsGrantsAndAssignments)
 TEST_F(LocalAccountsTest, keepsPermissionsPerRole)
 {
     const std::string role = addRole("guards");
-    EXPECT_EQ(done(permissions()->Get(role.c_str())).result, -2) << "no table yet";
+    EXPECT_EQ(done(permissions()->Get(role.c_str())).result, 0) << "no table yet: empty";
     const Outcome first = done(permissions()->Add(role.c_str(), "playback", "true"));
     ASSERT_EQ(first.result, 0);
     const tabROLEPERMISSIONINFO p = first.record<tabROLEPERMISSIONINFO>();
@@ -210,7 +210,7 @@ protected:
 
 TEST_P(RoleAreaGrantTest, grantsAnAreaOnce)
 {
-    EXPECT_EQ(done(get("r1")).result, -2) << "no table before the first grant";
+    EXPECT_EQ(done(get("r1")).result, 0) << "no table before the first grant: empty";
     EXPECT_EQ(done(remove("r1", "a1")).result, -2);
     const Outcome added = done(add("r1", "a1"));
     ASSERT_EQ(added.result, 0);
@@ -243,7 +243,7 @@ TEST_F(LocalAccountsTest, grantsOneAreaForVideoAndForAlarm)
 
 TEST_F(LocalAccountsTest, keepsServersWithTheirPasswordsAndKind)
 {
-    EXPECT_EQ(done(servers()->Get("")).result, -2) << "no table before the first add";
+    EXPECT_EQ(done(servers()->Get("")).result, 0) << "no table before the first add: empty";
     const Outcome added = done(servers()->Add("store 1", "admin", "pw", "10.0.0.5", 8000, 3));
     ASSERT_EQ(added.result, 0);
     const tabSERVERINFO s = added.record<tabSERVERINFO>();

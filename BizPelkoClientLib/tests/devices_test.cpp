@@ -45,7 +45,12 @@ protected:
 
 TEST_F(LocalDevicesTest, addWritesDeviceAndOneRowPerChannel)
 {
-    EXPECT_EQ(done(devices()->Get("")).result, -2) << "no table before the first add";
+    // Before the first add the store holds no device: an empty answer.
+    const Outcome none = done(devices()->Get(""));
+    EXPECT_EQ(none.result, 0);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(done(regions()->ChannelGet("")).result, 0);
+    EXPECT_EQ(done(views()->ChannelGet("")).result, 0);
     const tabDEVICEINFO d = addDevice("gate", "D-01", 4);
     EXPECT_EQ(std::string(d.guid).size(), 36u);
     EXPECT_STREQ(d.devnum, "D-01");
@@ -178,7 +183,7 @@ TEST_F(LocalDevicesTest, deviceRemovalBeforeAnyDeviceFails)
 
 TEST_F(LocalDevicesTest, keepsAreasAndTheirPlacements)
 {
-    EXPECT_EQ(done(regions()->Get("")).result, -2);
+    EXPECT_EQ(done(regions()->Get("")).result, 0) << "none before the first add";
     const Outcome added = done(regions()->Add("hall", "parent-guid", 2, "ground floor"));
     ASSERT_EQ(added.result, 0);
     const tabREGIONINFO r = added.record<tabREGIONINFO>();
@@ -245,7 +250,7 @@ TEST_F(LocalDevicesTest, areaRemovalClearsPlacementsAndGrantsButKeepsSubAreas)
 
 TEST_F(LocalDevicesTest, keepsViewsAndTheirChannels)
 {
-    EXPECT_EQ(done(views()->Get("")).result, -2);
+    EXPECT_EQ(done(views()->Get("")).result, 0) << "none before the first add";
     const Outcome added = done(views()->Add("wall", 9));
     ASSERT_EQ(added.result, 0);
     const tabVIEWINFO v = added.record<tabVIEWINFO>();
