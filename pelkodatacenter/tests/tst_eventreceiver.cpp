@@ -125,7 +125,7 @@ void tst_EventReceiver::unansweredWaitTimesOutWhileOtherEventsRun()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!receiver()->waitFor(9, EvDeviceGet));
-    QVERIFY(clock.elapsed() >= 90);
+    QVERIFY(clock.elapsed() >= 85); // a coarse timer may fire up to 5% early
     QVERIFY(otherEventDelivered);
     QVERIFY(!receiver()->timeOutFlag());
     QCOMPARE(UserDataCache::instance()->dataObj().property("result").toBool(), false);
