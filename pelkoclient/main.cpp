@@ -85,6 +85,12 @@ int main(int argc, char *argv[])
     tools.setGlobalSettings(languageSettings);
     tools.setSettings(settings);
     tools.setUiLanguages(language);
+    // New areas are also granted to this role; installations may name their own.
+    DATACore::UserManagerCore::instance()->setBuiltInRoleGuid(
+        settings
+            ->value(QStringLiteral("Region/BuiltInRoleGuid"),
+                    DATACore::UserManagerCore::defaultBuiltInRoleGuid())
+            .toString());
     QLogger::LogInfo("begin login");
 
     SingleInstanceGuard guard(QString::fromLatin1(kGuardSemaphore),
