@@ -56,26 +56,17 @@ public:
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            std::string sets;
-            SqlArgs args;
             std::string hash;
-            auto add = [&](bool changed, const char* column, const std::string& value) {
-                if (!changed)
-                    return;
-                sets += sets.empty() ? "" : ",";
-                sets += std::string(column) + "=?";
-                args.emplace_back(value);
-            };
             if (m_record->passwordChanged)
                 hash = hashPassword(m_record->password);
-            add(m_record->mailChanged, "mail", m_record->mail);
-            add(m_record->roleguidChanged, "roleguid", m_record->roleguid);
-            add(m_record->phoneChanged, "phone", m_record->phone);
-            add(m_record->passwordChanged, "password", hash);
-            args.emplace_back(m_record->username);
-            m_result = (sets.empty() || (m_record->passwordChanged && hash.empty()))
+            ColumnUpdate update;
+            update.set(m_record->mailChanged, "mail", m_record->mail);
+            update.set(m_record->roleguidChanged, "roleguid", m_record->roleguid);
+            update.set(m_record->phoneChanged, "phone", m_record->phone);
+            update.set(m_record->passwordChanged, "password", hash);
+            m_result = (m_record->passwordChanged && hash.empty())
                 ? kLocalFailed
-                : runChange("UPDATE tb_pelko_user SET " + sets + " WHERE username=?", args);
+                : update.run("tb_pelko_user", "username", m_record->username);
         }
         return m_result != kLocalNotStarted;
     }

@@ -103,24 +103,13 @@ public:
         StoreGuard guard(storeLock());
         if (m_record) {
             const CBizPelkoDevice& d = *m_record;
-            std::string sets;
-            SqlArgs args;
-            auto add = [&](bool changed, const char* column, SqlArg value) {
-                if (!changed)
-                    return;
-                sets += sets.empty() ? "" : ",";
-                sets += std::string(column) + "=?";
-                args.push_back(value);
-            };
-            add(d.nameChanged, "name", d.name);
-            add(d.ipChanged, "ip", d.ip);
-            add(d.portChanged, "port", d.port);
-            add(d.userChanged, "user", d.user);
-            add(d.pwdChanged, "pwd", d.pwd);
-            args.emplace_back(d.guid);
-            m_result = sets.empty()
-                ? kLocalFailed
-                : runChange("UPDATE tb_pelko_device SET " + sets + " WHERE guid=?", args);
+            ColumnUpdate update;
+            update.set(d.nameChanged, "name", d.name);
+            update.set(d.ipChanged, "ip", d.ip);
+            update.set(d.portChanged, "port", d.port);
+            update.set(d.userChanged, "user", d.user);
+            update.set(d.pwdChanged, "pwd", d.pwd);
+            m_result = update.run("tb_pelko_device", "guid", d.guid);
         }
         return m_result != kLocalNotStarted;
     }

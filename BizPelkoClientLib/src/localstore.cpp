@@ -176,6 +176,28 @@ int runChange(const std::string& sql, const SqlArgs& args)
     }
 }
 
+void ColumnUpdate::set(bool changed, const char* column, SqlArg value)
+{
+    if (!changed)
+        return;
+    if (!m_sets.empty())
+        m_sets += ',';
+    m_sets += column;
+    m_sets += "=?";
+    m_args.push_back(std::move(value));
+}
+
+int ColumnUpdate::run(const char* table, const char* keyColumn, const std::string& key)
+{
+    if (m_sets.empty())
+        return kLocalFailed;
+    SqlArgs args = m_args;
+    args.emplace_back(key);
+    return runChange(std::string("UPDATE ") + table + " SET " + m_sets + " WHERE " + keyColumn
+                         + "=?",
+                     args);
+}
+
 StoreTransaction::StoreTransaction()
 {
     storeDb().execDML("SAVEPOINT pelko_operation;");

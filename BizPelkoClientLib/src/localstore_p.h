@@ -86,6 +86,20 @@ constexpr int kLocalFailed = -2;
 // Shapes shared by the local operations. Each returns the result for the sink.
 // A statement that must change a row (edit, delete).
 int runChange(const std::string& sql, const SqlArgs& args);
+
+// The assignments of an edit: only the columns whose change flag is set.
+class ColumnUpdate {
+public:
+    void set(bool changed, const char* column, SqlArg value);
+    bool empty() const { return m_sets.empty(); }
+    // "UPDATE <table> SET ... WHERE <keyColumn>=?"; an edit that sets no
+    // column fails like one that changes no row.
+    int run(const char* table, const char* keyColumn, const std::string& key);
+
+private:
+    std::string m_sets;
+    SqlArgs m_args;
+};
 // Delete with cascade: the main statement, then each (table, statement) whose
 // table exists, all in one transaction bound to the same key.
 struct CascadeStep {

@@ -63,20 +63,10 @@ public:
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            std::string sets;
-            SqlArgs args;
-            if (m_record->nameChanged) {
-                sets += "name=?";
-                args.emplace_back(m_record->name);
-            }
-            if (m_record->infoChanged) {
-                sets += sets.empty() ? "info=?" : ",info=?";
-                args.emplace_back(m_record->info);
-            }
-            args.emplace_back(m_record->guid);
-            m_result = sets.empty()
-                ? kLocalFailed
-                : runChange("UPDATE tb_pelko_region SET " + sets + " WHERE guid=?", args);
+            ColumnUpdate update;
+            update.set(m_record->nameChanged, "name", m_record->name);
+            update.set(m_record->infoChanged, "info", m_record->info);
+            m_result = update.run("tb_pelko_region", "guid", m_record->guid);
         }
         return m_result != kLocalNotStarted;
     }

@@ -61,20 +61,10 @@ public:
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            std::string sets;
-            SqlArgs args;
-            if (m_record->rolenameChanged) {
-                sets += "rolename=?";
-                args.emplace_back(m_record->rolename);
-            }
-            if (m_record->infoChanged) {
-                sets += sets.empty() ? "info=?" : ",info=?";
-                args.emplace_back(m_record->info);
-            }
-            args.emplace_back(m_record->guid);
-            m_result = sets.empty()
-                ? kLocalFailed
-                : runChange("UPDATE tb_pelko_role SET " + sets + " WHERE guid=?", args);
+            ColumnUpdate update;
+            update.set(m_record->rolenameChanged, "rolename", m_record->rolename);
+            update.set(m_record->infoChanged, "info", m_record->info);
+            m_result = update.run("tb_pelko_role", "guid", m_record->guid);
         }
         return m_result != kLocalNotStarted;
     }

@@ -62,24 +62,13 @@ public:
         StoreGuard guard(storeLock());
         if (m_record) {
             const CBizPelkoServer& s = *m_record;
-            std::string sets;
-            SqlArgs args;
-            auto add = [&](bool changed, const char* column, SqlArg value) {
-                if (!changed)
-                    return;
-                sets += sets.empty() ? "" : ",";
-                sets += std::string(column) + "=?";
-                args.push_back(value);
-            };
-            add(s.nameChanged, "name", s.name);
-            add(s.usrChanged, "usr", s.usr);
-            add(s.pwdChanged, "pwd", s.pwd);
-            add(s.ipChanged, "ip", s.ip);
-            add(s.portChanged, "port", s.port);
-            args.emplace_back(s.guid);
-            m_result = sets.empty()
-                ? kLocalFailed
-                : runChange("UPDATE tb_pelko_server SET " + sets + " WHERE guid=?", args);
+            ColumnUpdate update;
+            update.set(s.nameChanged, "name", s.name);
+            update.set(s.usrChanged, "usr", s.usr);
+            update.set(s.pwdChanged, "pwd", s.pwd);
+            update.set(s.ipChanged, "ip", s.ip);
+            update.set(s.portChanged, "port", s.port);
+            m_result = update.run("tb_pelko_server", "guid", s.guid);
         }
         return m_result != kLocalNotStarted;
     }

@@ -58,20 +58,10 @@ public:
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            std::string sets;
-            SqlArgs args;
-            if (m_record->nameChanged) {
-                sets += "name=?";
-                args.emplace_back(m_record->name);
-            }
-            if (m_record->divideChanged) {
-                sets += sets.empty() ? "divide=?" : ",divide=?";
-                args.emplace_back(m_record->divide);
-            }
-            args.emplace_back(m_record->guid);
-            m_result = sets.empty()
-                ? kLocalFailed
-                : runChange("UPDATE tb_pelko_view SET " + sets + " WHERE guid=?", args);
+            ColumnUpdate update;
+            update.set(m_record->nameChanged, "name", m_record->name);
+            update.set(m_record->divideChanged, "divide", m_record->divide);
+            m_result = update.run("tb_pelko_view", "guid", m_record->guid);
         }
         return m_result != kLocalNotStarted;
     }
