@@ -9,49 +9,6 @@
 
 namespace {
 
-size_t itemSizeOf(int number)
-{
-    switch (number) {
-    case 1015:
-        return sizeof(BizPelkoAccountItem);
-    case 1017:
-    case 1023:
-        return sizeof(BizPelkoRoleItem);
-    case 1025:
-    case 1031:
-        return sizeof(BizPelkoDeviceItem);
-    case 1133:
-        return sizeof(BizPelkoChannelItem);
-    case 1033:
-    case 1039:
-        return sizeof(BizPelkoRegionItem);
-    case 1041:
-    case 1047:
-        return sizeof(BizPelkoRegionChannelItem);
-    case 1055:
-        return sizeof(BizPelkoAccountRoleItem);
-    case 1057:
-    case 1063:
-        return sizeof(BizPelkoRolePermissionItem);
-    case 1065:
-    case 1071:
-        return sizeof(BizPelkoViewItem);
-    case 1073:
-    case 1079:
-        return sizeof(BizPelkoViewChannelItem);
-    case 1081:
-    case 1087:
-    case 1091:
-    case 1097:
-        return sizeof(BizPelkoRegionRoleItem);
-    case 1102:
-    case 1108:
-        return sizeof(BizPelkoServerItem);
-    default:
-        return 0;
-    }
-}
-
 // Reads every byte of a record, so that the sanitizers see any overrun.
 int touchRecord(int, void *record, void *user)
 {
@@ -84,7 +41,7 @@ bool setUp()
     BizPelkoAlarmRegionModuleInit();
     BizPelkoServerModuleInit();
     for (int n = 1000; n < 1200; ++n)
-        BizPelkoSetEventCallback(n, touchRecord, reinterpret_cast<void *>(itemSizeOf(n)));
+        BizPelkoSetEventCallback(n, touchRecord, reinterpret_cast<void *>(BizPelkoReplyItemSize(n)));
     return true;
 }
 

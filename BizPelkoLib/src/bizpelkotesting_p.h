@@ -16,3 +16,47 @@ extern "C" BIZPELKO_API size_t BizPelkoPendingCountForTests(void);
 extern "C" BIZPELKO_API int BizPelkoDispatchForTests(const char *bytes, const size_t *chunkSizes,
                                                      size_t chunkCount, size_t initialSize,
                                                      size_t limit);
+
+// Size of one record item of a list or add reply; 0 for the simple replies.
+inline size_t BizPelkoReplyItemSize(int number)
+{
+    switch (number) {
+    case 1015:
+        return sizeof(BizPelkoAccountItem);
+    case 1017:
+    case 1023:
+        return sizeof(BizPelkoRoleItem);
+    case 1025:
+    case 1031:
+        return sizeof(BizPelkoDeviceItem);
+    case 1133:
+        return sizeof(BizPelkoChannelItem);
+    case 1033:
+    case 1039:
+        return sizeof(BizPelkoRegionItem);
+    case 1041:
+    case 1047:
+        return sizeof(BizPelkoRegionChannelItem);
+    case 1055:
+        return sizeof(BizPelkoAccountRoleItem);
+    case 1057:
+    case 1063:
+        return sizeof(BizPelkoRolePermissionItem);
+    case 1065:
+    case 1071:
+        return sizeof(BizPelkoViewItem);
+    case 1073:
+    case 1079:
+        return sizeof(BizPelkoViewChannelItem);
+    case 1081:
+    case 1087:
+    case 1091:
+    case 1097:
+        return sizeof(BizPelkoRegionRoleItem);
+    case 1102:
+    case 1108:
+        return sizeof(BizPelkoServerItem);
+    default:
+        return 0;
+    }
+}

@@ -1,4 +1,5 @@
 #include "recorder.h"
+#include "bizpelkotesting_p.h"
 
 #include <gtest/gtest.h>
 
@@ -124,45 +125,7 @@ WireEvent expectReply(int number, int sid)
 
 size_t itemSizeOf(int number)
 {
-    switch (number) {
-    case 1015:
-        return sizeof(BizPelkoAccountItem);
-    case 1017:
-    case 1023:
-        return sizeof(BizPelkoRoleItem);
-    case 1025:
-    case 1031:
-        return sizeof(BizPelkoDeviceItem);
-    case 1133:
-        return sizeof(BizPelkoChannelItem);
-    case 1033:
-    case 1039:
-        return sizeof(BizPelkoRegionItem);
-    case 1041:
-    case 1047:
-        return sizeof(BizPelkoRegionChannelItem);
-    case 1055:
-        return sizeof(BizPelkoAccountRoleItem);
-    case 1057:
-    case 1063:
-        return sizeof(BizPelkoRolePermissionItem);
-    case 1065:
-    case 1071:
-        return sizeof(BizPelkoViewItem);
-    case 1073:
-    case 1079:
-        return sizeof(BizPelkoViewChannelItem);
-    case 1081:
-    case 1087:
-    case 1091:
-    case 1097:
-        return sizeof(BizPelkoRegionRoleItem);
-    case 1102:
-    case 1108:
-        return sizeof(BizPelkoServerItem);
-    default:
-        return 0;
-    }
+    return BizPelkoReplyItemSize(number);
 }
 
 void listenToEverything()
