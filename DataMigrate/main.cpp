@@ -1,4 +1,4 @@
-#include "BizPelkoClientLib.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include "migrator.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BizPelkoClientLib.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <cstddef>
 #include <cstring>

@@ -2,8 +2,8 @@
 // and fetching them back, against the same rows written with raw SQLite in one
 // transaction and read back with one select each.
 
-#include "BizPelkoClientLib.h"
-#include "BizPelkoClientLibTestHooks.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

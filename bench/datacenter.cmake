@@ -1,8 +1,6 @@
 # Start-up fetch of the data center from the fake account server over
 # loopback, against cJSON parsing the same reply bytes.
-if(TARGET pelkodatacenter AND TARGET pelko_fakeaccountserver AND TARGET BizPelkoLib)
-    find_package(Qt5 REQUIRED COMPONENTS Core)
-    pelko_add_bench(bench_datacenter
-        SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/datacenter_bench.cpp
-        LIBS pelkodatacenter pelko_fakeaccountserver BizPelkoLib Qt5::Core)
-endif()
+find_package(Qt5 REQUIRED COMPONENTS Core)
+pelko_add_bench(bench_datacenter
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/datacenter_bench.cpp
+    LIBS pelkodatacenter pelko_fakeaccountserver BizPelkoLib Qt5::Core)

@@ -5,11 +5,11 @@
 //
 //   build/bin/bench_datacenter
 
-#include "eventreceiver.h"
-#include "usermanagercore.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/eventreceiver.h>
+#include <pelkodatacenter/usermanagercore.h>
+#include <pelkodatacenter/userdatacache.h>
 
-#include <BizPelkoLib.h>
+#include <BizPelkoLib/BizPelkoLib.h>
 #include <FakeAccountServer.h>
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>

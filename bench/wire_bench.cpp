@@ -2,7 +2,7 @@
 // outstanding) beside a bare TCP line echo measured the same way, and the
 // parse of a 160,000-channel list reply beside cJSON parsing the same bytes.
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
 
 #include <arpa/inet.h>

@@ -6,14 +6,14 @@
 
 #include <cfgparser/pelkomessagebox.h>
 #include <cfgparser/systemconfig.h>
-#include <icore.h>
-#include <loginwidget.h>
+#include <pelkocore/icore.h>
+#include <pelkologin/loginwidget.h>
 #include <logkeeper/qlogger.h>
-#include <pelkocore.h>
-#include <workspacecores.h>
+#include <pelkocore/pelkocore.h>
+#include <pelkocore/workspacecores.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/waitdialog.h>
-#include <usermanagercore.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <QApplication>
 #include <QDir>

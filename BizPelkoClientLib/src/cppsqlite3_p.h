@@ -3,7 +3,7 @@
 // Thin access layer over SQLite 3 for the local store: one connection, statements
 // with every value bound, whole result tables, and CppSQLite3Exception on failure.
 
-#include "BizPelkoClientLib.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <map>
 #include <string>

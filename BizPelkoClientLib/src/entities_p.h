@@ -3,7 +3,7 @@
 // The nine entity objects: process-wide, each holding its kind's sink. Every
 // operation reads the network flag once and takes the wire road or the local one.
 
-#include "BizPelkoClientLib.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <atomic>
 

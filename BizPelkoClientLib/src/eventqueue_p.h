@@ -3,7 +3,7 @@
 // The local road's event queue: every local operation becomes an event that one
 // of the core's worker threads runs against the store and then deletes.
 
-#include "BizPelkoClientLib.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // The root (the core's IBizPelko side), the entity singletons, and the two
 // exported entry points.
 
-#include "BizPelkoClientLib.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include "entities_p.h"
 #include "eventqueue_p.h"

@@ -1,6 +1,6 @@
 #include "localstore_p.h"
 
-#include "BizPelkoClientLibTestHooks.h"
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include "entities_p.h"
 #include "localstore_p.h"
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <mutex>
 #include <set>

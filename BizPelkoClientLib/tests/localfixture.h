@@ -2,8 +2,8 @@
 
 // A library in local mode on a store in a temporary folder of its own.
 
-#include "BizPelkoClientLib.h"
-#include "BizPelkoClientLibTestHooks.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include "recorder.h"
 
 #include <gtest/gtest.h>

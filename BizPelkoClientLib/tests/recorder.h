@@ -3,7 +3,7 @@
 // A sink for every kind that keeps a copy of each outcome by sid, and lets a
 // test wait for it.
 
-#include "BizPelkoClientLib.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <chrono>
 #include <condition_variable>

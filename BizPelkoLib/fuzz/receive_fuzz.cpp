@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the receive path, cut into reads of varying sizes.
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
 
 #include <cstddef>

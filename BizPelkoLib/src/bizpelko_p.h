@@ -2,7 +2,7 @@
 // Internal parts of the wire client shared by its source files (and by the
 // tests and the fuzz target, which link the library's objects).
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
 
 #include <cjson/cJSON.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Hooks of the wire client for its tests, benchmarks and fuzz target.
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <stddef.h>
 

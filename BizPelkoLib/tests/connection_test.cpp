@@ -1,7 +1,7 @@
 // The connection: the request line on the wire, sequence numbers, the receive
 // loop against a live (fake) server, time-outs, lost connections and the end.
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 #include "FakeAccountServer.h"
 #include "bizpelkotesting_p.h"
 #include "recorder.h"

@@ -1,7 +1,7 @@
 // Line cutting and the reply handlers, fed through the receive path without a
 // socket, so that every split of the bytes can be tried.
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
 #include "recorder.h"
 

@@ -1,7 +1,7 @@
 // The built tool run as a process in a folder of its own, against the real
 // client library and its local store.
 
-#include "BizPelkoClientLibTestHooks.h"
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include "migrateprocess.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "contactsignals.h"
+#include <Pelko_contactBridge/contactsignals.h>
 
 #include <QCoreApplication>
 #include <QMutexLocker>

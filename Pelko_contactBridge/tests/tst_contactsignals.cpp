@@ -1,4 +1,4 @@
-#include "contactsignals.h"
+#include <Pelko_contactBridge/contactsignals.h>
 
 #include <QSignalSpy>
 #include <QStringList>

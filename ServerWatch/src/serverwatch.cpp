@@ -1,4 +1,4 @@
-#include "ServerWatch.h"
+#include <ServerWatch/ServerWatch.h>
 #include "watchreply.h"
 
 #include <arpa/inet.h>

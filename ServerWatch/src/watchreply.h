@@ -4,7 +4,7 @@
 // formatted and ended by CR LF; the reply to a status request is one JSON object
 // read by key without regard to case. Replies are parsed within their length.
 
-#include "ServerWatch.h"
+#include <ServerWatch/ServerWatch.h>
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ServerWatch.h"
+#include <ServerWatch/ServerWatch.h>
 #include "fakewatchdog.h"
 #include "watchreply.h"
 

@@ -1,4 +1,4 @@
-#include "itoolview.h"
+#include <modulehost/itoolview.h>
 
 #include <cfgparser/systemconfig.h>
 

@@ -1,4 +1,4 @@
-#include "modulehostmngr.h"
+#include <modulehost/modulehostmngr.h>
 
 namespace MODULEHost {
 

@@ -1,4 +1,4 @@
-#include "picturewidget.h"
+#include <modulehost/picturewidget.h>
 
 #include <toolmanager/pelkotoolmanager.h>
 

@@ -1,4 +1,4 @@
-#include "playerviewcore.h"
+#include <modulehost/playerviewcore.h>
 
 #include <codepage/codepage.h>
 #include <codepage/codepage_qstring.h>

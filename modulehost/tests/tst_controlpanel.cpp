@@ -1,5 +1,5 @@
-#include "controlpanel.h"
-#include "panelbutton.h"
+#include <modulehost/controlpanel.h>
+#include <modulehost/panelbutton.h>
 
 #include <cfgparser/systemconfig.h>
 

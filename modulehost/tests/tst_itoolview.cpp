@@ -1,5 +1,5 @@
-#include "itoolview.h"
-#include "modulehostmngr.h"
+#include <modulehost/itoolview.h>
+#include <modulehost/modulehostmngr.h>
 
 #include <cfgparser/systemconfig.h>
 

@@ -1,7 +1,7 @@
-#include "playerviewcore.h"
+#include <modulehost/playerviewcore.h>
 
 #include <codepage/codepage.h>
-#include <streamview_sim.h>
+#include <streamview/streamview_sim.h>
 
 #include <QTemporaryDir>
 #include <QWidget>

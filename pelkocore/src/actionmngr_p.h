@@ -1,6 +1,6 @@
 #pragma once
 
-#include <itoolview.h>
+#include <modulehost/itoolview.h>
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "icore.h"
+#include <pelkocore/icore.h>
 
 #include "mainwindow_p.h"
 
-#include <modulehostmngr.h>
-#include <pelkosystemtray.h>
+#include <modulehost/modulehostmngr.h>
+#include <pelkologin/pelkosystemtray.h>
 
 namespace PelkoCore {
 

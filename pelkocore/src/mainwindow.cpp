@@ -1,7 +1,7 @@
 #include "mainwindow_p.h"
 
 #include "actionmngr_p.h"
-#include "icore.h"
+#include <pelkocore/icore.h>
 #include "mainmenucontainer_p.h"
 #include "toolviewspace_p.h"
 #include "workspace_p.h"

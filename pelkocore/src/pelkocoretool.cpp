@@ -1,7 +1,7 @@
 #include "pelkocoretool_p.h"
 
 #include "mainwindow_p.h"
-#include "pelkocore.h"
+#include <pelkocore/pelkocore.h>
 
 #include <cfgparser/systemconfig.h>
 

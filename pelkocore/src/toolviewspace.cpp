@@ -1,12 +1,12 @@
 #include "toolviewspace_p.h"
 
 #include "actionmngr_p.h"
-#include "icore.h"
+#include <pelkocore/icore.h>
 
 #include <cfgparser/pelkomessagebox.h>
-#include <controlpanel.h>
-#include <usermanagercore.h>
-#include <contactsignals.h>
+#include <modulehost/controlpanel.h>
+#include <pelkodatacenter/usermanagercore.h>
+#include <Pelko_contactBridge/contactsignals.h>
 
 #include <QDebug>
 #include <QIcon>

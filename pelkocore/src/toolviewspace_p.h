@@ -2,7 +2,7 @@
 
 #include "viewpermissions_p.h"
 
-#include <itoolview.h>
+#include <modulehost/itoolview.h>
 
 #include <QMap>
 #include <QPoint>

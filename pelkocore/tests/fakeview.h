@@ -1,6 +1,6 @@
 #pragma once
 
-#include <itoolview.h>
+#include <modulehost/itoolview.h>
 
 // A tool view that only reports its flag and names.
 class FakeView : public MODULEHost::IToolView

@@ -1,11 +1,11 @@
 #include "actionmngr_p.h"
 #include "fakeview.h"
-#include "icore.h"
+#include <pelkocore/icore.h>
 #include "mainmenucontainer_p.h"
 #include "mainwindow_p.h"
 #include "toolviewspace_p.h"
 
-#include <controlpanel.h>
+#include <modulehost/controlpanel.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 

@@ -4,11 +4,11 @@
 #include "toolviewspace_p.h"
 
 #include <FakeAccountServer.h>
-#include <controlpanel.h>
-#include <eventreceiver.h>
-#include <panelbutton.h>
+#include <modulehost/controlpanel.h>
+#include <pelkodatacenter/eventreceiver.h>
+#include <modulehost/panelbutton.h>
 #include <uiparts/modalresponder.h>
-#include <usermanagercore.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 #include "fakeview.h"
 #include "toolviewspace_p.h"
 
-#include <contactsignals.h>
-#include <controlpanel.h>
+#include <Pelko_contactBridge/contactsignals.h>
+#include <modulehost/controlpanel.h>
 #include <uiparts/modalresponder.h>
 
 #include <QPointer>

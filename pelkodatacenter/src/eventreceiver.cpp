@@ -1,7 +1,7 @@
-#include "eventreceiver.h"
+#include <pelkodatacenter/eventreceiver.h>
 
 #include "cacheupdate_p.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/userdatacache.h>
 
 #include <QDebug>
 #include <QEventLoop>

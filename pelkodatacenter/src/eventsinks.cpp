@@ -1,6 +1,6 @@
-#include "eventsinks.h"
+#include <pelkodatacenter/eventsinks.h>
 
-#include "accountcallbackevent.h"
+#include <pelkodatacenter/accountcallbackevent.h>
 #include "gbktext_p.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "userdatacache.h"
+#include <pelkodatacenter/userdatacache.h>
 
 #include <QList>
 #include <QPair>

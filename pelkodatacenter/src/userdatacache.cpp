@@ -1,4 +1,4 @@
-#include "userdatacache.h"
+#include <pelkodatacenter/userdatacache.h>
 
 #include "cacheupdate_p.h"
 #include "gb2312initials_p.h"

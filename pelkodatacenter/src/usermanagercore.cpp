@@ -1,14 +1,14 @@
-#include "usermanagercore.h"
+#include <pelkodatacenter/usermanagercore.h>
 
-#include "accountcallbackevent.h"
-#include "eventreceiver.h"
-#include "eventsinks.h"
+#include <pelkodatacenter/accountcallbackevent.h>
+#include <pelkodatacenter/eventreceiver.h>
+#include <pelkodatacenter/eventsinks.h>
 #include "gbktext_p.h"
 #include "initialsorder_p.h"
 #include "usermanagercore_p.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/userdatacache.h>
 
-#include <BizPelkoClientLib.h>
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <QDebug>
 

@@ -1,10 +1,10 @@
-#include "usermanagercore.h"
+#include <pelkodatacenter/usermanagercore.h>
 
-#include "accountcallbackevent.h"
+#include <pelkodatacenter/accountcallbackevent.h>
 #include "usermanagercore_p.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/userdatacache.h>
 
-#include <BizPelkoClientLib.h>
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <QDebug>
 #include <QSet>

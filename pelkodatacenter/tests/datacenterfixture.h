@@ -1,9 +1,9 @@
 #pragma once
 
-#include "eventreceiver.h"
+#include <pelkodatacenter/eventreceiver.h>
 #include "fakeaccountsystem.h"
-#include "usermanagercore.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/usermanagercore.h>
+#include <pelkodatacenter/userdatacache.h>
 
 #include <memory>
 

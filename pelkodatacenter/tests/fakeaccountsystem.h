@@ -4,7 +4,7 @@
 // through the registered sink from another thread (as the library does), and
 // lets a test choose results, refusals and silence per operation.
 
-#include <BizPelkoClientLib.h>
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "eventreceiver.h"
-#include "usermanagercore.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/eventreceiver.h>
+#include <pelkodatacenter/usermanagercore.h>
+#include <pelkodatacenter/userdatacache.h>
 
-#include <BizPelkoClientLibTestHooks.h>
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
 
 #include <QtTest>

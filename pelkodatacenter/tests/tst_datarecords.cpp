@@ -1,4 +1,4 @@
-#include "datarecords.h"
+#include <pelkodatacenter/datarecords.h>
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "eventreceiver.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/eventreceiver.h>
+#include <pelkodatacenter/userdatacache.h>
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "initialsorder_p.h"
-#include "userdatacache.h"
+#include <pelkodatacenter/userdatacache.h>
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "datacenterfixture.h"
-#include "eventsinks.h"
+#include <pelkodatacenter/eventsinks.h>
 
-#include <BizPelkoClientLibTestHooks.h>
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
 #include <QtTest>
 

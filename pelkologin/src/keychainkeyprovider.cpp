@@ -1,6 +1,6 @@
-#include "keychainkeyprovider.h"
+#include <pelkologin/keychainkeyprovider.h>
 
-#include "passwordcipher.h"
+#include <pelkologin/passwordcipher.h>
 
 #include <qt5keychain/keychain.h>
 

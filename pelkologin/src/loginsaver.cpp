@@ -1,7 +1,7 @@
-#include "loginsaver.h"
+#include <pelkologin/loginsaver.h>
 
-#include "keychainkeyprovider.h"
-#include "passwordcipher.h"
+#include <pelkologin/keychainkeyprovider.h>
+#include <pelkologin/passwordcipher.h>
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,15 +1,15 @@
-#include "loginwidget.h"
+#include <pelkologin/loginwidget.h>
 #include "ui_loginwidget.h"
 
-#include "accountitem.h"
-#include "loginsaver.h"
+#include <pelkologin/accountitem.h>
+#include <pelkologin/loginsaver.h>
 
 #include <cfgparser/pelkomessagebox.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/myipaddredit.h>
 
-#include <eventreceiver.h>
-#include <usermanagercore.h>
+#include <pelkodatacenter/eventreceiver.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <QGuiApplication>
 #include <QIntValidator>

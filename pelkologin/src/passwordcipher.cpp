@@ -1,4 +1,4 @@
-#include "passwordcipher.h"
+#include <pelkologin/passwordcipher.h>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>

@@ -1,4 +1,4 @@
-#include "pelkosystemtray.h"
+#include <pelkologin/pelkosystemtray.h>
 
 #include <cfgparser/systemconfig.h>
 

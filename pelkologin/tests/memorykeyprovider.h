@@ -1,7 +1,7 @@
 #pragma once
 
-#include "passwordcipher.h"
-#include "passwordkeyprovider.h"
+#include <pelkologin/passwordcipher.h>
+#include <pelkologin/passwordkeyprovider.h>
 
 // Stands in for the keyring in tests: holds one key in memory, or plays a
 // machine without any keyring.

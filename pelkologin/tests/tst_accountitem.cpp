@@ -1,4 +1,4 @@
-#include "accountitem.h"
+#include <pelkologin/accountitem.h>
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "logininput.h"
+#include <pelkologin/logininput.h>
 
 #include <QtTest>
 

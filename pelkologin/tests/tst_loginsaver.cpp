@@ -1,4 +1,4 @@
-#include "loginsaver.h"
+#include <pelkologin/loginsaver.h>
 #include "memorykeyprovider.h"
 
 #include <QSqlDatabase>

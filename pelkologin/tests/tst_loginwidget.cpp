@@ -1,15 +1,15 @@
-#include "accountitem.h"
-#include "loginsaver.h"
-#include "loginwidget.h"
+#include <pelkologin/accountitem.h>
+#include <pelkologin/loginsaver.h>
+#include <pelkologin/loginwidget.h>
 #include "memorykeyprovider.h"
 
-#include <BizPelkoClientLibTestHooks.h>
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
-#include <eventreceiver.h>
+#include <pelkodatacenter/eventreceiver.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/myipaddredit.h>
-#include <usermanagercore.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "keychainkeyprovider.h"
-#include "passwordcipher.h"
+#include <pelkologin/keychainkeyprovider.h>
+#include <pelkologin/passwordcipher.h>
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -2,7 +2,7 @@
 // Records what the wire client reports through its callbacks, so that a test
 // can wait for a reply, a time-out or the lost-connection notice.
 
-#include "BizPelkoLib.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <chrono>
 #include <condition_variable>

@@ -1,9 +1,9 @@
-#include "controlpanel.h"
+#include <modulehost/controlpanel.h>
 
-#include "panelbutton.h"
+#include <modulehost/panelbutton.h>
 
 #include <cfgparser/systemconfig.h>
-#include <usermanagercore.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <QBoxLayout>
 #include <QCoreApplication>

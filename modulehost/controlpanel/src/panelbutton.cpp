@@ -1,4 +1,4 @@
-#include "panelbutton.h"
+#include <modulehost/panelbutton.h>
 
 #include <QLabel>
 #include <QMouseEvent>

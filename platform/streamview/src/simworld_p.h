@@ -5,8 +5,8 @@
 // local recordings go. One mutex guards it; players take it after their own lock,
 // never the other way round.
 
-#include "streamview.h"
-#include "streamview_sim.h"
+#include <streamview/streamview.h>
+#include <streamview/streamview_sim.h>
 
 #include <QString>
 

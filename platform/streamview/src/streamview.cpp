@@ -1,4 +1,4 @@
-#include "streamview.h"
+#include <streamview/streamview.h>
 
 #include "simworld_p.h"
 

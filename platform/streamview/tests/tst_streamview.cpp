@@ -1,5 +1,5 @@
-#include "streamview.h"
-#include "streamview_sim.h"
+#include <streamview/streamview.h>
+#include <streamview/streamview_sim.h>
 
 #include <QDir>
 #include <QImage>

@@ -1,0 +1,31 @@
+#pragma once
+
+// Controls of the player simulation, for tests and demonstrations. Everything
+// here is process-wide and safe on any thread.
+
+#include <streamview/streamview.h>
+
+extern "C" {
+
+// Decides whether a device answers: non-zero for online. The rule runs on the
+// caller's or a player's thread, never under a player lock. Null restores the
+// default rule: every device with a non-empty number is online.
+typedef int (*PlayerSimOnlineRule)(const char *deviceNumber, void *context);
+STREAMVIEW_EXPORT void PlayerSim_SetOnlineRule(PlayerSimOnlineRule rule, void *context);
+
+// Replaces what a local-network search of the kind finds (their online flags
+// still come from the rule).
+STREAMVIEW_EXPORT void PlayerSim_SetLanDevices(int kind, const ST_Device *devices, int count);
+
+// Time between two simulation steps of each player (connect answers, pictures,
+// playback progress, recorded frames); default 40 ms.
+STREAMVIEW_EXPORT void PlayerSim_SetTickInterval(int milliseconds);
+
+// Where the camera of a channel looks: pan and tilt in degrees, zoom from 1.
+// False when the channel's camera has never been used.
+STREAMVIEW_EXPORT int PlayerSim_GetCameraPosition(const char *deviceNumber, int channel,
+                                                  double *pan, double *tilt, double *zoom);
+
+// Back to the start: default rule, devices, interval, store path; cameras forgotten.
+STREAMVIEW_EXPORT void PlayerSim_Reset();
+}
