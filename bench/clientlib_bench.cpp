@@ -1,6 +1,7 @@
 // Adding 10,000 devices of 16 channels through the client library's local road
 // and fetching them back, against the same rows written with raw SQLite in one
-// transaction and read back with one select each.
+// transaction under the store's own settings and read back with one select
+// each. Reports the ratio's min/median/max and the peak memory of each side.
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
@@ -8,12 +9,18 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,16 +95,53 @@ private:
     int pending = 0;
 };
 
-void BM_ClientLibraryAddAndFetch(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+long peakRssKiB()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+long currentRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+struct Run {
+    double seconds = -1; // negative: failed
+    long peakKiB = 0;
+};
+
+// Starts a measured run: a trimmed heap and the peak resident set reset.
+long startRun()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return currentRssKiB();
+}
+
+Run libraryAddAndFetch()
+{
+    {
         const std::string folder = makeFolder();
         BizPelkoTestOnly_SetStoreFolder(folder.c_str());
         IBizPelko* root = CreatePelko(nullptr, 0, false);
         CountingSink sink;
         root->SetDeviceEvent(&sink);
-        state.ResumeTiming();
+        const long base = startRun();
+        const auto start = Clock::now();
 
         sink.expect(kDevices);
         for (int i = 0; i < kDevices; ++i) {
@@ -106,8 +150,7 @@ void BM_ClientLibraryAddAndFetch(benchmark::State& state)
                                    "password", "192.168.1.10", 37777, kChannels, 1, 1);
         }
         sink.wait();
-        if (sink.failures)
-            state.SkipWithError("an add failed");
+        const bool added = sink.failures == 0;
         sink.expect(1);
         root->GetDevice()->Get("");
         sink.wait();
@@ -115,25 +158,30 @@ void BM_ClientLibraryAddAndFetch(benchmark::State& state)
         sink.expect(1);
         root->GetDevice()->ChannelGet("");
         sink.wait();
-        if (devices != kDevices || sink.rows != kDevices * kChannels)
-            state.SkipWithError("rows missing");
+        Run run;
+        if (added && devices == kDevices && sink.rows == kDevices * kChannels)
+            run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.peakKiB = peakRssKiB() - base;
 
-        state.PauseTiming();
         DestroyPelko(root);
         BizPelkoTestOnly_SetStoreFolder(nullptr);
         std::filesystem::remove_all(folder);
-        state.ResumeTiming();
+        return run;
     }
-    state.counters["rows"] = kDevices * (kChannels + 1);
 }
 
-void BM_RawSqliteInsertAndSelect(benchmark::State& state)
+// The same rows with raw SQLite under the store's own settings (write-ahead
+// journal, synchronous=NORMAL, in-memory temporaries, 16 MiB cache).
+Run rawInsertAndSelect()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
+    {
         const std::string folder = makeFolder();
         sqlite3* db = nullptr;
         sqlite3_open((folder + "/raw.db").c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
+                     "PRAGMA temp_store=MEMORY;PRAGMA cache_size=-16384;",
+                     nullptr, nullptr, nullptr);
         sqlite3_exec(db,
                      "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) "
                      "NOT NULL,name varchar(50),type int(10),ip varchar(50) NOT NULL,port int(10) "
@@ -145,7 +193,8 @@ void BM_RawSqliteInsertAndSelect(benchmark::State& state)
                      "varchar(50) NOT NULL,device_guid varchar(64) NOT NULL,channel_num int(10) "
                      "NOT NULL,devnum varchar(50) NOT NULL,PRIMARY KEY (guid));",
                      nullptr, nullptr, nullptr);
-        state.ResumeTiming();
+        const long base = startRun();
+        const auto start = Clock::now();
 
         sqlite3_stmt* device = nullptr;
         sqlite3_stmt* channel = nullptr;
@@ -202,20 +251,64 @@ void BM_RawSqliteInsertAndSelect(benchmark::State& state)
             }
             sqlite3_finalize(stmt);
         }
-        if (rows != kDevices * (kChannels + 1))
-            state.SkipWithError("rows missing");
+        Run run;
+        if (rows == kDevices * (kChannels + 1))
+            run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.peakKiB = peakRssKiB() - base;
 
-        state.PauseTiming();
         sqlite3_close(db);
         std::filesystem::remove_all(folder);
-        state.ResumeTiming();
+        return run;
     }
+}
+
+double loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
+// Each iteration runs the library and the raw baseline back to back,
+// alternating which goes first; reports the ratio's spread.
+void BM_LibraryVsRawSqlite(benchmark::State& state)
+{
+    std::vector<double> ratios;
+    long libraryPeak = 0, rawPeak = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        Run library, raw;
+        if (iteration++ % 2 == 0) {
+            library = libraryAddAndFetch();
+            raw = rawInsertAndSelect();
+        } else {
+            raw = rawInsertAndSelect();
+            library = libraryAddAndFetch();
+        }
+        if (library.seconds < 0 || raw.seconds < 0) {
+            state.SkipWithError("rows missing or an add failed");
+            break;
+        }
+        state.SetIterationTime(library.seconds);
+        ratios.push_back(library.seconds / raw.seconds);
+        libraryPeak = std::max(libraryPeak, library.peakKiB);
+        rawPeak = std::max(rawPeak, raw.peakKiB);
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_med"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["library_peak_MiB"] = double(libraryPeak) / 1024.0;
+    state.counters["raw_peak_MiB"] = double(rawPeak) / 1024.0;
     state.counters["rows"] = kDevices * (kChannels + 1);
+    state.counters["load"] = loadAverage();
 }
 
 } // namespace
 
-BENCHMARK(BM_RawSqliteInsertAndSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClientLibraryAddAndFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibraryVsRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 // Start-up fetch (getCacheFromSDK) of 10,000 devices x 16 channels, 2,000
 // areas with 50,000 placements and 500 views from the fake account server over
 // loopback, at 1x and 4x that size, against cJSON parsing the same reply bytes
-// alone. Reports wall time and the growth of the peak resident set.
+// alone (cJSON_ParseWithLength on a trimmed heap, deletes untimed). The server
+// replays replies serialised before the clock starts. Reports the ratio's
+// min/median/max over the iterations, the growth of the peak resident set of
+// each path and the load average.
 //
 //   build/bin/bench_datacenter
 
@@ -19,8 +22,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -244,64 +251,140 @@ Scenario *scenario(int scale)
     return &sc;
 }
 
-void BM_StartUpFetch(benchmark::State &state)
+// Serves the captured reply bytes for the fetch requests, so building replies
+// on the server is out of the timing: only the sequence number changes.
+void installReplay(Scenario &sc)
 {
-    Scenario *sc = scenario(int(state.range(0)));
-    if (!sc) {
-        state.SkipWithError("start-up fetch could not run");
-        return;
+    for (size_t i = 0; i < sc.fetchRequests.size() && i < sc.replies.size(); ++i) {
+        cJSON *request = cJSON_Parse(sc.fetchRequests[i].c_str());
+        const int rid = cJSON_GetNumberValue(cJSON_GetObjectItem(request, "rid"));
+        cJSON_Delete(request);
+        const std::string &reply = sc.replies[i];
+        const size_t at = reply.find("\"sid\":");
+        if (at == std::string::npos)
+            continue;
+        size_t digits = at + 6;
+        while (digits < reply.size() && (std::isdigit(static_cast<unsigned char>(reply[digits])) || reply[digits] == ' '))
+            ++digits;
+        auto head = std::make_shared<const std::string>(reply.substr(0, at + 6));
+        auto tail = std::make_shared<const std::string>(reply.substr(digits) + "\r\n");
+        sc.server->setResponder(rid, [head, tail](const pelko::testsupport::FakeRequest &r) {
+            std::string line;
+            line.reserve(head->size() + tail->size() + 12);
+            line += *head;
+            line += std::to_string(r.sid);
+            line += *tail;
+            return line;
+        });
     }
-    long peakGrowth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearCache();
-        const long base = currentRssKiB();
-        resetPeakRss();
-        state.ResumeTiming();
-        const bool ok = DATACore::UserManagerCore::instance()->getCacheFromSDK();
-        state.PauseTiming();
-        if (!ok)
-            state.SkipWithError("start-up fetch failed");
-        peakGrowth = std::max(peakGrowth, peakRssKiB() - base);
-        state.ResumeTiming();
-    }
-    clearCache();
-    state.counters["peak_MiB"] = double(peakGrowth) / 1024.0;
-    state.counters["records"] = double(sc->records);
-    state.counters["reply_MiB"] = double(sc->replyBytes) / (1024.0 * 1024.0);
 }
 
-void BM_CJsonParseSameBytes(benchmark::State &state)
+struct Run {
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+Run timeFetch()
+{
+    clearCache();
+    malloc_trim(0);
+    const long base = currentRssKiB();
+    resetPeakRss();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = DATACore::UserManagerCore::instance()->getCacheFromSDK();
+    const auto end = std::chrono::steady_clock::now();
+    Run run{std::chrono::duration<double>(end - start).count(), peakRssKiB() - base};
+    clearCache();
+    if (!ok)
+        run.seconds = -1;
+    return run;
+}
+
+// The bare parse of the same bytes on a freshly trimmed heap; the trees are
+// kept until the clock stops (as the cache keeps its records) and freed
+// outside the timing.
+Run timeParse(const Scenario &sc)
+{
+    malloc_trim(0);
+    const long base = currentRssKiB();
+    resetPeakRss();
+    std::vector<cJSON *> trees;
+    trees.reserve(sc.replies.size());
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string &reply : sc.replies)
+        trees.push_back(cJSON_ParseWithLength(reply.data(), reply.size()));
+    const auto end = std::chrono::steady_clock::now();
+    Run run{std::chrono::duration<double>(end - start).count(), peakRssKiB() - base};
+    for (cJSON *tree : trees)
+        cJSON_Delete(tree);
+    return run;
+}
+
+double loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
+// Each iteration times the start-up fetch and the bare parse of the same reply
+// bytes back to back, alternating which goes first; the ratio's spread over
+// the iterations is reported with the peak memory growth of each.
+void BM_StartUpFetchVsParse(benchmark::State &state)
 {
     Scenario *sc = scenario(int(state.range(0)));
     if (!sc || sc->replies.size() != sc->fetchRequests.size()) {
-        state.SkipWithError("reply bytes not captured");
+        state.SkipWithError("start-up fetch could not run");
         return;
     }
-    long peakGrowth = 0;
+    installReplay(*sc);
+    std::vector<double> ratios;
+    std::vector<double> fetchSeconds;
+    long fetchPeak = 0, parsePeak = 0;
+    int iteration = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const long base = currentRssKiB();
-        resetPeakRss();
-        state.ResumeTiming();
-        // All trees are kept until the end, as the cache keeps its records.
-        std::vector<cJSON *> trees;
-        for (const std::string &reply : sc->replies)
-            trees.push_back(cJSON_ParseWithLength(reply.data(), reply.size()));
-        state.PauseTiming();
-        peakGrowth = std::max(peakGrowth, peakRssKiB() - base);
-        state.ResumeTiming();
-        for (cJSON *tree : trees)
-            cJSON_Delete(tree);
+        Run fetch, parse;
+        if (iteration++ % 2 == 0) {
+            fetch = timeFetch();
+            parse = timeParse(*sc);
+        } else {
+            parse = timeParse(*sc);
+            fetch = timeFetch();
+        }
+        if (fetch.seconds < 0) {
+            state.SkipWithError("start-up fetch failed");
+            break;
+        }
+        state.SetIterationTime(fetch.seconds);
+        ratios.push_back(fetch.seconds / parse.seconds);
+        fetchSeconds.push_back(fetch.seconds);
+        fetchPeak = std::max(fetchPeak, fetch.peakKiB);
+        parsePeak = std::max(parsePeak, parse.peakKiB);
     }
-    state.counters["peak_MiB"] = double(peakGrowth) / 1024.0;
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(fetchSeconds.begin(), fetchSeconds.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_med"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["fetch_med_ms"] = fetchSeconds[fetchSeconds.size() / 2] * 1000;
+    state.counters["fetch_peak_MiB"] = double(fetchPeak) / 1024.0;
+    state.counters["parse_peak_MiB"] = double(parsePeak) / 1024.0;
     state.counters["reply_MiB"] = double(sc->replyBytes) / (1024.0 * 1024.0);
+    state.counters["records"] = double(sc->records);
+    state.counters["load"] = loadAverage();
 }
 
 } // namespace
 
-BENCHMARK(BM_StartUpFetch)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CJsonParseSameBytes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StartUpFetchVsParse)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->UseManualTime();
 
 int main(int argc, char **argv)
 {

@@ -1,13 +1,19 @@
 // Import and export of a large migration file by the built DataMigrate, in a
-// temporary folder with a fresh store for every run.
+// temporary folder with a fresh store for every run, against a raw SQLite load
+// and dump of the same rows under the store's own settings.
 
 #include "migrateprocess.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,46 +54,266 @@ double SecondsOf(const std::chrono::steady_clock::time_point &start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A trimmed field of a migration line.
+std::string Field(const std::string &line, size_t &at)
+{
+    const size_t end = std::min(line.find('|', at), line.size());
+    size_t first = at, last = end;
+    while (first < last && line[first] == ' ')
+        ++first;
+    while (last > first && line[last - 1] == ' ')
+        --last;
+    at = end + 1;
+    return line.substr(first, last - first);
+}
+
+void Exec(sqlite3 *db, const char *sql)
+{
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+sqlite3_stmt *Prepare(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    return stmt;
+}
+
+void Bind(sqlite3_stmt *stmt, int column, const std::string &text)
+{
+    sqlite3_bind_text(stmt, column, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// The baseline of an import: the same file read and the same rows written with
+// raw SQLite, in one transaction of prepared inserts, under the store's own
+// settings and tables.
+double RawImport(const std::string &dbPath, const std::string &filePath)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::ifstream in(filePath, std::ios::binary);
+    sqlite3 *db = nullptr;
+    sqlite3_open(dbPath.c_str(), &db);
+    Exec(db, "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;"
+             "PRAGMA cache_size=-16384;");
+    Exec(db, "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) NOT "
+             "NULL,name varchar(50) DEFAULT NULL,type int(10) DEFAULT NULL,ip varchar(50) NOT "
+             "NULL,port int(10) NOT NULL,user varchar(50) NOT NULL,pwd varchar(50) NOT "
+             "NULL,chcount int(10) DEFAULT NULL,status int(10) NOT NULL,vender int(10) NOT "
+             "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL DEFAULT "
+             "CURRENT_TIMESTAMP,PRIMARY KEY (guid));"
+             "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT NULL,channel_name varchar(50) "
+             "NOT NULL,device_guid varchar(64) NOT NULL,channel_num int(10) NOT NULL,devnum "
+             "varchar(50) NOT NULL,PRIMARY KEY (guid));"
+             "CREATE TABLE tb_pelko_region (guid varchar(64) NOT NULL,name varchar(50) NOT "
+             "NULL,pguid varchar(64) NOT NULL,level int(10) NOT NULL,creator varchar(50) NOT "
+             "NULL,createdate timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP,info varchar(1024) "
+             "NOT NULL,PRIMARY KEY (guid));"
+             "CREATE TABLE tb_pelko_region_channel (region_guid varchar(64) NOT NULL,chan_guid "
+             "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,PRIMARY KEY "
+             "(region_guid,chan_guid));");
+    sqlite3_stmt *device = Prepare(db, "INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,"
+                                       "port,user,pwd,chcount,status,vender,creator) VALUES "
+                                       "(?,?,?,?,?,?,?,?,?,0,1,'admin')");
+    sqlite3_stmt *channel = Prepare(db, "INSERT INTO tb_pelko_channel (guid,channel_name,"
+                                        "device_guid,channel_num,devnum) VALUES (?,?,?,?,?)");
+    sqlite3_stmt *region = Prepare(db, "INSERT INTO tb_pelko_region (guid,name,pguid,level,"
+                                       "creator,info) VALUES (?,?,'',1,'admin','')");
+    sqlite3_stmt *placement = Prepare(db, "INSERT INTO tb_pelko_region_channel (region_guid,"
+                                          "chan_guid,name) VALUES (?,?,?)");
+    std::map<std::string, std::string> groups;   // name -> guid
+    std::map<std::string, std::string> channels; // device number '-' channel -> guid
+    int section = 0, counter = 0;
+    auto guid = [&counter] { return "00000000-0000-4000-8000-" + std::to_string(++counter); };
+    Exec(db, "BEGIN");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("[", 0) == 0) {
+            section = line.find("start") == std::string::npos ? 0
+                    : line.find("groupchannel") != std::string::npos ? 3
+                    : line.find("group") != std::string::npos    ? 2
+                                                                 : 1;
+            continue;
+        }
+        size_t at = 0;
+        if (section == 1) {
+            const std::string name = Field(line, at), number = Field(line, at);
+            const int count = std::stoi(Field(line, at));
+            const std::string user = Field(line, at), pwd = Field(line, at);
+            Field(line, at);
+            const std::string ip = Field(line, at);
+            const int port = std::stoi(Field(line, at));
+            const std::string deviceGuid = guid();
+            Bind(device, 1, deviceGuid);
+            Bind(device, 2, number);
+            Bind(device, 3, name);
+            sqlite3_bind_int(device, 4, 1);
+            Bind(device, 5, ip);
+            sqlite3_bind_int(device, 6, port);
+            Bind(device, 7, user);
+            Bind(device, 8, pwd);
+            sqlite3_bind_int(device, 9, count);
+            sqlite3_step(device);
+            sqlite3_reset(device);
+            for (int c = 1; c <= count; ++c) {
+                const std::string channelGuid = guid();
+                channels[number + '-' + std::to_string(c)] = channelGuid;
+                Bind(channel, 1, channelGuid);
+                Bind(channel, 2, "Channel-" + std::to_string(c));
+                Bind(channel, 3, deviceGuid);
+                sqlite3_bind_int(channel, 4, c);
+                Bind(channel, 5, number);
+                sqlite3_step(channel);
+                sqlite3_reset(channel);
+            }
+        } else if (section == 2) {
+            const std::string regionGuid = guid();
+            groups[line] = regionGuid;
+            Bind(region, 1, regionGuid);
+            Bind(region, 2, line);
+            sqlite3_step(region);
+            sqlite3_reset(region);
+        } else if (section == 3) {
+            const std::string group = Field(line, at), number = Field(line, at);
+            const std::string channelNumber = Field(line, at), name = Field(line, at);
+            Bind(placement, 1, groups[group]);
+            Bind(placement, 2, channels[number + '-' + channelNumber]);
+            Bind(placement, 3, name);
+            sqlite3_step(placement);
+            sqlite3_reset(placement);
+        }
+    }
+    Exec(db, "COMMIT");
+    for (sqlite3_stmt *stmt : {device, channel, region, placement})
+        sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return SecondsOf(start);
+}
+
+// The baseline of an export: the same rows read back with raw SQLite and
+// written in the file's line formats.
+double RawExport(const std::string &dbPath, const std::string &filePath)
+{
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3 *db = nullptr;
+    sqlite3_open(dbPath.c_str(), &db);
+    Exec(db, "PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;PRAGMA cache_size=-16384;");
+    std::string out = "[deviceinfo start]\r\n";
+    char line[512];
+    auto text = [](sqlite3_stmt *stmt, int column) {
+        const auto *value = sqlite3_column_text(stmt, column);
+        return value ? reinterpret_cast<const char *>(value) : "";
+    };
+    sqlite3_stmt *stmt = Prepare(db, "SELECT name,devnum,chcount,user,pwd,ip,port FROM "
+                                     "tb_pelko_device ORDER BY rowid");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::snprintf(line, sizeof line, "%-20s|%-16s|%2d|%-10s|%-10s|%-10s|%-20s|%d\r\n",
+                      text(stmt, 0), text(stmt, 1), sqlite3_column_int(stmt, 2), text(stmt, 3),
+                      text(stmt, 4), "ipc", text(stmt, 5), sqlite3_column_int(stmt, 6));
+        out += line;
+    }
+    sqlite3_finalize(stmt);
+    out += "[deviceinfo end]\r\n[groupinfo start]\r\n";
+    stmt = Prepare(db, "SELECT name FROM tb_pelko_region ORDER BY rowid");
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        (out += text(stmt, 0)) += "\r\n";
+    sqlite3_finalize(stmt);
+    out += "[groupinfo end]\r\n[groupchannelinfo start]\r\n";
+    stmt = Prepare(db, "SELECT r.name,c.devnum,c.channel_num,p.name FROM tb_pelko_region_channel p "
+                       "JOIN tb_pelko_region r ON r.guid=p.region_guid JOIN tb_pelko_channel c ON "
+                       "c.guid=p.chan_guid ORDER BY p.rowid");
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::snprintf(line, sizeof line, "%-20s|%-20s|%-2d|%-20s\r\n", text(stmt, 0),
+                      text(stmt, 1), sqlite3_column_int(stmt, 2), text(stmt, 3));
+        out += line;
+    }
+    sqlite3_finalize(stmt);
+    out += "[groupchannelinfo end]\r\n";
+    sqlite3_close(db);
+    std::ofstream(filePath, std::ios::binary) << out;
+    return SecondsOf(start);
+}
+
+double LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
+struct Spread {
+    std::vector<double> values;
+    void Report(benchmark::State &state, const std::string &name)
+    {
+        std::sort(values.begin(), values.end());
+        state.counters[name + "_min"] = values.front();
+        state.counters[name + "_med"] = values[values.size() / 2];
+        state.counters[name + "_max"] = values.back();
+    }
+};
+
+// Each iteration imports and exports with the tool and with the raw baseline,
+// alternating which goes first; the ratios' spreads are reported.
 void BM_MigrateRoundTrip(benchmark::State &state)
 {
     const int devices = static_cast<int>(state.range(0));
     const std::string file = MakeFile(devices);
-    double importSeconds = 0, exportSeconds = 0;
+    Spread importRatio, exportRatio, importSeconds, exportSeconds;
+    int iteration = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         MigrateInstall install;
         install.WriteFile("in.txt", file);
-        state.ResumeTiming();
-
-        auto start = std::chrono::steady_clock::now();
-        const auto imported = install.Run({"in", install.PathOf("in.txt")});
-        importSeconds += SecondsOf(start);
-        start = std::chrono::steady_clock::now();
-        const auto exported = install.Run({"out", install.PathOf("out.txt")});
-        exportSeconds += SecondsOf(start);
-
-        state.PauseTiming();
-        if (imported.exitCode != 0 || exported.exitCode != 0)
+        double rawImport = 0, rawExport = 0, toolImport = 0, toolExport = 0;
+        MigrateInstall::Result imported, exported;
+        auto runRaw = [&] {
+            rawImport = RawImport(install.PathOf("raw.db"), install.PathOf("in.txt"));
+            rawExport = RawExport(install.PathOf("raw.db"), install.PathOf("raw.txt"));
+        };
+        auto runTool = [&] {
+            auto start = std::chrono::steady_clock::now();
+            imported = install.Run({"in", install.PathOf("in.txt")});
+            toolImport = SecondsOf(start);
+            start = std::chrono::steady_clock::now();
+            exported = install.Run({"out", install.PathOf("out.txt")});
+            toolExport = SecondsOf(start);
+        };
+        if (iteration++ % 2 == 0) {
+            runTool();
+            runRaw();
+        } else {
+            runRaw();
+            runTool();
+        }
+        state.SetIterationTime(toolImport + toolExport);
+        if (imported.exitCode != 0 || exported.exitCode != 0) {
             state.SkipWithError(("tool failed: " + imported.err + exported.err).c_str());
-        else if (install.ReadFile("out.txt") != file)
-            state.SkipWithError("the export differs from the imported file");
-        state.ResumeTiming();
+            break;
+        }
+        if (install.ReadFile("out.txt") != file || install.ReadFile("raw.txt") != file) {
+            state.SkipWithError("an export differs from the imported file");
+            break;
+        }
+        importRatio.values.push_back(toolImport / rawImport);
+        exportRatio.values.push_back(toolExport / rawExport);
+        importSeconds.values.push_back(toolImport);
+        exportSeconds.values.push_back(toolExport);
     }
-    const double runs = static_cast<double>(state.iterations());
+    if (importRatio.values.empty())
+        return;
+    importRatio.Report(state, "import_ratio");
+    exportRatio.Report(state, "export_ratio");
+    importSeconds.Report(state, "import_s");
+    exportSeconds.Report(state, "export_s");
     state.counters["devices"] = devices;
-    state.counters["channels"] = devices * kChannelsPerDevice;
-    state.counters["group_channels"] = devices * kChannelsPerDevice;
-    state.counters["import_s"] = importSeconds / runs;
-    state.counters["export_s"] = exportSeconds / runs;
+    state.counters["load"] = LoadAverage();
 }
 
-// 1x and 10x: 10,000 devices with 100,000 channels and group channels, then ten times that.
-BENCHMARK(BM_MigrateRoundTrip)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+// 1x: 10,000 devices with 100,000 channels and group channels, five runs; 10x
+// once, for the growth (run with --benchmark_filter=/100000).
+BENCHMARK(BM_MigrateRoundTrip)->Arg(10000)->Iterations(5)->Unit(benchmark::kSecond)->UseManualTime();
+BENCHMARK(BM_MigrateRoundTrip)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
 
 } // namespace
 

@@ -238,7 +238,10 @@ void BM_cJSONParseOnly(benchmark::State &state)
     for (auto _ : state) {
         cJSON *tree = cJSON_ParseWithLength(bytes.data(), bytes.size() - 2);
         benchmark::DoNotOptimize(tree);
+        // The parse alone is the baseline: freeing the tree is not timed.
+        state.PauseTiming();
         cJSON_Delete(tree);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
