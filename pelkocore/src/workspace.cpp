@@ -1,6 +1,8 @@
 #include "workspace_p.h"
 
 #include <modulehost/playerviewcore.h>
+#include <modulehost/serversetupcore.h>
+#include <modulehost/serverwatchcore.h>
 #include <modulehost/toolviews.h>
 
 #include <pelkocore/workspacecores.h>
@@ -9,6 +11,12 @@
 // main window by its line here and in MODULEHost::createToolViews().
 
 namespace PelkoCore {
+
+namespace {
+// The server watch core polls the data center from its first use on, so it is
+// only created by the start-up, never by a release path.
+bool s_serverWatchStarted = false;
+} // namespace
 
 void installModuleTranslators()
 {
@@ -19,6 +27,9 @@ void initWorkspaceCores(QWidget *mainWindow, const QString &language)
 {
     MODULEHost::PlayerViewCore::instance()->initilizeStreamView(
         static_cast<uintptr_t>(mainWindow->winId()), language);
+    MODULEHost::ServerSetupCore::instance()->initServerSetup();
+    MODULEHost::ServerWatchCore::instance()->initServerWatcher();
+    s_serverWatchStarted = true;
 }
 
 namespace private_impl {
@@ -37,6 +48,9 @@ void notifyWindowMoved(MODULEHost::IToolView *playback)
 void releaseWorkspaceCores()
 {
     MODULEHost::PlayerViewCore::release();
+    MODULEHost::ServerSetupCore::release();
+    if (s_serverWatchStarted)
+        MODULEHost::ServerWatchCore::instance()->releaseResource();
 }
 
 } // namespace private_impl
