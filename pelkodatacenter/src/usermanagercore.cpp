@@ -179,8 +179,10 @@ bool UserManagerCore::runFetch(int sid, int eventType, const QString &key, bool 
         ok = false;
         return false;
     }
-    ok = waitForResult(sid, eventType, key, answer);
-    return ok && answer->result >= 0;
+    // A negative result (a refusal, or a server that never answered) fails
+    // the fetch like a time-out does.
+    ok = waitForResult(sid, eventType, key, answer) && answer->result >= 0;
+    return ok;
 }
 
 // ---- start-up fetch ------------------------------------------------------
@@ -189,27 +191,19 @@ bool UserManagerCore::getCacheFromSDK()
 {
     // All nine run whatever the earlier ones gave, so that the cache holds
     // everything that could be read.
-    bool allAnswered = true;
     bool ok = false;
-    getRegionVideoFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getOneRegionFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getRegionChannelFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getDeviceFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getDevChannelInfoFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getViewFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getViewChannelFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getServersFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getAlarmRegionFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    return allAnswered;
+    bool allFetched = true;
+    const auto note = [&](const auto &) { allFetched = allFetched && ok; };
+    note(getRegionVideoFromSDK(QString(), ok));
+    note(getOneRegionFromSDK(QString(), ok));
+    note(getRegionChannelFromSDK(QString(), ok));
+    note(getDeviceFromSDK(QString(), ok));
+    note(getDevChannelInfoFromSDK(QString(), ok));
+    note(getViewFromSDK(QString(), ok));
+    note(getViewChannelFromSDK(QString(), ok));
+    note(getServersFromSDK(QString(), ok));
+    note(getAlarmRegionFromSDK(QString(), ok));
+    return allFetched;
 }
 
 } // namespace DATACore

@@ -20,8 +20,8 @@ bool UserManagerCore::AccountLogin(const QString &user, const QString &password)
     if (!runWrite(sid, EvAccountLogin))
         return false;
 
-    // A fetch that is refused or unanswered fails the login; one whose answer
-    // reports a failure keeps the cached list and does not.
+    // A fetch that fails (refused, unanswered, or answered with a negative
+    // result) fails the login and keeps the cached list.
     bool ok = false;
     getAccountFromSDK(QString(), ok);
     if (!ok)

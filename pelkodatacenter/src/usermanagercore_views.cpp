@@ -104,11 +104,15 @@ bool UserManagerCore::deleteViewChannel(const QString &channelGuid)
     return true;
 }
 
-void UserManagerCore::deleteViewAllChannel(const QString &viewGuid)
+bool UserManagerCore::deleteViewAllChannel(const QString &viewGuid)
 {
+    // Stops at the first failure, so that saving a view can report it.
     const QList<UViewChannelInfo> entries = GetViewChannel(viewGuid);
-    for (const UViewChannelInfo &entry : entries)
-        DeleteViewChannel(viewGuid, entry.channel.channelGuid);
+    for (const UViewChannelInfo &entry : entries) {
+        if (!DeleteViewChannel(viewGuid, entry.channel.channelGuid))
+            return false;
+    }
+    return true;
 }
 
 bool UserManagerCore::saveViewChannel(const QString &viewGuid, QMap<int, QString> &positions)
