@@ -148,15 +148,7 @@ QList<AccountInfo> UserManagerCore::getAccountFromSDK(const QString &user, bool 
 
 QList<AccountInfo> UserManagerCore::GetAccount(const QString &user) const
 {
-    const QList<AccountInfo> &accounts = UserDataCache::instance()->list_account_Info();
-    if (user.isEmpty())
-        return accounts;
-    QList<AccountInfo> result;
-    for (const AccountInfo &account : accounts) {
-        if (account.user == user)
-            result.append(account);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_account_Info(), user, &AccountInfo::user);
 }
 
 // ---- roles ---------------------------------------------------------------
@@ -283,16 +275,8 @@ QList<RolePermissionInfo> UserManagerCore::getRolePermissionFromSDK(const QStrin
 
 QList<RolePermissionInfo> UserManagerCore::getRolePermission(const QString &guid) const
 {
-    const QList<RolePermissionInfo> &entries =
-        UserDataCache::instance()->list_role_permission_info();
-    if (guid.isEmpty())
-        return entries;
-    QList<RolePermissionInfo> result;
-    for (const RolePermissionInfo &entry : entries) {
-        if (entry.guid == guid)
-            result.append(entry);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_role_permission_info(), guid,
+                   &RolePermissionInfo::guid);
 }
 
 } // namespace DATACore

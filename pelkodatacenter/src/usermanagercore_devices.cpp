@@ -122,15 +122,7 @@ QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfoFromSDK(const QString
 
 QList<UDeviceInfo> UserManagerCore::GetDevice(const QString &guid) const
 {
-    const QList<UDeviceInfo> &devices = UserDataCache::instance()->list_device_info();
-    if (guid.isEmpty())
-        return devices;
-    QList<UDeviceInfo> result;
-    for (const UDeviceInfo &device : devices) {
-        if (device.guid == guid)
-            result.append(device);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_device_info(), guid, &UDeviceInfo::guid);
 }
 
 UDeviceInfo UserManagerCore::getDevInfo(const QString &deviceGuid) const
@@ -168,16 +160,8 @@ bool UserManagerCore::isExistByCloudNo(const QString &devNo) const
 
 QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfo(const QString &deviceGuid) const
 {
-    const QList<DeviceChancelInfo> &channels =
-        UserDataCache::instance()->list_device_channel_info();
-    if (deviceGuid.isEmpty())
-        return channels;
-    QList<DeviceChancelInfo> result;
-    for (const DeviceChancelInfo &channel : channels) {
-        if (channel.deviceGuid == deviceGuid)
-            result.append(channel);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_device_channel_info(), deviceGuid,
+                   &DeviceChancelInfo::deviceGuid);
 }
 
 DeviceChancelInfo UserManagerCore::getDevChannelInfoByChannelGuid(const QString &channelGuid) const

@@ -66,15 +66,7 @@ bool UserManagerCore::DeleteServer(const QString &guid, SERVERTYPE serverType)
 
 QList<UServerInfo> UserManagerCore::GetServers(const QString &guid) const
 {
-    const QList<UServerInfo> servers = UserDataCache::instance()->list_server_info();
-    if (guid.isEmpty())
-        return servers;
-    QList<UServerInfo> result;
-    for (const UServerInfo &server : servers) {
-        if (server.guid == guid)
-            result.append(server);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_server_info(), guid, &UServerInfo::guid);
 }
 
 QList<UServerInfo> UserManagerCore::GetServersByType(SERVERTYPE serverType) const

@@ -126,15 +126,7 @@ bool UserManagerCore::saveViewChannel(const QString &viewGuid, QMap<int, QString
 
 QList<UViewInfo> UserManagerCore::GetView(const QString &guid) const
 {
-    const QList<UViewInfo> &views = UserDataCache::instance()->list_view_info();
-    if (guid.isEmpty())
-        return views;
-    QList<UViewInfo> result;
-    for (const UViewInfo &view : views) {
-        if (view.guid == guid)
-            result.append(view);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_view_info(), guid, &UViewInfo::guid);
 }
 
 bool UserManagerCore::viewNameExists(const QString &name) const
@@ -148,15 +140,8 @@ bool UserManagerCore::viewNameExists(const QString &name) const
 
 QList<UViewChannelInfo> UserManagerCore::GetViewChannel(const QString &viewGuid) const
 {
-    const QList<UViewChannelInfo> &entries = UserDataCache::instance()->viewChannelInfo();
-    if (viewGuid.isEmpty())
-        return entries;
-    QList<UViewChannelInfo> result;
-    for (const UViewChannelInfo &entry : entries) {
-        if (entry.viewGuid == viewGuid)
-            result.append(entry);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->viewChannelInfo(), viewGuid,
+                   &UViewChannelInfo::viewGuid);
 }
 
 QList<UViewInfo> UserManagerCore::getViewFromSDK(const QString &guid, bool &ok)
