@@ -19,7 +19,8 @@ QDateTime defaultRecordTime()
 
 // The signal that announces each answer, with its operation code. Answers of
 // other types (grants, servers, permissions, login) announce nothing.
-struct AnswerSignal {
+struct AnswerSignal
+{
     int eventType;
     void (EventReceiver::*signal)(uchar, int, int);
     uchar operatorType;
@@ -56,8 +57,7 @@ constexpr AnswerSignal kAnswerSignals[] = {
     {EvRoleGet, &EventReceiver::signal_role, ROLE_GET},
 };
 
-template<typename Record>
-void addOrReplace(QList<Record> &records, const Record &record)
+template <typename Record> void addOrReplace(QList<Record> &records, const Record &record)
 {
     for (Record &stored : records) {
         if (stored.operatorType == record.operatorType && stored.sid == record.sid) {
@@ -265,7 +265,7 @@ void EventReceiver::handleAnswer(PendingWait &wait, IAccountCallBackEvent &event
     UserDataCache::instance()->applyAnswer(type, wait.fetchKey, event);
     for (const AnswerSignal &row : kAnswerSignals) {
         if (row.eventType == type) {
-            emit(this->*row.signal)(row.operatorType, event.sid, event.result);
+            emit (this->*row.signal)(row.operatorType, event.sid, event.result);
             break;
         }
     }

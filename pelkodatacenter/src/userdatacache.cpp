@@ -18,8 +18,8 @@ namespace DATACore {
 // fetch answer carries, the field that a fetch key selects, the event type of
 // that answer, and the event type of an add answer that carries the new
 // record's guid (0: none does).
-template<typename T>
-struct CacheKind {
+template <typename T> struct CacheKind
+{
     QList<T> UserDataCache::*list;
     QList<T> CallBackPayload::*fetched;
     QString T::*fetchKey;
@@ -28,44 +28,45 @@ struct CacheKind {
 };
 
 // One row per cached record kind.
-struct CacheKinds {
+struct CacheKinds
+{
     static constexpr auto table = std::make_tuple(
         CacheKind<AccountInfo>{&UserDataCache::m_accounts, &CallBackPayload::accounts,
-                          &AccountInfo::user, EvAccountGet, 0},
-        CacheKind<UDeviceInfo>{&UserDataCache::m_devices, &CallBackPayload::devices, &UDeviceInfo::guid,
-                          EvDeviceGet, EvDeviceAdd},
-        CacheKind<DeviceChancelInfo>{&UserDataCache::m_deviceChannels, &CallBackPayload::deviceChannels,
-                                &DeviceChancelInfo::deviceGuid, EvDeviceChannelGet, 0},
+                               &AccountInfo::user, EvAccountGet, 0},
+        CacheKind<UDeviceInfo>{&UserDataCache::m_devices, &CallBackPayload::devices,
+                               &UDeviceInfo::guid, EvDeviceGet, EvDeviceAdd},
+        CacheKind<DeviceChancelInfo>{&UserDataCache::m_deviceChannels,
+                                     &CallBackPayload::deviceChannels,
+                                     &DeviceChancelInfo::deviceGuid, EvDeviceChannelGet, 0},
         CacheKind<UViewInfo>{&UserDataCache::m_views, &CallBackPayload::views, &UViewInfo::guid,
-                        EvViewGet, EvViewAdd},
+                             EvViewGet, EvViewAdd},
         CacheKind<UViewChannelInfo>{&UserDataCache::m_viewChannels, &CallBackPayload::viewChannels,
-                               &UViewChannelInfo::viewGuid, EvViewChannelGet, 0},
-        CacheKind<RegionInfo>{&UserDataCache::m_regions, &CallBackPayload::regions, &RegionInfo::guid,
-                         EvRegionGet, EvRegionAdd},
-        CacheKind<RegionChannelInfo>{&UserDataCache::m_regionChannels, &CallBackPayload::regionChannels,
-                                &RegionChannelInfo::regionGuid, EvRegionChannelGet, 0},
-        CacheKind<RoleInfo>{&UserDataCache::m_roles, &CallBackPayload::roles, &RoleInfo::guid, EvRoleGet,
-                       EvRoleAdd},
+                                    &UViewChannelInfo::viewGuid, EvViewChannelGet, 0},
+        CacheKind<RegionInfo>{&UserDataCache::m_regions, &CallBackPayload::regions,
+                              &RegionInfo::guid, EvRegionGet, EvRegionAdd},
+        CacheKind<RegionChannelInfo>{&UserDataCache::m_regionChannels,
+                                     &CallBackPayload::regionChannels,
+                                     &RegionChannelInfo::regionGuid, EvRegionChannelGet, 0},
+        CacheKind<RoleInfo>{&UserDataCache::m_roles, &CallBackPayload::roles, &RoleInfo::guid,
+                            EvRoleGet, EvRoleAdd},
         CacheKind<RoleRegionInfo>{&UserDataCache::m_roleRegions, &CallBackPayload::videoRegions,
-                             &RoleRegionInfo::roleGuid, EvVideoRegionGet, 0},
+                                  &RoleRegionInfo::roleGuid, EvVideoRegionGet, 0},
         CacheKind<RegionAlarmInfo>{&UserDataCache::m_regionAlarms, &CallBackPayload::alarmRegions,
-                              &RegionAlarmInfo::roleGuid, EvAlarmRegionGet, 0},
-        CacheKind<UServerInfo>{&UserDataCache::m_servers, &CallBackPayload::servers, &UServerInfo::guid,
-                          EvServerGet, EvServerAdd},
-        CacheKind<RolePermissionInfo>{&UserDataCache::m_rolePermissions,
-                                 &CallBackPayload::rolePermissions, &RolePermissionInfo::roleGuid,
-                                 EvRolePermissionGet, EvRolePermissionAdd},
+                                   &RegionAlarmInfo::roleGuid, EvAlarmRegionGet, 0},
+        CacheKind<UServerInfo>{&UserDataCache::m_servers, &CallBackPayload::servers,
+                               &UServerInfo::guid, EvServerGet, EvServerAdd},
+        CacheKind<RolePermissionInfo>{
+            &UserDataCache::m_rolePermissions, &CallBackPayload::rolePermissions,
+            &RolePermissionInfo::roleGuid, EvRolePermissionGet, EvRolePermissionAdd},
         // The views of roles come with the last event type.
         CacheKind<UserViewInfo>{&UserDataCache::m_userViews, &CallBackPayload::userViews,
-                           &UserViewInfo::roleGuid, EvLastCallBack, 0});
+                                &UserViewInfo::roleGuid, EvLastCallBack, 0});
 
-    template<typename F>
-    static void forEach(F visit)
+    template <typename F> static void forEach(F visit)
     {
         std::apply([&](const auto &...kind) { (visit(kind), ...); }, table);
     }
-    template<typename T>
-    static constexpr const CacheKind<T> &of()
+    template <typename T> static constexpr const CacheKind<T> &of()
     {
         return std::get<CacheKind<T>>(table);
     }
@@ -160,10 +161,9 @@ bool UserDataCache::applyFetch(int eventType, const QString &key, const CallBack
         answersFetch = true;
         if (answer.result < 0)
             return;
-        replaceFetched(this->*kind.list, answer.*kind.fetched, key,
-                       [&kind](const auto &record, const QString &k) {
-                           return record.*kind.fetchKey == k;
-                       });
+        replaceFetched(
+            this->*kind.list, answer.*kind.fetched, key,
+            [&kind](const auto &record, const QString &k) { return record.*kind.fetchKey == k; });
     });
     return answersFetch;
 }
@@ -188,11 +188,10 @@ QList<RegionChannelInfo> UserDataCache::dropDevice(const QString &deviceGuid)
         else
             ++i;
     }
-    m_viewChannels.erase(std::remove_if(m_viewChannels.begin(), m_viewChannels.end(),
-                                        [&](const UViewChannelInfo &entry) {
-                                            return ofDevice(entry.channel);
-                                        }),
-                         m_viewChannels.end());
+    m_viewChannels.erase(
+        std::remove_if(m_viewChannels.begin(), m_viewChannels.end(),
+                       [&](const UViewChannelInfo &entry) { return ofDevice(entry.channel); }),
+        m_viewChannels.end());
     m_deviceChannels.erase(
         std::remove_if(m_deviceChannels.begin(), m_deviceChannels.end(), ofDevice),
         m_deviceChannels.end());
