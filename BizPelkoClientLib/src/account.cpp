@@ -103,7 +103,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load("SELECT username,roleguid,mail,phone FROM tb_pelko_user",
+        load(kUserTable, "SELECT username,roleguid,mail,phone FROM tb_pelko_user",
                                      "username", nullptr,
             [](tabACCOUNT& r, const CppSQLite3Table& t, int row) {
                 copyField(r.username, t.getStringField(row, 0));

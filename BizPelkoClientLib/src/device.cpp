@@ -173,7 +173,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load("SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
+        load(kDeviceTable, "SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
                                      "status, vender FROM tb_pelko_device",
                                      "guid", " ORDER BY name ASC",
             [](tabDEVICEINFO& r, const CppSQLite3Table& t, int row) {
@@ -207,7 +207,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(
+        load(kChannelTable,
             "SELECT guid, channel_name, device_guid, channel_num, devnum FROM tb_pelko_channel",
             "device_guid", nullptr,
             [](tabCHANNELINFO& r, const CppSQLite3Table& t, int row) {

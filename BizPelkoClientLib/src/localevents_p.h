@@ -73,11 +73,13 @@ public:
     using KeyEvent<Sink>::KeyEvent;
 
 protected:
+    // See runSelect.
     template <class Fill>
-    void load(const char* select, const char* keyColumn, const char* tail, Fill fill)
+    void load(const char* ownTable, const char* select, const char* keyColumn, const char* tail,
+              Fill fill)
     {
         CppSQLite3Table table;
-        this->m_result = runSelect(select, keyColumn, this->m_key, tail, table);
+        this->m_result = runSelect(ownTable, select, keyColumn, this->m_key, tail, table);
         if (this->m_result != kLocalOk)
             return;
         m_rows.resize(static_cast<size_t>(table.numRows())); // zero-filled

@@ -274,8 +274,8 @@ int runCascade(const char* mainSql, const std::string& key,
     }
 }
 
-int runSelect(const std::string& select, const char* keyColumn, const std::string& key,
-              const char* tail, CppSQLite3Table& table)
+int runSelect(const char* ownTable, const std::string& select, const char* keyColumn,
+              const std::string& key, const char* tail, CppSQLite3Table& table)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     std::string sql = select;
@@ -287,16 +287,18 @@ int runSelect(const std::string& select, const char* keyColumn, const std::strin
     if (tail)
         sql += tail;
     try {
-        table = storeDb().getTable(sql, args);
-        return kLocalOk;
-    } catch (const CppSQLite3Exception& e) {
         // A kind's table is made by its first add: until then the store
         // simply holds none of them, which is an empty answer, not a failure
-        // (a fresh installation must be able to fill its cache).
-        if (std::strstr(e.errorMessage(), "no such table")) {
+        // (a fresh installation must be able to fill its cache). Any other
+        // missing table is a damaged store, whose rows an empty answer would
+        // hide.
+        if (!TableExists(ownTable)) {
             table = CppSQLite3Table();
             return kLocalOk;
         }
+        table = storeDb().getTable(sql, args);
+        return kLocalOk;
+    } catch (const CppSQLite3Exception&) {
         return kLocalFailed;
     }
 }

@@ -109,8 +109,10 @@ struct CascadeStep {
 int runCascade(const char* mainSql, const std::string& key,
                std::initializer_list<CascadeStep> steps);
 
-// Reads a whole result for a get: the fixed select, restricted to `keyColumn` =
-// key when the key is not empty, with an optional tail (ordering).
-// Returns kLocalOk with the table, or kLocalFailed.
-int runSelect(const std::string& select, const char* keyColumn, const std::string& key,
-              const char* tail, CppSQLite3Table& table);
+// Reads a whole result for a get of the kind kept in `ownTable`: the fixed
+// select, restricted to `keyColumn` = key when the key is not empty, with an
+// optional tail (ordering). Returns kLocalOk with the table; kLocalOk with no
+// rows when the store has no `ownTable` yet; kLocalFailed when the select
+// fails for any other reason (a missing joined table included).
+int runSelect(const char* ownTable, const std::string& select, const char* keyColumn,
+              const std::string& key, const char* tail, CppSQLite3Table& table);

@@ -107,7 +107,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load("SELECT guid,name,pguid,level,info FROM tb_pelko_region",
+        load(kRegionTable, "SELECT guid,name,pguid,level,info FROM tb_pelko_region",
                                      "guid", nullptr,
             [](tabREGIONINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
@@ -211,7 +211,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(
+        load(kPlacementTable,
             "SELECT t1.region_guid, t2.guid,t1.name,t2.device_guid,t2.channel_num,t2.devnum FROM "
             "tb_pelko_region_channel t1 LEFT JOIN tb_pelko_channel t2 on t1.chan_guid=t2.guid",
             "t1.region_guid", nullptr,

@@ -100,7 +100,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        this->load(Kind::select, "role_guid", nullptr,
+        this->load(Kind::table, Kind::select, "role_guid", nullptr,
             [](tabVIDEOREGIONINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.roleguid, t.getStringField(row, 0));
                 copyField(r.regguid, t.getStringField(row, 1));

@@ -106,7 +106,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load("SELECT guid,rolename,info FROM tb_pelko_role", "guid", nullptr,
+        load(kRoleTable, "SELECT guid,rolename,info FROM tb_pelko_role", "guid", nullptr,
             [](tabROLEINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.rolename, t.getStringField(row, 1));
@@ -182,7 +182,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(
+        load(kPermissionTable,
             "SELECT guid,role_guid,perm_type,perm_value FROM tb_pelko_role_permission",
             "role_guid", nullptr,
             [](tabROLEPERMISSIONINFO& r, const CppSQLite3Table& t, int row) {

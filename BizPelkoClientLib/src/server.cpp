@@ -105,7 +105,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load("SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server",
+        load(kServerTable, "SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server",
                                      "guid", nullptr,
             [](tabSERVERINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));

@@ -100,7 +100,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load("SELECT guid,name,divide FROM tb_pelko_view", "guid", nullptr,
+        load(kViewTable, "SELECT guid,name,divide FROM tb_pelko_view", "guid", nullptr,
             [](tabVIEWINFO& r, const CppSQLite3Table& t, int row) {
                 copyField(r.guid, t.getStringField(row, 0));
                 copyField(r.name, t.getStringField(row, 1));
@@ -200,7 +200,7 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(
+        load(kViewChannelTable,
             "SELECT t1.view_guid,t2.guid,t2.channel_name,t2.device_guid,t2.channel_num,t2.devnum,"
             "t1.position FROM tb_pelko_view_channel t1 LEFT JOIN tb_pelko_channel t2 on "
             "t1.chan_guid=t2.guid",

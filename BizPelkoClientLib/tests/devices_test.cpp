@@ -289,6 +289,62 @@ TEST_F(LocalDevicesTest, keepsViewsAndTheirChannels)
     EXPECT_EQ(done(views()->Delete("no-such-guid")).result, 0);
 }
 
+// Fetches of placements and view channels join the channel table: only their
+// own missing table is an empty answer; a missing or broken other table fails
+// the fetch instead of hiding the rows that are there.
+struct MissingTableCase {
+    const char* name;
+    bool placements; // else view channels
+    bool ownTable; // a placement or view channel was added
+    bool channelTable; // a device was added
+    const char* damage; // run on the store before the fetch ("": none)
+    int result;
+    int count;
+};
+
+void PrintTo(const MissingTableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MissingTableTest : public LocalDevicesTest,
+                         public ::testing::WithParamInterface<MissingTableCase> {
+};
+
+TEST_P(MissingTableTest, answersEmptyOnlyForTheKindsOwnTable)
+{
+    const MissingTableCase& c = GetParam();
+    if (c.channelTable)
+        addDevice("cam", "D-1", 1);
+    if (c.ownTable) {
+        const std::string area = addRegion("hall");
+        const std::string view = addView("wall");
+        const std::string channel = c.channelTable ? channelsOf("").at(0).changuid : "c1";
+        ASSERT_EQ(done(regions()->ChannelAdd(area.c_str(), channel.c_str(), "door")).result, 0);
+        ASSERT_EQ(done(views()->ChannelAdd(view.c_str(), channel.c_str(), 1)).result, 0);
+    }
+    if (*c.damage != '\0') {
+        ASSERT_EQ(StoreProbe(storeFile()).exec(c.damage), SQLITE_OK);
+    }
+
+    const Outcome got = done(c.placements ? regions()->ChannelGet("") : views()->ChannelGet(""));
+    EXPECT_EQ(got.result, c.result);
+    EXPECT_EQ(got.count, c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetches, MissingTableTest,
+    ::testing::Values(
+        MissingTableCase{"placementsBeforeAnyPlacement", true, false, true, "", 0, 0},
+        MissingTableCase{"viewChannelsBeforeAnyViewChannel", false, false, true, "", 0, 0},
+        MissingTableCase{"placementsWithChannels", true, true, true, "", 0, 1},
+        MissingTableCase{"viewChannelsWithChannels", false, true, true, "", 0, 1},
+        MissingTableCase{"placementsWithoutChannelTable", true, true, false, "", -2, 0},
+        MissingTableCase{"viewChannelsWithoutChannelTable", false, true, false, "", -2, 0},
+        MissingTableCase{"placementsWithBrokenChannelTable", true, true, false,
+                         "CREATE TABLE tb_pelko_channel (guid text)", -2, 0}),
+    [](const ::testing::TestParamInfo<MissingTableCase>& info) { return info.param.name; });
+
 // Builds a small installation, ends the library, starts it again and reads
 // everything back.
 TEST(LocalInstallation, survivesARestartOfTheLibrary)

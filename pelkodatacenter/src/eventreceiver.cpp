@@ -1,6 +1,5 @@
 #include <pelkodatacenter/eventreceiver.h>
 
-#include "cacheupdate_p.h"
 #include <pelkodatacenter/userdatacache.h>
 
 #include <QDebug>
@@ -18,8 +17,47 @@ QDateTime defaultRecordTime()
     return QDateTime(QDate(1970, 1, 1), QTime(12, 12, 12, 0), Qt::LocalTime);
 }
 
-template<typename Record>
-void addOrReplace(QList<Record> &records, const Record &record)
+// The signal that announces each answer, with its operation code. Answers of
+// other types (grants, servers, permissions, login) announce nothing.
+struct AnswerSignal
+{
+    int eventType;
+    void (EventReceiver::*signal)(uchar, int, int);
+    uchar operatorType;
+};
+constexpr AnswerSignal kAnswerSignals[] = {
+    {EvAccountAdd, &EventReceiver::signal_account, ACCOUNT_ADD},
+    {EvAccountDelete, &EventReceiver::signal_account, ACCOUNT_DELETE},
+    {EvAccountEdit, &EventReceiver::signal_account, ACCOUNT_EDIT},
+    {EvAccountGet, &EventReceiver::signal_account, ACCOUNT_GET},
+    {EvDeviceAdd, &EventReceiver::signal_device, DEVICE_ADD},
+    {EvDeviceDelete, &EventReceiver::signal_device, DEVICE_DELETE},
+    {EvDeviceEdit, &EventReceiver::signal_device, DEVICE_EDIT},
+    {EvDeviceGet, &EventReceiver::signal_device, DEVICE_GET},
+    {EvDeviceChannelGet, &EventReceiver::signal_device, DEVICE_CHANNEL_GET},
+    {EvViewAdd, &EventReceiver::signal_View, VIEW_ADD},
+    {EvViewDelete, &EventReceiver::signal_View, VIEW_DELETE},
+    {EvViewEdit, &EventReceiver::signal_View, VIEW_EDIT},
+    {EvViewGet, &EventReceiver::signal_View, VIEW_GET},
+    {EvViewChannelAdd, &EventReceiver::signal_View, VIEW_CHANNEL_ADD},
+    {EvViewChannelDelete, &EventReceiver::signal_View, VIEW_CHANNEL_DELETE},
+    {EvViewChannelEdit, &EventReceiver::signal_View, VIEW_CHANNEL_EDIT},
+    {EvViewChannelGet, &EventReceiver::signal_View, VIEW_CHANNEL_GET},
+    {EvRegionAdd, &EventReceiver::signal_Region, REGION_ADD},
+    {EvRegionDelete, &EventReceiver::signal_Region, REGION_DELETE},
+    {EvRegionEdit, &EventReceiver::signal_Region, REGION_EDIT},
+    {EvRegionGet, &EventReceiver::signal_Region, REGION_GET},
+    {EvRegionChannelAdd, &EventReceiver::signal_Region, REGION_CHANNEL_ADD},
+    {EvRegionChannelDelete, &EventReceiver::signal_Region, REGION_CHANNEL_DELETE},
+    {EvRegionChannelEdit, &EventReceiver::signal_Region, REGION_CHANNEL_EDIT},
+    {EvRegionChannelGet, &EventReceiver::signal_Region, REGION_CHANNEL_GET},
+    {EvRoleAdd, &EventReceiver::signal_role, ROLE_ADD},
+    {EvRoleDelete, &EventReceiver::signal_role, ROLE_DELETE},
+    {EvRoleEdit, &EventReceiver::signal_role, ROLE_EDIT},
+    {EvRoleGet, &EventReceiver::signal_role, ROLE_GET},
+};
+
+template <typename Record> void addOrReplace(QList<Record> &records, const Record &record)
 {
     for (Record &stored : records) {
         if (stored.operatorType == record.operatorType && stored.sid == record.sid) {
@@ -216,9 +254,6 @@ void EventReceiver::customEvent(QEvent *event)
 
     qDebug() << "call back, sid:" << callback->sid << " result:" << callback->result
              << "event type" << type;
-    QObject &bag = UserDataCache::instance()->dataObj();
-    bag.setProperty("sid", callback->sid);
-    bag.setProperty("result", callback->result >= 0);
     handleAnswer(*wait, *callback);
     finish(*wait);
     emit signal_least_callback_coming();
@@ -226,155 +261,14 @@ void EventReceiver::customEvent(QEvent *event)
 
 void EventReceiver::handleAnswer(PendingWait &wait, IAccountCallBackEvent &event)
 {
-    UserDataCache *cache = UserDataCache::instance();
-    const bool ok = event.result >= 0;
-    const int sid = event.sid;
-    const int result = event.result;
-    const QString &key = wait.fetchKey;
-
-    switch (static_cast<int>(event.type())) {
-    case EvAccountAdd: emit signal_account(ACCOUNT_ADD, sid, result); break;
-    case EvAccountDelete: emit signal_account(ACCOUNT_DELETE, sid, result); break;
-    case EvAccountEdit: emit signal_account(ACCOUNT_EDIT, sid, result); break;
-    case EvAccountGet:
-        if (ok)
-            replaceFetched(cache->list_account_Info(), event.accounts, key,
-                           [](const AccountInfo &r, const QString &k) { return r.user == k; });
-        emit signal_account(ACCOUNT_GET, sid, result);
-        break;
-    case EvDeviceAdd:
-        if (ok)
-            cache->dataObj().setProperty("guid", event.guid);
-        emit signal_device(DEVICE_ADD, sid, result);
-        break;
-    case EvDeviceDelete: emit signal_device(DEVICE_DELETE, sid, result); break;
-    case EvDeviceEdit: emit signal_device(DEVICE_EDIT, sid, result); break;
-    case EvDeviceGet:
-        if (ok)
-            replaceFetched(cache->list_device_info(), event.devices, key,
-                           [](const UDeviceInfo &r, const QString &k) { return r.guid == k; });
-        emit signal_device(DEVICE_GET, sid, result);
-        break;
-    case EvDeviceChannelGet:
-        if (ok)
-            replaceFetched(cache->list_device_channel_info(), event.deviceChannels, key,
-                           [](const DeviceChancelInfo &r, const QString &k) {
-                               return r.deviceGuid == k;
-                           });
-        emit signal_device(DEVICE_CHANNEL_GET, sid, result);
-        break;
-    case EvViewAdd:
-        if (ok)
-            cache->dataObj().setProperty("guid", event.guid);
-        emit signal_View(VIEW_ADD, sid, result);
-        break;
-    case EvViewDelete: emit signal_View(VIEW_DELETE, sid, result); break;
-    case EvViewEdit: emit signal_View(VIEW_EDIT, sid, result); break;
-    case EvViewGet:
-        if (ok)
-            replaceFetched(cache->list_view_info(), event.views, key,
-                           [](const UViewInfo &r, const QString &k) { return r.guid == k; });
-        emit signal_View(VIEW_GET, sid, result);
-        break;
-    case EvViewChannelAdd: emit signal_View(VIEW_CHANNEL_ADD, sid, result); break;
-    case EvViewChannelDelete: emit signal_View(VIEW_CHANNEL_DELETE, sid, result); break;
-    case EvViewChannelEdit: emit signal_View(VIEW_CHANNEL_EDIT, sid, result); break;
-    case EvViewChannelGet:
-        if (ok)
-            replaceFetched(cache->viewChannelInfo(), event.viewChannels, key,
-                           [](const UViewChannelInfo &r, const QString &k) {
-                               return r.viewGuid == k;
-                           });
-        emit signal_View(VIEW_CHANNEL_GET, sid, result);
-        break;
-    case EvRegionAdd:
-        if (ok)
-            cache->dataObj().setProperty("guid", event.guid);
-        emit signal_Region(REGION_ADD, sid, result);
-        break;
-    case EvRegionDelete: emit signal_Region(REGION_DELETE, sid, result); break;
-    case EvRegionEdit: emit signal_Region(REGION_EDIT, sid, result); break;
-    case EvRegionGet:
-        if (ok)
-            replaceFetched(cache->list_region_info(), event.regions, key,
-                           [](const RegionInfo &r, const QString &k) { return r.guid == k; });
-        emit signal_Region(REGION_GET, sid, result);
-        break;
-    case EvRegionChannelAdd: emit signal_Region(REGION_CHANNEL_ADD, sid, result); break;
-    case EvRegionChannelDelete: emit signal_Region(REGION_CHANNEL_DELETE, sid, result); break;
-    case EvRegionChannelEdit: emit signal_Region(REGION_CHANNEL_EDIT, sid, result); break;
-    case EvRegionChannelGet:
-        if (ok)
-            replaceFetched(cache->list_region_channel_info(), event.regionChannels, key,
-                           [](const RegionChannelInfo &r, const QString &k) {
-                               return r.regionGuid == k;
-                           });
-        emit signal_Region(REGION_CHANNEL_GET, sid, result);
-        break;
-    case EvRoleAdd:
-        if (ok)
-            cache->dataObj().setProperty("guid", event.guid);
-        emit signal_role(ROLE_ADD, sid, result);
-        break;
-    case EvRoleDelete: emit signal_role(ROLE_DELETE, sid, result); break;
-    case EvRoleEdit: emit signal_role(ROLE_EDIT, sid, result); break;
-    case EvRoleGet:
-        if (ok)
-            replaceFetched(cache->list_role_info(), event.roles, key,
-                           [](const RoleInfo &r, const QString &k) { return r.guid == k; });
-        emit signal_role(ROLE_GET, sid, result);
-        break;
-    case EvVideoRegionGet:
-        if (ok)
-            replaceFetched(cache->list_role_region_info(), event.videoRegions, key,
-                           [](const RoleRegionInfo &r, const QString &k) {
-                               return r.roleGuid == k;
-                           });
-        break;
-    case EvAlarmRegionGet:
-        if (ok)
-            replaceFetched(cache->list_region_alarm_info(), event.alarmRegions, key,
-                           [](const RegionAlarmInfo &r, const QString &k) {
-                               return r.roleGuid == k;
-                           });
-        break;
-    case EvServerAdd:
-    case EvRolePermissionAdd:
-        if (ok)
-            cache->dataObj().setProperty("guid", event.guid);
-        break;
-    case EvServerGet:
-        if (ok) {
-            QList<UServerInfo> servers = cache->list_server_info();
-            replaceFetched(servers, event.servers, key,
-                           [](const UServerInfo &r, const QString &k) { return r.guid == k; });
-            cache->setList_server_info(servers);
+    const int type = static_cast<int>(event.type());
+    UserDataCache::instance()->applyAnswer(type, wait.fetchKey, event);
+    for (const AnswerSignal &row : kAnswerSignals) {
+        if (row.eventType == type) {
+            emit (this->*row.signal)(row.operatorType, event.sid, event.result);
+            break;
         }
-        break;
-    case EvRolePermissionGet:
-        if (ok) {
-            QList<RolePermissionInfo> permissions = cache->list_role_permission_info();
-            replaceFetched(permissions, event.rolePermissions, key,
-                           [](const RolePermissionInfo &r, const QString &k) {
-                               return r.roleGuid == k;
-                           });
-            cache->setList_role_permission_info(permissions);
-        }
-        break;
-    case EvLastCallBack:
-        if (ok) {
-            QList<UserViewInfo> views = cache->listUserView();
-            replaceFetched(views, event.userViews, key,
-                           [](const UserViewInfo &r, const QString &k) {
-                               return r.roleGuid == k;
-                           });
-            cache->setListUserView(views);
-        }
-        break;
-    default:
-        break;
     }
-
     if (wait.answer)
         *wait.answer = std::move(static_cast<CallBackPayload &>(event));
 }

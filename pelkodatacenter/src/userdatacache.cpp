@@ -1,10 +1,76 @@
 #include <pelkodatacenter/userdatacache.h>
 
+#include <pelkodatacenter/accountcallbackevent.h>
+
 #include "cacheupdate_p.h"
 #include "gb2312initials_p.h"
 #include "gbktext_p.h"
 
+#include <QSet>
+#include <QVariant>
+
+#include <algorithm>
+#include <tuple>
+
 namespace DATACore {
+
+// What the cache knows of one record kind: its list, the records of it that a
+// fetch answer carries, the field that a fetch key selects, the event type of
+// that answer, and the event type of an add answer that carries the new
+// record's guid (0: none does).
+template <typename T> struct CacheKind
+{
+    QList<T> UserDataCache::*list;
+    QList<T> CallBackPayload::*fetched;
+    QString T::*fetchKey;
+    int fetchAnswer;
+    int addAnswer;
+};
+
+// One row per cached record kind.
+struct CacheKinds
+{
+    static constexpr auto table = std::make_tuple(
+        CacheKind<AccountInfo>{&UserDataCache::m_accounts, &CallBackPayload::accounts,
+                               &AccountInfo::user, EvAccountGet, 0},
+        CacheKind<UDeviceInfo>{&UserDataCache::m_devices, &CallBackPayload::devices,
+                               &UDeviceInfo::guid, EvDeviceGet, EvDeviceAdd},
+        CacheKind<DeviceChancelInfo>{&UserDataCache::m_deviceChannels,
+                                     &CallBackPayload::deviceChannels,
+                                     &DeviceChancelInfo::deviceGuid, EvDeviceChannelGet, 0},
+        CacheKind<UViewInfo>{&UserDataCache::m_views, &CallBackPayload::views, &UViewInfo::guid,
+                             EvViewGet, EvViewAdd},
+        CacheKind<UViewChannelInfo>{&UserDataCache::m_viewChannels, &CallBackPayload::viewChannels,
+                                    &UViewChannelInfo::viewGuid, EvViewChannelGet, 0},
+        CacheKind<RegionInfo>{&UserDataCache::m_regions, &CallBackPayload::regions,
+                              &RegionInfo::guid, EvRegionGet, EvRegionAdd},
+        CacheKind<RegionChannelInfo>{&UserDataCache::m_regionChannels,
+                                     &CallBackPayload::regionChannels,
+                                     &RegionChannelInfo::regionGuid, EvRegionChannelGet, 0},
+        CacheKind<RoleInfo>{&UserDataCache::m_roles, &CallBackPayload::roles, &RoleInfo::guid,
+                            EvRoleGet, EvRoleAdd},
+        CacheKind<RoleRegionInfo>{&UserDataCache::m_roleRegions, &CallBackPayload::videoRegions,
+                                  &RoleRegionInfo::roleGuid, EvVideoRegionGet, 0},
+        CacheKind<RegionAlarmInfo>{&UserDataCache::m_regionAlarms, &CallBackPayload::alarmRegions,
+                                   &RegionAlarmInfo::roleGuid, EvAlarmRegionGet, 0},
+        CacheKind<UServerInfo>{&UserDataCache::m_servers, &CallBackPayload::servers,
+                               &UServerInfo::guid, EvServerGet, EvServerAdd},
+        CacheKind<RolePermissionInfo>{
+            &UserDataCache::m_rolePermissions, &CallBackPayload::rolePermissions,
+            &RolePermissionInfo::roleGuid, EvRolePermissionGet, EvRolePermissionAdd},
+        // The views of roles come with the last event type.
+        CacheKind<UserViewInfo>{&UserDataCache::m_userViews, &CallBackPayload::userViews,
+                                &UserViewInfo::roleGuid, EvLastCallBack, 0});
+
+    template <typename F> static void forEach(F visit)
+    {
+        std::apply([&](const auto &...kind) { (visit(kind), ...); }, table);
+    }
+    template <typename T> static constexpr const CacheKind<T> &of()
+    {
+        return std::get<CacheKind<T>>(table);
+    }
+};
 
 namespace {
 
@@ -53,19 +119,88 @@ UserDataCache *UserDataCache::instance()
     return _static_UserDataCache_ptr;
 }
 
-void UserDataCache::updateInfoNode(AccountInfo &info, int code) { applyUpdateCode(m_accounts, info, code); }
-void UserDataCache::updateInfoNode(UDeviceInfo &info, int code) { applyUpdateCode(m_devices, info, code); }
-void UserDataCache::updateInfoNode(DeviceChancelInfo &info, int code) { applyUpdateCode(m_deviceChannels, info, code); }
-void UserDataCache::updateInfoNode(UViewInfo &info, int code) { applyUpdateCode(m_views, info, code); }
-void UserDataCache::updateInfoNode(RegionAlarmInfo &info, int code) { applyUpdateCode(m_regionAlarms, info, code); }
-void UserDataCache::updateInfoNode(RoleRegionInfo &info, int code) { applyUpdateCode(m_roleRegions, info, code); }
-void UserDataCache::updateInfoNode(RoleInfo &info, int code) { applyUpdateCode(m_roles, info, code); }
-void UserDataCache::updateInfoNode(RegionChannelInfo &info, int code) { applyUpdateCode(m_regionChannels, info, code); }
-void UserDataCache::updateInfoNode(RegionInfo &info, int code) { applyUpdateCode(m_regions, info, code); }
-void UserDataCache::updateInfoNode(UViewChannelInfo &info, int code) { applyUpdateCode(m_viewChannels, info, code); }
-void UserDataCache::updateInfoNode(UServerInfo &info, int code) { applyUpdateCode(m_servers, info, code); }
-void UserDataCache::updateInfoNode(RolePermissionInfo &info, int code) { applyUpdateCode(m_rolePermissions, info, code); }
-void UserDataCache::updateInfoNode(UserViewInfo &info, int code) { applyUpdateCode(m_userViews, info, code); }
+template<typename T>
+void UserDataCache::update(const T &record, int code)
+{
+    applyUpdateCode(this->*CacheKinds::of<T>().list, record, code);
+}
+
+void UserDataCache::updateInfoNode(AccountInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(UDeviceInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(DeviceChancelInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(UViewInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(RegionAlarmInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(RoleRegionInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(RoleInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(RegionChannelInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(RegionInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(UViewChannelInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(UServerInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(RolePermissionInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(UserViewInfo &info, int code) { update(info, code); }
+
+void UserDataCache::applyAnswer(int eventType, const QString &fetchKey,
+                                const CallBackPayload &answer)
+{
+    const bool ok = answer.result >= 0;
+    m_dataObj.setProperty("sid", answer.sid);
+    m_dataObj.setProperty("result", ok);
+    CacheKinds::forEach([&](const auto &kind) {
+        if (ok && kind.addAnswer == eventType)
+            m_dataObj.setProperty("guid", answer.guid);
+    });
+    applyFetch(eventType, fetchKey, answer);
+}
+
+bool UserDataCache::applyFetch(int eventType, const QString &key, const CallBackPayload &answer)
+{
+    bool answersFetch = false;
+    CacheKinds::forEach([&](const auto &kind) {
+        if (kind.fetchAnswer != eventType)
+            return;
+        answersFetch = true;
+        if (answer.result < 0)
+            return;
+        replaceFetched(
+            this->*kind.list, answer.*kind.fetched, key,
+            [&kind](const auto &record, const QString &k) { return record.*kind.fetchKey == k; });
+    });
+    return answersFetch;
+}
+
+QList<RegionChannelInfo> UserDataCache::dropDevice(const QString &deviceGuid)
+{
+    // The channel part of a placement may lack its device guid: the device's
+    // channels are matched by their own guid too.
+    QSet<QString> channelGuids;
+    for (const DeviceChancelInfo &channel : qAsConst(m_deviceChannels)) {
+        if (channel.deviceGuid == deviceGuid)
+            channelGuids.insert(channel.channelGuid);
+    }
+    const auto ofDevice = [&](const DeviceChancelInfo &channel) {
+        return channel.deviceGuid == deviceGuid || channelGuids.contains(channel.channelGuid);
+    };
+
+    QList<RegionChannelInfo> dropped;
+    for (int i = 0; i < m_regionChannels.size();) {
+        if (ofDevice(m_regionChannels.at(i).channel))
+            dropped.append(m_regionChannels.takeAt(i));
+        else
+            ++i;
+    }
+    m_viewChannels.erase(
+        std::remove_if(m_viewChannels.begin(), m_viewChannels.end(),
+                       [&](const UViewChannelInfo &entry) { return ofDevice(entry.channel); }),
+        m_viewChannels.end());
+    m_deviceChannels.erase(
+        std::remove_if(m_deviceChannels.begin(), m_deviceChannels.end(), ofDevice),
+        m_deviceChannels.end());
+
+    UDeviceInfo device;
+    device.guid = deviceGuid;
+    update(device, DeleteNode);
+    return dropped;
+}
 
 QList<DeviceChancelInfo> UserDataCache::deviceChannelInfoByCache(const QString &deviceGuid) const
 {

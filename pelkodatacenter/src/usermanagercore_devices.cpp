@@ -7,9 +7,6 @@
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <QDebug>
-#include <QSet>
-
-#include <algorithm>
 
 namespace DATACore {
 
@@ -89,10 +86,7 @@ bool UserManagerCore::DeleteDevice(const QString &guid)
     // Only now that the device is gone are its placements taken out of the
     // areas and views that hold them.
     UserDataCache *cache = UserDataCache::instance();
-    const QList<DeviceChancelInfo> channels = cache->deviceChannelInfoByCache(guid);
-    QSet<QString> channelGuids;
-    for (const DeviceChancelInfo &channel : channels) {
-        channelGuids.insert(channel.channelGuid);
+    for (const DeviceChancelInfo &channel : cache->deviceChannelInfoByCache(guid)) {
         if (!deleteRegionChannel(channel.channelGuid))
             qDebug() << "area placements of channel" << channel.channelGuid << "not all removed";
         if (!deleteViewChannel(channel.channelGuid))
@@ -101,32 +95,8 @@ bool UserManagerCore::DeleteDevice(const QString &guid)
 
     // A store that removes placements with their device refuses the requests
     // above; either way no placement of a deleted device stays cached.
-    const auto ofDevice = [&](const DeviceChancelInfo &channel) {
-        return channel.deviceGuid == guid || channelGuids.contains(channel.channelGuid);
-    };
-    QList<RegionChannelInfo> &placements = cache->list_region_channel_info();
-    QList<RegionChannelInfo> dropped;
-    for (int i = 0; i < placements.size();) {
-        if (ofDevice(placements.at(i).channel))
-            dropped.append(placements.takeAt(i));
-        else
-            ++i;
-    }
-    QList<UViewChannelInfo> &viewChannels = cache->viewChannelInfo();
-    viewChannels.erase(std::remove_if(viewChannels.begin(), viewChannels.end(),
-                                      [&](const UViewChannelInfo &entry) {
-                                          return ofDevice(entry.channel);
-                                      }),
-                       viewChannels.end());
-    QList<DeviceChancelInfo> &cachedChannels = cache->list_device_channel_info();
-    cachedChannels.erase(std::remove_if(cachedChannels.begin(), cachedChannels.end(), ofDevice),
-                         cachedChannels.end());
-    for (const RegionChannelInfo &placement : qAsConst(dropped))
+    for (const RegionChannelInfo &placement : cache->dropDevice(guid))
         emit signalDeleteRegionChannl(placement.regionGuid, placement.channel.channelGuid);
-
-    UDeviceInfo device;
-    device.guid = guid;
-    cache->updateInfoNode(device, UserDataCache::DeleteNode);
     emit signalDeleteDevice(guid);
     return true;
 }
@@ -152,15 +122,7 @@ QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfoFromSDK(const QString
 
 QList<UDeviceInfo> UserManagerCore::GetDevice(const QString &guid) const
 {
-    const QList<UDeviceInfo> &devices = UserDataCache::instance()->list_device_info();
-    if (guid.isEmpty())
-        return devices;
-    QList<UDeviceInfo> result;
-    for (const UDeviceInfo &device : devices) {
-        if (device.guid == guid)
-            result.append(device);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_device_info(), guid, &UDeviceInfo::guid);
 }
 
 UDeviceInfo UserManagerCore::getDevInfo(const QString &deviceGuid) const
@@ -198,16 +160,8 @@ bool UserManagerCore::isExistByCloudNo(const QString &devNo) const
 
 QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfo(const QString &deviceGuid) const
 {
-    const QList<DeviceChancelInfo> &channels =
-        UserDataCache::instance()->list_device_channel_info();
-    if (deviceGuid.isEmpty())
-        return channels;
-    QList<DeviceChancelInfo> result;
-    for (const DeviceChancelInfo &channel : channels) {
-        if (channel.deviceGuid == deviceGuid)
-            result.append(channel);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_device_channel_info(), deviceGuid,
+                   &DeviceChancelInfo::deviceGuid);
 }
 
 DeviceChancelInfo UserManagerCore::getDevChannelInfoByChannelGuid(const QString &channelGuid) const
@@ -217,133 +171,6 @@ DeviceChancelInfo UserManagerCore::getDevChannelInfoByChannelGuid(const QString 
             return channel;
     }
     return DeviceChancelInfo();
-}
-
-// ---- channel look-ups ----------------------------------------------------
-
-namespace {
-
-DeviceChancelInfo channelOfDevice(const QString &deviceGuid, int channelNum)
-{
-    // Never hand on an empty guid: the channel query reads it as every device.
-    if (deviceGuid.isEmpty())
-        return DeviceChancelInfo();
-    for (const DeviceChancelInfo &channel : UserDataCache::instance()->list_device_channel_info()) {
-        if (channel.deviceGuid == deviceGuid && channel.channelNum == channelNum)
-            return channel;
-    }
-    return DeviceChancelInfo();
-}
-
-} // namespace
-
-DeviceChancelInfo UserManagerCore::channelInfoByDeviceNo(const QString &devNo, int channelNum) const
-{
-    qDebug() << "current deviceNo is:" << devNo;
-    return channelOfDevice(getDeviceInfoByDeviceID(devNo).guid, channelNum);
-}
-
-DeviceChancelInfo UserManagerCore::channelInfoByIP(const QString &ip, int channelNum) const
-{
-    qDebug() << "current device IP is:" << ip;
-    QString guid;
-    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
-        if (device.ip == ip) {
-            guid = device.guid;
-            break;
-        }
-    }
-    return channelOfDevice(guid, channelNum);
-}
-
-DeviceChancelInfo UserManagerCore::channelInfoByDeviceGUID(const QString &deviceGuid,
-                                                           int channelNum) const
-{
-    return channelOfDevice(deviceGuid, channelNum);
-}
-
-DeviceChancelInfo UserManagerCore::getChannelInfoByChannelGuid(const QString &channelGuid) const
-{
-    for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
-        if (placement.channel.channelGuid == channelGuid)
-            return placement.channel;
-    }
-    return DeviceChancelInfo();
-}
-
-AllPlayViewInfo UserManagerCore::getPlayerInfoByGuid(const QString &channelGuid) const
-{
-    AllPlayViewInfo info;
-    info.channel = getChannelInfoByChannelGuid(channelGuid);
-    // A channel that is not found has no device either.
-    if (!info.channel.channelGuid.isEmpty())
-        info.device = getDevInfo(info.channel.deviceGuid);
-    return info;
-}
-
-QList<DeviceChancelInfo> UserManagerCore::GetRegionChannel(const QString &regionGuid) const
-{
-    QList<DeviceChancelInfo> result;
-    const QList<RegionChannelInfo> &placements =
-        UserDataCache::instance()->list_region_channel_info();
-    if (regionGuid.isEmpty())
-        result.reserve(placements.size());
-    for (const RegionChannelInfo &placement : placements) {
-        if (regionGuid.isEmpty() || placement.regionGuid == regionGuid)
-            result.append(placement.channel);
-    }
-    return result;
-}
-
-QList<DeviceChancelInfo> UserManagerCore::getChannelInfoByAreaGuid(const QString &regionGuid) const
-{
-    return GetRegionChannel(regionGuid);
-}
-
-QList<DeviceChancelInfo> UserManagerCore::getRegionChannelByCache(const QString &regionGuid) const
-{
-    QList<DeviceChancelInfo> result;
-    for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
-        if (placement.regionGuid == regionGuid)
-            result.append(placement.channel);
-    }
-    return result;
-}
-
-DeviceChancelInfo UserManagerCore::getChannelInfoByAreaGuid(const QString &regionGuid,
-                                                            const QString &channelGuid) const
-{
-    for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
-        if ((regionGuid.isEmpty() || placement.regionGuid == regionGuid)
-            && placement.channel.channelGuid == channelGuid)
-            return placement.channel;
-    }
-    return DeviceChancelInfo();
-}
-
-QList<RegionInfo> UserManagerCore::GetAreasWhereChannelIn(const QString &channelGuid) const
-{
-    QList<RegionInfo> result;
-    for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
-        if (placement.channel.channelGuid == channelGuid)
-            result.append(getRegionByGuid(placement.regionGuid));
-    }
-    return result;
-}
-
-QList<DeviceChancelInfo> UserManagerCore::getRegionChannelFromSDK(const QString &regionGuid,
-                                                                  bool &ok)
-{
-    qDebug() << "get one Region channel param_RegionGuid:" << regionGuid;
-    CallBackPayload answer;
-    const int sid = m_region ? m_region->ChannelGet(GbkArg(regionGuid)) : -1;
-    if (!runFetch(sid, EvRegionChannelGet, regionGuid, ok, &answer))
-        return {};
-    return GetRegionChannel(regionGuid);
 }
 
 } // namespace DATACore

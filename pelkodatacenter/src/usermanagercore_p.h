@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace DATACore {
@@ -16,5 +17,20 @@ public:
 private:
     QByteArray m_bytes;
 };
+
+// The cached records whose `field` equals `key`, in cache order; every record
+// for an empty key.
+template<typename T>
+QList<T> withKey(const QList<T> &records, const QString &key, QString T::*field)
+{
+    if (key.isEmpty())
+        return records;
+    QList<T> result;
+    for (const T &record : records) {
+        if (record.*field == key)
+            result.append(record);
+    }
+    return result;
+}
 
 } // namespace DATACore

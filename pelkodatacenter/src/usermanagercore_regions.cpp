@@ -244,28 +244,14 @@ bool UserManagerCore::deleteAlarmRegion(const QString &roleGuid, const QString &
 
 QList<RoleRegionInfo> UserManagerCore::getRegionVideo(const QString &roleGuid) const
 {
-    const QList<RoleRegionInfo> &grants = UserDataCache::instance()->list_role_region_info();
-    if (roleGuid.isEmpty())
-        return grants;
-    QList<RoleRegionInfo> result;
-    for (const RoleRegionInfo &grant : grants) {
-        if (grant.roleGuid == roleGuid)
-            result.append(grant);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_role_region_info(), roleGuid,
+                   &RoleRegionInfo::roleGuid);
 }
 
 QList<RegionAlarmInfo> UserManagerCore::getAlarmRegion(const QString &roleGuid) const
 {
-    const QList<RegionAlarmInfo> &grants = UserDataCache::instance()->list_region_alarm_info();
-    if (roleGuid.isEmpty())
-        return grants;
-    QList<RegionAlarmInfo> result;
-    for (const RegionAlarmInfo &grant : grants) {
-        if (grant.roleGuid == roleGuid)
-            result.append(grant);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_region_alarm_info(), roleGuid,
+                   &RegionAlarmInfo::roleGuid);
 }
 
 QList<RoleRegionInfo> UserManagerCore::getRegionVideoFromSDK(const QString &roleGuid, bool &ok)

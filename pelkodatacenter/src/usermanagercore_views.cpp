@@ -104,11 +104,15 @@ bool UserManagerCore::deleteViewChannel(const QString &channelGuid)
     return true;
 }
 
-void UserManagerCore::deleteViewAllChannel(const QString &viewGuid)
+bool UserManagerCore::deleteViewAllChannel(const QString &viewGuid)
 {
+    // Stops at the first failure, so that saving a view can report it.
     const QList<UViewChannelInfo> entries = GetViewChannel(viewGuid);
-    for (const UViewChannelInfo &entry : entries)
-        DeleteViewChannel(viewGuid, entry.channel.channelGuid);
+    for (const UViewChannelInfo &entry : entries) {
+        if (!DeleteViewChannel(viewGuid, entry.channel.channelGuid))
+            return false;
+    }
+    return true;
 }
 
 bool UserManagerCore::saveViewChannel(const QString &viewGuid, QMap<int, QString> &positions)
@@ -122,15 +126,7 @@ bool UserManagerCore::saveViewChannel(const QString &viewGuid, QMap<int, QString
 
 QList<UViewInfo> UserManagerCore::GetView(const QString &guid) const
 {
-    const QList<UViewInfo> &views = UserDataCache::instance()->list_view_info();
-    if (guid.isEmpty())
-        return views;
-    QList<UViewInfo> result;
-    for (const UViewInfo &view : views) {
-        if (view.guid == guid)
-            result.append(view);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->list_view_info(), guid, &UViewInfo::guid);
 }
 
 bool UserManagerCore::viewNameExists(const QString &name) const
@@ -144,15 +140,8 @@ bool UserManagerCore::viewNameExists(const QString &name) const
 
 QList<UViewChannelInfo> UserManagerCore::GetViewChannel(const QString &viewGuid) const
 {
-    const QList<UViewChannelInfo> &entries = UserDataCache::instance()->viewChannelInfo();
-    if (viewGuid.isEmpty())
-        return entries;
-    QList<UViewChannelInfo> result;
-    for (const UViewChannelInfo &entry : entries) {
-        if (entry.viewGuid == viewGuid)
-            result.append(entry);
-    }
-    return result;
+    return withKey(UserDataCache::instance()->viewChannelInfo(), viewGuid,
+                   &UViewChannelInfo::viewGuid);
 }
 
 QList<UViewInfo> UserManagerCore::getViewFromSDK(const QString &guid, bool &ok)
@@ -182,139 +171,6 @@ QList<UViewInfo> UserManagerCore::getViewData(const QString &guid)
     CallBackPayload answer;
     waitForResult(sid, EvViewGet, guid, &answer);
     return GetView(QString());
-}
-
-// ---- servers -------------------------------------------------------------
-
-bool UserManagerCore::AddServer(const QString &name, const QString &ip, const QString &user,
-                                const QString &password, const int &port, const int &type)
-{
-    qDebug() << "add server param_name:" << name << " param_ip:" << ip << " param_user:" << user
-             << " param_port:" << port << " param_type:" << type;
-    const int sid = m_server ? m_server->Add(GbkArg(name), GbkArg(user), GbkArg(password),
-                                             GbkArg(ip), port, type)
-                             : -1;
-    CallBackPayload answer;
-    if (!runWrite(sid, EvServerAdd, &answer))
-        return false;
-    UServerInfo server{answer.guid, name, ip, user, password, port, type};
-    UserDataCache::instance()->updateInfoNode(server, UserDataCache::AddNode);
-    emit signalAddServer(server);
-    return true;
-}
-
-bool UserManagerCore::EditServer(const QString &guid, const QString &name, const QString &ip,
-                                 const QString &user, const QString &password, int port, int type)
-{
-    qDebug() << "edit server param_guid:" << guid << " param_name:" << name << " param_ip:" << ip
-             << " param_user:" << user << " param_port:" << port;
-    const int sid = m_server ? m_server->Edit(GbkArg(guid), GbkArg(name), GbkArg(user),
-                                              GbkArg(password), GbkArg(ip), port)
-                             : -1;
-    if (!runWrite(sid, EvServerEdit))
-        return false;
-    // The edit does not carry the type, so the account system keeps its own:
-    // so does the cache.
-    UServerInfo server{guid, name, ip, user, password, port, type};
-    for (const UServerInfo &cached : GetServers(guid)) {
-        server.type = cached.type;
-        break;
-    }
-    UserDataCache::instance()->updateInfoNode(server, UserDataCache::EditNode);
-    emit signalEditServer(server);
-    return true;
-}
-
-bool UserManagerCore::DeleteServer(const QString &guid, SERVERTYPE serverType)
-{
-    qDebug() << "delete server param_guid:" << guid;
-    const int sid = m_server ? m_server->Delete(GbkArg(guid)) : -1;
-    if (!runWrite(sid, EvServerDelete))
-        return false;
-    UServerInfo server;
-    server.guid = guid;
-    UserDataCache::instance()->updateInfoNode(server, UserDataCache::DeleteNode);
-    emit signalDeleteServer(guid, serverType);
-    return true;
-}
-
-QList<UServerInfo> UserManagerCore::GetServers(const QString &guid) const
-{
-    const QList<UServerInfo> servers = UserDataCache::instance()->list_server_info();
-    if (guid.isEmpty())
-        return servers;
-    QList<UServerInfo> result;
-    for (const UServerInfo &server : servers) {
-        if (server.guid == guid)
-            result.append(server);
-    }
-    return result;
-}
-
-QList<UServerInfo> UserManagerCore::GetServersByType(SERVERTYPE serverType) const
-{
-    QList<UServerInfo> result;
-    for (const UServerInfo &server : UserDataCache::instance()->list_server_info()) {
-        if (server.type == serverType)
-            result.append(server);
-    }
-    return result;
-}
-
-QList<UServerInfo> UserManagerCore::getServersFromSDK(const QString &guid, bool &ok)
-{
-    qDebug() << "get server param_guid:" << guid;
-    CallBackPayload answer;
-    const int sid = m_server ? m_server->Get(GbkArg(guid)) : -1;
-    return runFetch(sid, EvServerGet, guid, ok, &answer) ? answer.servers : QList<UServerInfo>();
-}
-
-bool UserManagerCore::isHaveAlarmServer() const
-{
-    for (const UServerInfo &server : UserDataCache::instance()->list_server_info()) {
-        if (server.type == AlarmServer)
-            return true;
-    }
-    return false;
-}
-
-UServerInfo UserManagerCore::getAlarmServer() const
-{
-    UServerInfo alarm{QString(), QString(), QString(), QString(), QString(), -1, -1};
-    for (const UServerInfo &server : UserDataCache::instance()->list_server_info()) {
-        if (server.type == AlarmServer)
-            alarm = server;
-    }
-    return alarm;
-}
-
-// ---- start-up fetch ------------------------------------------------------
-
-bool UserManagerCore::getCacheFromSDK()
-{
-    // All nine run whatever the earlier ones gave, so that the cache holds
-    // everything that could be read.
-    bool allAnswered = true;
-    bool ok = false;
-    getRegionVideoFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getOneRegionFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getRegionChannelFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getDeviceFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getDevChannelInfoFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getViewFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getViewChannelFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getServersFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    getAlarmRegionFromSDK(QString(), ok);
-    allAnswered = allAnswered && ok;
-    return allAnswered;
 }
 
 } // namespace DATACore

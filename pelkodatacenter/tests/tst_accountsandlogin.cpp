@@ -14,6 +14,8 @@ private slots:
     void login_data();
     void login();
     void loginFetchesAccountsRolesAndPermissionsInOrder();
+    void loginFailsWhenAFetchFails_data();
+    void loginFailsWhenAFetchFails();
     void secondLoginKeepsOnlyItsOwnPermissions();
     void logoutKeepsTheRole();
     void verifyPermission_data();
@@ -87,6 +89,32 @@ void tst_AccountsAndLogin::loginFetchesAccountsRolesAndPermissionsInOrder()
     sys().silent << QStringLiteral("Role.Get");
     QVERIFY(!loginAs("alice", "r1"));
     QVERIFY(!core()->isLoggedIn());
+}
+
+void tst_AccountsAndLogin::loginFailsWhenAFetchFails_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<int>("result"); // 1: never answered
+    QTest::newRow("accounts refused") << "Account.Get" << -2;
+    QTest::newRow("roles given up on") << "Role.Get" << -1;
+    QTest::newRow("permissions refused") << "RolePermission.Get" << -2;
+    QTest::newRow("permissions unanswered") << "RolePermission.Get" << 1;
+}
+
+void tst_AccountsAndLogin::loginFailsWhenAFetchFails()
+{
+    QFETCH(QString, op);
+    QFETCH(int, result);
+    cache()->setList_role_info({RoleInfo{QStringLiteral("cached"), QStringLiteral("Kept"), {}}});
+    if (result > 0)
+        sys().silent << op;
+    else
+        sys().results[op] = result;
+    QVERIFY(!loginAs("alice", "r1"));
+    QVERIFY(!core()->isLoggedIn());
+    QVERIFY(core()->userName().isEmpty());
+    if (op == QLatin1String("Role.Get"))
+        QCOMPARE(core()->GetRole().at(0).guid, QStringLiteral("cached"));
 }
 
 void tst_AccountsAndLogin::secondLoginKeepsOnlyItsOwnPermissions()
@@ -189,7 +217,7 @@ void tst_AccountsAndLogin::failedFetchKeepsCachedList()
 
     sys().results[QStringLiteral("Role.Get")] = -2;
     QVERIFY(core()->getRoleFromSDK(QString(), answered).isEmpty());
-    QVERIFY(answered);
+    QVERIFY(!answered);
     QCOMPARE(core()->GetRole().size(), 1);
     QVERIFY(!cache()->dataObj().property("result").toBool());
 }

@@ -4,6 +4,7 @@
 
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
+#include "bizpelkotesting_p.h"
 
 #include <QtTest>
 
@@ -14,6 +15,14 @@ using pelko::testsupport::FakeFault;
 namespace {
 // Request numbers of the protocol used for faults.
 constexpr int kLoginRequest = 1000;
+constexpr int kRoleGetRequest = 1022;
+constexpr int kAlarmRegionGetRequest = 1096;
+
+// The wire client's defaults: a request expires after 5000 ms, swept as often.
+constexpr int kWireTimeOutMs = 5000;
+// Fast enough for a test, well inside the data center's own wait.
+constexpr int kFastWireTimeOutMs = 200;
+constexpr int kFastSweepMs = 50;
 
 const char kSeed[] = R"({
  "roles": [{"guid": "r1", "name": "Operators", "info": ""}],
@@ -50,6 +59,8 @@ private slots:
     void login();
     void timedOutLoginAnswerDoesNotEndTheNextWait();
     void startUpFetchFillsEveryList();
+    void loginFailsWhenAFetchIsNeverAnswered();
+    void startUpFetchFailsWhenAFetchIsNeverAnswered();
     void writesReachTheServer();
 
 private:
@@ -76,6 +87,7 @@ void tst_AccountServer::initTestCase()
 void tst_AccountServer::init()
 {
     EventReceiver::instance()->setTimeOutMs(5000);
+    BizPelkoSetTimingForTests(kWireTimeOutMs, kWireTimeOutMs);
     m_server.clearFaults();
 }
 
@@ -164,6 +176,45 @@ void tst_AccountServer::startUpFetchFillsEveryList()
     QCOMPARE(cache()->list_region_alarm_info().size(), 1);
     QCOMPARE(core()->getPlayerInfoByGuid(QStringLiteral("c1")).device.ip, QStringLiteral("10.0.0.1"));
     QCOMPARE(core()->getChannelInfoByChannelGuid(QStringLiteral("c1")).channelName, QStringLiteral("Door"));
+}
+
+void tst_AccountServer::loginFailsWhenAFetchIsNeverAnswered()
+{
+    // The wire client gives up on the silent server long before the data
+    // center's own wait: the fetch fails by its -1 answer.
+    BizPelkoSetTimingForTests(kFastWireTimeOutMs, kFastSweepMs);
+    QVERIFY(bind());
+    if (core()->isLoggedIn())
+        QVERIFY(core()->AccountLogout());
+    FakeFault silent;
+    silent.neverAnswer = true;
+    m_server.setFault(kRoleGetRequest, silent);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!core()->AccountLogin(QStringLiteral("admin"), QStringLiteral("secret")));
+    QVERIFY(clock.elapsed() < EventReceiver::instance()->timeOutMs());
+    QVERIFY(!core()->isLoggedIn());
+    QVERIFY(!core()->verifyPermission(QStringLiteral("mapServer")));
+}
+
+void tst_AccountServer::startUpFetchFailsWhenAFetchIsNeverAnswered()
+{
+    BizPelkoSetTimingForTests(kFastWireTimeOutMs, kFastSweepMs);
+    QVERIFY(bind());
+    cache()->setList_role_alarm_info(
+        {RegionAlarmInfo{QStringLiteral("cached"), QStringLiteral("a9")}});
+    FakeFault silent;
+    silent.neverAnswer = true;
+    m_server.setFault(kAlarmRegionGetRequest, silent);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!core()->getCacheFromSDK());
+    QVERIFY(clock.elapsed() < EventReceiver::instance()->timeOutMs());
+    // The eight answered fetches filled their lists; the silent one kept its.
+    QCOMPARE(cache()->list_device_info().size(), 1);
+    QCOMPARE(cache()->list_server_info().size(), 1);
+    QCOMPARE(cache()->list_region_alarm_info().size(), 1);
+    QCOMPARE(cache()->list_region_alarm_info().at(0).roleGuid, QStringLiteral("cached"));
 }
 
 void tst_AccountServer::writesReachTheServer()

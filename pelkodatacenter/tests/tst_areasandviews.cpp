@@ -29,6 +29,7 @@ private slots:
     void viewWritesAndQueries();
     void saveViewChannelAddsByPositionAndStopsAtFailure();
     void deleteViewChannelStopsAtFirstFailure();
+    void deleteViewAllChannelStopsAtFirstFailure();
 
     void deleteDeviceRefusesEmptyGuid();
     void deleteDeviceRemovesPlacementsOnlyAfterDeviceDelete();
@@ -37,6 +38,8 @@ private slots:
 
     void startUpFetchFillsEveryList();
     void startUpFetchFailsWhenOneFetchIsUnanswered();
+    void startUpFetchFailsWhenOneFetchIsRefused_data();
+    void startUpFetchFailsWhenOneFetchIsRefused();
 
 private:
     void fillAreas();
@@ -313,7 +316,7 @@ void tst_AreasAndViews::viewWritesAndQueries()
     QCOMPARE(deleted.count(), 1);
 
     sys().calls.clear();
-    core()->deleteViewAllChannel(QStringLiteral("guid-1"));
+    QVERIFY(core()->deleteViewAllChannel(QStringLiteral("guid-1")));
     QCOMPARE(sys().calls, QStringList{QStringLiteral("View.ChannelDelete(guid-1,c1)")});
     QVERIFY(core()->GetViewChannel(QString()).isEmpty());
 }
@@ -344,6 +347,24 @@ void tst_AreasAndViews::deleteViewChannelStopsAtFirstFailure()
     QCOMPARE(sys().calls.size(), 2);
     QCOMPARE(core()->GetViewChannel(QStringLiteral("v3")).size(), 1);
     QVERIFY(core()->GetViewChannel(QStringLiteral("v1")).isEmpty());
+}
+
+void tst_AreasAndViews::deleteViewAllChannelStopsAtFirstFailure()
+{
+    fillAreas();
+    for (const char *channel : {"c1", "c2", "c3"})
+        QVERIFY(core()->AddViewChannel(QStringLiteral("v"), QString::fromLatin1(channel), 0));
+    sys().calls.clear();
+    sys().nextResults[QStringLiteral("View.ChannelDelete")] = {0, -1};
+    QVERIFY(!core()->deleteViewAllChannel(QStringLiteral("v")));
+    QCOMPARE(sys().calls, (QStringList{QStringLiteral("View.ChannelDelete(v,c1)"),
+                                       QStringLiteral("View.ChannelDelete(v,c2)")}));
+    QCOMPARE(core()->GetViewChannel(QStringLiteral("v")).size(), 2);
+
+    // A view without cached channels has nothing to fail.
+    sys().calls.clear();
+    QVERIFY(core()->deleteViewAllChannel(QStringLiteral("empty")));
+    QVERIFY(sys().calls.isEmpty());
 }
 
 void tst_AreasAndViews::deleteDeviceRefusesEmptyGuid()
@@ -444,16 +465,31 @@ void tst_AreasAndViews::startUpFetchFailsWhenOneFetchIsUnanswered()
     QVERIFY(!core()->getCacheFromSDK());
     QCOMPARE(sys().calls.size(), 9);
     QCOMPARE(cache()->list_device_info().size(), 1);
+}
 
-    // Failure answers that arrive in time do not fail it, and keep the lists.
-    reset();
-    cache()->setList_device_info({core()->getDevInfo(QString())});
+void tst_AreasAndViews::startUpFetchFailsWhenOneFetchIsRefused_data()
+{
+    QTest::addColumn<QString>("op");
     for (const char *op : {"VideoRegion.Get", "Region.Get", "Region.ChannelGet", "Device.Get",
                            "Device.ChannelGet", "View.Get", "View.ChannelGet", "Server.Get",
                            "AlarmRegion.Get"})
-        sys().results[QString::fromLatin1(op)] = -1;
-    QVERIFY(core()->getCacheFromSDK());
-    QCOMPARE(cache()->list_device_info().size(), 1);
+        QTest::newRow(op) << QString::fromLatin1(op);
+}
+
+void tst_AreasAndViews::startUpFetchFailsWhenOneFetchIsRefused()
+{
+    QFETCH(QString, op);
+    UDeviceInfo cached;
+    cached.guid = QStringLiteral("cached");
+    cache()->setList_device_info({cached});
+    sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1")};
+    sys().results[op] = -1;
+    QVERIFY(!core()->getCacheFromSDK());
+    QCOMPARE(sys().calls.size(), 9);
+    // The refused fetch keeps its list; the others fill theirs.
+    QCOMPARE(core()->GetDevice(QString()).size(), 1);
+    QCOMPARE(core()->GetDevice(QString()).at(0).guid,
+             op == QLatin1String("Device.Get") ? QStringLiteral("cached") : QStringLiteral("d1"));
 }
 
 QTEST_GUILESS_MAIN(tst_AreasAndViews)

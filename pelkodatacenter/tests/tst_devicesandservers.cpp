@@ -131,9 +131,9 @@ void tst_DevicesAndServers::failedDeviceFetchKeepsCache()
 {
     fillDevices();
     sys().results[QStringLiteral("Device.Get")] = -1;
-    bool answered = false;
+    bool answered = true;
     QVERIFY(core()->getDeviceFromSDK(QString(), answered).isEmpty());
-    QVERIFY(answered);
+    QVERIFY(!answered);
     QCOMPARE(core()->GetDevice(QString()).size(), 2);
 }
 

@@ -36,7 +36,9 @@ void tst_LocalStore::initTestCase()
 {
     QVERIFY(m_store.isValid());
     BizPelkoTestOnly_SetStoreFolder(QFile::encodeName(m_store.path()).constData());
-    EventReceiver::instance()->setTimeOutMs(5000);
+    // Account writes and the login hash the password with many rounds, which
+    // takes seconds under the sanitizers; nothing here waits for a time-out.
+    EventReceiver::instance()->setTimeOutMs(60000);
     QVERIFY(core()->ExportInterFace(EventReceiver::instance(), QString(), 0, false));
     QVERIFY(core()->BizPelkoClient_Create_Success());
     QVERIFY(QFile::exists(m_store.filePath(QStringLiteral("BIZPELKO.db"))));

@@ -1,9 +1,80 @@
 #include "initialsorder_p.h"
+#include <pelkodatacenter/accountcallbackevent.h>
 #include <pelkodatacenter/userdatacache.h>
 
 #include <QtTest>
 
-using DATACore::UserDataCache;
+using namespace DATACore;
+
+namespace {
+
+// Sizes of every cached list, by the name of its kind.
+QMap<QString, int> listSizes(UserDataCache &cache)
+{
+    return {{QStringLiteral("accounts"), cache.list_account_Info().size()},
+            {QStringLiteral("devices"), cache.list_device_info().size()},
+            {QStringLiteral("deviceChannels"), cache.list_device_channel_info().size()},
+            {QStringLiteral("views"), cache.list_view_info().size()},
+            {QStringLiteral("viewChannels"), cache.viewChannelInfo().size()},
+            {QStringLiteral("regions"), cache.list_region_info().size()},
+            {QStringLiteral("regionChannels"), cache.list_region_channel_info().size()},
+            {QStringLiteral("roles"), cache.list_role_info().size()},
+            {QStringLiteral("videoRegions"), cache.list_role_region_info().size()},
+            {QStringLiteral("alarmRegions"), cache.list_region_alarm_info().size()},
+            {QStringLiteral("servers"), cache.list_server_info().size()},
+            {QStringLiteral("rolePermissions"), cache.list_role_permission_info().size()},
+            {QStringLiteral("userViews"), cache.listUserView().size()}};
+}
+
+// An answer that carries two records of every kind.
+CallBackPayload answerWithEveryKind(int result)
+{
+    CallBackPayload answer;
+    answer.sid = 3;
+    answer.result = result;
+    answer.guid = QStringLiteral("new");
+    for (const QString &key : {QStringLiteral("x"), QStringLiteral("y")}) {
+        answer.accounts.append(AccountInfo{key, {}, {}, {}, {}});
+        answer.devices.append(UDeviceInfo{});
+        answer.devices.last().guid = key;
+        answer.deviceChannels.append(DeviceChancelInfo{key, {}, {}, 0});
+        answer.views.append(UViewInfo{key, {}, 0});
+        answer.viewChannels.append(UViewChannelInfo{key, {}, 0});
+        answer.regions.append(RegionInfo{key, {}, {}, 0, {}});
+        answer.regionChannels.append(RegionChannelInfo{key, {}});
+        answer.roles.append(RoleInfo{key, {}, {}});
+        answer.videoRegions.append(RoleRegionInfo{key, {}});
+        answer.alarmRegions.append(RegionAlarmInfo{key, {}});
+        answer.servers.append(UServerInfo{key, {}, {}, {}, {}, 0, 0});
+        answer.rolePermissions.append(RolePermissionInfo{key, {}, {}, {}});
+        answer.userViews.append(UserViewInfo{key, {}});
+    }
+    return answer;
+}
+
+void clearAll(UserDataCache &cache)
+{
+    cache.setList_account_Info({});
+    cache.setList_device_info({});
+    cache.setList_device_channel_info({});
+    cache.setList_view_info({});
+    cache.setViewChannelInfo({});
+    cache.setList_region_info({});
+    cache.setList_region_channel_info({});
+    cache.setList_role_info({});
+    cache.setList_role_region_info({});
+    cache.setList_role_alarm_info({});
+    cache.setList_server_info({});
+    cache.setList_role_permission_info({});
+    cache.setListUserView({});
+}
+
+DeviceChancelInfo channel(const char *guid, const char *device)
+{
+    return DeviceChancelInfo{QString::fromLatin1(guid), {}, QString::fromLatin1(device), 1};
+}
+
+} // namespace
 
 class tst_UserDataCache : public QObject
 {
@@ -18,6 +89,11 @@ private slots:
     void otherCodesChangeNothing_data();
     void otherCodesChangeNothing();
     void channelsOfDeviceAreExact();
+    void fetchAnswerReplacesOnlyItsKind_data();
+    void fetchAnswerReplacesOnlyItsKind();
+    void addAnswerLeavesGuidOfItsKind_data();
+    void addAnswerLeavesGuidOfItsKind();
+    void droppedDeviceTakesItsChannelsAndPlacementsAlong();
 
     void firstLetters_data();
     void firstLetters();
@@ -30,10 +106,7 @@ private:
 
 void tst_UserDataCache::init()
 {
-    cache.setList_account_Info({});
-    cache.setList_role_info({});
-    cache.setList_role_permission_info({});
-    cache.setList_device_channel_info({});
+    clearAll(cache);
 }
 
 void tst_UserDataCache::addReplacesSameKeyInPlace()
@@ -107,6 +180,107 @@ void tst_UserDataCache::channelsOfDeviceAreExact()
     QCOMPARE(channels.at(1).channelGuid, QStringLiteral("c3"));
     QVERIFY(cache.deviceChannelInfoByCache(QStringLiteral("none")).isEmpty());
     QVERIFY(cache.deviceChannelInfoByCache(QString()).isEmpty());
+}
+
+void tst_UserDataCache::fetchAnswerReplacesOnlyItsKind_data()
+{
+    QTest::addColumn<int>("eventType");
+    QTest::addColumn<QString>("kind"); // empty: the answer fetches nothing
+    QTest::newRow("accounts") << int(EvAccountGet) << "accounts";
+    QTest::newRow("devices") << int(EvDeviceGet) << "devices";
+    QTest::newRow("device channels") << int(EvDeviceChannelGet) << "deviceChannels";
+    QTest::newRow("views") << int(EvViewGet) << "views";
+    QTest::newRow("view channels") << int(EvViewChannelGet) << "viewChannels";
+    QTest::newRow("areas") << int(EvRegionGet) << "regions";
+    QTest::newRow("area channels") << int(EvRegionChannelGet) << "regionChannels";
+    QTest::newRow("roles") << int(EvRoleGet) << "roles";
+    QTest::newRow("video areas") << int(EvVideoRegionGet) << "videoRegions";
+    QTest::newRow("alarm areas") << int(EvAlarmRegionGet) << "alarmRegions";
+    QTest::newRow("servers") << int(EvServerGet) << "servers";
+    QTest::newRow("role permissions") << int(EvRolePermissionGet) << "rolePermissions";
+    QTest::newRow("views of roles") << int(EvLastCallBack) << "userViews";
+    QTest::newRow("an add") << int(EvDeviceAdd) << "";
+    QTest::newRow("the login") << int(EvAccountLogin) << "";
+}
+
+void tst_UserDataCache::fetchAnswerReplacesOnlyItsKind()
+{
+    QFETCH(int, eventType);
+    QFETCH(QString, kind);
+    const QMap<QString, int> empty = listSizes(cache);
+
+    QCOMPARE(cache.applyFetch(eventType, QString(), answerWithEveryKind(-1)), !kind.isEmpty());
+    QCOMPARE(listSizes(cache), empty);
+
+    QCOMPARE(cache.applyFetch(eventType, QString(), answerWithEveryKind(0)), !kind.isEmpty());
+    QMap<QString, int> expected = empty;
+    if (!kind.isEmpty())
+        expected[kind] = 2;
+    QCOMPARE(listSizes(cache), expected);
+}
+
+void tst_UserDataCache::addAnswerLeavesGuidOfItsKind_data()
+{
+    QTest::addColumn<int>("eventType");
+    QTest::addColumn<bool>("carriesGuid");
+    QTest::newRow("device") << int(EvDeviceAdd) << true;
+    QTest::newRow("view") << int(EvViewAdd) << true;
+    QTest::newRow("area") << int(EvRegionAdd) << true;
+    QTest::newRow("role") << int(EvRoleAdd) << true;
+    QTest::newRow("server") << int(EvServerAdd) << true;
+    QTest::newRow("role permission") << int(EvRolePermissionAdd) << true;
+    QTest::newRow("account") << int(EvAccountAdd) << false;
+    QTest::newRow("video area") << int(EvVideoRegionAdd) << false;
+    QTest::newRow("view channel") << int(EvViewChannelAdd) << false;
+}
+
+void tst_UserDataCache::addAnswerLeavesGuidOfItsKind()
+{
+    QFETCH(int, eventType);
+    QFETCH(bool, carriesGuid);
+    QObject &bag = cache.dataObj();
+    bag.setProperty("guid", QStringLiteral("before"));
+    cache.applyAnswer(eventType, QString(), answerWithEveryKind(-1));
+    QCOMPARE(bag.property("guid").toString(), QStringLiteral("before"));
+    QCOMPARE(bag.property("result").toBool(), false);
+
+    cache.applyAnswer(eventType, QString(), answerWithEveryKind(0));
+    QCOMPARE(bag.property("guid").toString(),
+             carriesGuid ? QStringLiteral("new") : QStringLiteral("before"));
+    QCOMPARE(bag.property("result").toBool(), true);
+    QCOMPARE(bag.property("sid").toInt(), 3);
+    for (int size : listSizes(cache))
+        QCOMPARE(size, 0);
+}
+
+void tst_UserDataCache::droppedDeviceTakesItsChannelsAndPlacementsAlong()
+{
+    UDeviceInfo gate;
+    gate.guid = QStringLiteral("d1");
+    UDeviceInfo yard;
+    yard.guid = QStringLiteral("d2");
+    cache.setList_device_info({gate, yard});
+    cache.setList_device_channel_info(
+        {channel("c1", "d1"), channel("c3", "d2"), channel("c2", "d1")});
+    // The second placement's channel part carries only the channel guid.
+    cache.setList_region_channel_info({{QStringLiteral("a1"), channel("c1", "d1")},
+                                       {QStringLiteral("a2"), channel("c2", "")},
+                                       {QStringLiteral("a1"), channel("c3", "d2")}});
+    cache.setViewChannelInfo({{QStringLiteral("v1"), channel("c3", "d2"), 1},
+                              {QStringLiteral("v1"), channel("c2", "d1"), 2},
+                              {QStringLiteral("v2"), channel("c1", ""), 1}});
+
+    const QList<RegionChannelInfo> dropped = cache.dropDevice(QStringLiteral("d1"));
+    QCOMPARE(dropped.size(), 2);
+    QCOMPARE(dropped.at(0).regionGuid, QStringLiteral("a1"));
+    QCOMPARE(dropped.at(1).regionGuid, QStringLiteral("a2"));
+    QCOMPARE(cache.list_region_channel_info().size(), 1);
+    QCOMPARE(cache.list_region_channel_info().at(0).channel.channelGuid, QStringLiteral("c3"));
+    QCOMPARE(cache.viewChannelInfo().size(), 1);
+    QCOMPARE(cache.viewChannelInfo().at(0).channel.channelGuid, QStringLiteral("c3"));
+    QCOMPARE(cache.list_device_channel_info().size(), 1);
+    QCOMPARE(cache.list_device_info().size(), 1);
+    QCOMPARE(cache.list_device_info().at(0).guid, QStringLiteral("d2"));
 }
 
 void tst_UserDataCache::firstLetters_data()

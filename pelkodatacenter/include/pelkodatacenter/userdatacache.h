@@ -10,9 +10,12 @@
 
 namespace DATACore {
 
+struct CallBackPayload;
+
 // The in-memory copy of the account system that every view reads. One list
 // per record type: a fetch answer replaces a list, successful writes update
-// it record by record. GUI thread only; no lock.
+// it record by record. Every change goes through the operations below, which
+// follow one table of record kinds. GUI thread only; no lock.
 class PELKODATACENTER_EXPORT UserDataCache : public QObject
 {
     Q_OBJECT
@@ -70,6 +73,19 @@ public:
     void updateInfoNode(RolePermissionInfo &info, int code);
     void updateInfoNode(UserViewInfo &info, int code);
 
+    // Takes in the answer of event type `eventType` to a request: the bag gets
+    // its "sid" and "result", a successful add of a kind with a guid its
+    // "guid", and a fetch answer goes through applyFetch.
+    void applyAnswer(int eventType, const QString &fetchKey, const CallBackPayload &answer);
+    // A successful fetch answer replaces the cached records of `key` of the
+    // kind it answers (every record of that kind for an empty key); a failed
+    // one leaves the cache as it was. False when `eventType` answers no fetch.
+    bool applyFetch(int eventType, const QString &key, const CallBackPayload &answer);
+    // Takes a deleted device out of the cache: its channels with their area
+    // placements and view channels, then the device. Returns the placements
+    // removed, in cache order.
+    QList<RegionChannelInfo> dropDevice(const QString &deviceGuid);
+
     QList<DeviceChancelInfo> deviceChannelInfoByCache(const QString &deviceGuid) const;
 
     // Appends the initials of a GB2312/GBK text to out: the pinyin initial
@@ -77,6 +93,10 @@ public:
     static void GetFirstLetter(const QByteArray &text, QString &out);
 
 private:
+    friend struct CacheKinds;
+    template<typename T>
+    void update(const T &record, int code);
+
     QList<AccountInfo> m_accounts;
     QList<UDeviceInfo> m_devices;
     QList<DeviceChancelInfo> m_deviceChannels;

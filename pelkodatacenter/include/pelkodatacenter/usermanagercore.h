@@ -35,7 +35,10 @@ struct CallBackPayload;
 // The one facade through which the user interface reads and changes the
 // account system. Every write and fetch is a blocking call of the GUI thread
 // (a nested event loop, at most EventReceiver::timeOutMs()) that keeps the
-// record cache current and announces changes with the signals below.
+// record cache current and announces changes with the signals below. A call
+// fails (false, or a fetch's `ok` false with no records) when its request
+// could not be made, got no answer in time, or was answered with a negative
+// result; a failed call leaves the cache as it was.
 class PELKODATACENTER_EXPORT UserManagerCore : public QObject
 {
     Q_OBJECT
@@ -157,7 +160,9 @@ public:
     bool EditViewChannel(const QString &viewGuid, const QString &channelGuid, int position);
     bool DeleteViewChannel(const QString &viewGuid, const QString &channelGuid);
     bool deleteViewChannel(const QString &channelGuid);
-    void deleteViewAllChannel(const QString &viewGuid);
+    // True when every cached channel of the view was removed; stops at the
+    // first failure.
+    bool deleteViewAllChannel(const QString &viewGuid);
     bool saveViewChannel(const QString &viewGuid, QMap<int, QString> &positions);
     QList<UViewInfo> GetView(const QString &guid) const;
     bool viewNameExists(const QString &name) const;
@@ -220,8 +225,8 @@ private:
     // The request wait of a write: true when the answer came in time with a
     // result >= 0.
     bool runWrite(int sid, int eventType, CallBackPayload *answer = nullptr);
-    // The request wait of a fetch: ok tells whether the answer came in time;
-    // returns whether it also reported success.
+    // The request wait of a fetch: ok (also returned) tells whether the
+    // answer came in time and reported success.
     bool runFetch(int sid, int eventType, const QString &key, bool &ok,
                   CallBackPayload *answer);
 

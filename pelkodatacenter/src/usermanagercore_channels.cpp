@@ -1,0 +1,140 @@
+#include <pelkodatacenter/usermanagercore.h>
+
+#include "usermanagercore_p.h"
+#include <pelkodatacenter/accountcallbackevent.h>
+#include <pelkodatacenter/userdatacache.h>
+
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
+
+#include <QDebug>
+
+namespace DATACore {
+
+// ---- channel look-ups ----------------------------------------------------
+
+namespace {
+
+DeviceChancelInfo channelOfDevice(const QString &deviceGuid, int channelNum)
+{
+    // Never hand on an empty guid: the channel query reads it as every device.
+    if (deviceGuid.isEmpty())
+        return DeviceChancelInfo();
+    for (const DeviceChancelInfo &channel : UserDataCache::instance()->list_device_channel_info()) {
+        if (channel.deviceGuid == deviceGuid && channel.channelNum == channelNum)
+            return channel;
+    }
+    return DeviceChancelInfo();
+}
+
+} // namespace
+
+DeviceChancelInfo UserManagerCore::channelInfoByDeviceNo(const QString &devNo, int channelNum) const
+{
+    qDebug() << "current deviceNo is:" << devNo;
+    return channelOfDevice(getDeviceInfoByDeviceID(devNo).guid, channelNum);
+}
+
+DeviceChancelInfo UserManagerCore::channelInfoByIP(const QString &ip, int channelNum) const
+{
+    qDebug() << "current device IP is:" << ip;
+    QString guid;
+    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+        if (device.ip == ip) {
+            guid = device.guid;
+            break;
+        }
+    }
+    return channelOfDevice(guid, channelNum);
+}
+
+DeviceChancelInfo UserManagerCore::channelInfoByDeviceGUID(const QString &deviceGuid,
+                                                           int channelNum) const
+{
+    return channelOfDevice(deviceGuid, channelNum);
+}
+
+DeviceChancelInfo UserManagerCore::getChannelInfoByChannelGuid(const QString &channelGuid) const
+{
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if (placement.channel.channelGuid == channelGuid)
+            return placement.channel;
+    }
+    return DeviceChancelInfo();
+}
+
+AllPlayViewInfo UserManagerCore::getPlayerInfoByGuid(const QString &channelGuid) const
+{
+    AllPlayViewInfo info;
+    info.channel = getChannelInfoByChannelGuid(channelGuid);
+    // A channel that is not found has no device either.
+    if (!info.channel.channelGuid.isEmpty())
+        info.device = getDevInfo(info.channel.deviceGuid);
+    return info;
+}
+
+QList<DeviceChancelInfo> UserManagerCore::GetRegionChannel(const QString &regionGuid) const
+{
+    QList<DeviceChancelInfo> result;
+    const QList<RegionChannelInfo> &placements =
+        UserDataCache::instance()->list_region_channel_info();
+    if (regionGuid.isEmpty())
+        result.reserve(placements.size());
+    for (const RegionChannelInfo &placement : placements) {
+        if (regionGuid.isEmpty() || placement.regionGuid == regionGuid)
+            result.append(placement.channel);
+    }
+    return result;
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getChannelInfoByAreaGuid(const QString &regionGuid) const
+{
+    return GetRegionChannel(regionGuid);
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getRegionChannelByCache(const QString &regionGuid) const
+{
+    QList<DeviceChancelInfo> result;
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if (placement.regionGuid == regionGuid)
+            result.append(placement.channel);
+    }
+    return result;
+}
+
+DeviceChancelInfo UserManagerCore::getChannelInfoByAreaGuid(const QString &regionGuid,
+                                                            const QString &channelGuid) const
+{
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if ((regionGuid.isEmpty() || placement.regionGuid == regionGuid) &&
+            placement.channel.channelGuid == channelGuid)
+            return placement.channel;
+    }
+    return DeviceChancelInfo();
+}
+
+QList<RegionInfo> UserManagerCore::GetAreasWhereChannelIn(const QString &channelGuid) const
+{
+    QList<RegionInfo> result;
+    for (const RegionChannelInfo &placement :
+         UserDataCache::instance()->list_region_channel_info()) {
+        if (placement.channel.channelGuid == channelGuid)
+            result.append(getRegionByGuid(placement.regionGuid));
+    }
+    return result;
+}
+
+QList<DeviceChancelInfo> UserManagerCore::getRegionChannelFromSDK(const QString &regionGuid,
+                                                                  bool &ok)
+{
+    qDebug() << "get one Region channel param_RegionGuid:" << regionGuid;
+    CallBackPayload answer;
+    const int sid = m_region ? m_region->ChannelGet(GbkArg(regionGuid)) : -1;
+    if (!runFetch(sid, EvRegionChannelGet, regionGuid, ok, &answer))
+        return {};
+    return GetRegionChannel(regionGuid);
+}
+
+} // namespace DATACore
