@@ -338,8 +338,10 @@ private slots:
         QFocusEvent focusOut(QEvent::FocusOut);
         QApplication::sendEvent(&chooser, &focusOut);
         QVERIFY(chooser.isHidden());
-        QCOMPARE(spy.count(), 1);
+        // Once for the focus loss, once for the hide.
+        QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(0).at(0).toInt(), -1);
+        QCOMPARE(spy.at(1).at(0).toInt(), -1);
     }
 
     void fullScreenPanelEndsOnEscape()

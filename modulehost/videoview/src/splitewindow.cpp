@@ -117,7 +117,8 @@ void SpliteWindow::slotDivideThirtysixScreen()
 void SpliteWindow::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    // The hide announces the close (-1).
+    // Announced here and again by the hide: receivers take -1 as "closed".
+    emit sigSpliteButtonClicked(-1);
     hide();
 }
 
