@@ -65,6 +65,14 @@ QByteArray gbk(const char *utf8)
     return utf8ToAnsi(utf8, buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray();
 }
 
+QStringList callLog()
+{
+    QStringList lines;
+    for (const std::string &line : PlayerSim_CallLog())
+        lines << QString::fromStdString(line);
+    return lines;
+}
+
 int offlineWhenMarked(const char *number, void *)
 {
     return std::strstr(number, "OFF") ? 0 : 1;
@@ -144,6 +152,46 @@ private slots:
         _ST_ChnInfo records[4];
         QCOMPARE(core->GetCurrentChnInfos(records, 4), 4);
         QCOMPARE(QByteArray(records[0].szDevNo), QByteArray("KX5"));
+    }
+
+    void startUpCallsReachThePlayerInOrder()
+    {
+        PlayerSim_ClearCallLog();
+        core->initilizeStreamView(0, QStringLiteral("zh_cn"));
+        QCOMPARE(callLog(), (QStringList{"Player_Init", "Player_SetLanguage zh_cn",
+                                         "RegisterCallback", "Player_Command 4"}));
+    }
+
+    void connectWithoutWindowCarriesTheWindowUsed()
+    {
+        core->spliteWindow(SPLIT_4);
+        core->SetDisplayRect(&sink, QRect(0, 0, 200, 200));
+        PlayerSim_ClearCallLog();
+        // Select window 3 (bottom left), then let the player choose.
+        core->MouseEvent(MET_LEFT_PRESS, QPoint(50, 150));
+        QCOMPARE(core->GetSelectedIndex(), 3);
+        QVERIFY(core->Connect(playInfo("KX5", 1, 0)));
+        QTRY_COMPARE(sink.count(PlayerConnectStateEvent), 1);
+        core->MouseEvent(MET_LEFT_PRESS, QPoint(150, 50));
+        QVERIFY(core->Connect(playInfo("KX6", 2, 0)));
+        QTRY_COMPARE(sink.count(PlayerConnectStateEvent), 2);
+
+        _ST_ChnInfo records[4];
+        QCOMPARE(core->GetCurrentChnInfos(records, 4), 4);
+        QCOMPARE(QByteArray(records[2].szDevNo), QByteArray("KX5"));
+        QCOMPARE(records[2].nWindow, 3);
+        QCOMPARE(QByteArray(records[1].szDevNo), QByteArray("KX6"));
+        QCOMPARE(records[1].nWindow, 2);
+        _ST_ChnInfo selected{};
+        core->GetChannelState(&selected, 0);
+        QCOMPARE(selected.nWindow, 2);
+
+        const QStringList log = callLog();
+        QVERIFY2(log.contains("Connect KX5 1 window 3"), qPrintable(log.join('|')));
+        QVERIFY(log.contains("Connect KX6 2 window 2"));
+        // The log names devices, never their accounts.
+        QVERIFY(!log.join('|').contains("secret"));
+        QVERIFY(!log.join('|').contains("admin"));
     }
 
     void otherWindowsPostOnlyChannelState()

@@ -36,6 +36,8 @@ class MODULEHOST_EXPORT PlayerViewCore : public CStreamView
 public:
     // Created on the first call (GUI thread).
     static PlayerViewCore *instance();
+    // Whether a core exists now (without making one).
+    static bool hasInstance() { return s_instance.load() != nullptr; }
     // Stops the callbacks, then destroys the core; a later instance() makes a new one.
     static void release();
 

@@ -83,6 +83,29 @@ void SimWorld::resetLocked()
     m_tickMs = 40;
     m_storePath.clear();
     m_cameras.clear();
+    m_callLog.clear();
+}
+
+void SimWorld::logCall(std::string line)
+{
+    // Enough for any test's sequence; a long-running demonstration keeps the latest.
+    constexpr size_t MaxLines = 4096;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_callLog.size() == MaxLines)
+        m_callLog.pop_front();
+    m_callLog.push_back(std::move(line));
+}
+
+std::vector<std::string> SimWorld::callLog()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return {m_callLog.begin(), m_callLog.end()};
+}
+
+void SimWorld::clearCallLog()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_callLog.clear();
 }
 
 void SimWorld::reset()
@@ -426,6 +449,11 @@ void PlayerSim_Reset()
     SimWorld::instance().reset();
 }
 
+void PlayerSim_ClearCallLog()
+{
+    SimWorld::instance().clearCallLog();
+}
+
 ST_Device *Player_GetLanDevice(int *count, int kind)
 {
     return SimWorld::instance().lanSearch(count, kind);
@@ -444,3 +472,8 @@ void Player_SetStorePath(const char *path)
 }
 
 } // extern "C"
+
+std::vector<std::string> PlayerSim_CallLog()
+{
+    return SimWorld::instance().callLog();
+}

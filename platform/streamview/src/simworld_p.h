@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -61,6 +62,11 @@ public:
     void setStorePath(const QString &path);
     void reset();
 
+    // The call log (see PlayerSim_CallLog).
+    void logCall(std::string line);
+    std::vector<std::string> callLog();
+    void clearCallLog();
+
     // Cameras, keyed by device number and channel.
     static std::string cameraKey(const char *deviceNumber, int channel);
     CameraPosition position(const std::string &key);
@@ -89,6 +95,7 @@ private:
     int m_tickMs = 40;
     QString m_storePath;
     std::map<std::string, Camera> m_cameras;
+    std::deque<std::string> m_callLog;
 };
 
 // Copies text into a fixed field, cut so that a terminating zero always fits.

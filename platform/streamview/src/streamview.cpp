@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -93,6 +94,16 @@ QString fileSafe(const std::string &text)
     for (char c : text)
         safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? QChar(c) : QChar('_');
     return safe;
+}
+
+void logCall(std::string line)
+{
+    SimWorld::instance().logCall(std::move(line));
+}
+
+std::string pointText(const QPoint &point)
+{
+    return std::to_string(point.x()) + ',' + std::to_string(point.y());
 }
 
 int secondsOfDay(const char *hhmmss)
@@ -434,6 +445,9 @@ void CStreamView::RegisterCallback(void *user, StreamConnectStateCallback connec
                                    StreamDownloadRateCallback downloadRate,
                                    StreamPtzDataCallback ptzData)
 {
+    const bool none = !connectState && !channelState && !text && !remoteVideo && !progress &&
+                      !downloadRate && !ptzData;
+    logCall(none ? "RegisterCallback none" : "RegisterCallback");
     std::unique_lock<std::mutex> lock(d->mutex);
     d->callbacks = Callbacks{user,        connectState, channelState, text,
                              remoteVideo, progress,     downloadRate, ptzData};
@@ -446,14 +460,22 @@ bool CStreamView::Connect(_ST_ChnInfo &info)
 {
     std::lock_guard<std::mutex> guard(d->mutex);
     const int index = d->resolve(info.nWindow);
-    if (index < 0)
+    const std::string call = "Connect " + fieldText(info.szDevNo, sizeof info.szDevNo) + ' ' +
+                             std::to_string(info.nChannel) + " window ";
+    if (index < 0) {
+        logCall(call + std::to_string(info.nWindow) + " refused");
         return false;
+    }
+    logCall(call + std::to_string(index + 1));
     Window &window = d->windows[index];
     std::vector<Delivery> ended;
     d->stopWindow(window, &ended);
     for (Delivery &delivery : ended)
         d->post(std::move(delivery));
     window.info = info;
+    // The record keeps the window actually used, also when the caller let the
+    // player choose: callbacks and GetCurrentChnInfos report it.
+    window.info.nWindow = index + 1;
     window.hasChannel = true;
     window.state = CS_CONNECTING;
     d->requestRepaint();
@@ -463,6 +485,7 @@ bool CStreamView::Connect(_ST_ChnInfo &info)
 void CStreamView::DividWindow(SplitNum split)
 {
     const int count = static_cast<int>(split);
+    logCall("DividWindow " + std::to_string(count));
     if (count != 1 && count != 4 && count != 9 && count != 16 && count != 25 && count != 36)
         return;
     std::lock_guard<std::mutex> guard(d->mutex);
@@ -490,8 +513,9 @@ int CStreamView::GetSelectedIndex() const
     return d->selected;
 }
 
-void CStreamView::DisconnectAll(int /*flag*/)
+void CStreamView::DisconnectAll(int flag)
 {
+    logCall("DisconnectAll " + std::to_string(flag));
     std::lock_guard<std::mutex> guard(d->mutex);
     for (Window &window : d->windows) {
         std::vector<Delivery> ended;
@@ -505,6 +529,7 @@ void CStreamView::DisconnectAll(int /*flag*/)
 
 void CStreamView::CleanChnInfo(int window)
 {
+    logCall("CleanChnInfo " + std::to_string(window));
     std::lock_guard<std::mutex> guard(d->mutex);
     const int index = d->resolve(window);
     if (index < 0)
@@ -544,6 +569,7 @@ unsigned long CStreamView::GetChannelState(_ST_ChnInfo *info, int window) const
 
 void CStreamView::SetDisplayRect(QObject *window, const QRect &rect)
 {
+    logCall("SetDisplayRect " + std::to_string(rect.width()) + 'x' + std::to_string(rect.height()));
     std::lock_guard<std::mutex> guard(d->mutex);
     d->display = window;
     d->displayUpdates = window && window->metaObject()->indexOfMethod("update()") >= 0;
@@ -553,6 +579,7 @@ void CStreamView::SetDisplayRect(QObject *window, const QRect &rect)
 
 void CStreamView::MouseEvent(MouseEventType type, const QPoint &point)
 {
+    logCall("MouseEvent " + std::to_string(type) + ' ' + pointText(point));
     if (type != MET_LEFT_PRESS && type != MET_RIGHT_RELEASE)
         return;
     std::lock_guard<std::mutex> guard(d->mutex);
@@ -567,6 +594,7 @@ void CStreamView::MouseEvent(MouseEventType type, const QPoint &point)
 
 void CStreamView::MouseZoom(const QPoint &point, int zoomIn)
 {
+    logCall("MouseZoom " + pointText(point) + ' ' + std::to_string(zoomIn));
     std::lock_guard<std::mutex> guard(d->mutex);
     if (d->rect.width() <= 0 || d->rect.height() <= 0 || !d->rect.contains(point))
         return;
@@ -587,6 +615,8 @@ void CStreamView::WindowMoved()
 
 void CStreamView::ChannelCtrl(ChannelCtrlType type, int on, int window)
 {
+    logCall("ChannelCtrl " + std::to_string(type) + ' ' + std::to_string(on) + ' ' +
+            std::to_string(window));
     std::lock_guard<std::mutex> guard(d->mutex);
     const int index = d->resolve(window);
     if (index < 0)
@@ -777,6 +807,7 @@ bool CStreamView::RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInf
     for (Delivery &delivery : ended)
         d->post(std::move(delivery));
     target.info = channel;
+    target.info.nWindow = index + 1;
     target.hasChannel = true;
     target.state = CS_IDLE;
     target.playback = Playback::Remote;
@@ -1020,16 +1051,19 @@ extern "C" {
 
 int Player_Init(uintptr_t)
 {
+    logCall("Player_Init");
     return 0;
 }
 
-void Player_SetLanguage(const char *)
+void Player_SetLanguage(const char *language)
 {
-    // The simulated pictures carry no translated text.
+    // The simulated pictures carry no translated text; the call is only logged.
+    logCall(std::string("Player_SetLanguage ") + (language ? language : ""));
 }
 
-int Player_Command(int)
+int Player_Command(int command)
 {
+    logCall("Player_Command " + std::to_string(command));
     return 0;
 }
 

@@ -5,6 +5,9 @@
 
 #include <streamview/streamview.h>
 
+#include <string>
+#include <vector>
+
 extern "C" {
 
 // Decides whether a device answers: non-zero for online. The rule runs on the
@@ -26,6 +29,21 @@ STREAMVIEW_EXPORT void PlayerSim_SetTickInterval(int milliseconds);
 STREAMVIEW_EXPORT int PlayerSim_GetCameraPosition(const char *deviceNumber, int channel,
                                                   double *pan, double *tilt, double *zoom);
 
-// Back to the start: default rule, devices, interval, store path; cameras forgotten.
+// Back to the start: default rule, devices, interval, store path, an empty call
+// log; cameras forgotten.
 STREAMVIEW_EXPORT void PlayerSim_Reset();
+
+// Empties the call log.
+STREAMVIEW_EXPORT void PlayerSim_ClearCallLog();
 }
+
+// The calls made since the last reset or clear, oldest first, one line each:
+//   "Player_Init", "Player_SetLanguage en_us", "Player_Command 4",
+//   "RegisterCallback" (or "RegisterCallback none" when every callback is null),
+//   "Connect <device number> <channel> window <window used>" ("... refused" when
+//   the window does not exist), "DividWindow 9", "DisconnectAll 1",
+//   "CleanChnInfo 2", "SetDisplayRect 640x480", "MouseEvent <type> <x>,<y>",
+//   "MouseZoom <x>,<y> <zoom in>", "ChannelCtrl <type> <on> <window>".
+// Process-wide, over every player; the latest 4096 lines. Account names and
+// passwords are never logged.
+STREAMVIEW_EXPORT std::vector<std::string> PlayerSim_CallLog();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <modulehost/modulehost_global.h>
+
+#include <QAbstractItemView>
+#include <QWidget>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace UI_PARTS {
+class CustomSearchEdit;
+}
+
+namespace MODULEHost {
+
+class TreeNodeMenu;
+
+// The searchable tree frame of the workspace: a search field and button above
+// one tree. Typing arms the search; Return or the button filters the tree so
+// that the nodes whose names contain the text (in any case) show with their
+// subtrees and expanded ancestors. An empty text shows every node again.
+class MODULEHOST_EXPORT CustomTree : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CustomTree(QWidget *parent = nullptr);
+    ~CustomTree() override;
+
+    QTreeWidget *treeWidget() const { return _treeWidget; }
+    QTreeWidgetItem *currentItem() const;
+    // type() of the current item, -1 when there is none.
+    int currentItemType() const;
+    void setSelectionMode(QAbstractItemView::SelectionMode mode);
+    TreeNodeMenu *nodeMenu() const { return menu; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public slots:
+    void slotSearchLineEdtTextChanged(const QString &text);
+    void slotDoSearch();
+
+protected:
+    // Unhides every node, hidden ones included.
+    void showAllItems();
+    // Unhides and expands every ancestor of the node.
+    void showParentItems(QTreeWidgetItem *item);
+
+private:
+    UI_PARTS::CustomSearchEdit *_searchEdit;
+    QPushButton *_searchButton;
+    QTreeWidget *_treeWidget;
+    TreeNodeMenu *menu;
+    bool searchArmed = false;
+};
+
+} // namespace MODULEHost

@@ -1,0 +1,248 @@
+#include <modulehost/customtree.h>
+#include <modulehost/treenodeitem.h>
+#include <modulehost/treenodemenu.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+using namespace MODULEHost;
+
+namespace {
+
+ChannelNodeItem *channel(QTreeWidgetItem *parent, const QString &name)
+{
+    auto *node = new ChannelNodeItem(parent);
+    node->setName(name);
+    return node;
+}
+
+} // namespace
+
+class tst_CustomTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        tree = std::make_unique<CustomTree>();
+        QTreeWidget *view = tree->treeWidget();
+        auto *north = new AreaNodeItem(view);
+        north->setName(QStringLiteral("North Gate"));
+        channel(north, QStringLiteral("Door A"));
+        channel(north, QStringLiteral("Yard"));
+        auto *south = new AreaNodeItem(view);
+        south->setName(QStringLiteral("South"));
+        channel(south, QStringLiteral("Lobby"));
+        channel(south, QStringLiteral("north wing"));
+        auto *server = new DeviceNodeItem(view);
+        server->setName(QStringLiteral("Server Room"));
+        channel(server, QStringLiteral("Rack"));
+    }
+
+    void cleanup() { tree.reset(); }
+
+    void nodesCarryTheirTypeAndIcon()
+    {
+        QTreeWidget *view = tree->treeWidget();
+        const QList<QPair<QString, int>> expected{{"North Gate", AreaNodeType},
+                                                  {"Door A", ChannelNodeType},
+                                                  {"Server Room", DeviceNodeType},
+                                                  {"Rack", ChannelNodeType}};
+        for (const auto &entry : expected) {
+            QTreeWidgetItem *node = find(entry.first);
+            QCOMPARE(node->type(), entry.second);
+            QCOMPARE(node->data(0, NodeTypeRole).toInt(), entry.second);
+            QVERIFY2(!node->icon(0).isNull(), qPrintable(entry.first));
+        }
+        // A plain child node stores no type: it reads as 0.
+        auto *plain = new TreeNodeItem(view->topLevelItem(0), 9);
+        QCOMPARE(plain->type(), 9);
+        QCOMPARE(plain->data(0, NodeTypeRole).toInt(), 0);
+        plain->setGuid(QStringLiteral("g-1"));
+        QCOMPARE(plain->guid(), QStringLiteral("g-1"));
+    }
+
+    void searchShowsMatchesWithSubtreesAndAncestors_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QStringList>("expanded");
+        // The channels kept for their area count as matches: the area opens.
+        QTest::newRow("area keeps its channels")
+            << "gate" << QStringList{"North Gate", "Door A", "Yard"} << QStringList{"North Gate"};
+        QTest::newRow("mixed case, a channel opens its area")
+            << "NoRtH" << QStringList{"North Gate", "Door A", "Yard", "South", "north wing"}
+            << QStringList{"North Gate", "South"};
+        QTest::newRow("channel of a device")
+            << "rack" << QStringList{"Server Room", "Rack"} << QStringList{"Server Room"};
+        QTest::newRow("no match hides all") << "zzz" << QStringList() << QStringList();
+    }
+
+    void searchShowsMatchesWithSubtreesAndAncestors()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, visible);
+        QFETCH(QStringList, expanded);
+        QTest::keyClicks(edit(), key);
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QCOMPARE(names(false), visible);
+        QCOMPARE(expandedNames(), expanded);
+
+        // The button searches as Return does.
+        edit()->setText(key + QLatin1Char('x'));
+        QTest::mouseClick(tree->findChild<QPushButton *>("_searchButton"), Qt::LeftButton);
+        QCOMPARE(names(false), QStringList());
+
+        // Clearing shows every node at once; expansions stay.
+        edit()->clear();
+        QCOMPARE(names(true), names(false));
+        QCOMPARE(expandedNames(), expanded);
+    }
+
+    void searchIsDisarmedBeforeTyping()
+    {
+        find("Lobby")->setHidden(true);
+        QTest::mouseClick(tree->findChild<QPushButton *>("_searchButton"), Qt::LeftButton);
+        QVERIFY(find("Lobby")->isHidden());
+        QVERIFY(!find("Yard")->isHidden());
+    }
+
+    void clearingShowsNodesHiddenForOtherReasonsToo()
+    {
+        find("Lobby")->setHidden(true);
+        QTest::keyClicks(edit(), "x");
+        edit()->clear();
+        QVERIFY(!find("Lobby")->isHidden());
+    }
+
+    void onlyTheMainReturnKeySearches()
+    {
+        QTest::keyClicks(edit(), "yard");
+        QTest::keyClick(edit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(names(false), names(true));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QCOMPARE(names(false), (QStringList{"North Gate", "Yard"}));
+    }
+
+    void searchTextIsLimitedTo15Characters()
+    {
+        QTest::keyClicks(edit(), QStringLiteral("abcdefghijklmnopqrst"));
+        QCOMPARE(edit()->text(), QStringLiteral("abcdefghijklmno"));
+    }
+
+    void searchButtonLosingFocusGreysTheField()
+    {
+        QFocusEvent focusOut(QEvent::FocusOut);
+        QApplication::sendEvent(tree->findChild<QPushButton *>("_searchButton"), &focusOut);
+        QCOMPARE(edit()->styleSheet(), QStringLiteral("color:rgb(100,100,100);"));
+    }
+
+    void currentItemTypeFollowsTheCurrentNode()
+    {
+        QCOMPARE(tree->currentItemType(), -1);
+        QCOMPARE(tree->currentItem(), nullptr);
+        tree->treeWidget()->setCurrentItem(find("Server Room"));
+        QCOMPARE(tree->currentItemType(), int(DeviceNodeType));
+    }
+
+    void contextMenuEntriesFollowTheSelection_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("onNode");
+        QTest::addColumn<bool>("secondTopLevel");
+        QTest::addColumn<QStringList>("entries"); // empty: no menu opens
+        QTest::newRow("view root") << "Custom View" << true << false << QStringList{"New View"};
+        QTest::newRow("saved view")
+            << "Lobby view" << true << true << QStringList{"Edit View", "Delete View"};
+        QTest::newRow("saved view, single top-level node")
+            << "Lobby view" << true << false << QStringList();
+        QTest::newRow("view root, empty space") << "Custom View" << false << false << QStringList();
+        QTest::newRow("area") << "Area" << true << true << QStringList();
+    }
+
+    void contextMenuEntriesFollowTheSelection()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, onNode);
+        QFETCH(bool, secondTopLevel);
+        QFETCH(QStringList, entries);
+        QTreeWidget *view = tree->treeWidget();
+        view->clear();
+        auto *root = new TreeNodeItem(view, ViewRootNodeType);
+        root->setName(QStringLiteral("Custom View"));
+        auto *saved = new TreeNodeItem(root, SavedViewNodeType);
+        saved->setName(QStringLiteral("Lobby view"));
+        saved->setData(0, NodeTypeRole, SavedViewNodeType);
+        auto *area = new AreaNodeItem(nullptr);
+        area->setName(QStringLiteral("Area"));
+        root->addChild(area);
+        if (secondTopLevel)
+            new AreaNodeItem(view);
+        root->setExpanded(true);
+        tree->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tree.get()));
+        QTreeWidgetItem *node = find(selected);
+        view->setCurrentItem(node);
+        const QPoint pos = onNode ? view->visualItemRect(node).center()
+                                  : QPoint(5, view->viewport()->height() - 5);
+        QCOMPARE(view->indexAt(pos).isValid(), onNode);
+
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                for (QAction *action : popup->actions())
+                    shown << action->text();
+                popup->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos);
+        QApplication::sendEvent(view->viewport(), &event);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown, entries);
+    }
+
+private:
+    QLineEdit *edit() const { return tree->findChild<QLineEdit *>("_searchEdit"); }
+
+    QTreeWidgetItem *find(const QString &name) const
+    {
+        const auto found =
+            tree->treeWidget()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    // Names in pre-order: of every node, or only of the visible ones.
+    QStringList names(bool all) const
+    {
+        QStringList result;
+        for (QTreeWidgetItemIterator it(tree->treeWidget()); *it; ++it) {
+            if (all || !(*it)->isHidden())
+                result << (*it)->text(0);
+        }
+        return result;
+    }
+
+    QStringList expandedNames() const
+    {
+        QStringList result;
+        for (QTreeWidgetItemIterator it(tree->treeWidget()); *it; ++it) {
+            if ((*it)->isExpanded())
+                result << (*it)->text(0);
+        }
+        return result;
+    }
+
+    std::unique_ptr<CustomTree> tree;
+};
+
+QTEST_MAIN(tst_CustomTree)
+#include "tst_customtree.moc"
