@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTableWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -63,6 +64,14 @@ inline bool connectTestChannel(LiveViewStub *view)
     return core->Connect(info) && QTest::qWaitFor([core] {
                return (core->GetChannelState(nullptr, 1) & ChannelStateVideo) != 0;
            });
+}
+
+inline void selectRows(QTableWidget *table, const QList<int> &rows)
+{
+    table->clearSelection();
+    for (int row : rows)
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 inline void releasePlayer(QWidget *view)
