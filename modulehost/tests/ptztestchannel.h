@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QWidget>
@@ -79,5 +80,51 @@ inline void releasePlayer(QWidget *view)
     MODULEHost::PlayerViewCore::release();
     QCoreApplication::removePostedEvents(view);
 }
+
+// The panel in the live-view stand-in over a connected test camera, as a base
+// of the panel tests: setUpPanel() in init(), tearDownPanel() in cleanup().
+class PanelFixture
+{
+protected:
+    bool setUpPanel()
+    {
+        box = new MODULEHost::PelkoptzBox(&view);
+        view.box = box;
+        view.ptzEvents = 0;
+        if (!connectTestChannel(&view))
+            return false;
+        box->updatePtzData(false); // as the live view does once its form is built
+        return true;
+    }
+
+    // The camera's pan in degrees (0 when it was never used).
+    static double cameraPan()
+    {
+        double pan = 0;
+        PlayerSim_GetCameraPosition(Device, Channel, &pan, nullptr, nullptr);
+        return pan;
+    }
+
+    // Holds the panel's right button until the camera has turned a little.
+    bool turnCameraRight()
+    {
+        auto *right = box->findChild<QPushButton *>(QStringLiteral("_cloudrightBtn"));
+        QTest::mousePress(right, Qt::LeftButton);
+        const bool turned = QTest::qWaitFor([] { return cameraPan() > 1; });
+        QTest::mouseRelease(right, Qt::LeftButton);
+        return turned;
+    }
+
+    void tearDownPanel()
+    {
+        releasePlayer(&view);
+        delete box;
+        box = nullptr;
+        view.box = nullptr;
+    }
+
+    LiveViewStub view;
+    MODULEHost::PelkoptzBox *box = nullptr;
+};
 
 } // namespace ptztest

@@ -21,26 +21,14 @@ PlayerSimCameraControl cameraControl()
 
 } // namespace
 
-class tst_PelkoptzBox : public QObject
+class tst_PelkoptzBox : public QObject, protected ptztest::PanelFixture
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        box = new PelkoptzBox(&view);
-        view.box = box;
-        view.ptzEvents = 0;
-        QVERIFY(ptztest::connectTestChannel(&view));
-        box->updatePtzData(false); // as the live view does once its form is built
-    }
+    void init() { QVERIFY(setUpPanel()); }
 
-    void cleanup()
-    {
-        ptztest::releasePlayer(&view);
-        delete box;
-        view.box = nullptr;
-    }
+    void cleanup() { tearDownPanel(); }
 
     void heldButtonsRunTheirCommandUntilReleased_data()
     {
@@ -177,9 +165,6 @@ private slots:
 
 private:
     QTableWidget *table(const char *name) const { return box->findChild<QTableWidget *>(name); }
-
-    ptztest::LiveViewStub view;
-    PelkoptzBox *box = nullptr;
 };
 
 QTEST_MAIN(tst_PelkoptzBox)

@@ -46,18 +46,14 @@ void click(QWidget *parent, const char *name)
 
 } // namespace
 
-class tst_PtzPatrols : public QObject
+class tst_PtzPatrols : public QObject, protected ptztest::PanelFixture
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        box = new PelkoptzBox(&view);
-        view.box = box;
-        view.ptzEvents = 0;
-        QVERIFY(ptztest::connectTestChannel(&view));
-        box->updatePtzData(false);
+        QVERIFY(setUpPanel());
         core = PlayerViewCore::instance();
         // Three presets and a tour of four points on the stand-in's camera.
         for (const char *name : {"gate", "yard", "door"})
@@ -71,12 +67,7 @@ private slots:
         pageTable = page->findChild<QTableWidget *>(QStringLiteral("_patrolTableWidget"));
     }
 
-    void cleanup()
-    {
-        ptztest::releasePlayer(&view);
-        delete box;
-        view.box = nullptr;
-    }
+    void cleanup() { tearDownPanel(); }
 
     void pageShowsTheTourWithPresetNames()
     {
@@ -206,25 +197,15 @@ private slots:
 
     void callStartsTheTourAtItsFirstPreset()
     {
-        auto *right = box->findChild<QPushButton *>(QStringLiteral("_cloudrightBtn"));
-        QTest::mousePress(right, Qt::LeftButton);
-        double pan = 0;
-        QTRY_VERIFY(PlayerSim_GetCameraPosition(ptztest::Device, ptztest::Channel, &pan, nullptr,
-                                                nullptr) &&
-                    pan > 1);
-        QTest::mouseRelease(right, Qt::LeftButton);
+        QVERIFY(turnCameraRight());
         // Every preset was stored at the home position.
         click(page, "_callBtn");
-        PlayerSim_GetCameraPosition(ptztest::Device, ptztest::Channel, &pan, nullptr, nullptr);
-        QCOMPARE(pan, 0.0);
+        QCOMPARE(cameraPan(), 0.0);
         click(page, "_stopBtn");
-        PlayerSim_GetCameraPosition(ptztest::Device, ptztest::Channel, &pan, nullptr, nullptr);
-        QCOMPARE(pan, 0.0);
+        QCOMPARE(cameraPan(), 0.0);
     }
 
 private:
-    ptztest::LiveViewStub view;
-    PelkoptzBox *box = nullptr;
     PlayerViewCore *core = nullptr;
     PTZPatrolWidget *page = nullptr;
     QTableWidget *pageTable = nullptr;

@@ -34,18 +34,14 @@ std::function<int(QDialog *)> typeName(const QString &name)
 
 } // namespace
 
-class tst_PtzPresets : public QObject
+class tst_PtzPresets : public QObject, protected ptztest::PanelFixture
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        box = new PelkoptzBox(&view);
-        view.box = box;
-        view.ptzEvents = 0;
-        QVERIFY(ptztest::connectTestChannel(&view));
-        box->updatePtzData(false);
+        QVERIFY(setUpPanel());
         // The selected camera's (empty) configuration enables the tabs.
         QVERIFY(PlayerViewCore::instance()->PtzConfig(0));
         QVERIFY(view.waitForPtzData(0));
@@ -54,12 +50,7 @@ private slots:
         QToolTip::hideText();
     }
 
-    void cleanup()
-    {
-        ptztest::releasePlayer(&view);
-        delete box;
-        view.box = nullptr;
-    }
+    void cleanup() { tearDownPanel(); }
 
     void addIsRefusedAt255Presets_data()
     {
@@ -182,23 +173,15 @@ private slots:
     void callingMovesTheCameraToThePresetOfTheCurrentRow()
     {
         QVERIFY(addThroughThePage(QStringLiteral("home")));
-        auto *right = box->findChild<QPushButton *>(QStringLiteral("_cloudrightBtn"));
-        QTest::mousePress(right, Qt::LeftButton);
-        double pan = 0;
-        QTRY_VERIFY(PlayerSim_GetCameraPosition(ptztest::Device, ptztest::Channel, &pan, nullptr,
-                                                nullptr) &&
-                    pan > 1);
-        QTest::mouseRelease(right, Qt::LeftButton);
+        QVERIFY(turnCameraRight());
 
         table->setCurrentCell(-1, -1);
         page->slotCallPreset(); // no current row: nothing
-        PlayerSim_GetCameraPosition(ptztest::Device, ptztest::Channel, &pan, nullptr, nullptr);
-        QVERIFY(pan > 1);
+        QVERIFY(cameraPan() > 1);
         table->setCurrentCell(0, 1);
         QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("_callBtn")),
                           Qt::LeftButton);
-        PlayerSim_GetCameraPosition(ptztest::Device, ptztest::Channel, &pan, nullptr, nullptr);
-        QCOMPARE(pan, 0.0);
+        QCOMPARE(cameraPan(), 0.0);
     }
 
 private:
@@ -221,8 +204,6 @@ private:
         return texts;
     }
 
-    ptztest::LiveViewStub view;
-    PelkoptzBox *box = nullptr;
     PTZPresetWidget *page = nullptr;
     QTableWidget *table = nullptr;
 };

@@ -14,34 +14,15 @@ namespace MODULEHost {
 
 PTZPatrolWidget::PTZPatrolWidget(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Form"));
-    setProperty("tabpage", true);
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("widget"));
-    auto *barGrid = new QGridLayout(bar);
-    barGrid->setContentsMargins(0, 3, 4, 3);
-    barGrid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    auto *callBtn = ptz_p::barButton(bar, QStringLiteral("_callBtn"), tr("Call Patrol"), "call");
-    auto *stopBtn = ptz_p::barButton(bar, QStringLiteral("_stopBtn"), tr("Stop"), "stop");
-    auto *editBtn = ptz_p::barButton(bar, QStringLiteral("_editBtn"), tr("Edit"), "edit");
-    auto *delBtn = ptz_p::barButton(bar, QStringLiteral("_delBtn"), tr("Delete"), "delete");
-    barGrid->addWidget(callBtn, 0, 1);
-    barGrid->addWidget(stopBtn, 0, 2);
-    barGrid->addWidget(editBtn, 0, 3);
-    barGrid->addWidget(delBtn, 0, 4);
-    grid->addWidget(bar, 0, 0);
-
-    m_table = new QTableWidget(this);
-    m_table->setObjectName(QStringLiteral("_patrolTableWidget"));
-    ptz_p::setupPtzTable(m_table, {30, 110, 20});
-    m_table->verticalHeader()->setVisible(false);
+    auto *callBtn = ptz_p::barButton(this, QStringLiteral("_callBtn"), tr("Call Patrol"), "call");
+    auto *stopBtn = ptz_p::barButton(this, QStringLiteral("_stopBtn"), tr("Stop"), "stop");
+    auto *editBtn = ptz_p::barButton(this, QStringLiteral("_editBtn"), tr("Edit"), "edit");
+    auto *delBtn = ptz_p::barButton(this, QStringLiteral("_delBtn"), tr("Delete"), "delete");
+    m_table =
+        ptz_p::buildTabPage(this, QMargins(0, 3, 4, 3), -1, {callBtn, stopBtn, editBtn, delBtn},
+                            QStringLiteral("_patrolTableWidget"), {30, 110, 20});
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->setTextElideMode(Qt::ElideMiddle);
-    grid->addWidget(m_table, 1, 0);
 
     connect(callBtn, &QPushButton::clicked, this, &PTZPatrolWidget::slotCallPatrol);
     connect(stopBtn, &QPushButton::clicked, this, &PTZPatrolWidget::slotStopPatrol);

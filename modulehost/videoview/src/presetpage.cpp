@@ -48,34 +48,14 @@ QString fitPresetName(QString text)
 
 PTZPresetWidget::PTZPresetWidget(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Form"));
-    setProperty("tabpage", true);
-    auto *grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("widget"));
-    auto *barGrid = new QGridLayout(bar);
-    barGrid->setHorizontalSpacing(6);
-    barGrid->setContentsMargins(4, 3, 4, 3);
-    barGrid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    auto *callBtn = ptz_p::barButton(bar, QStringLiteral("_callBtn"), tr("Call Preset"), "call");
-    m_addBtn = ptz_p::barButton(bar, QStringLiteral("_addBtn"), tr("Add Preset"), "add");
+    auto *callBtn = ptz_p::barButton(this, QStringLiteral("_callBtn"), tr("Call Preset"), "call");
+    m_addBtn = ptz_p::barButton(this, QStringLiteral("_addBtn"), tr("Add Preset"), "add");
     auto *deleteBtn =
-        ptz_p::barButton(bar, QStringLiteral("_deleteBtn"), tr("Delete Preset"), "delete");
-    barGrid->addWidget(callBtn, 0, 1);
-    barGrid->addWidget(m_addBtn, 0, 2);
-    barGrid->addWidget(deleteBtn, 0, 3);
-    grid->addWidget(bar, 0, 0);
-
-    m_table = new QTableWidget(this);
-    m_table->setObjectName(QStringLiteral("_presetTableWidget"));
-    ptz_p::setupPtzTable(m_table, {30, 100});
-    m_table->verticalHeader()->setVisible(false);
+        ptz_p::barButton(this, QStringLiteral("_deleteBtn"), tr("Delete Preset"), "delete");
+    m_table = ptz_p::buildTabPage(this, QMargins(4, 3, 4, 3), 6, {callBtn, m_addBtn, deleteBtn},
+                                  QStringLiteral("_presetTableWidget"), {30, 100});
     m_table->setTabKeyNavigation(false);
     m_table->setDropIndicatorShown(false);
-    grid->addWidget(m_table, 1, 0);
 
     connect(callBtn, &QPushButton::clicked, this, &PTZPresetWidget::slotCallPreset);
     connect(m_addBtn, &QPushButton::clicked, this, &PTZPresetWidget::slotAddPreset);

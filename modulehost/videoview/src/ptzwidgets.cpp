@@ -3,6 +3,7 @@
 #include <modulehost/commontableview.h>
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -64,6 +65,35 @@ void setupPtzTable(QTableWidget *table, const QList<int> &columnWidths)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+QTableWidget *buildTabPage(QWidget *page, const QMargins &barMargins, int barSpacing,
+                           const QList<QPushButton *> &buttons, const QString &tableName,
+                           const QList<int> &columnWidths)
+{
+    page->setWindowTitle(QStringLiteral("Form"));
+    page->setProperty("tabpage", true);
+    auto *grid = new QGridLayout(page);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto *bar = new QWidget(page);
+    bar->setObjectName(QStringLiteral("widget"));
+    auto *barGrid = new QGridLayout(bar);
+    if (barSpacing >= 0)
+        barGrid->setHorizontalSpacing(barSpacing);
+    barGrid->setContentsMargins(barMargins);
+    barGrid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
+    for (int i = 0; i < buttons.size(); ++i)
+        barGrid->addWidget(buttons[i], 0, i + 1);
+    grid->addWidget(bar, 0, 0);
+
+    auto *table = new QTableWidget(page);
+    table->setObjectName(tableName);
+    setupPtzTable(table, columnWidths);
+    table->verticalHeader()->setVisible(false);
+    grid->addWidget(table, 1, 0);
+    return table;
 }
 
 void appendTextRow(QTableWidget *table, const QStringList &texts)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QDialog;
+class QMargins;
 class QEvent;
 class QPushButton;
 class QTableWidget;
@@ -32,6 +33,12 @@ QPushButton *textButton(QWidget *parent, const QString &name, const QString &tex
 // (the last column stretches), 25-pixel rows, no focus frame, whole rows
 // selected several at a time, no editing.
 void setupPtzTable(QTableWidget *table, const QList<int> &columnWidths);
+// Lays a tab page out: the buttons at the right of a bar (grid "widget" with
+// the margins; a negative spacing keeps the style's) above a PTZ table without
+// row numbers, which is returned.
+QTableWidget *buildTabPage(QWidget *page, const QMargins &barMargins, int barSpacing,
+                           const QList<QPushButton *> &buttons, const QString &tableName,
+                           const QList<int> &columnWidths);
 void appendTextRow(QTableWidget *table, const QStringList &texts);
 // The distinct rows of the selected items, highest first, so that removing
 // them one by one keeps the lower numbers valid.
