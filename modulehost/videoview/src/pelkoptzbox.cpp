@@ -31,7 +31,9 @@ QPushButton *formButton(QWidget *parent, const char *name, const QSize &maximum,
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
+    // Grows to its largest size; the style sheet lets it shrink where room is short.
     button->setMaximumSize(maximum);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setProperty(property, true);
     return button;
 }
@@ -62,6 +64,7 @@ void PelkoptzBox::buildForm()
     auto *pad = new QWidget(this);
     pad->setObjectName(QStringLiteral("_cloudWidget"));
     pad->setMaximumSize(117, 177);
+    pad->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *padRow = new QHBoxLayout(pad);
     padRow->setContentsMargins(7, 7, 7, 7);
     padRow->setSpacing(0);
@@ -81,7 +84,7 @@ void PelkoptzBox::buildForm()
     padRow->addLayout(middle);
     padRow->addWidget(formButton(pad, "_cloudrightBtn", QSize(25, 50), "cloudbutton"));
     grid->addWidget(pad, 0, 0);
-    grid->addItem(new QSpacerItem(4, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
+    grid->addItem(new QSpacerItem(4, 20, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 1);
 
     // The lens column: each row a "reduce"-styled button, a label and an
     // "add"-styled button, as the style sheet pairs them.
