@@ -97,6 +97,9 @@ int main(int argc, char *argv[])
     QTimer::singleShot(1300, &window, [core] {
         core->CameraCtrl(CCK_PAN_TILT, 0, CCC_RIGHT, 0);
         core->addOnePreset("Car park");
+    });
+    // Each answer replaces the core's map: one add at a time.
+    QTimer::singleShot(1500, &window, [core] {
         core->addOnePreset(QString::fromUtf8("大门 north").toUtf8());
         core->addOnePatrol(1, 10);
         core->addOnePatrol(2, 20);

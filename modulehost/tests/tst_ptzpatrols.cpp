@@ -56,13 +56,17 @@ private slots:
         QVERIFY(setUpPanel());
         core = PlayerViewCore::instance();
         // Three presets and a tour of four points on the stand-in's camera.
-        for (const char *name : {"gate", "yard", "door"})
+        // One at a time: each answer replaces the core's map.
+        for (const char *name : {"gate", "yard", "door"}) {
+            const int before = view.ptzEvents;
             core->addOnePreset(name);
+            QVERIFY(view.waitForPtzData(before));
+        }
         for (const auto &point :
              {qMakePair(1, 10), qMakePair(2, 20), qMakePair(3, 30), qMakePair(1, 40)})
             core->addOnePatrol(point.first, point.second);
         QVERIFY(core->PtzConfig(0));
-        QVERIFY(view.waitForPtzData(0, 4));
+        QVERIFY(view.waitForPtzData(3));
         page = box->findChild<PTZPatrolWidget *>(QStringLiteral("_patrolPage"));
         pageTable = page->findChild<QTableWidget *>(QStringLiteral("_patrolTableWidget"));
     }
