@@ -16,6 +16,9 @@ constexpr double PanDegreesPerSecond = 30;
 constexpr double TiltDegreesPerSecond = 20;
 constexpr double ZoomStepsPerSecond = 0.5;
 constexpr double MaxZoom = 8;
+// Command kinds of the two assist switches (wiper, light and the like).
+constexpr unsigned AssistLeftKind = 5;
+constexpr unsigned AssistRightKind = 6;
 
 ST_Device makeDevice(const char *name, const char *ip, int port, const char *number, int channels,
                      int type)
@@ -279,6 +282,16 @@ void SimWorld::move(const std::string &key, unsigned kind, bool start, unsigned 
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     Camera &cam = camera(key);
+    if (kind == AssistLeftKind || kind == AssistRightKind) {
+        cam.assist[kind - AssistLeftKind] = start;
+        return;
+    }
+    if (start) {
+        cam.heldKind = kind;
+        cam.heldCode = code;
+    } else if (cam.heldKind == kind && cam.heldCode == code) {
+        cam.heldKind = cam.heldCode = 0;
+    }
     const auto now = Clock::now();
     settle(cam, now);
     cam.patrolling = false;
@@ -312,6 +325,14 @@ void SimWorld::move(const std::string &key, unsigned kind, bool start, unsigned 
                                     : 0;
     }
     // Aperture, focus and the assist switches change nothing in the picture.
+}
+
+PlayerSimCameraControl SimWorld::control(const std::string &key)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    const Camera &cam = camera(key);
+    return PlayerSimCameraControl{static_cast<int>(cam.heldKind), static_cast<int>(cam.heldCode),
+                                  cam.assist[0] ? 1 : 0, cam.assist[1] ? 1 : 0};
 }
 
 void SimWorld::addPreset(const std::string &key, int id, const char *name)
@@ -441,6 +462,17 @@ int PlayerSim_GetCameraPosition(const char *deviceNumber, int channel, double *p
         *tilt = position.tilt;
     if (zoom)
         *zoom = position.zoom;
+    return 1;
+}
+
+int PlayerSim_GetCameraControl(const char *deviceNumber, int channel,
+                               PlayerSimCameraControl *control)
+{
+    const std::string key = SimWorld::cameraKey(deviceNumber, channel);
+    if (!SimWorld::instance().knownCamera(key))
+        return 0;
+    if (control)
+        *control = SimWorld::instance().control(key);
     return 1;
 }
 

@@ -41,6 +41,10 @@ struct Camera
     CameraPosition base; // where the camera was at baseTime
     Clock::time_point baseTime = Clock::now();
     double panSpeed = 0, tiltSpeed = 0, zoomSpeed = 0; // per second
+    // The command started last and not stopped yet (0, 0 when none), and the
+    // two assist switches (command kinds 5 and 6).
+    unsigned heldKind = 0, heldCode = 0;
+    bool assist[2] = {false, false};
     bool patrolling = false;
     Clock::time_point patrolStart;
     std::vector<std::pair<CameraPosition, int>> patrolPath; // position, stay in ms
@@ -72,6 +76,7 @@ public:
     CameraPosition position(const std::string &key);
     bool knownCamera(const std::string &key);
     void move(const std::string &key, unsigned kind, bool start, unsigned code);
+    PlayerSimCameraControl control(const std::string &key);
     void addPreset(const std::string &key, int id, const char *name);
     void delPreset(const std::string &key, int id);
     void callPreset(const std::string &key, int id);

@@ -233,6 +233,34 @@ private slots:
         QCOMPARE(pan, 0.0);
     }
 
+    void cameraReportsTheHeldCommandAndItsAssistSwitches()
+    {
+        CStreamView player;
+        _ST_ChnInfo info = channel("KX5001", 2, 1);
+        player.Connect(info);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
+        PlayerSimCameraControl control{};
+        QVERIFY(!PlayerSim_GetCameraControl("KX5001", 2, &control));
+
+        player.CameraCtrl(CCK_FOCUS, 1, 2, 0);
+        QVERIFY(PlayerSim_GetCameraControl("KX5001", 2, &control));
+        QCOMPARE(control.kind, int(CCK_FOCUS));
+        QCOMPARE(control.code, 2);
+        player.CameraCtrl(CCK_FOCUS, 0, 1, 0); // another code does not end it
+        PlayerSim_GetCameraControl("KX5001", 2, &control);
+        QCOMPARE(control.kind, int(CCK_FOCUS));
+        player.CameraCtrl(CCK_FOCUS, 0, 2, 0);
+        PlayerSim_GetCameraControl("KX5001", 2, &control);
+        QCOMPARE(control.kind, 0);
+        QCOMPARE(control.code, 0);
+
+        player.CameraCtrl(6, 1, 0, 0);
+        PlayerSim_GetCameraControl("KX5001", 2, &control);
+        QCOMPARE(control.assistLeft, 0);
+        QCOMPARE(control.assistRight, 1);
+        QCOMPARE(control.kind, 0); // a switch is not a held command
+    }
+
     void presetsAndPatrolsAreKeptPerChannel()
     {
         Recorder recorder; // outlives the player, whose callbacks write to it

@@ -29,6 +29,20 @@ STREAMVIEW_EXPORT void PlayerSim_SetTickInterval(int milliseconds);
 STREAMVIEW_EXPORT int PlayerSim_GetCameraPosition(const char *deviceNumber, int channel,
                                                   double *pan, double *tilt, double *zoom);
 
+// What the camera of a channel is carrying out: the kind and code of the
+// command started last and not yet stopped with the same kind and code (both 0
+// when none), and its two assist switches (kinds 5 and 6; 1 for on).
+struct PlayerSimCameraControl
+{
+    int kind;
+    int code;
+    int assistLeft;
+    int assistRight;
+};
+// False when the channel's camera has never been used.
+STREAMVIEW_EXPORT int PlayerSim_GetCameraControl(const char *deviceNumber, int channel,
+                                                 PlayerSimCameraControl *control);
+
 // Back to the start: default rule, devices, interval, store path, an empty call
 // log; cameras forgotten.
 STREAMVIEW_EXPORT void PlayerSim_Reset();

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <modulehost/modulehost_global.h>
+
+#include <pelkodatacenter/datarecords.h>
+
+#include <QHeaderView>
+#include <QList>
+#include <QModelIndex>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+class QCheckBox;
+
+namespace MODULEHost {
+
+namespace private_impl {
+
+// The header of the check-box tables. A checkable header carries an "All" box
+// over section 0 and shares its width out so that the sections fill it exactly;
+// a plain one sizes its first three sections 3:1:2 around a 40-pixel middle.
+class MODULEHOST_EXPORT PelkoTableHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    PelkoTableHeader(Qt::Orientation orientation, QWidget *parent, bool checkable);
+
+    // Null when the header is not checkable.
+    QCheckBox *checkBox() const { return m_checkBox; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void placeCheckBox();
+
+    QCheckBox *m_checkBox = nullptr;
+    const bool m_checkable;
+};
+
+// Draws items without a focus frame.
+class MODULEHOST_EXPORT NoFocusDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+};
+
+} // namespace private_impl
+
+// The table that the device and channel tables derive from: a check box in
+// column 0 of every row, an "All" box in the header, a running number in
+// column 1, Up and Down moving through column 3, and one device row read back
+// into a device record.
+//
+// A derived table calls its own initTable() after construction, puts a
+// QCheckBox into column 0 of every row it adds and appends it to
+// m_rowCheckBoxes, calls updateSeqNum() after rows came or went, and
+// resetCheckAllState() after the table was emptied.
+//
+// Device rows: 2 name (guid under Qt::UserRole + 1), 3 device number, 4 IP
+// address, 5 port, 6 user, 7 password (kept under Qt::UserRole + 1; the text is
+// a mask), 8 channel count, 9 device type text.
+class MODULEHOST_EXPORT PelkoCommonTableView : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PelkoCommonTableView(QWidget *parent = nullptr, bool checkable = true);
+    ~PelkoCommonTableView() override;
+
+    // Unchecks the header's box when the table has no rows.
+    void resetCheckAllState();
+    // The device record of a row; a default record for a negative row. The online
+    // flag is asked of the video player.
+    UDeviceInfo getRowDeviceInfo(int row);
+    // Orders two dotted IPv4 texts part by part as numbers: 1 when the first is
+    // greater, -1 when it is lower or equal; 1 when either has not four parts.
+    static int compareIP(const QString &first, const QString &second);
+    // Removes a row and its check box from m_rowCheckBoxes.
+    void removeOneRow(int row);
+    bool hasCheckedRow() const;
+
+signals:
+    void signalDeleteRow(QModelIndex row);
+    void signalEditRow(QModelIndex row);
+    void sigCheckChanged();
+
+public slots:
+    void slotSort(int column);
+    void slotAllCheckClicked(bool flag);
+    void slotRowClicked(QModelIndex index);
+
+protected:
+    virtual void initTable() = 0;
+    virtual void updateSeqNum();
+    void keyPressEvent(QKeyEvent *event) override;
+
+    private_impl::PelkoTableHeader *m_header = nullptr;
+    QList<QCheckBox *> m_rowCheckBoxes;
+};
+
+} // namespace MODULEHost

@@ -1,0 +1,363 @@
+#include <modulehost/commontableview.h>
+
+#include <streamview/streamview_sim.h>
+
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+
+using namespace MODULEHost;
+
+namespace {
+
+// A device table as the point settings page builds one.
+class DeviceTable : public PelkoCommonTableView
+{
+public:
+    explicit DeviceTable(bool checkable = true) : PelkoCommonTableView(nullptr, checkable)
+    {
+        initTable();
+    }
+
+    // name, number, address, port, user, password text, channels, type
+    void addDevice(const QStringList &cells, const QString &guid = QString(),
+                   const QVariant &password = QVariant())
+    {
+        const int row = rowCount();
+        insertRow(row);
+        auto *box = new QCheckBox(this);
+        setCellWidget(row, 0, box);
+        m_rowCheckBoxes.append(box);
+        for (int i = 0; i < cells.size(); ++i)
+            setItem(row, i + 2, new QTableWidgetItem(cells[i]));
+        item(row, 2)->setData(Qt::UserRole + 1, guid);
+        if (password.isValid())
+            item(row, 7)->setData(Qt::UserRole + 1, password);
+        updateSeqNum();
+    }
+
+    void addNumbers(const QStringList &numbers)
+    {
+        for (const QString &number : numbers)
+            addDevice({QStringLiteral("Gate"), number, QStringLiteral("10.0.0.1"),
+                       QStringLiteral("8000"), QStringLiteral("admin"), QStringLiteral("******"),
+                       QStringLiteral("4"), QStringLiteral("DVR")});
+    }
+
+    QCheckBox *rowBox(int row) const { return qobject_cast<QCheckBox *>(cellWidget(row, 0)); }
+    QCheckBox *allBox() const { return m_header->checkBox(); }
+
+protected:
+    void initTable() override
+    {
+        setColumnCount(10);
+        setHorizontalHeaderLabels(
+            {QString(), QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Number"),
+             QStringLiteral("IP"), QStringLiteral("Port"), QStringLiteral("User"),
+             QStringLiteral("Password"), QStringLiteral("Channels"), QStringLiteral("Type")});
+    }
+};
+
+std::atomic<int> deviceQueries{0};
+
+// Counts the player's device look-ups; devices whose number holds "OFF" are offline.
+int countingRule(const char *number, void *)
+{
+    ++deviceQueries;
+    return std::strstr(number, "OFF") ? 0 : 1;
+}
+
+} // namespace
+
+class tst_CommonTableView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        PlayerSim_Reset();
+        PlayerSim_SetOnlineRule(countingRule, nullptr);
+        deviceQueries = 0;
+    }
+
+    void cleanupTestCase() { PlayerSim_Reset(); }
+
+    void comparesAddressesPartByPartAsNumbers_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("result");
+        QTest::newRow("equal is lower-or-equal") << "10.0.0.2"
+                                                 << "10.0.0.2" << -1;
+        QTest::newRow("numeric, not textual") << "10.0.0.2"
+                                              << "10.0.0.10" << -1;
+        QTest::newRow("greater in the last part") << "10.0.0.10"
+                                                  << "10.0.0.2" << 1;
+        QTest::newRow("first part decides") << "192.168.1.1"
+                                            << "10.255.255.255" << 1;
+        QTest::newRow("lower in a middle part") << "172.16.9.200"
+                                                << "172.17.0.0" << -1;
+        QTest::newRow("three parts first") << "10.0.0"
+                                           << "10.0.0.1" << 1;
+        QTest::newRow("three parts second") << "10.0.0.1"
+                                            << "10.0.0" << 1;
+        QTest::newRow("empty part kept, five parts") << "10..0.0.1"
+                                                     << "10.0.0.1" << 1;
+        QTest::newRow("empty part counts as 0") << "10..0.1"
+                                                << "10.0.0.2" << -1;
+        QTest::newRow("letters count as 0") << "10.x.0.5"
+                                            << "10.0.0.4" << 1;
+    }
+
+    void comparesAddressesPartByPartAsNumbers()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, result);
+        QCOMPARE(PelkoCommonTableView::compareIP(first, second), result);
+    }
+
+    void sortsATableOfAddresses()
+    {
+        QStringList addresses = {QStringLiteral("10.0.0.10"), QStringLiteral("9.255.0.1"),
+                                 QStringLiteral("10.0.0.2"), QStringLiteral("192.168.1.5"),
+                                 QStringLiteral("10.0.0.2")};
+        std::stable_sort(addresses.begin(), addresses.end(),
+                         [](const QString &a, const QString &b) {
+                             return PelkoCommonTableView::compareIP(a, b) < 0 &&
+                                    PelkoCommonTableView::compareIP(b, a) > 0;
+                         });
+        QCOMPARE(addresses,
+                 QStringList({"9.255.0.1", "10.0.0.2", "10.0.0.2", "10.0.0.10", "192.168.1.5"}));
+    }
+
+    void upAndDownWrapInTheNumberColumn_data()
+    {
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::newRow("up from the first row") << 0 << int(Qt::Key_Up) << 2;
+        QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
+        QTest::newRow("down from the last row") << 2 << int(Qt::Key_Down) << 0;
+        QTest::newRow("down") << 0 << int(Qt::Key_Down) << 1;
+        QTest::newRow("down without a current row") << -1 << int(Qt::Key_Down) << 0;
+    }
+
+    void upAndDownWrapInTheNumberColumn()
+    {
+        QFETCH(int, startRow);
+        QFETCH(int, key);
+        QFETCH(int, row);
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")});
+        table.setCurrentCell(startRow, startRow < 0 ? -1 : 5);
+        QTest::keyClick(&table, Qt::Key(key));
+        QCOMPARE(table.currentRow(), row);
+        QCOMPARE(table.currentColumn(), 3);
+    }
+
+    void returnAndDeleteReportTheCurrentRow()
+    {
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1"), QStringLiteral("B2")});
+        QSignalSpy edits(&table, &PelkoCommonTableView::signalEditRow);
+        QSignalSpy deletes(&table, &PelkoCommonTableView::signalDeleteRow);
+        table.setCurrentCell(1, 4);
+        QTest::keyClick(&table, Qt::Key_Return);
+        QTest::keyClick(&table, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(&table, Qt::Key_Delete);
+        QCOMPARE(edits.count(), 2);
+        QCOMPARE(deletes.count(), 1);
+        QCOMPARE(deletes.first().first().toModelIndex().row(), 1);
+        QCOMPARE(table.rowCount(), 2); // the table itself deletes nothing
+    }
+
+    void keysInAnEmptyTableDoNothing()
+    {
+        DeviceTable table;
+        QSignalSpy edits(&table, &PelkoCommonTableView::signalEditRow);
+        QSignalSpy deletes(&table, &PelkoCommonTableView::signalDeleteRow);
+        for (Qt::Key key :
+             {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Delete})
+            QTest::keyClick(&table, key);
+        QVERIFY(!table.currentIndex().isValid());
+        QCOMPARE(edits.count() + deletes.count(), 0);
+        QVERIFY(!table.hasCheckedRow());
+    }
+
+    void otherKeysAreIgnored()
+    {
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")});
+        table.setCurrentCell(0, 3);
+        // A plain table view would jump to the row starting with the letter.
+        QTest::keyClicks(&table, QStringLiteral("c3"));
+        QTest::keyClick(&table, Qt::Key_End);
+        QCOMPARE(table.currentRow(), 0);
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        QCoreApplication::sendEvent(&table, &letter);
+        QVERIFY(!letter.isAccepted());
+        QCOMPARE(table.item(0, 3)->text(), QStringLiteral("A1"));
+    }
+
+    void allBoxChecksEveryRowWithoutRowSignals()
+    {
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")});
+        QSignalSpy changes(&table, &PelkoCommonTableView::sigCheckChanged);
+        QSignalSpy rowClicks(table.rowBox(1), &QCheckBox::clicked);
+        QVERIFY(table.allBox());
+        QCOMPARE(table.allBox()->text(), QStringLiteral("All"));
+
+        table.allBox()->click();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(table.rowBox(row)->isChecked());
+        QVERIFY(table.hasCheckedRow());
+        table.allBox()->click();
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(!table.rowBox(row)->isChecked());
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(rowClicks.count(), 0);
+    }
+
+    void rowClickTogglesItsBoxAndReportsOnce()
+    {
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1"), QStringLiteral("B2")});
+        QSignalSpy changes(&table, &PelkoCommonTableView::sigCheckChanged);
+        table.slotRowClicked(table.model()->index(1, 4));
+        QVERIFY(table.rowBox(1)->isChecked());
+        QVERIFY(!table.rowBox(0)->isChecked());
+        QCOMPARE(changes.count(), 1);
+        table.slotRowClicked(QModelIndex());
+        QCOMPARE(changes.count(), 1);
+        table.slotRowClicked(table.model()->index(1, 2));
+        QVERIFY(!table.hasCheckedRow());
+    }
+
+    void removingRowsKeepsTheBoxListAndTheAllBoxInStep()
+    {
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1"), QStringLiteral("B2")});
+        table.allBox()->click();
+        table.rowBox(0)->setChecked(false);
+        table.removeOneRow(1); // the checked one
+        QVERIFY(!table.hasCheckedRow());
+        table.removeOneRow(5);
+        QCOMPARE(table.rowCount(), 1);
+        table.resetCheckAllState();
+        QVERIFY(table.allBox()->isChecked()); // rows left: unchanged
+        table.removeOneRow(0);
+        table.resetCheckAllState();
+        QVERIFY(!table.allBox()->isChecked());
+        table.allBox()->click(); // a box list without boxes
+        QVERIFY(!table.hasCheckedRow());
+    }
+
+    void readsADeviceRow_data()
+    {
+        QTest::addColumn<QString>("typeText");
+        QTest::addColumn<int>("type");
+        QTest::newRow("Unknown") << "Unknown" << -1;
+        QTest::newRow("CARD") << "CARD" << 0;
+        QTest::newRow("HARDCARD") << "HARDCARD" << 1;
+        QTest::newRow("DVR") << "DVR" << 2;
+        QTest::newRow("IPC") << "IPC" << 3;
+        QTest::newRow("NVR") << "NVR" << 4;
+        QTest::newRow("BNVR") << "BNVR" << 5;
+        QTest::newRow("lower-case ipc is no type") << "ipc" << -1;
+        QTest::newRow("empty text") << "" << -1;
+    }
+
+    void readsADeviceRow()
+    {
+        QFETCH(QString, typeText);
+        QFETCH(int, type);
+        DeviceTable table;
+        table.addDevice({QStringLiteral("Gate"), QStringLiteral("KX5001"),
+                         QStringLiteral("192.168.1.20"), QStringLiteral("8000"),
+                         QStringLiteral("admin"), QStringLiteral("******"), QStringLiteral("16"),
+                         typeText},
+                        QStringLiteral("guid-1"), QStringLiteral("s3cret"));
+        const UDeviceInfo device = table.getRowDeviceInfo(0);
+        QCOMPARE(device.guid, QStringLiteral("guid-1"));
+        QCOMPARE(device.name, QStringLiteral("Gate"));
+        QCOMPARE(device.devNo, QStringLiteral("KX5001"));
+        QCOMPARE(device.ip, QStringLiteral("192.168.1.20"));
+        QCOMPARE(device.port, 8000);
+        QCOMPARE(device.user, QStringLiteral("admin"));
+        QCOMPARE(device.password, QStringLiteral("s3cret"));
+        QCOMPARE(device.channelCount, 16);
+        QCOMPARE(device.type, type);
+        QCOMPARE(device.vender, 0);
+        QCOMPARE(device.status, 0);
+        QCOMPARE(device.online, 1);
+    }
+
+    void passwordComesOnlyFromItsRole()
+    {
+        DeviceTable table;
+        table.addDevice({QStringLiteral("Gate"), QStringLiteral("KX5OFF"),
+                         QStringLiteral("192.168.1.20"), QStringLiteral("8000"),
+                         QStringLiteral("admin"), QStringLiteral("******"), QStringLiteral("4"),
+                         QStringLiteral("DVR")});
+        const UDeviceInfo device = table.getRowDeviceInfo(0);
+        QCOMPARE(device.password, QString()); // the mask never becomes a password
+        QCOMPARE(device.online, 0);
+    }
+
+    void negativeRowAsksThePlayerNothing()
+    {
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1")});
+        const UDeviceInfo device = table.getRowDeviceInfo(-1);
+        QVERIFY(device.guid.isEmpty() && device.devNo.isEmpty());
+        QCOMPARE(device.online, 0);
+        QCOMPARE(deviceQueries.load(), 0);
+        table.getRowDeviceInfo(0);
+        QCOMPARE(deviceQueries.load(), 1);
+    }
+
+    void checkableHeaderFillsItsWidthExactly()
+    {
+        DeviceTable table;
+        table.setColumnCount(5);
+        table.resize(512, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QHeaderView *header = table.horizontalHeader();
+        const int rest = header->width() - 65;
+        QCOMPARE(header->sectionSize(0), 65);
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(header->sectionSize(i), rest / 4);
+        QCOMPARE(header->sectionSize(4), rest - 3 * (rest / 4));
+        QCOMPARE(header->length(), header->width());
+        QCOMPARE(table.allBox()->geometry(), QRect(0, 0, 100, header->height()));
+    }
+
+    void plainHeaderSizesOnlyItsFirstThreeSections()
+    {
+        DeviceTable table(false);
+        QVERIFY(!table.allBox());
+        table.setColumnCount(5);
+        table.horizontalHeader()->setStretchLastSection(false);
+        const int untouched = table.horizontalHeader()->sectionSize(3);
+        table.resize(440, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QHeaderView *header = table.horizontalHeader();
+        const int shares = header->width() - 40;
+        QCOMPARE(header->sectionSize(0), 3 * shares / 5);
+        QCOMPARE(header->sectionSize(1), 40);
+        QCOMPARE(header->sectionSize(2), 2 * shares / 5);
+        QCOMPARE(header->sectionSize(3), untouched);
+        QVERIFY(!header->isSortIndicatorShown());
+    }
+};
+
+QTEST_MAIN(tst_CommonTableView)
+#include "tst_commontableview.moc"

@@ -1,0 +1,273 @@
+#include <modulehost/commontableview.h>
+
+#include <streamview/streamview.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeyEvent>
+
+namespace MODULEHost {
+
+namespace {
+
+// Width of the check-box section of a checkable header, and how wide its box is.
+constexpr int CheckSectionWidth = 65;
+constexpr int CheckBoxWidth = 100;
+// The number section between the two shares of a plain header.
+constexpr int PlainMiddleWidth = 40;
+// Up and Down keep the current cell in the device number column.
+constexpr int NavigationColumn = 3;
+
+enum DeviceColumn {
+    NameColumn = 2,
+    NumberColumn = 3,
+    AddressColumn = 4,
+    PortColumn = 5,
+    UserColumn = 6,
+    PasswordColumn = 7,
+    ChannelCountColumn = 8,
+    TypeColumn = 9,
+};
+
+// Where a row keeps what its text does not show: the device guid and the password.
+constexpr int HiddenDataRole = Qt::UserRole + 1;
+
+int deviceTypeOfText(const QString &text)
+{
+    static const QStringList types = {QStringLiteral("CARD"), QStringLiteral("HARDCARD"),
+                                      QStringLiteral("DVR"),  QStringLiteral("IPC"),
+                                      QStringLiteral("NVR"),  QStringLiteral("BNVR")};
+    // "Unknown", and every text the tables never write, is -1.
+    return types.indexOf(text);
+}
+
+} // namespace
+
+namespace private_impl {
+
+PelkoTableHeader::PelkoTableHeader(Qt::Orientation orientation, QWidget *parent, bool checkable)
+    : QHeaderView(orientation, parent), m_checkable(checkable)
+{
+    if (m_checkable) {
+        m_checkBox = new QCheckBox(tr("All"), this);
+        m_checkBox->setObjectName(QStringLiteral("_checkAllBox"));
+    }
+}
+
+void PelkoTableHeader::placeCheckBox()
+{
+    const QRect place(sectionViewportPosition(0), 0, CheckBoxWidth, height());
+    if (m_checkBox->geometry() != place)
+        m_checkBox->setGeometry(place);
+}
+
+void PelkoTableHeader::resizeEvent(QResizeEvent *event)
+{
+    QHeaderView::resizeEvent(event);
+    const int width = this->width();
+    const int sections = count();
+    if (m_checkable) {
+        placeCheckBox();
+        setSectionResizeMode(QHeaderView::Fixed);
+        if (sections == 1) {
+            resizeSection(0, width);
+        } else if (sections > 1) {
+            const int rest = width - CheckSectionWidth;
+            const int share = rest / (sections - 1);
+            resizeSection(0, CheckSectionWidth);
+            for (int i = 1; i < sections; ++i)
+                resizeSection(i, share);
+            // The last section takes what the division left over.
+            resizeSection(sections - 1, rest - (sections - 2) * share);
+        }
+        return;
+    }
+    const int shares = width - PlainMiddleWidth;
+    if (sections > 0)
+        resizeSection(0, 3 * shares / 5);
+    if (sections > 1)
+        resizeSection(1, PlainMiddleWidth);
+    if (sections > 2)
+        resizeSection(2, 2 * shares / 5);
+    setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void PelkoTableHeader::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    // Follows horizontal scrolling.
+    if (m_checkable)
+        placeCheckBox();
+}
+
+void NoFocusDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, plain, index);
+}
+
+} // namespace private_impl
+
+PelkoCommonTableView::PelkoCommonTableView(QWidget *parent, bool checkable) : QTableWidget(parent)
+{
+    setItemDelegate(new private_impl::NoFocusDelegate(this));
+    m_header = new private_impl::PelkoTableHeader(Qt::Horizontal, parent, checkable);
+    m_header->setTextElideMode(Qt::ElideRight);
+    if (checkable)
+        connect(m_header->checkBox(), &QCheckBox::clicked, this,
+                &PelkoCommonTableView::slotAllCheckClicked);
+    m_header->setSortIndicatorShown(checkable);
+    setHorizontalHeader(m_header);
+    m_header->setSectionsClickable(true);
+    m_header->setSortIndicator(1, Qt::AscendingOrder);
+    connect(m_header, &QHeaderView::sectionClicked, this, &PelkoCommonTableView::slotSort);
+
+    verticalHeader()->setVisible(false);
+    m_header->setHighlightSections(false);
+    m_header->setStretchLastSection(true);
+    setAlternatingRowColors(true);
+    setShowGrid(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+PelkoCommonTableView::~PelkoCommonTableView() = default;
+
+void PelkoCommonTableView::resetCheckAllState()
+{
+    if (m_header->checkBox() && rowCount() == 0)
+        m_header->checkBox()->setChecked(false);
+}
+
+UDeviceInfo PelkoCommonTableView::getRowDeviceInfo(int row)
+{
+    UDeviceInfo device;
+    if (row < 0)
+        return device;
+    const auto text = [this, row](int column) {
+        const QTableWidgetItem *cell = item(row, column);
+        return cell ? cell->text() : QString();
+    };
+    const auto hidden = [this, row](int column) {
+        const QTableWidgetItem *cell = item(row, column);
+        return cell ? cell->data(HiddenDataRole).toString() : QString();
+    };
+    device.guid = hidden(NameColumn);
+    device.name = text(NameColumn);
+    device.devNo = text(NumberColumn);
+    device.ip = text(AddressColumn);
+    device.port = text(PortColumn).toInt();
+    device.user = text(UserColumn);
+    // The column shows a mask: the password lives only in the item's data.
+    device.password = hidden(PasswordColumn);
+    device.channelCount = text(ChannelCountColumn).toInt();
+    device.vender = 0;
+    device.type = deviceTypeOfText(text(TypeColumn));
+    device.online = Player_GetDeviceInfo(device.devNo.toLatin1().constData()).nOnline;
+    return device;
+}
+
+int PelkoCommonTableView::compareIP(const QString &first, const QString &second)
+{
+    const QStringList left = first.split(QLatin1Char('.'));
+    const QStringList right = second.split(QLatin1Char('.'));
+    if (left.size() != 4 || right.size() != 4)
+        return 1;
+    for (int i = 0; i < 4; ++i) {
+        // A part that is no number counts as 0.
+        const int a = left[i].toInt();
+        const int b = right[i].toInt();
+        if (a != b)
+            return a > b ? 1 : -1;
+    }
+    return -1;
+}
+
+void PelkoCommonTableView::removeOneRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_rowCheckBoxes.removeOne(qobject_cast<QCheckBox *>(cellWidget(row, 0)));
+    removeRow(row);
+}
+
+bool PelkoCommonTableView::hasCheckedRow() const
+{
+    for (const QCheckBox *box : m_rowCheckBoxes) {
+        if (box && box->checkState() == Qt::Checked)
+            return true;
+    }
+    return false;
+}
+
+void PelkoCommonTableView::slotSort(int column)
+{
+    sortItems(column, m_header->sortIndicatorOrder());
+}
+
+void PelkoCommonTableView::slotAllCheckClicked(bool flag)
+{
+    for (QCheckBox *box : qAsConst(m_rowCheckBoxes)) {
+        if (box)
+            box->setChecked(flag);
+    }
+}
+
+void PelkoCommonTableView::slotRowClicked(QModelIndex index)
+{
+    if (!index.isValid())
+        return;
+    if (auto *box = qobject_cast<QAbstractButton *>(cellWidget(index.row(), 0))) {
+        box->setChecked(!box->isChecked());
+        box->clearFocus();
+    }
+    emit sigCheckChanged();
+}
+
+void PelkoCommonTableView::updateSeqNum()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        QTableWidgetItem *number = item(row, 1);
+        if (!number) {
+            number = new QTableWidgetItem;
+            setItem(row, 1, number);
+        }
+        number->setData(Qt::DisplayRole, row + 1);
+    }
+}
+
+void PelkoCommonTableView::keyPressEvent(QKeyEvent *event)
+{
+    const int rows = rowCount();
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current >= 0)
+            emit signalEditRow(currentIndex());
+        break;
+    case Qt::Key_Delete:
+        if (current >= 0)
+            emit signalDeleteRow(currentIndex());
+        break;
+    case Qt::Key_Up:
+        if (rows > 0)
+            setCurrentCell(current <= 0 ? rows - 1 : current - 1, NavigationColumn);
+        break;
+    case Qt::Key_Down:
+        if (rows > 0)
+            setCurrentCell(current < 0 || current >= rows - 1 ? 0 : current + 1, NavigationColumn);
+        break;
+    default:
+        // No keyboard search and no editing.
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace MODULEHost
