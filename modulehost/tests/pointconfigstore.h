@@ -14,9 +14,13 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 
 #include <sqlite3.h>
+
+// A row's value inside an expression (QFETCH declares a variable).
+#define FETCHED(Type, name) (*static_cast<Type *>(QTest::qData(#name, ::qMetaTypeId<Type>())))
 
 class PointConfigStore
 {

@@ -21,9 +21,6 @@
 using namespace MODULEHost;
 using UI_PARTS::ModalRequest;
 
-// A row's value inside an expression (QFETCH declares a variable).
-#define FETCHED(Type, name) (*static_cast<Type *>(QTest::qData(#name, ::qMetaTypeId<Type>())))
-
 // The add device dialog against the data center on a local store.
 class tst_AddPointDlg : public QObject
 {
