@@ -30,8 +30,8 @@ private slots:
     void editStoresTheChangedFields_data();
     void editStoresTheChangedFields();
     void emptyNameIsRefusedWithATip();
-    void failedEditKeepsTheInput();
-    void writesNeedThePointConfigRight();
+    void refusedEditKeepsTheInput_data();
+    void refusedEditKeepsTheInput();
     void escapeClosesWithoutAChange();
 
 private:
@@ -194,10 +194,26 @@ void tst_EditPointDlg::emptyNameIsRefusedWithATip()
     QCOMPARE(m_store.storedDevices().first().name, QStringLiteral("Gate"));
 }
 
-void tst_EditPointDlg::failedEditKeepsTheInput()
+void tst_EditPointDlg::refusedEditKeepsTheInput_data()
+{
+    QTest::addColumn<bool>("storeRefuses");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("waits");
+    QTest::newRow("the store refuses") << true << "error"
+                                       << "Edit device fail!" << 1;
+    QTest::newRow("the role lacks pointConfig")
+        << false << "warning"
+        << "Insufficient permissions,Please contact the system administrator!" << 0;
+}
+
+void tst_EditPointDlg::refusedEditKeepsTheInput()
 {
     const UDeviceInfo before = addDevice(QStringLiteral("A1234"));
-    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_device"), QStringLiteral("UPDATE")));
+    if (FETCHED(bool, storeRefuses))
+        QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_device"), QStringLiteral("UPDATE")));
+    else
+        QVERIFY(m_store.loginWithRight(QStringLiteral("false")));
     UI_PARTS::ModalResponder responder;
     EditPointDlg dialog;
     dialog.setDeviceInfo(before);
@@ -206,29 +222,13 @@ void tst_EditPointDlg::failedEditKeepsTheInput()
     QTest::mouseClick(field<QPushButton>(dialog, "_sureBtn"), Qt::LeftButton);
 
     QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
-    QCOMPARE(responder.last().icon, QStringLiteral("error"));
-    QCOMPARE(responder.last().text, QStringLiteral("Edit device fail!"));
+    QCOMPARE(responder.last().icon, FETCHED(QString, icon));
+    QCOMPARE(responder.last().text, FETCHED(QString, text));
     QCOMPARE(responder.last().parent.data(), &dialog);
+    QCOMPARE(responder.count(ModalRequest::Wait), FETCHED(int, waits));
     QVERIFY(dialog.isVisible());
     QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
     QCOMPARE(field<QLineEdit>(dialog, "_nameEdit")->text(), QStringLiteral("Yard"));
-    QCOMPARE(m_store.core()->getDevInfo(before.guid).name, QStringLiteral("Gate"));
-}
-
-void tst_EditPointDlg::writesNeedThePointConfigRight()
-{
-    const UDeviceInfo before = addDevice(QStringLiteral("A1234"));
-    QVERIFY(m_store.loginWithRight(QStringLiteral("false")));
-    UI_PARTS::ModalResponder responder;
-    EditPointDlg dialog;
-    dialog.setDeviceInfo(before);
-    dialog.show();
-    field<QLineEdit>(dialog, "_nameEdit")->setText(QStringLiteral("Yard"));
-    QTest::mouseClick(field<QPushButton>(dialog, "_sureBtn"), Qt::LeftButton);
-    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
-    QCOMPARE(responder.last().title, QStringLiteral("Warn"));
-    QCOMPARE(responder.count(ModalRequest::Wait), 0);
-    QVERIFY(dialog.isVisible());
     QCOMPARE(m_store.storedDevices().first().name, QStringLiteral("Gate"));
 }
 

@@ -44,6 +44,8 @@ QLabel *fieldLabel(QWidget *parent, const char *name, const QString &text, bool 
     QLabel *label = required ? new UI_PARTS::StartLabel(text, parent) : new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(LabelWidth, RowHeight);
+    // Right-aligned, so that the required-field star stands just before the text.
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setProperty("childWindowEditLabel", true);
     return label;
 }
