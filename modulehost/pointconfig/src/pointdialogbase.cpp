@@ -7,7 +7,6 @@
 #include <uiparts/myipaddredit.h>
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -77,21 +76,9 @@ void PointDialogBase::slotIPChange()
 
 bool PointDialogBase::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != this || event->type() != QEvent::KeyPress)
-        return UI_PARTS::MoveableDialog::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        confirm();
-        break;
-    case Qt::Key_Escape:
-        close();
-        break;
-    default:
-        break;
-    }
-    event->accept();
-    return true;
+    if (watched == this && pointform::handleKey(this, event, [this] { confirm(); }))
+        return true;
+    return UI_PARTS::MoveableDialog::eventFilter(watched, event);
 }
 
 } // namespace MODULEHost

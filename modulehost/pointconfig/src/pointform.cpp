@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,6 +194,25 @@ void filterQuotes(QLineEdit *field, const QString &text, const QString &tip)
         return;
     showFieldTip(field, tip);
     field->setText(cleaned);
+}
+
+bool handleKey(QDialog *dialog, QEvent *event, const std::function<void()> &confirm)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        confirm();
+        break;
+    case Qt::Key_Escape:
+        dialog->close();
+        break;
+    default:
+        break;
+    }
+    event->accept();
+    return true;
 }
 
 WaitScope::WaitScope(const QString &title)
