@@ -35,7 +35,9 @@ public:
         if (!folder.isValid())
             return false;
         BizPelkoTestOnly_SetStoreFolder(QFile::encodeName(folder.path()).constData());
-        DATACore::EventReceiver::instance()->setTimeOutMs(5000);
+        // Generous: the account password hash alone takes seconds under the
+        // sanitizers. A store answer never waits for the whole time.
+        DATACore::EventReceiver::instance()->setTimeOutMs(30000);
         return core()->ExportInterFace(DATACore::EventReceiver::instance(), QString(), 0, false);
     }
 
