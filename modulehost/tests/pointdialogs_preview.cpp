@@ -1,9 +1,13 @@
 // Shows the add and the edit device dialogs as an operator sees them and saves
 // screenshots:
 //   pointdialogs_preview <output folder>
-// writes adddevice.png and editdevice.png (whole screen; run under a real or
-// virtual X server: xvfb-run -a build/bin/pointdialogs_preview /tmp/shots).
+// writes adddevice.png, editdevice.png, addgroup.png, editgroup.png and
+// editchannel.png (whole screen; run under a real or virtual X server:
+// xvfb-run -a build/bin/pointdialogs_preview /tmp/shots).
+#include <modulehost/addgroupdlg.h>
 #include <modulehost/addpointdlg.h>
+#include <modulehost/editareachanneldlg.h>
+#include <modulehost/editgroupdlg.h>
 #include <modulehost/editpointdlg.h>
 
 #include <cfgparser/systemconfig.h>
@@ -63,5 +67,23 @@ int main(int argc, char *argv[])
     edit.setDeviceInfo(device);
     shootAndClose(edit, out + QStringLiteral("/editdevice.png"));
     edit.exec();
+
+    AddGroupDlg addGroup;
+    addGroup.setWindowTitle(QStringLiteral("Add group"));
+    addGroup.findChild<QLineEdit *>(QStringLiteral("_nameEdit"))->setText(QStringLiteral("North"));
+    shootAndClose(addGroup, out + QStringLiteral("/addgroup.png"));
+    addGroup.exec();
+
+    EditGroupDlg editGroup(nullptr, QStringLiteral("preview"));
+    editGroup.setWindowTitle(QStringLiteral("Edit group"));
+    editGroup.setGroupName(QStringLiteral("North"));
+    shootAndClose(editGroup, out + QStringLiteral("/editgroup.png"));
+    editGroup.exec();
+
+    EditAreaChannelDlg editChannel;
+    editChannel.setChannelInfo(QStringLiteral("area"), QStringLiteral("channel"),
+                               QStringLiteral("Front door"));
+    shootAndClose(editChannel, out + QStringLiteral("/editchannel.png"));
+    editChannel.exec();
     return 0;
 }
