@@ -1,0 +1,88 @@
+#pragma once
+
+#include <modulehost/modulehost_global.h>
+
+#include <uiparts/moveabledialog.h>
+
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace MODULEHost {
+
+// The design that the group dialogs share: a draggable dialog with a title
+// bar of its own, one name field that refuses ' and \, OK and Cancel. Return
+// and Enter confirm (slotSureClicked), Escape closes, and every key press that
+// reaches the dialog is consumed. A confirmation that the data center refuses
+// shows an error box and keeps the dialog open with its input.
+class MODULEHOST_EXPORT GroupNameDialog : public UI_PARTS::MoveableDialog
+{
+    Q_OBJECT
+
+public:
+    ~GroupNameDialog() override;
+
+public slots:
+    void slotNameTextChanged(const QString &text);
+    virtual void slotSureClicked() = 0;
+
+protected:
+    struct Design
+    {
+        const char *objectName;
+        const char *context; // translation context of the texts below
+        const char *title;
+        const char *label;
+        bool requiredLabel; // a StartLabel with its star
+        int labelWidth;
+        int maxLength;
+        bool focusOnMove; // the name field takes the focus on a move, else on show and release
+    };
+    GroupNameDialog(const Design &design, QWidget *parent);
+
+    QLineEdit *nameEdit() const { return m_nameEdit; }
+    QPushButton *okButton() const { return m_okBtn; }
+    QPushButton *cancelButton() const { return m_cancelBtn; }
+    QPushButton *closeButton() const { return m_closeBtn; }
+    QString translated(const char *text) const;
+    void focusName();
+
+    // The name as typed after the right to change groups was checked; empty
+    // (with a tool tip at the field for an empty name) when confirming stops.
+    QString confirmedName(const char *emptyText);
+    // The same for a group name, which no visible group may have already.
+    QString confirmedGroupName();
+    void showNameTip(const char *text);
+    // Runs the data-center change behind the wait dialog; closes the dialog
+    // on success, shows failText in an error box and stays open otherwise.
+    template <typename Change>
+    void applyChange(const char *waitTitle, const char *failText, Change change)
+    {
+        beginChange(waitTitle);
+        endChange(change(), failText);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void beginChange(const char *waitTitle);
+    void endChange(bool changed, const char *failText);
+
+    const char *m_context;
+    bool m_focusOnMove;
+    QLabel *m_titleLabel = nullptr;
+    QPushButton *m_closeBtn = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    QPushButton *m_okBtn = nullptr;
+    QPushButton *m_cancelBtn = nullptr;
+    bool m_waitShown = false;
+};
+
+} // namespace MODULEHost

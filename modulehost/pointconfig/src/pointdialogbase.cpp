@@ -1,0 +1,84 @@
+#include <modulehost/pointdialogbase.h>
+
+#include "pointform_p.h"
+
+#include <modulehost/pointinput.h>
+
+#include <uiparts/myipaddredit.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace MODULEHost {
+
+PointDialogBase::PointDialogBase(bool addForm, const char *context, QWidget *parent)
+    : UI_PARTS::MoveableDialog(parent), m_form(std::make_unique<pointform::Form>()),
+      m_context(context)
+{
+    pointform::Form &f = *m_form;
+    pointform::build(this, f, addForm ? pointform::Kind::Add : pointform::Kind::Edit, context);
+    installEventFilter(this);
+    connect(f.cancelBtn, &QPushButton::clicked, this, &PointDialogBase::close);
+    connect(f.portEdit, &QLineEdit::textChanged, this, &PointDialogBase::slotPortTextChanaged);
+    connect(f.ipEdit, &UI_PARTS::MyIpAddrEdit::sigIPChange, this, &PointDialogBase::slotIPChange);
+    connect(f.userNameEdit, &QLineEdit::textChanged, this,
+            &PointDialogBase::slotUserNameTextChanged);
+    connect(f.passwordEdit, &QLineEdit::textChanged, this,
+            &PointDialogBase::slotPasswordTextChanged);
+}
+
+PointDialogBase::~PointDialogBase() = default;
+
+void PointDialogBase::filterName(const QString &text)
+{
+    pointform::filterQuotes(m_form->nameEdit, text, pointform::quoteTip(m_context));
+}
+
+bool PointDialogBase::passesFirstChecks()
+{
+    if (!pointConfigWriteAllowed(this))
+        return false;
+    if (m_form->nameEdit->text().isEmpty()) {
+        pointform::showFieldTip(m_form->nameEdit, QCoreApplication::translate(
+                                                      m_context, "Device Name can't be empty!"));
+        return false;
+    }
+    return true;
+}
+
+void PointDialogBase::slotUserNameTextChanged(const QString &text)
+{
+    pointform::filterQuotes(m_form->userNameEdit, text, pointform::quoteTip(m_context));
+}
+
+void PointDialogBase::slotPasswordTextChanged(const QString &text)
+{
+    pointform::filterQuotes(m_form->passwordEdit, text, pointform::quoteTip(m_context));
+}
+
+void PointDialogBase::slotPortTextChanaged(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QString next = normalisedPortStep(text);
+    // Setting the text raises the next step until the text is stable.
+    if (next != text)
+        m_form->portEdit->setText(next);
+}
+
+void PointDialogBase::slotIPChange()
+{
+    // Cloud devices answer on the player's relay port once an address is known.
+    if (!m_form->deviceNoEdit->text().isEmpty() && !isOnvifNumber(m_form->deviceNoEdit->text()))
+        m_form->portEdit->setText(QStringLiteral("9101"));
+}
+
+bool PointDialogBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && pointform::handleKey(this, event, [this] { confirm(); }))
+        return true;
+    return UI_PARTS::MoveableDialog::eventFilter(watched, event);
+}
+
+} // namespace MODULEHost
