@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyledItemDelegate>
-#include <QTimerEvent>
 #include <QToolTip>
 
 namespace PELKOLOGIN {
@@ -34,7 +33,6 @@ const QString DefaultPort = QStringLiteral("13500");
 
 // Seconds shown before the automatic login runs.
 constexpr int AutoLoginSeconds = 3;
-constexpr int CountdownTickMs = 1000;
 // Wider desktops are usually two screens side by side: centre on the left one.
 constexpr int WideDesktop = 1920;
 
@@ -68,6 +66,7 @@ LoginWidget::LoginWidget(QWidget *parent) : QDialog(parent), ui(new Ui::LoginWid
 {
     ui->setupUi(this);
     initProperty();
+    setCountdownTick(new CountdownTick);
 
     connect(ui->pushButtoncancel, &QPushButton::clicked, this, &LoginWidget::slotCancel);
     connect(ui->pushButtonCancel_style2, &QPushButton::clicked, this, &LoginWidget::slotCancel);
@@ -192,7 +191,7 @@ int LoginWidget::showWnd()
         ui->checkBoxauto->setChecked(true);
         m_countdown.start(AutoLoginSeconds);
         ui->pushButtonlogin->setText(m_countdown.buttonText());
-        m_timerId = startTimer(CountdownTickMs, Qt::CoarseTimer);
+        m_tick->start();
     }
     return exec();
 }
@@ -298,18 +297,27 @@ void LoginWidget::slotLocalLogin()
                  problem.message);
 }
 
+void LoginWidget::setCountdownTick(CountdownTick *tick)
+{
+    if (m_tick) {
+        m_tick->stop();
+        delete m_tick;
+    }
+    m_tick = tick;
+    m_tick->setParent(this);
+    connect(m_tick, &CountdownTick::ticked, this, &LoginWidget::countdownTicked);
+}
+
 void LoginWidget::stopCountdown()
 {
-    if (m_timerId != -1) {
-        killTimer(m_timerId);
-        m_timerId = -1;
-    }
+    if (m_tick)
+        m_tick->stop();
     m_countdown.stop();
 }
 
 void LoginWidget::slotCancel()
 {
-    if (m_timerId != -1) {
+    if (m_countdown.isRunning()) {
         stopCountdown();
         ui->pushButtonlogin->setText(QObject::tr("login"));
         return;
@@ -317,12 +325,10 @@ void LoginWidget::slotCancel()
     reject();
 }
 
-void LoginWidget::timerEvent(QTimerEvent *event)
+void LoginWidget::countdownTicked()
 {
-    if (event->timerId() != m_timerId) {
-        QDialog::timerEvent(event);
+    if (!m_countdown.isRunning())
         return;
-    }
     const bool due = m_countdown.tick();
     ui->pushButtonlogin->setText(m_countdown.buttonText());
     if (due) {

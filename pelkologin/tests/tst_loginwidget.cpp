@@ -45,6 +45,18 @@ QWidget *visibleTip()
     return nullptr;
 }
 
+// A countdown tick that the test fires by hand.
+class ManualTick : public CountdownTick
+{
+public:
+    void start() override { m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+
+private:
+    bool m_active = false;
+};
+
 } // namespace
 
 // The login dialog against the fake account server through the data center,
@@ -68,6 +80,7 @@ private slots:
     void savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordEmpty();
     void automaticLoginCountsDownAndLogsIn();
     void cancelDuringTheCountdownStopsItAndKeepsTheDialogOpen();
+    void clientTickCountsWholeSeconds();
     void typingASavedNameFillsItsPasswordInExactCaseOnly_data();
     void typingASavedNameFillsItsPasswordInExactCaseOnly();
     void removingARowForgetsTheUser_data();
@@ -394,26 +407,24 @@ void tst_LoginWidget::automaticLoginCountsDownAndLogsIn()
     REQUIRE_NETWORK_ROAD();
     saveLogin(Anna, AnnaPassword, true);
     LoginWidget dialog;
+    auto *tick = new ManualTick;
+    dialog.setCountdownTick(tick);
     QStringList texts;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &dialog, [&] {
-        const QString text = child<QPushButton>(dialog, "pushButtonlogin")->text();
-        if (texts.isEmpty() || texts.constLast() != text)
-            texts << text;
-    });
-    watch.start(20);
-    QElapsedTimer clock;
-    clock.start();
     const int result = runDialog(dialog, [&] {
         QVERIFY(child<QCheckBox>(dialog, "checkBoxauto")->isChecked());
         QVERIFY(child<QCheckBox>(dialog, "checkBoxsave")->isChecked());
+        auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+        QVERIFY(tick->isActive());
+        texts << login->text();
+        // The tick that reaches 0 runs the login: the text stays as it was left.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(dialog.isVisible());
+            emit tick->ticked();
+            texts << login->text();
+        }
     });
     QCOMPARE(result, 1);
-    // The last tick and the login run in one go: the text stays as it was left.
-    const QString last = child<QPushButton>(dialog, "pushButtonlogin")->text();
-    if (texts.constLast() != last)
-        texts << last;
-    QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!tick->isActive());
     QCOMPARE(texts, (QStringList{QStringLiteral("login(3s)"), QStringLiteral("login(2s)"),
                                  QStringLiteral("login(1s)"), QStringLiteral("login(0s)")}));
 }
@@ -422,21 +433,42 @@ void tst_LoginWidget::cancelDuringTheCountdownStopsItAndKeepsTheDialogOpen()
 {
     saveLogin(Anna, AnnaPassword, true);
     LoginWidget dialog;
+    auto *tick = new ManualTick;
+    dialog.setCountdownTick(tick);
     const size_t requestsBefore = m_server.requests().size();
     const int result = runDialog(dialog, [&] {
         auto *login = child<QPushButton>(dialog, "pushButtonlogin");
         QCOMPARE(login->text(), QStringLiteral("login(3s)"));
+        emit tick->ticked();
+        QCOMPARE(login->text(), QStringLiteral("login(2s)"));
         QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
         QCOMPARE(login->text(), QStringLiteral("login"));
         QVERIFY(dialog.isVisible());
-        // Longer than the whole countdown: no tick and no login may follow.
-        QTest::qWait(3500);
+        QVERIFY(!tick->isActive());
+        // More ticks than the whole countdown: none may count or log in.
+        for (int i = 0; i < 4; ++i)
+            emit tick->ticked();
         QCOMPARE(login->text(), QStringLiteral("login"));
         QVERIFY(dialog.isVisible());
         QCOMPARE(m_server.requests().size(), requestsBefore);
         QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
     });
     QCOMPARE(result, 0);
+}
+
+void tst_LoginWidget::clientTickCountsWholeSeconds()
+{
+    CountdownTick tick;
+    QSignalSpy ticked(&tick, &CountdownTick::ticked);
+    QElapsedTimer clock;
+    clock.start();
+    tick.start();
+    QVERIFY(tick.isActive());
+    QVERIFY(ticked.wait(3000));
+    // A coarse timer may fire up to 5% early.
+    QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    tick.stop();
+    QVERIFY(!tick.isActive());
 }
 
 void tst_LoginWidget::typingASavedNameFillsItsPasswordInExactCaseOnly_data()

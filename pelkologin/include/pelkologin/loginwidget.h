@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pelkologin/countdowntick.h>
 #include <pelkologin/logininput.h>
 #include <pelkologin/pelkologin_global.h>
 #include <pelkologin/userinfo.h>
@@ -33,6 +34,10 @@ public:
     // modally: 1 after an accepted login, 0 otherwise.
     int showWnd();
 
+    // Replaces what drives the automatic login's countdown (the dialog takes
+    // it over); call before showWnd.
+    void setCountdownTick(CountdownTick *tick);
+
 public slots:
     void Login();
     void slotServerLogin();
@@ -46,7 +51,6 @@ public slots:
     void showAccount(const QString &userName);
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -54,6 +58,7 @@ protected:
 
 private:
     void stopCountdown();
+    void countdownTicked();
     void showFieldTip(QWidget *field, const QString &text);
     QWidget *serverField(LoginField field) const;
     void placeOnDesktop();
@@ -65,7 +70,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_shortShape = false;
-    int m_timerId = -1;
+    CountdownTick *m_tick = nullptr;
     LoginCountdown m_countdown;
     // A login waits for the server in a nested event loop; a click or a
     // countdown that ends meanwhile must not start a second one.
