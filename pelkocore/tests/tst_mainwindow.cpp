@@ -28,6 +28,28 @@ using PelkoCore::private_impl::ToolViewSpace;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
+// Counts the events of one type that reach the watched object.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject *watched, QEvent::Type type) : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 class tst_MainWindow : public QObject
 {
     Q_OBJECT
@@ -147,6 +169,29 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(m_window->windowState(), Qt::WindowNoState);
         QVERIFY(!menus()->fullScreenAction->isChecked());
+    }
+
+    void settlesGeometryAfterEachStateChangeButMinimize()
+    {
+        // The window's own event (1200) that makes it settle its geometry.
+        EventCounter settle(m_window, QEvent::Type(1200));
+        const auto settled = [&] {
+            QCoreApplication::sendPostedEvents(m_window);
+            return settle.count;
+        };
+        m_window->slotWndMin();
+        QCOMPARE(settled(), 0);
+        m_window->slotWndNormal();
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        // The state change, and the show the platform may send with it.
+        QVERIFY(settled() >= 1);
+        settle.count = 0;
+        m_window->slotWndMax();
+        QCOMPARE(settled(), 1);
+        m_window->slotWndMax();
+        QCOMPARE(settled(), 2);
+        m_window->slotWndMin();
+        QCOMPARE(settled(), 2);
     }
 
     void savedMaximizedStateOpensFullScreen()

@@ -1,5 +1,5 @@
-#include <pelkologin/loginwidget.h>
 #include "ui_loginwidget.h"
+#include <pelkologin/loginwidget.h>
 
 #include <pelkologin/accountitem.h>
 #include <pelkologin/loginsaver.h>
@@ -213,8 +213,6 @@ QWidget *LoginWidget::serverField(LoginField field) const
         return ui->lineEditpassword;
     case LoginField::Address:
         return ui->_ipEdit;
-    case LoginField::Port:
-        return ui->_lineEditPort;
     case LoginField::None:
         break;
     }
@@ -232,8 +230,7 @@ void LoginWidget::slotServerLogin()
         return;
     const QString user = ui->comboBoxID->currentText();
     const QString password = ui->lineEditpassword->text();
-    const InputProblem problem =
-        checkServerInput(user, password, ui->_ipEdit->isipvalid(), ui->_lineEditPort->text());
+    const InputProblem problem = checkServerInput(user, password, ui->_ipEdit->isipvalid());
     if (!problem.ok()) {
         // The address and port rows are cut away in the short shape.
         if (problem.needsFullShape() && m_shortShape)

@@ -34,6 +34,8 @@ namespace {
 const QString Anna = QStringLiteral("anna");
 const QString AnnaPassword = QStringLiteral("pw-anna");
 const QString NoRole = QStringLiteral("norole");
+// The account server's request number of a login.
+constexpr int LoginRequest = 1000;
 
 // The tool tip label Qt shows; null when none is visible.
 QWidget *visibleTip()
@@ -75,7 +77,9 @@ private slots:
     void serverLoginWritesSettingsAndSavedLogin_data();
     void serverLoginWritesSettingsAndSavedLogin();
     void wrongPasswordShowsTheCombinationTipAndSavesNothing();
-    void unreachableServerShowsConnectFailed();
+    void failedConnectSaysConnectToServerFailed_data();
+    void failedConnectSaysConnectToServerFailed();
+    void runsOneLoginAttemptAtATime();
     void refusesAUserWithoutRoleAndSavesNothing();
     void savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordEmpty();
     void automaticLoginCountsDownAndLogsIn();
@@ -228,11 +232,6 @@ void tst_LoginWidget::showsInputProblemsAsToolTipsAtTheField_data()
     QTest::newRow("empty address")
         << Anna << AnnaPassword << QString() << port << QStringLiteral("_ipEdit")
         << QStringLiteral("Server ip error, Please correct and try again.") << 367;
-    QTest::newRow("empty port") << Anna << AnnaPassword << ip << QString()
-                                << QStringLiteral("_lineEditPort")
-                                << QStringLiteral(
-                                       "Server port error, Please correct and try again.")
-                                << 367;
 }
 
 void tst_LoginWidget::showsInputProblemsAsToolTipsAtTheField()
@@ -327,8 +326,9 @@ void tst_LoginWidget::wrongPasswordShowsTheCombinationTipAndSavesNothing()
     QCOMPARE(m_boxes->count(), 0);
 }
 
-void tst_LoginWidget::unreachableServerShowsConnectFailed()
+void tst_LoginWidget::failedConnectSaysConnectToServerFailed_data()
 {
+    QTest::addColumn<QString>("port");
     // A port that nothing listens on: taken from the system, then let go.
     quint16 closedPort = 0;
     {
@@ -336,10 +336,19 @@ void tst_LoginWidget::unreachableServerShowsConnectFailed()
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         closedPort = probe.serverPort();
     }
+    QTest::newRow("nothing listens") << QString::number(closedPort);
+    // No check of its own: such a port reaches no server.
+    QTest::newRow("empty port") << QString();
+    QTest::newRow("port 0") << QStringLiteral("0");
+}
+
+void tst_LoginWidget::failedConnectSaysConnectToServerFailed()
+{
+    QFETCH(QString, port);
     LoginWidget dialog;
     dialog.show();
     fillServerForm(dialog, Anna, AnnaPassword);
-    child<QLineEdit>(dialog, "_lineEditPort")->setText(QString::number(closedPort));
+    child<QLineEdit>(dialog, "_lineEditPort")->setText(port);
 
     QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
 
@@ -347,8 +356,51 @@ void tst_LoginWidget::unreachableServerShowsConnectFailed()
     QCOMPARE(m_boxes->last().icon, QStringLiteral("error"));
     QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
     QCOMPARE(m_boxes->last().text, QStringLiteral("Connect to server failed"));
+    QVERIFY(!visibleTip());
     QVERIFY(dialog.isVisible());
     QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+    QVERIFY(!m_settings->contains(QStringLiteral("Login/IP")));
+}
+
+void tst_LoginWidget::runsOneLoginAttemptAtATime()
+{
+    REQUIRE_NETWORK_ROAD();
+    const auto logins = [this] {
+        int n = 0;
+        for (const auto &request : m_server.requests())
+            n += request.rid == LoginRequest ? 1 : 0;
+        return n;
+    };
+    const int before = logins();
+    pelko::testsupport::FakeFault slow;
+    slow.delayMs = 300;
+    slow.times = 1;
+    m_server.setFault(LoginRequest, slow);
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, Anna, AnnaPassword);
+    auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+
+    // While the first attempt waits for its answer: a click, the slot, and
+    // the end of a countdown.
+    bool retried = false;
+    QTimer again;
+    connect(&again, &QTimer::timeout, &dialog, [&] {
+        if (retried || logins() == before)
+            return;
+        retried = true;
+        QTest::mouseClick(login, Qt::LeftButton);
+        dialog.Login();
+        dialog.slotServerLogin();
+    });
+    again.start(5);
+    QTest::mouseClick(login, Qt::LeftButton);
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    m_server.clearFaults();
+
+    QVERIFY(retried);
+    QCOMPARE(logins(), before + 1);
+    QCOMPARE(m_boxes->count(), 0);
 }
 
 void tst_LoginWidget::refusesAUserWithoutRoleAndSavesNothing()
