@@ -39,6 +39,8 @@ int main(int argc, char *argv[])
     // First, so that every thread (the application object starts some)
     // reports a crash.
     CrashDumpWriter::instance()->installFilter();
+    // Diagnostics go to the log file, not to the operator's console.
+    PelkoStartup::installMessageHandler();
     QApplication app(argc, argv);
 
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -51,6 +53,9 @@ int main(int argc, char *argv[])
     // Handed to the tool manager for the rest of the run; never deleted.
     auto *settings = new QSettings(QSettings::IniFormat, QSettings::UserScope,
                                    QStringLiteral("Brenlow"), QStringLiteral("pelkoclient"));
+    // "Log/Level" = "debug" adds the program's debug lines to the log file.
+    PelkoStartup::setLogLevel(
+        PelkoStartup::parseLogLevel(settings->value(QStringLiteral("Log/Level")).toString()));
     auto *languageSettings =
         new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenlow"),
                       QStringLiteral("pelkoclientlanguages"));

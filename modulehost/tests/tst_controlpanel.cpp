@@ -23,8 +23,8 @@ private slots:
         QCOMPARE(int(panel.tabFlag()), 0);
         QCOMPARE(panel.displayName(), QStringLiteral("Control Panel"));
         QCOMPARE(panel.descriptionName(), QStringLiteral("Control Panel"));
-        QCOMPARE(panel.icon(), PARSERCFG::SystemConfig::instance()->stylePath()
-                                   + QStringLiteral("images/icon_tab_control_panel.png"));
+        QCOMPARE(panel.icon(), PARSERCFG::SystemConfig::instance()->stylePath() +
+                                   QStringLiteral("images/icon_tab_control_panel.png"));
     }
 
     void tilesNameTheirViews_data()
@@ -32,16 +32,26 @@ private slots:
         QTest::addColumn<QString>("tile");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("flag");
-        QTest::newRow("live view") << "_videoView" << "Main View" << 1;
-        QTest::newRow("playback") << "_videoPlayback" << "Video Playback" << 2;
-        QTest::newRow("digital matrix") << "_digitalRect" << "Digital Matrix" << 5;
-        QTest::newRow("e-map preview") << "_emapPreview" << "Electronic Map Preview" << 3;
-        QTest::newRow("alarm check") << "_eventView" << "Alarm Check" << 6;
-        QTest::newRow("point settings") << "_pointConfig" << "Point Settings" << 7;
-        QTest::newRow("accounts") << "_accountMngr" << "Account Settings" << 8;
-        QTest::newRow("storage") << "_serverSetup" << "Storage Config" << 9;
-        QTest::newRow("alarm config") << "_alarmConfig" << "Alarm Config" << 10;
-        QTest::newRow("e-map set") << "_emapSet" << "Electronic Map Set" << 12;
+        QTest::newRow("live view") << "_videoView"
+                                   << "Main View" << 1;
+        QTest::newRow("playback") << "_videoPlayback"
+                                  << "Video Playback" << 2;
+        QTest::newRow("digital matrix") << "_digitalRect"
+                                        << "Digital Matrix" << 5;
+        QTest::newRow("e-map preview") << "_emapPreview"
+                                       << "Electronic Map Preview" << 3;
+        QTest::newRow("alarm check") << "_eventView"
+                                     << "Alarm Check" << 6;
+        QTest::newRow("point settings") << "_pointConfig"
+                                        << "Point Settings" << 7;
+        QTest::newRow("accounts") << "_accountMngr"
+                                  << "Account Settings" << 8;
+        QTest::newRow("storage") << "_serverSetup"
+                                 << "Storage Config" << 9;
+        QTest::newRow("alarm config") << "_alarmConfig"
+                                      << "Alarm Config" << 10;
+        QTest::newRow("e-map set") << "_emapSet"
+                                   << "Electronic Map Set" << 12;
     }
     void tilesNameTheirViews()
     {
@@ -121,6 +131,33 @@ private slots:
         QVERIFY(!description->isVisible());
         QVERIFY(icon->isVisible());
         QCOMPARE(title->y(), 80);
+    }
+
+    void hoverShowsTheWholeDescriptionOfEachTile()
+    {
+        ControlPanel panel;
+        // The client's style sheet gives every text this font.
+        panel.setStyleSheet(QStringLiteral("* { font-family: \"DejaVu Sans\"; font-size: 12px; }"));
+        panel.resize(1200, 800);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        for (PanelButton *tile : panel.findChildren<PanelButton *>()) {
+            if (!tile->isVisible()) // the alarm tiles after a local login
+                continue;
+            auto *description = tile->findChild<QLabel *>(QStringLiteral("_desLabel"));
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(tile, &enter);
+            const QString name = tile->objectName();
+            QVERIFY2(description->isVisible(), qPrintable(name));
+            QVERIFY2(description->height() >= description->heightForWidth(description->width()),
+                     qPrintable(name));
+            QVERIFY2(tile->rect().contains(description->geometry()), qPrintable(name));
+            const QRect title =
+                tile->findChild<QLabel *>(QStringLiteral("_btnTitleLabel"))->geometry();
+            QVERIFY2(title.top() >= 0, qPrintable(name));
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(tile, &leave);
+        }
     }
 };
 

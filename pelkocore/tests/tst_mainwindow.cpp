@@ -1,22 +1,23 @@
 #include "actionmngr_p.h"
 #include "fakeview.h"
-#include <pelkocore/icore.h>
 #include "mainmenucontainer_p.h"
 #include "mainwindow_p.h"
 #include "toolviewspace_p.h"
+#include <pelkocore/icore.h>
 
 #include <modulehost/controlpanel.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -194,6 +195,63 @@ private slots:
         QCOMPARE(settled(), 2);
     }
 
+    void leavingFullScreenRestoresTheGeometryFromBefore_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("maximize button") << QStringLiteral("button");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("double click in the title") << QStringLiteral("double click");
+        QTest::newRow("Full Screen entry") << QStringLiteral("entry");
+    }
+    void leavingFullScreenRestoresTheGeometryFromBefore()
+    {
+        QFETCH(QString, way);
+        const QRect before(60, 50, 1000, 740);
+        m_window->setGeometry(before);
+        m_window->slotWndMax();
+        QCOMPARE(m_window->windowState(), Qt::WindowFullScreen);
+        QCoreApplication::sendPostedEvents(m_window);
+        if (way == QLatin1String("button"))
+            QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("_maxBtn")),
+                              Qt::LeftButton);
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        else if (way == QLatin1String("double click"))
+            QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(500, 10));
+        else
+            menus()->fullScreenAction->trigger();
+        QCoreApplication::sendPostedEvents(m_window);
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        QCOMPARE(m_window->geometry(), before);
+    }
+
+    void restoreFromMinimizedBringsBackTheStateBefore_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("normal") << false;
+        QTest::newRow("full screen") << true;
+    }
+    void restoreFromMinimizedBringsBackTheStateBefore()
+    {
+        QFETCH(bool, fullScreen);
+        const QRect before(70, 40, 990, 730);
+        m_window->setGeometry(before);
+        if (fullScreen)
+            m_window->slotWndMax();
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("_minBtn")),
+                          Qt::LeftButton);
+        QVERIFY(m_window->isMinimized());
+
+        // The tray's Main Panel and its double click both come here.
+        m_window->slotWndRestore();
+        QCoreApplication::sendPostedEvents(m_window);
+        QCOMPARE(m_window->windowState(), fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+        QCOMPARE(menus()->fullScreenAction->isChecked(), fullScreen);
+        if (fullScreen)
+            m_window->slotWndMax();
+        QCOMPARE(m_window->geometry(), before);
+    }
+
     void savedMaximizedStateOpensFullScreen()
     {
         m_settings->setValue(QStringLiteral("MainWindow/WindowState"), 2);
@@ -293,7 +351,8 @@ private slots:
         QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
         QCOMPARE(responder.last().title, QStringLiteral("Languages"));
         QCOMPARE(responder.last().text,
-                 QStringLiteral("Software will restart for the language change to take effect right now."));
+                 QStringLiteral(
+                     "Software will restart for the language change to take effect right now."));
         QCOMPARE(responder.last().buttons, 3);
         QVERIFY(responder.last().cancelFlag);
         QVERIFY(!m_settings->contains(QStringLiteral("OverrideLanguage")));
@@ -345,8 +404,15 @@ private slots:
     void aboutAndSystemConfigOpenTheirDialogs()
     {
         ModalResponder responder;
+        // They belong to the main window, so they stay above it.
+        QList<QWidget *> parents;
+        responder.setDialogHandler([&](QDialog *dialog) {
+            parents << dialog->parentWidget();
+            return 0;
+        });
         menus()->aboutAction->trigger();
         menus()->systemConfigAction->trigger();
+        QCOMPARE(parents, (QList<QWidget *>{m_window, m_window}));
         const QVector<ModalRequest> dialogs = responder.requests(ModalRequest::Dialog);
         QCOMPARE(dialogs.size(), 2);
         QVERIFY(dialogs.at(0).icon.contains(QLatin1String("AboutDlg")));
@@ -368,8 +434,8 @@ private slots:
     void chineseTranslationChangesMenuTexts()
     {
         QTranslator translator;
-        QVERIFY(translator.load(QCoreApplication::applicationDirPath()
-                                + QStringLiteral("/languages/pelkoclient_zh_cn.qm")));
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/languages/pelkoclient_zh_cn.qm")));
         QCoreApplication::installTranslator(&translator);
         MainWindow *window = makeWindow();
         QStringList titles;

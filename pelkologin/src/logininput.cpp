@@ -84,6 +84,11 @@ QString wrongCombinationText()
         "There was an error with your UserName/Password combination. Please try again.");
 }
 
+QString noKeyringText()
+{
+    return QObject::tr("No system keyring is available: the password will not be saved.");
+}
+
 quint16 parsePort(const QString &portText)
 {
     bool ok = false;

@@ -11,6 +11,9 @@
 #include <pelkodatacenter/eventreceiver.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QListWidget>
@@ -18,6 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyledItemDelegate>
+#include <QThread>
 #include <QToolTip>
 
 namespace PELKOLOGIN {
@@ -73,6 +77,7 @@ LoginWidget::LoginWidget(QWidget *parent) : QDialog(parent), ui(new Ui::LoginWid
     connect(ui->pushButtonlogin, &QPushButton::clicked, this, &LoginWidget::Login);
     connect(ui->pushButtonLogin_style2, &QPushButton::clicked, this, &LoginWidget::Login);
     connect(ui->comboBoxID, &QComboBox::editTextChanged, this, &LoginWidget::textChanged);
+    connect(ui->checkBoxsave, &QCheckBox::toggled, this, &LoginWidget::savePasswordToggled);
 
     on__advanceconfigBtn_clicked();
 }
@@ -80,6 +85,12 @@ LoginWidget::LoginWidget(QWidget *parent) : QDialog(parent), ui(new Ui::LoginWid
 LoginWidget::~LoginWidget()
 {
     stopCountdown();
+    setWaiting(false);
+    // A connect that Cancel left behind ends within the connect time limit.
+    if (m_connectThread) {
+        m_connectThread->wait();
+        delete m_connectThread;
+    }
     // The drop-down list belongs to the combo box's popup and goes with it.
     delete ui;
 }
@@ -144,6 +155,11 @@ void LoginWidget::initProperty()
     m_dragging = false;
     m_shortShape = false;
     ui->stackedWidget->setCurrentIndex(local ? 1 : 0);
+    // Enter submits the page that is shown: only its Login is the default.
+    ui->pushButtonlogin->setDefault(!local);
+    ui->pushButtonLogin_style2->setDefault(local);
+    // Enter in the user field submits; it must not add the name as a row.
+    ui->comboBoxID->setInsertPolicy(QComboBox::NoInsert);
     if (local)
         ui->lineEdit_user_style2->setText(setting(KeyLocalUser, QStringLiteral("vqz")).toString());
     ui->_lineEditPort->setValidator(new QIntValidator(1, 65535, ui->_lineEditPort));
@@ -240,17 +256,30 @@ void LoginWidget::slotServerLogin()
     }
 
     m_loginRunning = true;
-    ScopeExit done{[this] { m_loginRunning = false; }};
+    m_loginCancelled = false;
+    setWaiting(true);
+    ScopeExit done{[this] {
+        setWaiting(false);
+        m_loginRunning = false;
+    }};
     const QString ip = ui->_ipEdit->text();
     const QString portText = ui->_lineEditPort->text();
     auto *core = DATACore::UserManagerCore::instance();
-    if (!core->ExportInterFace(DATACore::EventReceiver::instance(), ip, parsePort(portText),
-                               true)) {
+    const bool connected = connectToServer(ip, parsePort(portText));
+    if (m_loginCancelled)
+        return;
+    if (!connected) {
+        setWaiting(false);
         PARSERCFG::PelkomessageBox::error(this, QObject::tr("Error"),
                                           QObject::tr("Connect to server failed"), 1);
         return;
     }
-    if (!core->AccountLogin(user, password)) {
+    // The data center waits for the answers in a nested event loop.
+    const bool loggedIn = core->AccountLogin(user, password);
+    if (m_loginCancelled)
+        return;
+    setWaiting(false);
+    if (!loggedIn) {
         showFieldTip(ui->lineEditpassword, wrongCombinationText());
         return;
     }
@@ -272,6 +301,58 @@ void LoginWidget::slotServerLogin()
     saver->setLoginInfo(ui->checkBoxauto->isChecked(), user);
     saver->saveUser(saved);
     accept();
+}
+
+void LoginWidget::savePasswordToggled(bool checked)
+{
+    if (!checked || m_keyringNoticeShown || LoginSaver::instance()->canSavePasswords())
+        return;
+    m_keyringNoticeShown = true;
+    showFieldTip(ui->checkBoxsave, noKeyringText());
+}
+
+void LoginWidget::setWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    ui->pushButtonlogin->setEnabled(!waiting);
+    ui->pushButtonLogin_style2->setEnabled(!waiting);
+    // The busy arrow: Cancel stays usable while the login waits.
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool LoginWidget::connectToServer(const QString &ip, quint16 port)
+{
+    if (m_connectThread && !waitForConnect())
+        return false;
+    auto *core = DATACore::UserManagerCore::instance();
+    auto *receiver = DATACore::EventReceiver::instance();
+    m_connected = false;
+    // The GUI thread leaves the data center alone until this thread has ended.
+    m_connectThread = QThread::create([this, core, receiver, ip, port] {
+        m_connected = core->ExportInterFace(receiver, ip, short(port), true);
+    });
+    m_connectThread->start();
+    return waitForConnect() && m_connected;
+}
+
+bool LoginWidget::waitForConnect()
+{
+    QEventLoop loop;
+    connect(m_connectThread, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(this, &LoginWidget::loginWaitCancelled, &loop, &QEventLoop::quit);
+    if (!m_connectThread->isFinished())
+        loop.exec();
+    if (!m_connectThread->isFinished())
+        return false;
+    m_connectThread->wait();
+    delete m_connectThread;
+    m_connectThread = nullptr;
+    return true;
 }
 
 void LoginWidget::slotLocalLogin()
@@ -314,6 +395,13 @@ void LoginWidget::stopCountdown()
 
 void LoginWidget::slotCancel()
 {
+    if (m_loginRunning) {
+        // Ends the wait for the connect at once; an answer already asked of
+        // the server is dropped when it comes.
+        m_loginCancelled = true;
+        emit loginWaitCancelled();
+        return;
+    }
     if (m_countdown.isRunning()) {
         stopCountdown();
         ui->pushButtonlogin->setText(QObject::tr("login"));

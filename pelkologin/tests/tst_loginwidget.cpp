@@ -1,15 +1,15 @@
+#include "memorykeyprovider.h"
 #include <pelkologin/accountitem.h>
 #include <pelkologin/loginsaver.h>
 #include <pelkologin/loginwidget.h>
-#include "memorykeyprovider.h"
 
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
 #include <pelkodatacenter/eventreceiver.h>
+#include <pelkodatacenter/usermanagercore.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/myipaddredit.h>
-#include <pelkodatacenter/usermanagercore.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,11 +19,17 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
 
 #include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace PELKOLOGIN;
 using UI_PARTS::ModalRequest;
@@ -80,6 +86,11 @@ private slots:
     void failedConnectSaysConnectToServerFailed_data();
     void failedConnectSaysConnectToServerFailed();
     void runsOneLoginAttemptAtATime();
+    void showsTheWaitUntilTheServerAnswers();
+    void cancelEndsTheWaitForAServerThatDoesNotAnswer();
+    void enterSubmitsTheShownPage_data();
+    void enterSubmitsTheShownPage();
+    void savePasswordWithoutKeyringSaysSoOnce();
     void refusesAUserWithoutRoleAndSavesNothing();
     void savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordEmpty();
     void automaticLoginCountsDownAndLogsIn();
@@ -97,6 +108,7 @@ private:
     int runDialog(LoginWidget &dialog, const std::function<void()> &script);
     void fillServerForm(LoginWidget &dialog, const QString &user, const QString &password);
     void saveLogin(const QString &user, const QString &password, bool autoLogin);
+    void answerTheNextLoginLate(int delayMs);
     template <typename T> static T *child(LoginWidget &dialog, const char *name)
     {
         return dialog.findChild<T *>(QLatin1String(name));
@@ -107,6 +119,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<PelkoToolExt::PelkoToolManager> m_tools;
     std::unique_ptr<ModalResponder> m_boxes;
+    MemoryKeyProvider *m_keys = nullptr; // owned by the saved-login store
     // Whether the client library in this build reaches an account server.
     bool m_networkRoad = false;
 };
@@ -120,7 +133,9 @@ void tst_LoginWidget::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
     BizPelkoTestOnly_SetStoreFolder(m_dir.path().toLocal8Bit().constData());
-    LoginSaver::setDefaultKeyProvider(std::make_unique<MemoryKeyProvider>());
+    auto keys = std::make_unique<MemoryKeyProvider>();
+    m_keys = keys.get();
+    LoginSaver::setDefaultKeyProvider(std::move(keys));
 
     m_settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("pelkoclient.ini")),
                                              QSettings::IniFormat);
@@ -147,6 +162,7 @@ void tst_LoginWidget::init()
     for (const UserInfo &user : saver->userlist())
         saver->deleteUser(user.userName);
     m_boxes = std::make_unique<ModalResponder>();
+    m_keys->setMode(MemoryKeyProvider::Mode::Available);
 }
 
 void tst_LoginWidget::cleanup()
@@ -182,6 +198,14 @@ void tst_LoginWidget::saveLogin(const QString &user, const QString &password, bo
     LoginSaver::instance()->setLoginInfo(autoLogin, user);
     m_settings->setValue(QStringLiteral("Login/IP"), QStringLiteral("127.0.0.1"));
     m_settings->setValue(QStringLiteral("Login/Port"), QString::number(m_server.port()));
+}
+
+void tst_LoginWidget::answerTheNextLoginLate(int delayMs)
+{
+    pelko::testsupport::FakeFault slow;
+    slow.delayMs = delayMs;
+    slow.times = 1;
+    m_server.setFault(LoginRequest, slow);
 }
 
 void tst_LoginWidget::firstStartShowsAnEmptyShortForm()
@@ -372,17 +396,13 @@ void tst_LoginWidget::runsOneLoginAttemptAtATime()
         return n;
     };
     const int before = logins();
-    pelko::testsupport::FakeFault slow;
-    slow.delayMs = 300;
-    slow.times = 1;
-    m_server.setFault(LoginRequest, slow);
+    answerTheNextLoginLate(300);
     LoginWidget dialog;
     dialog.show();
     fillServerForm(dialog, Anna, AnnaPassword);
     auto *login = child<QPushButton>(dialog, "pushButtonlogin");
 
-    // While the first attempt waits for its answer: a click, the slot, and
-    // the end of a countdown.
+    // While the first attempt waits for its answer: a click and the slots.
     bool retried = false;
     QTimer again;
     connect(&again, &QTimer::timeout, &dialog, [&] {
@@ -401,6 +421,150 @@ void tst_LoginWidget::runsOneLoginAttemptAtATime()
     QVERIFY(retried);
     QCOMPARE(logins(), before + 1);
     QCOMPARE(m_boxes->count(), 0);
+}
+
+void tst_LoginWidget::showsTheWaitUntilTheServerAnswers()
+{
+    REQUIRE_NETWORK_ROAD();
+    answerTheNextLoginLate(200);
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, Anna, AnnaPassword);
+    auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+    bool waitShown = false;
+    // Runs inside the login's wait.
+    QTimer::singleShot(0, &dialog, [&] {
+        waitShown = !login->isEnabled() &&
+                    child<QPushButton>(dialog, "pushButtoncancel")->isEnabled() &&
+                    QApplication::overrideCursor() &&
+                    QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    });
+    QTest::mouseClick(login, Qt::LeftButton);
+    m_server.clearFaults();
+
+    QVERIFY(waitShown);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(login->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_LoginWidget::cancelEndsTheWaitForAServerThatDoesNotAnswer()
+{
+    // A listener whose queue is full: the kernel drops further connection
+    // requests, so a connect to it waits.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+    QCOMPARE(::listen(listener, 0), 0);
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+    QTRY_COMPARE(filler.state(), QAbstractSocket::ConnectedState);
+
+    {
+        LoginWidget dialog;
+        dialog.show();
+        fillServerForm(dialog, Anna, AnnaPassword);
+        child<QLineEdit>(dialog, "_lineEditPort")
+            ->setText(QString::number(ntohs(address.sin_port)));
+        auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+        auto *cancel = child<QPushButton>(dialog, "pushButtoncancel");
+        bool waitShown = false;
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(0, &dialog, [&] {
+            waitShown = !login->isEnabled() && QApplication::overrideCursor();
+            sinceCancel.start();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(login, Qt::LeftButton);
+
+        QVERIFY(waitShown);
+        QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY(login->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+
+        // Closing the listener refuses the connect that was left behind.
+        ::close(listener);
+        filler.abort();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+}
+
+void tst_LoginWidget::enterSubmitsTheShownPage_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("server page, password field") << false << QStringLiteral("lineEditpassword");
+    QTest::newRow("server page, user field") << false << QStringLiteral("comboBoxID");
+    QTest::newRow("local page, password field")
+        << true << QStringLiteral("lineEdit_passowrd_style2");
+}
+
+void tst_LoginWidget::enterSubmitsTheShownPage()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, field);
+    if (!local)
+        REQUIRE_NETWORK_ROAD();
+    if (local)
+        m_settings->setValue(QStringLiteral("Login/Mode"), QStringLiteral("local"));
+    LoginWidget dialog;
+    const int result = runDialog(dialog, [&] {
+        if (local) {
+            child<QLineEdit>(dialog, "lineEdit_passowrd_style2")->setText(QStringLiteral("097"));
+        } else {
+            fillServerForm(dialog, Anna, AnnaPassword);
+        }
+        QWidget *target = dialog.findChild<QWidget *>(field);
+        QVERIFY(target);
+        if (auto *combo = qobject_cast<QComboBox *>(target))
+            target = combo->lineEdit();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+    });
+    QCOMPARE(result, 1);
+    // Enter in the user field added no row of its own.
+    QCOMPARE(child<QListWidget>(dialog, "accountList")->count(), 0);
+}
+
+void tst_LoginWidget::savePasswordWithoutKeyringSaysSoOnce()
+{
+    m_keys->setMode(MemoryKeyProvider::Mode::NoKeyring);
+    LoginWidget dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *save = child<QCheckBox>(dialog, "checkBoxsave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(save->isChecked());
+    const QString notice =
+        QStringLiteral("No system keyring is available: the password will not be saved.");
+    QTRY_COMPARE(QToolTip::text(), notice);
+    QVERIFY(visibleTip());
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!visibleTip());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(save->isChecked());
+    QTest::qWait(50);
+    QVERIFY(QToolTip::text() != notice || !visibleTip());
+    m_keys->setMode(MemoryKeyProvider::Mode::Available);
+    dialog.hide();
+
+    // With a keyring nothing is said.
+    LoginWidget other;
+    other.show();
+    QTest::mouseClick(child<QCheckBox>(other, "checkBoxsave"), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(!visibleTip());
 }
 
 void tst_LoginWidget::refusesAUserWithoutRoleAndSavesNothing()

@@ -49,6 +49,7 @@ QString missingUserText();
 QString missingPasswordText();
 QString badAddressText();
 QString wrongCombinationText();
+QString noKeyringText();
 
 // The window mask: the full shape shows everything but a 5 px strip at the
 // bottom, the short one also hides the 88 px of the address and port rows.

@@ -11,6 +11,7 @@
 
 class QListWidget;
 class QSettings;
+class QThread;
 
 namespace PELKOLOGIN {
 
@@ -56,9 +57,21 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
+Q_SIGNALS:
+    // Cancel pressed while a login waits for the server (ends that wait).
+    void loginWaitCancelled();
+
 private:
+    // Shows the wait: Login disabled, a busy cursor.
+    void setWaiting(bool waiting);
+    // Connects the data center to the server off the GUI thread, so the
+    // dialog stays responsive; false when the connect failed or was cancelled.
+    bool connectToServer(const QString &ip, quint16 port);
+    // Waits for the running connect; false when Cancel ended the wait first.
+    bool waitForConnect();
     void stopCountdown();
     void countdownTicked();
+    void savePasswordToggled(bool checked);
     void showFieldTip(QWidget *field, const QString &text);
     QWidget *serverField(LoginField field) const;
     void placeOnDesktop();
@@ -75,6 +88,14 @@ private:
     // A login waits for the server in a nested event loop; a click or a
     // countdown that ends meanwhile must not start a second one.
     bool m_loginRunning = false;
+    bool m_loginCancelled = false;
+    bool m_waiting = false;
+    // The connect of the latest attempt; one that Cancel left running is
+    // waited for before the next attempt (the data center takes one at a time).
+    QThread *m_connectThread = nullptr;
+    bool m_connected = false;
+    // "Save PW" without a keyring is pointed out once per dialog.
+    bool m_keyringNoticeShown = false;
 };
 
 } // namespace PELKOLOGIN
