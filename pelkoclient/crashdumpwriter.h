@@ -16,8 +16,9 @@ public:
     static CrashDumpWriter *instance();
 
     // Installs the signal handler on an alternate stack for the calling thread
-    // (so a stack overflow is reported too). Returns false when the handler
-    // could not be installed.
+    // and for every thread started afterwards (so a stack overflow is reported
+    // on any of them). Call it before anything starts threads. Returns false
+    // when the handler could not be installed.
     bool installFilter();
 
     // Folder that receives reports, ending in '/': the running executable's.

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <new>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -28,7 +31,7 @@ constexpr int kMaxFrames = 64;
 std::atomic_flag g_writing = ATOMIC_FLAG_INIT;
 std::atomic<bool> g_installed{false};
 long g_utcOffset = 0;
-char *g_pathBuffer = nullptr;     // folder + room for a name
+char *g_pathBuffer = nullptr; // folder + room for a name
 std::size_t g_folderLength = 0;
 std::size_t g_pathCapacity = 0;
 
@@ -100,12 +103,18 @@ struct Line
 const char *signalName(int sig)
 {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
@@ -129,7 +138,81 @@ void crashDumpFilter(int sig, siginfo_t *info, void *)
     raise(sig);
 }
 
+// Gives the calling thread an alternate signal stack of its own: the kernel
+// keeps one per thread, and a thread without one cannot run the handler once
+// its stack has overflowed.
+void *installAltStack()
+{
+    void *mem =
+        mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED)
+        return nullptr;
+    stack_t ss{};
+    ss.ss_sp = mem;
+    ss.ss_size = kAltStackSize;
+    ss.ss_flags = 0;
+    if (sigaltstack(&ss, nullptr) != 0) {
+        munmap(mem, kAltStackSize);
+        return nullptr;
+    }
+    return mem;
+}
+
+// A thread's alternate stack for its whole life, also when it ends through
+// pthread_exit or cancellation (both unwind through this object).
+struct ThreadAltStack
+{
+    void *mem = installAltStack();
+    ~ThreadAltStack()
+    {
+        if (!mem)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(mem, kAltStackSize);
+    }
+};
+
+struct ThreadStart
+{
+    void *(*routine)(void *);
+    void *arg;
+};
+
+void *startWithAltStack(void *p)
+{
+    const ThreadStart start = *static_cast<ThreadStart *>(p);
+    delete static_cast<ThreadStart *>(p);
+    ThreadAltStack stack;
+    return start.routine(start.arg);
+}
+
+using PthreadCreate = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+
 } // namespace
+
+// Every thread of the process starts here once the handler is installed
+// (std::thread, QThread, thread pools and the libraries' own threads all go
+// through pthread_create), so each gets its alternate stack before it runs
+// any of its own code. The real function is the next definition in the
+// lookup order.
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attr,
+                              void *(*routine)(void *), void *arg)
+{
+    static const auto real = reinterpret_cast<PthreadCreate>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (!real)
+        return EAGAIN;
+    if (!g_installed.load())
+        return real(thread, attr, routine, arg);
+    auto *start = new (std::nothrow) ThreadStart{routine, arg};
+    if (!start)
+        return EAGAIN;
+    const int rc = real(thread, attr, startWithAltStack, start);
+    if (rc != 0)
+        delete start;
+    return rc;
+}
 
 std::tm civilTime(long long localSeconds)
 {
@@ -200,8 +283,7 @@ bool writeCrashDump(int sig, const siginfo_t *info)
     const std::tm local = civilTime(static_cast<long long>(time(nullptr)) + g_utcOffset);
     bool ok = false;
     if (dumpFileName(g_pathBuffer + g_folderLength, g_pathCapacity - g_folderLength, pid, tid,
-                     local)
-        > 0) {
+                     local) > 0) {
         const int fd = open(g_pathBuffer, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             fchmod(fd, 0600); // an older file of that name may have had wider rights
@@ -242,10 +324,7 @@ bool writeCrashDump(int sig, const siginfo_t *info)
     return ok;
 }
 
-CrashDumpWriter::CrashDumpWriter()
-    : m_folder(executableFolder())
-{
-}
+CrashDumpWriter::CrashDumpWriter() : m_folder(executableFolder()) {}
 
 CrashDumpWriter *CrashDumpWriter::instance()
 {
@@ -273,18 +352,10 @@ bool CrashDumpWriter::installFilter()
         backtrace(frames, 2);
     }
 
-    void *stackMem = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (stackMem == MAP_FAILED)
+    // This thread's stack stays for the life of the process; threads started
+    // later get theirs in pthread_create above.
+    if (!installAltStack())
         return false;
-    stack_t ss{};
-    ss.ss_sp = stackMem;
-    ss.ss_size = kAltStackSize;
-    ss.ss_flags = 0;
-    if (sigaltstack(&ss, nullptr) != 0) {
-        munmap(stackMem, kAltStackSize);
-        return false;
-    }
 
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);

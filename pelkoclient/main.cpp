@@ -6,14 +6,14 @@
 
 #include <cfgparser/pelkomessagebox.h>
 #include <cfgparser/systemconfig.h>
-#include <pelkocore/icore.h>
-#include <pelkologin/loginwidget.h>
 #include <logkeeper/qlogger.h>
+#include <pelkocore/icore.h>
 #include <pelkocore/pelkocore.h>
 #include <pelkocore/workspacecores.h>
+#include <pelkodatacenter/usermanagercore.h>
+#include <pelkologin/loginwidget.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/waitdialog.h>
-#include <pelkodatacenter/usermanagercore.h>
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +36,12 @@ const char kGuardSegment[] = "CzkbgRrwjkyWlboqh";
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // First, so that every thread (the application object starts some)
+    // reports a crash.
     CrashDumpWriter::instance()->installFilter();
+    // Diagnostics go to the log file, not to the operator's console.
+    PelkoStartup::installMessageHandler();
+    QApplication app(argc, argv);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(programDir);
@@ -49,9 +53,12 @@ int main(int argc, char *argv[])
     // Handed to the tool manager for the rest of the run; never deleted.
     auto *settings = new QSettings(QSettings::IniFormat, QSettings::UserScope,
                                    QStringLiteral("Brenlow"), QStringLiteral("pelkoclient"));
-    auto *languageSettings = new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                           QStringLiteral("Brenlow"),
-                                           QStringLiteral("pelkoclientlanguages"));
+    // "Log/Level" = "debug" adds the program's debug lines to the log file.
+    PelkoStartup::setLogLevel(
+        PelkoStartup::parseLogLevel(settings->value(QStringLiteral("Log/Level")).toString()));
+    auto *languageSettings =
+        new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenlow"),
+                      QStringLiteral("pelkoclientlanguages"));
 
     // Installed before the program's own language is chosen.
     PelkoCore::installModuleTranslators();
@@ -59,7 +66,8 @@ int main(int argc, char *argv[])
     const QStringList supported =
         languageSettings->value(QStringLiteral("SupportedLanguages")).toStringList();
     const QString language = PelkoStartup::chooseLanguage(
-        supported, settings->value(QStringLiteral("OverrideLanguage"), QStringLiteral("C")).toString(),
+        supported,
+        settings->value(QStringLiteral("OverrideLanguage"), QStringLiteral("C")).toString(),
         QLocale::system().uiLanguages());
     QTranslator programTranslator;
     QTranslator qtTranslator;
@@ -116,18 +124,21 @@ int main(int argc, char *argv[])
         splash.showMessage(text, Qt::AlignHCenter | Qt::AlignBottom, Qt::black);
         QCoreApplication::processEvents();
     };
-    message(QObject::tr("                                       Initializing Pelko Client environment ...\n"));
+    message(QObject::tr(
+        "                                       Initializing Pelko Client environment ...\n"));
 
     QThreadPool::globalInstance()->setMaxThreadCount(
         PelkoStartup::threadPoolLimit(QThreadPool::globalInstance()->maxThreadCount()));
 
-    message(QObject::tr("                                                  Loading Pelko Core module ...\n"));
+    message(QObject::tr(
+        "                                                  Loading Pelko Core module ...\n"));
     QLogger::LogTrace("main core start");
     if (!tools.loadToolExternally(PelkoCore::createToolCore()))
         return 1;
     QLogger::LogTrace("main core end");
 
-    message(QObject::tr("                                                  Start up DB back-end engine ...\n"));
+    message(QObject::tr(
+        "                                                  Start up DB back-end engine ...\n"));
     if (!DATACore::UserManagerCore::instance()->getCacheFromSDK()) {
         PARSERCFG::PelkomessageBox::error(
             nullptr, QObject::tr("Error"),
@@ -136,16 +147,19 @@ int main(int argc, char *argv[])
     }
     QLogger::LogTrace("register data end");
 
-    message(QObject::tr("                                                  Loading Stream View module ...\n"));
+    message(QObject::tr(
+        "                                                  Loading Stream View module ...\n"));
     QWidget *mainWindow = PelkoCore::ICore::mainWindow();
     UI_PARTS::WaitDialog::instance()->setMainWindow(mainWindow);
     PelkoCore::initWorkspaceCores(mainWindow, language);
     QLogger::LogTrace("workspace cores ready");
 
     message(QObject::tr("                                                  Loading  ...\n"));
-    message(QObject::tr("                                                  Initializing loaded modules ...\n"));
+    message(QObject::tr(
+        "                                                  Initializing loaded modules ...\n"));
     tools.extensionsInitialized();
-    message(QObject::tr("                                                  Initializing modules finished ...\n"));
+    message(QObject::tr(
+        "                                                  Initializing modules finished ...\n"));
     splash.finish(mainWindow);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &tools,

@@ -1,8 +1,13 @@
 #include "startup.h"
 
+#include <logkeeper/qlogger.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTranslator>
+
+#include <atomic>
+#include <cstdio>
 
 namespace PelkoStartup {
 
@@ -31,8 +36,8 @@ QString chooseLanguage(const QStringList &supported, const QString &overrideLang
 
 bool wantsTranslation(const QString &language, const QStringList &supported)
 {
-    return language != QLatin1String("C") && !language.startsWith(QLatin1String("en"))
-        && supported.contains(language);
+    return language != QLatin1String("C") && !language.startsWith(QLatin1String("en")) &&
+           supported.contains(language);
 }
 
 int threadPoolLimit(int currentMax)
@@ -64,6 +69,65 @@ QString splashPicture(const QString &language)
 {
     return language == QLatin1String("zh_cn") ? QStringLiteral(":/splash/images/splash_cn.png")
                                               : QStringLiteral(":/splash/images/splash_en.png");
+}
+
+namespace {
+
+std::atomic<LogLevel> g_logLevel{LogLevel::Info};
+
+void handleMessage(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    // The log itself may report a problem: that one goes nowhere.
+    static thread_local bool inHandler = false;
+    if (inHandler)
+        return;
+    inHandler = true;
+    const MessageRoute route = routeMessage(type, g_logLevel.load());
+    if (route.toLog && QCoreApplication::instance()) {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            QLogger::LogDebug(text);
+        else
+            QLogger::LogWarning(text);
+    }
+    if (route.toConsole) {
+        std::fputs(text.toLocal8Bit().append('\n').constData(), stderr);
+        std::fflush(stderr);
+    }
+    inHandler = false;
+}
+
+} // namespace
+
+LogLevel parseLogLevel(const QString &text)
+{
+    return text.trimmed().compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0
+               ? LogLevel::Debug
+               : LogLevel::Info;
+}
+
+MessageRoute routeMessage(QtMsgType type, LogLevel level)
+{
+    switch (type) {
+    case QtDebugMsg:
+    case QtInfoMsg:
+        return {level == LogLevel::Debug, false};
+    case QtWarningMsg:
+        return {true, false};
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        break;
+    }
+    return {true, true};
+}
+
+QtMessageHandler installMessageHandler()
+{
+    return qInstallMessageHandler(handleMessage);
+}
+
+void setLogLevel(LogLevel level)
+{
+    g_logLevel.store(level);
 }
 
 } // namespace PelkoStartup

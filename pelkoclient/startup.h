@@ -38,5 +38,26 @@ bool restartAfter(int exitCode, const QString &program);
 // Compiled-in splash picture for the language.
 QString splashPicture(const QString &language);
 
+// How much of the program's own diagnostics the log keeps: the setting
+// "Log/Level", "info" (the default) or "debug".
+enum class LogLevel { Info, Debug };
+LogLevel parseLogLevel(const QString &text);
+
+// Where a Qt message goes. The console stays quiet in normal use: debug and
+// info lines reach the log file only at the debug level, warnings always
+// reach the log file, and only critical and fatal ones are also printed.
+struct MessageRoute
+{
+    bool toLog = false;
+    bool toConsole = false;
+};
+MessageRoute routeMessage(QtMsgType type, LogLevel level);
+
+// Installs the process's Qt message handler that follows routeMessage at the
+// level last set (Info until then). Messages that come before the
+// application object exists are not logged (the log's folder is not known).
+// Returns the handler it replaced.
+QtMessageHandler installMessageHandler();
+void setLogLevel(LogLevel level);
 
 } // namespace PelkoStartup

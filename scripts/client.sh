@@ -2,10 +2,13 @@
 # Sets up, builds and starts the client. On the first run it also lays out a
 # small sample installation in build/bin: a local account-system store with a
 # few devices and groups (imported with DataMigrate), local login mode, and
-# the list of offered languages.
+# the list of offered languages. Builds only the client, the import tool, the
+# translations and the style (the libraries follow); scripts/test.sh builds
+# the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
+PELKO_TARGETS="pelkoclient DataMigrate pelkoclient_translations cfgparser_style" \
+    scripts/setup.sh build
 bin=build/bin
 if [ ! -x "$bin/pelkoclient" ]; then
     echo "The client program (pelkoclient) does not exist yet; the libraries that do exist were built into build/bin."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs (only those missing),
 # then configures and builds into build/ (or $1) with CMake and Ninja.
-# Extra arguments go to CMake.
+# Extra arguments go to CMake. PELKO_TARGETS, when set, names the targets to
+# build (separated by spaces); otherwise everything is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +31,8 @@ builddir=${1:-build}
 shift || true
 jobs=$(nproc)
 cmake -S . -B "$builddir" -G Ninja "$@" >/dev/null
-cmake --build "$builddir" -j "$jobs"
+targets=()
+for t in ${PELKO_TARGETS:-}; do
+    targets+=(--target "$t")
+done
+cmake --build "$builddir" -j "$jobs" "${targets[@]}"

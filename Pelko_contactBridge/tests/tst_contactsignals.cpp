@@ -96,10 +96,23 @@ private slots:
         QCOMPARE(anySignal.count(), 0);
     }
 
-    void sendWithoutReceiversDoesNothing()
+    void sendWithoutReceiversLeavesNothingBehind()
     {
-        ContactSignals::instance()->sendShowAlarmMapVideoPage("a", "b", true);
-        ContactSignals::instance()->sendGetAreaUnhandleAlarmCount("a");
+        ContactSignals *bridge = ContactSignals::instance();
+        bridge->sendShowAlarmMapVideoPage("a", "b", true);
+        bridge->sendGetAreaUnhandleAlarmCount("a");
+        QCOMPARE(ContactSignals::instance(), bridge);
+
+        // Nothing was queued for later: a receiver connected now gets only
+        // what is sent after it.
+        QSignalSpy video(bridge, &ContactSignals::signalAlarmMapVideoPage);
+        QSignalSpy count(bridge, &ContactSignals::signalGetAreaUnhandleAlarmCount);
+        QCoreApplication::processEvents();
+        QCOMPARE(video.count(), 0);
+        QCOMPARE(count.count(), 0);
+        bridge->sendGetAreaUnhandleAlarmCount("c");
+        QCOMPARE(count.count(), 1);
+        QCOMPARE(count.first(), QVariantList({"c"}));
     }
 
     void releaseThenInstanceGivesFreshObject()

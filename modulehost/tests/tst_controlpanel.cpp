@@ -132,6 +132,33 @@ private slots:
         QVERIFY(icon->isVisible());
         QCOMPARE(title->y(), 80);
     }
+
+    void hoverShowsTheWholeDescriptionOfEachTile()
+    {
+        ControlPanel panel;
+        // The client's style sheet gives every text this font.
+        panel.setStyleSheet(QStringLiteral("* { font-family: \"DejaVu Sans\"; font-size: 12px; }"));
+        panel.resize(1200, 800);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        for (PanelButton *tile : panel.findChildren<PanelButton *>()) {
+            if (!tile->isVisible()) // the alarm tiles after a local login
+                continue;
+            auto *description = tile->findChild<QLabel *>(QStringLiteral("_desLabel"));
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(tile, &enter);
+            const QString name = tile->objectName();
+            QVERIFY2(description->isVisible(), qPrintable(name));
+            QVERIFY2(description->height() >= description->heightForWidth(description->width()),
+                     qPrintable(name));
+            QVERIFY2(tile->rect().contains(description->geometry()), qPrintable(name));
+            const QRect title =
+                tile->findChild<QLabel *>(QStringLiteral("_btnTitleLabel"))->geometry();
+            QVERIFY2(title.top() >= 0, qPrintable(name));
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(tile, &leave);
+        }
+    }
 };
 
 QTEST_MAIN(tst_ControlPanel)

@@ -111,6 +111,7 @@ private slots:
         QTest::newRow("bus error") << "bus" << false << SIGBUS;
         QTest::newRow("illegal instruction") << "ill" << false << SIGILL;
         QTest::newRow("stack overflow") << "overflow" << false << SIGSEGV;
+        QTest::newRow("stack overflow in a thread") << "overflow" << true << SIGSEGV;
     }
     void crashLeavesOwnerOnlyReport()
     {

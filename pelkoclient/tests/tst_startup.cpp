@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <logkeeper/qlogger.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,18 +26,18 @@ private slots:
         const QStringList both{QStringLiteral("zh_cn"), QStringLiteral("en_us")};
         QTest::newRow("no supported list: nothing")
             << QStringList() << "zh_cn" << QStringList{"zh-CN"} << QString() << false;
-        QTest::newRow("follows system zh-CN") << both << "C" << QStringList{"zh-CN", "en-US"}
-                                              << "zh_cn" << true;
+        QTest::newRow("follows system zh-CN")
+            << both << "C" << QStringList{"zh-CN", "en-US"} << "zh_cn" << true;
         QTest::newRow("first listed system language wins")
             << both << "C" << QStringList{"de-DE", "en-US", "zh-CN"} << "en_us" << false;
         QTest::newRow("no system language listed: en_us")
             << both << "C" << QStringList{"de-DE", "fr"} << "en_us" << false;
         QTest::newRow("comparison is case-sensitive after lowering the system's")
             << QStringList{"zh_CN"} << "C" << QStringList{"zh-CN"} << "en_us" << false;
-        QTest::newRow("override en_us") << both << "en_us" << QStringList{"zh-CN"} << "en_us"
-                                        << false;
-        QTest::newRow("override zh_cn") << both << "zh_cn" << QStringList{"en-US"} << "zh_cn"
-                                        << true;
+        QTest::newRow("override en_us")
+            << both << "en_us" << QStringList{"zh-CN"} << "en_us" << false;
+        QTest::newRow("override zh_cn")
+            << both << "zh_cn" << QStringList{"en-US"} << "zh_cn" << true;
         QTest::newRow("unlisted override stays, untranslated")
             << both << "fr_fr" << QStringList{"zh-CN"} << "fr_fr" << false;
         QTest::newRow("en-prefixed listed language is never loaded")
@@ -129,8 +131,8 @@ private slots:
 
         // The client's own Chinese file, built with the program, stands in
         // for both files.
-        const QString built = QCoreApplication::applicationDirPath()
-            + QStringLiteral("/languages/pelkoclient_zh_cn.qm");
+        const QString built = QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/languages/pelkoclient_zh_cn.qm");
         QVERIFY2(QFile::exists(built), qPrintable(built));
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -152,20 +154,101 @@ private slots:
         QCoreApplication::removeTranslator(&qt);
     }
 
+    void builtLanguageFolderLoadsChinese_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("start-up") << "QObject"
+                                  << "Pelko has been running!"
+                                  << "Pelko 已在运行！";
+        QTest::newRow("window title") << "PelkoCore::private_impl::MainWindow"
+                                      << "Brenlow Pelko Ostrel"
+                                      << "Brenlow Pelko Ostrel 视频监控客户端";
+        QTest::newRow("System Config") << "PARSERCFG::systemconfigdlg"
+                                       << "System Config"
+                                       << "系统配置";
+        QTest::newRow("About") << "PARSERCFG::AboutDlg"
+                               << "About"
+                               << "关于";
+        QTest::newRow("standard button") << "PARSERCFG::PelkomessageBox"
+                                         << "Cancel"
+                                         << "取消";
+    }
     void builtLanguageFolderLoadsChinese()
     {
+        QFETCH(QString, context);
+        QFETCH(QString, text);
+        QFETCH(QString, chinese);
         // The program's and Qt's files, as the build lays them out beside the program.
         QTranslator program;
         QTranslator qt;
         QVERIFY(installTranslators(QCoreApplication::instance(), program, qt,
-                                   QCoreApplication::applicationDirPath()
-                                       + QStringLiteral("/languages"),
+                                   QCoreApplication::applicationDirPath() +
+                                       QStringLiteral("/languages"),
                                    QStringLiteral("zh_cn")));
-        QCOMPARE(QCoreApplication::translate("QObject", "Pelko has been running!"),
-                 QStringLiteral("Pelko 已在运行！"));
+        QCOMPARE(
+            QCoreApplication::translate(context.toLatin1().constData(), text.toUtf8().constData()),
+            chinese);
         QVERIFY(!qt.isEmpty());
         QCoreApplication::removeTranslator(&program);
         QCoreApplication::removeTranslator(&qt);
+    }
+
+    void routesMessagesAwayFromTheConsole_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("debugLevel");
+        QTest::addColumn<bool>("toLog");
+        QTest::addColumn<bool>("toConsole");
+        QTest::newRow("debug, normal use") << int(QtDebugMsg) << false << false << false;
+        QTest::newRow("info, normal use") << int(QtInfoMsg) << false << false << false;
+        QTest::newRow("debug, debug level") << int(QtDebugMsg) << true << true << false;
+        QTest::newRow("warning") << int(QtWarningMsg) << false << true << false;
+        QTest::newRow("critical") << int(QtCriticalMsg) << false << true << true;
+    }
+    void routesMessagesAwayFromTheConsole()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, debugLevel);
+        QFETCH(bool, toLog);
+        QFETCH(bool, toConsole);
+        const MessageRoute route =
+            routeMessage(QtMsgType(type), debugLevel ? LogLevel::Debug : LogLevel::Info);
+        QCOMPARE(route.toLog, toLog);
+        QCOMPARE(route.toConsole, toConsole);
+    }
+
+    void readsTheLogLevelSetting()
+    {
+        QCOMPARE(parseLogLevel(QString()), LogLevel::Info);
+        QCOMPARE(parseLogLevel(QStringLiteral("info")), LogLevel::Info);
+        QCOMPARE(parseLogLevel(QStringLiteral(" Debug ")), LogLevel::Debug);
+        QCOMPARE(parseLogLevel(QStringLiteral("verbose")), LogLevel::Info);
+    }
+
+    void debugLinesReachTheLogOnlyAtTheDebugLevel()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("client.log"));
+        QVERIFY(QLogger::instance()->setLogFile(path));
+        const QtMessageHandler previous = installMessageHandler();
+        setLogLevel(LogLevel::Info);
+        qDebug("line at the info level");
+        qWarning("a warning");
+        setLogLevel(LogLevel::Debug);
+        qDebug("line at the debug level");
+        setLogLevel(LogLevel::Info);
+        qInstallMessageHandler(previous);
+        QLogger::release();
+
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY(!text.contains("line at the info level"));
+        QVERIFY(text.contains("WARN  a warning"));
+        QVERIFY(text.contains("DEBUG line at the debug level"));
     }
 };
 

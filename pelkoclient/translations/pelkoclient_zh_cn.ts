@@ -13,6 +13,115 @@
     </message>
   </context>
   <context>
+    <name>PARSERCFG::AboutDlg</name>
+    <message>
+      <source>About</source>
+      <translation>关于</translation>
+    </message>
+    <message>
+      <source>Brenlow Pelko Ostrel</source>
+      <translation>Brenlow Pelko Ostrel 视频监控客户端</translation>
+    </message>
+    <message>
+      <source>Version %1</source>
+      <translation>版本 %1</translation>
+    </message>
+    <message>
+      <source>Copyright (C) Brenlow. All rights reserved.</source>
+      <translation>版权所有 (C) Brenlow。保留所有权利。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>PARSERCFG::PelkomessageBox</name>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Yes</source>
+      <translation>是</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Don&apos;t Save</source>
+      <translation>不保存</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>否</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>关闭</translation>
+    </message>
+  </context>
+  <context>
+    <name>PARSERCFG::systemconfigdlg</name>
+    <message>
+      <source>Main Stream</source>
+      <translation>主码流</translation>
+    </message>
+    <message>
+      <source>Sub Stream</source>
+      <translation>子码流</translation>
+    </message>
+    <message>
+      <source>System Config</source>
+      <translation>系统配置</translation>
+    </message>
+    <message>
+      <source>./RecordDir/</source>
+      <translation>./RecordDir/</translation>
+    </message>
+    <message>
+      <source>Browse...</source>
+      <translation>浏览...</translation>
+    </message>
+    <message>
+      <source>Record Path:</source>
+      <translation>录像路径：</translation>
+    </message>
+    <message>
+      <source>Live Stream:</source>
+      <translation>实时码流：</translation>
+    </message>
+    <message>
+      <source>Video Wall Stream:</source>
+      <translation>电视墙码流：</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Save config fail! Please check the file permission.</source>
+      <translation>保存配置失败！请检查文件权限。</translation>
+    </message>
+    <message>
+      <source>Record Path</source>
+      <translation>录像路径</translation>
+    </message>
+    <message>
+      <source>Input can&apos;t be &apos; or \ !</source>
+      <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+  </context>
+  <context>
     <name>PelkoCore::ActionMngr</name>
     <message>
       <source>Show</source>
@@ -117,7 +226,7 @@
     <name>PelkoCore::private_impl::MainWindow</name>
     <message>
       <source>Brenlow Pelko Ostrel</source>
-      <translation>Brenlow Pelko Ostrel</translation>
+      <translation>Brenlow Pelko Ostrel 视频监控客户端</translation>
     </message>
     <message>
       <source>Mininium</source>
@@ -165,6 +274,10 @@
   </context>
   <context>
     <name>QObject</name>
+    <message>
+      <source>No system keyring is available: the password will not be saved.</source>
+      <translation>系统密钥环不可用：密码不会被保存。</translation>
+    </message>
     <message>
       <source>Pelko</source>
       <translation>Pelko</translation>

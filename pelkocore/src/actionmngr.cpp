@@ -1,6 +1,7 @@
 #include "actionmngr_p.h"
 
 #include "mainmenucontainer_p.h"
+#include <pelkocore/icore.h>
 
 #include <cfgparser/aboutdlg.h>
 #include <cfgparser/pelkomessagebox.h>
@@ -24,8 +25,8 @@ ActionMngr *ActionMngr::instance()
 void ActionMngr::createMenus(QWidget *parent)
 {
     m_menus = new private_impl::MainMenuContainer(parent);
-    for (QAction *view : {m_menus->controlPanelAction, m_menus->mainViewAction,
-                          m_menus->videoPlaybackAction})
+    for (QAction *view :
+         {m_menus->controlPanelAction, m_menus->mainViewAction, m_menus->videoPlaybackAction})
         connect(view, &QAction::triggered, this, &ActionMngr::slotViewAction);
     connect(m_menus->chineseAction, &QAction::triggered, this, &ActionMngr::slotCnLangClicked);
     connect(m_menus->englishAction, &QAction::triggered, this, &ActionMngr::slotUsLangClicked);
@@ -85,13 +86,13 @@ void ActionMngr::slotUsLangClicked()
 
 void ActionMngr::slotAboutClicked()
 {
-    PARSERCFG::AboutDlg dlg(nullptr);
+    PARSERCFG::AboutDlg dlg(ICore::mainWindow());
     dlg.exec();
 }
 
 void ActionMngr::slotSconfigClicked()
 {
-    PARSERCFG::systemconfigdlg dlg(nullptr);
+    PARSERCFG::systemconfigdlg dlg(ICore::mainWindow());
     dlg.exec();
 }
 
@@ -101,8 +102,8 @@ void ActionMngr::slotHandbookClicked()
     // file that is not there; a missing handbook is caught here.
     const QString path = handbookPath();
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        PARSERCFG::PelkomessageBox::warning(nullptr, tr("Warn"), tr("No application open the file!"),
-                                            1);
+        PARSERCFG::PelkomessageBox::warning(ICore::mainWindow(), tr("Warn"),
+                                            tr("No application open the file!"), 1);
 }
 
 void ActionMngr::slotSetChecked(MODULEHost::TABFLAG flag)

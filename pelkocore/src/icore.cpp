@@ -56,7 +56,7 @@ void ICore::initSystemTray()
     m_tray->setApplication(s_mainWindow);
     connect(m_tray, &QSystemTrayIcon::activated, this, &ICore::slotTrayIconActivated);
     connect(m_tray, &PELKOLOGIN::PelkoSystemTray::sigWndShowMax, s_mainWindow,
-            &private_impl::MainWindow::slotWndMax);
+            &private_impl::MainWindow::slotWndRestore);
     connect(m_tray, &PELKOLOGIN::PelkoSystemTray::sigWndExit, s_mainWindow, &QWidget::close);
     m_tray->setVisible(true);
 }
@@ -71,9 +71,7 @@ void ICore::slotTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (int(reason) != kDoubleClick || !s_mainWindow || !s_mainWindow->isMinimized())
         return;
-    s_mainWindow->activateWindow();
-    s_mainWindow->showNormal();
-    s_mainWindow->applyWindowState(Qt::WindowNoState);
+    s_mainWindow->slotWndRestore();
 }
 
 } // namespace PelkoCore

@@ -1,10 +1,10 @@
 #include "mainwindow_p.h"
 
 #include "actionmngr_p.h"
-#include <pelkocore/icore.h>
 #include "mainmenucontainer_p.h"
 #include "toolviewspace_p.h"
 #include "workspace_p.h"
+#include <pelkocore/icore.h>
 
 #include <cfgparser/pelkomessagebox.h>
 #include <cfgparser/systemconfig.h>
@@ -33,8 +33,7 @@ constexpr int kTitleArea = 25;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent)
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
     buildForm();
     m_core = new ICore(this);
@@ -43,8 +42,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_globalSettings = tools->globalSettings();
 
     setFocusPolicy(Qt::ClickFocus);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint);
     setWindowState(Qt::WindowNoState);
     setWindowTitle(tr("Brenlow Pelko Ostrel"));
     setWindowIcon(QIcon(QStringLiteral(":/images/pelko.ico")));
@@ -103,8 +102,7 @@ void MainWindow::buildForm()
     const QMargins defaults = titleRow->contentsMargins();
     titleRow->setContentsMargins(defaults.left(), defaults.top(), 8, defaults.bottom());
     titleRow->addItem(new QSpacerItem(78, 14, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 0);
-    titleRow->addItem(new QSpacerItem(263, 14, QSizePolicy::Expanding, QSizePolicy::Minimum), 0,
-                      1);
+    titleRow->addItem(new QSpacerItem(263, 14, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
     m_titleLabel = new QLabel(m_titleWid);
     m_titleLabel->setObjectName(QStringLiteral("_titleLabel"));
     QFont titleFont = m_titleLabel->font();
@@ -113,8 +111,7 @@ void MainWindow::buildForm()
     titleFont.setUnderline(false);
     m_titleLabel->setFont(titleFont);
     titleRow->addWidget(m_titleLabel, 0, 2);
-    titleRow->addItem(new QSpacerItem(262, 14, QSizePolicy::Expanding, QSizePolicy::Minimum), 0,
-                      3);
+    titleRow->addItem(new QSpacerItem(262, 14, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
     const auto button = [this](const char *name) {
         auto *b = new QPushButton(m_titleWid);
         b->setObjectName(QLatin1String(name));
@@ -154,8 +151,7 @@ void MainWindow::initializeMenus()
     ActionMngr *actions = ActionMngr::instance();
     actions->createMenus(m_titleWid);
     connect(actions->menus()->exitAction, &QAction::triggered, this, &MainWindow::closeWindow);
-    connect(actions->menus()->fullScreenAction, &QAction::triggered, this,
-            &MainWindow::slotWndMax);
+    connect(actions->menus()->fullScreenAction, &QAction::triggered, this, &MainWindow::slotWndMax);
 }
 
 void MainWindow::createToolViews()
@@ -181,23 +177,24 @@ void MainWindow::addToolViews(const QList<MODULEHost::IToolView *> &views)
 
 QString MainWindow::buttonStyle(const char *image) const
 {
-    const QString sheet = QStringLiteral(
-        "QPushButton {border-image:url(%1/images/%2_normal.png)}"
-        "QPushButton:hover:!pressed {border-image:url(%1/images/%2_hover.png)}"
-        "QPushButton:pressed {border-image:url(%1/images/%2_pressed.png)}");
+    const QString sheet =
+        QStringLiteral("QPushButton {border-image:url(%1/images/%2_normal.png)}"
+                       "QPushButton:hover:!pressed {border-image:url(%1/images/%2_hover.png)}"
+                       "QPushButton:pressed {border-image:url(%1/images/%2_pressed.png)}");
     return sheet.arg(PARSERCFG::SystemConfig::instance()->stylePath(), QLatin1String(image));
 }
 
 void MainWindow::displayMainUI()
 {
-    if (!m_settings
-        || !restoreGeometry(
+    if (!m_settings ||
+        !restoreGeometry(
             m_settings->value(QStringLiteral("MainWindow/WindowGeometry")).toByteArray()))
         showNormal();
-    const int state = m_settings ? m_settings->value(QStringLiteral("MainWindow/WindowState"),
-                                                     int(windowState()))
-                                       .toInt()
-                                 : int(windowState());
+    m_normalGeometry = geometry();
+    const int state =
+        m_settings ? m_settings->value(QStringLiteral("MainWindow/WindowState"), int(windowState()))
+                         .toInt()
+                   : int(windowState());
     setWindowState(Qt::WindowStates(state));
     applyWindowState(state);
     m_closeBtn->setStyleSheet(buttonStyle("btn_close"));
@@ -208,9 +205,14 @@ void MainWindow::displayMainUI()
 void MainWindow::applyWindowState(int state)
 {
     QAction *fullScreen = ActionMngr::instance()->menus()
-        ? ActionMngr::instance()->menus()->fullScreenAction
-        : nullptr;
+                              ? ActionMngr::instance()->menus()->fullScreenAction
+                              : nullptr;
+    const bool wasFullScreen = windowState() & Qt::WindowFullScreen;
     if (state == Qt::WindowFullScreen || state == Qt::WindowMaximized) {
+        // Some platforms and window managers leave a restored window screen-sized:
+        // the geometry from before comes back explicitly.
+        if (!wasFullScreen && !isMinimized())
+            m_normalGeometry = geometry();
         m_maxBtn->setStyleSheet(buttonStyle("btn_normal"));
         m_maxBtn->setToolTip(tr("Restore"));
         setWindowState(Qt::WindowFullScreen);
@@ -220,6 +222,8 @@ void MainWindow::applyWindowState(int state)
         m_maxBtn->setStyleSheet(buttonStyle("btn_max"));
         m_maxBtn->setToolTip(tr("Maxinium"));
         setWindowState(Qt::WindowNoState);
+        if (wasFullScreen && m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
         if (fullScreen)
             fullScreen->setChecked(false);
     }
@@ -227,8 +231,8 @@ void MainWindow::applyWindowState(int state)
 
 void MainWindow::slotWndMax()
 {
-    applyWindowState(windowState() == Qt::WindowFullScreen ? Qt::WindowNoState
-                                                            : Qt::WindowFullScreen);
+    // An active window's state also holds the active flag: test full screen alone.
+    applyWindowState(isFullScreen() ? Qt::WindowNoState : Qt::WindowFullScreen);
 }
 
 void MainWindow::slotWndNormal()
@@ -242,11 +246,20 @@ void MainWindow::slotWndMin()
     showMinimized();
 }
 
+void MainWindow::slotWndRestore()
+{
+    const bool fullScreen = m_stateBeforeMinimize & Qt::WindowFullScreen;
+    applyWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::slotLanguageChanged(QString lang)
 {
     PelkoToolExt::PelkoToolManager *tools = PelkoToolExt::PelkoToolManager::instance();
-    QLogger::LogInfo(QStringLiteral("change language to :") + lang
-                     + QStringLiteral(" current language is:") + tools->uiLanguages());
+    QLogger::LogInfo(QStringLiteral("change language to :") + lang +
+                     QStringLiteral(" current language is:") + tools->uiLanguages());
     if (lang == tools->uiLanguages()) {
         QLogger::LogInfo("clicked the same lang");
         return;
@@ -294,7 +307,7 @@ void MainWindow::startDrag(const QPoint &globalPos)
 
 bool MainWindow::dragTo(const QPoint &globalPos)
 {
-    if (!m_dragging || !hasFocus() || windowState() == Qt::WindowFullScreen)
+    if (!m_dragging || !hasFocus() || isFullScreen())
         return false;
     move(globalPos - m_dragOffset);
     return true;
@@ -336,8 +349,8 @@ void MainWindow::mouseMoveEvent(QMouseEvent *event)
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && event->pos().y() >= 0
-        && event->pos().y() <= kTitleArea) {
+    if (event->button() == Qt::LeftButton && event->pos().y() >= 0 &&
+        event->pos().y() <= kTitleArea) {
         slotWndMax();
         event->accept();
     } else {
@@ -347,7 +360,7 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && windowState() == Qt::WindowFullScreen) {
+    if (event->key() == Qt::Key_Escape && isFullScreen()) {
         showNormal();
         applyWindowState(Qt::WindowNoState);
         event->accept();
@@ -377,6 +390,10 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::customEvent(QEvent *event)
 {
     if (event->type() == kGeometryNudge) {
+        // Resizing a full-screen window would silently drop its full-screen
+        // state (it would then stay screen-sized when restored).
+        if (windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
+            return;
         const QRect g = geometry();
         setGeometry(g.adjusted(0, 0, 0, -1));
         setGeometry(g);
@@ -390,8 +407,10 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange)
         return;
     const int state = int(windowState());
-    if (state != m_lastState && state != Qt::WindowMinimized)
+    if (state != m_lastState && !(state & Qt::WindowMinimized))
         QCoreApplication::postEvent(this, new QEvent(kGeometryNudge), Qt::HighEventPriority);
+    if ((state & Qt::WindowMinimized) && !(m_lastState & Qt::WindowMinimized))
+        m_stateBeforeMinimize = m_lastState;
     m_lastState = state;
 }
 

@@ -55,6 +55,9 @@ public slots:
     void slotWndNormal();
     void slotWndMax();
     void slotWndMin();
+    // Brings a minimized window back as it was before: full screen, or
+    // normal with its geometry (the tray's Main Panel and double click).
+    void slotWndRestore();
     void slotLanguageChanged(QString lang);
     void closeWindow();
     void slotMousePress(QPoint mouseGloblePos);
@@ -96,6 +99,9 @@ private:
     QPoint m_dragOffset;
     MODULEHost::IToolView *m_playback = nullptr;
     int m_lastState = 0;
+    // The state before the latest minimize, and the geometry before full screen.
+    int m_stateBeforeMinimize = 0;
+    QRect m_normalGeometry;
     bool m_coresReleased = false;
 };
 

@@ -1,22 +1,23 @@
 #include "actionmngr_p.h"
 #include "fakeview.h"
-#include <pelkocore/icore.h>
 #include "mainmenucontainer_p.h"
 #include "mainwindow_p.h"
 #include "toolviewspace_p.h"
+#include <pelkocore/icore.h>
 
 #include <modulehost/controlpanel.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -27,6 +28,28 @@ using PelkoCore::private_impl::MainWindow;
 using PelkoCore::private_impl::ToolViewSpace;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
+
+// Counts the events of one type that reach the watched object.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject *watched, QEvent::Type type) : m_type(type)
+    {
+        watched->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
 
 class tst_MainWindow : public QObject
 {
@@ -149,6 +172,86 @@ private slots:
         QVERIFY(!menus()->fullScreenAction->isChecked());
     }
 
+    void settlesGeometryAfterEachStateChangeButMinimize()
+    {
+        // The window's own event (1200) that makes it settle its geometry.
+        EventCounter settle(m_window, QEvent::Type(1200));
+        const auto settled = [&] {
+            QCoreApplication::sendPostedEvents(m_window);
+            return settle.count;
+        };
+        m_window->slotWndMin();
+        QCOMPARE(settled(), 0);
+        m_window->slotWndNormal();
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        // The state change, and the show the platform may send with it.
+        QVERIFY(settled() >= 1);
+        settle.count = 0;
+        m_window->slotWndMax();
+        QCOMPARE(settled(), 1);
+        m_window->slotWndMax();
+        QCOMPARE(settled(), 2);
+        m_window->slotWndMin();
+        QCOMPARE(settled(), 2);
+    }
+
+    void leavingFullScreenRestoresTheGeometryFromBefore_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("maximize button") << QStringLiteral("button");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("double click in the title") << QStringLiteral("double click");
+        QTest::newRow("Full Screen entry") << QStringLiteral("entry");
+    }
+    void leavingFullScreenRestoresTheGeometryFromBefore()
+    {
+        QFETCH(QString, way);
+        const QRect before(60, 50, 1000, 740);
+        m_window->setGeometry(before);
+        m_window->slotWndMax();
+        QCOMPARE(m_window->windowState(), Qt::WindowFullScreen);
+        QCoreApplication::sendPostedEvents(m_window);
+        if (way == QLatin1String("button"))
+            QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("_maxBtn")),
+                              Qt::LeftButton);
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        else if (way == QLatin1String("double click"))
+            QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(500, 10));
+        else
+            menus()->fullScreenAction->trigger();
+        QCoreApplication::sendPostedEvents(m_window);
+        QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+        QCOMPARE(m_window->geometry(), before);
+    }
+
+    void restoreFromMinimizedBringsBackTheStateBefore_data()
+    {
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("normal") << false;
+        QTest::newRow("full screen") << true;
+    }
+    void restoreFromMinimizedBringsBackTheStateBefore()
+    {
+        QFETCH(bool, fullScreen);
+        const QRect before(70, 40, 990, 730);
+        m_window->setGeometry(before);
+        if (fullScreen)
+            m_window->slotWndMax();
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("_minBtn")),
+                          Qt::LeftButton);
+        QVERIFY(m_window->isMinimized());
+
+        // The tray's Main Panel and its double click both come here.
+        m_window->slotWndRestore();
+        QCoreApplication::sendPostedEvents(m_window);
+        QCOMPARE(m_window->windowState(), fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+        QCOMPARE(menus()->fullScreenAction->isChecked(), fullScreen);
+        if (fullScreen)
+            m_window->slotWndMax();
+        QCOMPARE(m_window->geometry(), before);
+    }
+
     void savedMaximizedStateOpensFullScreen()
     {
         m_settings->setValue(QStringLiteral("MainWindow/WindowState"), 2);
@@ -248,7 +351,8 @@ private slots:
         QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
         QCOMPARE(responder.last().title, QStringLiteral("Languages"));
         QCOMPARE(responder.last().text,
-                 QStringLiteral("Software will restart for the language change to take effect right now."));
+                 QStringLiteral(
+                     "Software will restart for the language change to take effect right now."));
         QCOMPARE(responder.last().buttons, 3);
         QVERIFY(responder.last().cancelFlag);
         QVERIFY(!m_settings->contains(QStringLiteral("OverrideLanguage")));
@@ -300,8 +404,15 @@ private slots:
     void aboutAndSystemConfigOpenTheirDialogs()
     {
         ModalResponder responder;
+        // They belong to the main window, so they stay above it.
+        QList<QWidget *> parents;
+        responder.setDialogHandler([&](QDialog *dialog) {
+            parents << dialog->parentWidget();
+            return 0;
+        });
         menus()->aboutAction->trigger();
         menus()->systemConfigAction->trigger();
+        QCOMPARE(parents, (QList<QWidget *>{m_window, m_window}));
         const QVector<ModalRequest> dialogs = responder.requests(ModalRequest::Dialog);
         QCOMPARE(dialogs.size(), 2);
         QVERIFY(dialogs.at(0).icon.contains(QLatin1String("AboutDlg")));
@@ -323,8 +434,8 @@ private slots:
     void chineseTranslationChangesMenuTexts()
     {
         QTranslator translator;
-        QVERIFY(translator.load(QCoreApplication::applicationDirPath()
-                                + QStringLiteral("/languages/pelkoclient_zh_cn.qm")));
+        QVERIFY(translator.load(QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/languages/pelkoclient_zh_cn.qm")));
         QCoreApplication::installTranslator(&translator);
         MainWindow *window = makeWindow();
         QStringList titles;

@@ -78,15 +78,15 @@ QString badAddressText()
     return QObject::tr("Server ip error, Please correct and try again.");
 }
 
-QString badPortText()
-{
-    return QObject::tr("Server port error, Please correct and try again.");
-}
-
 QString wrongCombinationText()
 {
     return QObject::tr(
         "There was an error with your UserName/Password combination. Please try again.");
+}
+
+QString noKeyringText()
+{
+    return QObject::tr("No system keyring is available: the password will not be saved.");
 }
 
 quint16 parsePort(const QString &portText)
@@ -96,8 +96,7 @@ quint16 parsePort(const QString &portText)
     return ok && port >= 1 && port <= 65535 ? quint16(port) : 0;
 }
 
-InputProblem checkServerInput(const QString &user, const QString &password, bool addressValid,
-                              const QString &portText)
+InputProblem checkServerInput(const QString &user, const QString &password, bool addressValid)
 {
     if (user.isEmpty())
         return {LoginField::User, missingUserText()};
@@ -105,8 +104,6 @@ InputProblem checkServerInput(const QString &user, const QString &password, bool
         return {LoginField::Password, missingPasswordText()};
     if (!addressValid)
         return {LoginField::Address, badAddressText()};
-    if (parsePort(portText) == 0)
-        return {LoginField::Port, badPortText()};
     return {};
 }
 

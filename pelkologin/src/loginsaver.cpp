@@ -81,6 +81,11 @@ void LoginSaver::createTables()
     query.exec(QStringLiteral("create table logininfo ( currentuser text, autologin int)"));
 }
 
+bool LoginSaver::canSavePasswords()
+{
+    return m_keys && !m_keys->sealingKey().isEmpty();
+}
+
 QString LoginSaver::sealPassword(const QString &password)
 {
     if (password.isEmpty() || !m_keys)

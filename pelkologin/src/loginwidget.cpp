@@ -1,5 +1,5 @@
-#include <pelkologin/loginwidget.h>
 #include "ui_loginwidget.h"
+#include <pelkologin/loginwidget.h>
 
 #include <pelkologin/accountitem.h>
 #include <pelkologin/loginsaver.h>
@@ -11,6 +11,9 @@
 #include <pelkodatacenter/eventreceiver.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QListWidget>
@@ -18,7 +21,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyledItemDelegate>
-#include <QTimerEvent>
+#include <QThread>
 #include <QToolTip>
 
 namespace PELKOLOGIN {
@@ -34,7 +37,6 @@ const QString DefaultPort = QStringLiteral("13500");
 
 // Seconds shown before the automatic login runs.
 constexpr int AutoLoginSeconds = 3;
-constexpr int CountdownTickMs = 1000;
 // Wider desktops are usually two screens side by side: centre on the left one.
 constexpr int WideDesktop = 1920;
 
@@ -68,12 +70,14 @@ LoginWidget::LoginWidget(QWidget *parent) : QDialog(parent), ui(new Ui::LoginWid
 {
     ui->setupUi(this);
     initProperty();
+    setCountdownTick(new CountdownTick);
 
     connect(ui->pushButtoncancel, &QPushButton::clicked, this, &LoginWidget::slotCancel);
     connect(ui->pushButtonCancel_style2, &QPushButton::clicked, this, &LoginWidget::slotCancel);
     connect(ui->pushButtonlogin, &QPushButton::clicked, this, &LoginWidget::Login);
     connect(ui->pushButtonLogin_style2, &QPushButton::clicked, this, &LoginWidget::Login);
     connect(ui->comboBoxID, &QComboBox::editTextChanged, this, &LoginWidget::textChanged);
+    connect(ui->checkBoxsave, &QCheckBox::toggled, this, &LoginWidget::savePasswordToggled);
 
     on__advanceconfigBtn_clicked();
 }
@@ -81,6 +85,12 @@ LoginWidget::LoginWidget(QWidget *parent) : QDialog(parent), ui(new Ui::LoginWid
 LoginWidget::~LoginWidget()
 {
     stopCountdown();
+    setWaiting(false);
+    // A connect that Cancel left behind ends within the connect time limit.
+    if (m_connectThread) {
+        m_connectThread->wait();
+        delete m_connectThread;
+    }
     // The drop-down list belongs to the combo box's popup and goes with it.
     delete ui;
 }
@@ -145,6 +155,11 @@ void LoginWidget::initProperty()
     m_dragging = false;
     m_shortShape = false;
     ui->stackedWidget->setCurrentIndex(local ? 1 : 0);
+    // Enter submits the page that is shown: only its Login is the default.
+    ui->pushButtonlogin->setDefault(!local);
+    ui->pushButtonLogin_style2->setDefault(local);
+    // Enter in the user field submits; it must not add the name as a row.
+    ui->comboBoxID->setInsertPolicy(QComboBox::NoInsert);
     if (local)
         ui->lineEdit_user_style2->setText(setting(KeyLocalUser, QStringLiteral("vqz")).toString());
     ui->_lineEditPort->setValidator(new QIntValidator(1, 65535, ui->_lineEditPort));
@@ -192,7 +207,7 @@ int LoginWidget::showWnd()
         ui->checkBoxauto->setChecked(true);
         m_countdown.start(AutoLoginSeconds);
         ui->pushButtonlogin->setText(m_countdown.buttonText());
-        m_timerId = startTimer(CountdownTickMs, Qt::CoarseTimer);
+        m_tick->start();
     }
     return exec();
 }
@@ -214,8 +229,6 @@ QWidget *LoginWidget::serverField(LoginField field) const
         return ui->lineEditpassword;
     case LoginField::Address:
         return ui->_ipEdit;
-    case LoginField::Port:
-        return ui->_lineEditPort;
     case LoginField::None:
         break;
     }
@@ -233,8 +246,7 @@ void LoginWidget::slotServerLogin()
         return;
     const QString user = ui->comboBoxID->currentText();
     const QString password = ui->lineEditpassword->text();
-    const InputProblem problem =
-        checkServerInput(user, password, ui->_ipEdit->isipvalid(), ui->_lineEditPort->text());
+    const InputProblem problem = checkServerInput(user, password, ui->_ipEdit->isipvalid());
     if (!problem.ok()) {
         // The address and port rows are cut away in the short shape.
         if (problem.needsFullShape() && m_shortShape)
@@ -244,17 +256,30 @@ void LoginWidget::slotServerLogin()
     }
 
     m_loginRunning = true;
-    ScopeExit done{[this] { m_loginRunning = false; }};
+    m_loginCancelled = false;
+    setWaiting(true);
+    ScopeExit done{[this] {
+        setWaiting(false);
+        m_loginRunning = false;
+    }};
     const QString ip = ui->_ipEdit->text();
     const QString portText = ui->_lineEditPort->text();
     auto *core = DATACore::UserManagerCore::instance();
-    if (!core->ExportInterFace(DATACore::EventReceiver::instance(), ip, parsePort(portText),
-                               true)) {
+    const bool connected = connectToServer(ip, parsePort(portText));
+    if (m_loginCancelled)
+        return;
+    if (!connected) {
+        setWaiting(false);
         PARSERCFG::PelkomessageBox::error(this, QObject::tr("Error"),
                                           QObject::tr("Connect to server failed"), 1);
         return;
     }
-    if (!core->AccountLogin(user, password)) {
+    // The data center waits for the answers in a nested event loop.
+    const bool loggedIn = core->AccountLogin(user, password);
+    if (m_loginCancelled)
+        return;
+    setWaiting(false);
+    if (!loggedIn) {
         showFieldTip(ui->lineEditpassword, wrongCombinationText());
         return;
     }
@@ -278,6 +303,58 @@ void LoginWidget::slotServerLogin()
     accept();
 }
 
+void LoginWidget::savePasswordToggled(bool checked)
+{
+    if (!checked || m_keyringNoticeShown || LoginSaver::instance()->canSavePasswords())
+        return;
+    m_keyringNoticeShown = true;
+    showFieldTip(ui->checkBoxsave, noKeyringText());
+}
+
+void LoginWidget::setWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    ui->pushButtonlogin->setEnabled(!waiting);
+    ui->pushButtonLogin_style2->setEnabled(!waiting);
+    // The busy arrow: Cancel stays usable while the login waits.
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool LoginWidget::connectToServer(const QString &ip, quint16 port)
+{
+    if (m_connectThread && !waitForConnect())
+        return false;
+    auto *core = DATACore::UserManagerCore::instance();
+    auto *receiver = DATACore::EventReceiver::instance();
+    m_connected = false;
+    // The GUI thread leaves the data center alone until this thread has ended.
+    m_connectThread = QThread::create([this, core, receiver, ip, port] {
+        m_connected = core->ExportInterFace(receiver, ip, short(port), true);
+    });
+    m_connectThread->start();
+    return waitForConnect() && m_connected;
+}
+
+bool LoginWidget::waitForConnect()
+{
+    QEventLoop loop;
+    connect(m_connectThread, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(this, &LoginWidget::loginWaitCancelled, &loop, &QEventLoop::quit);
+    if (!m_connectThread->isFinished())
+        loop.exec();
+    if (!m_connectThread->isFinished())
+        return false;
+    m_connectThread->wait();
+    delete m_connectThread;
+    m_connectThread = nullptr;
+    return true;
+}
+
 void LoginWidget::slotLocalLogin()
 {
     if (m_loginRunning)
@@ -298,18 +375,34 @@ void LoginWidget::slotLocalLogin()
                  problem.message);
 }
 
+void LoginWidget::setCountdownTick(CountdownTick *tick)
+{
+    if (m_tick) {
+        m_tick->stop();
+        delete m_tick;
+    }
+    m_tick = tick;
+    m_tick->setParent(this);
+    connect(m_tick, &CountdownTick::ticked, this, &LoginWidget::countdownTicked);
+}
+
 void LoginWidget::stopCountdown()
 {
-    if (m_timerId != -1) {
-        killTimer(m_timerId);
-        m_timerId = -1;
-    }
+    if (m_tick)
+        m_tick->stop();
     m_countdown.stop();
 }
 
 void LoginWidget::slotCancel()
 {
-    if (m_timerId != -1) {
+    if (m_loginRunning) {
+        // Ends the wait for the connect at once; an answer already asked of
+        // the server is dropped when it comes.
+        m_loginCancelled = true;
+        emit loginWaitCancelled();
+        return;
+    }
+    if (m_countdown.isRunning()) {
         stopCountdown();
         ui->pushButtonlogin->setText(QObject::tr("login"));
         return;
@@ -317,12 +410,10 @@ void LoginWidget::slotCancel()
     reject();
 }
 
-void LoginWidget::timerEvent(QTimerEvent *event)
+void LoginWidget::countdownTicked()
 {
-    if (event->timerId() != m_timerId) {
-        QDialog::timerEvent(event);
+    if (!m_countdown.isRunning())
         return;
-    }
     const bool due = m_countdown.tick();
     ui->pushButtonlogin->setText(m_countdown.buttonText());
     if (due) {

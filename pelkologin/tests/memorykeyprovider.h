@@ -24,6 +24,8 @@ public:
         return m_key;
     }
     QByteArray openingKey() override { return m_mode == Mode::NoKeyring ? QByteArray() : m_key; }
+    // The keyring goes away or comes back.
+    void setMode(Mode mode) { m_mode = mode; }
 
 private:
     Mode m_mode;

@@ -29,33 +29,24 @@ void tst_LoginInput::checksServerInputInFormOrder_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("addressValid");
-    QTest::addColumn<QString>("port");
     QTest::addColumn<LoginField>("field");
     QTest::addColumn<QString>("tip");
     QTest::addColumn<bool>("fullShape");
 
     const QString u = QStringLiteral("anna");
     const QString p = QStringLiteral("pw");
-    const QString port = QStringLiteral("13500");
-    QTest::newRow("all good") << u << p << true << port << LoginField::None << QString() << false;
+    QTest::newRow("all good") << u << p << true << LoginField::None << QString() << false;
     QTest::newRow("empty user first")
-        << QString() << QString() << false << QString() << LoginField::User
+        << QString() << QString() << false << LoginField::User
         << QStringLiteral("Missing user name. Please correct and try again.") << false;
     QTest::newRow("empty password")
-        << u << QString() << false << port << LoginField::Password
+        << u << QString() << false << LoginField::Password
         << QStringLiteral("Missing password. Please correct and try again.") << false;
-    QTest::newRow("bad address") << u << p << false << port << LoginField::Address
+    QTest::newRow("bad address") << u << p << false << LoginField::Address
                                  << QStringLiteral("Server ip error, Please correct and try again.")
                                  << true;
-    const QString portTip = QStringLiteral("Server port error, Please correct and try again.");
-    QTest::newRow("empty port") << u << p << true << QString() << LoginField::Port << portTip
-                                << true;
-    QTest::newRow("port 0") << u << p << true << QStringLiteral("0") << LoginField::Port << portTip
-                            << true;
-    QTest::newRow("port 65536") << u << p << true << QStringLiteral("65536") << LoginField::Port
-                                << portTip << true;
     QTest::newRow("user of blanks is a name")
-        << QStringLiteral(" ") << p << true << port << LoginField::None << QString() << false;
+        << QStringLiteral(" ") << p << true << LoginField::None << QString() << false;
 }
 
 void tst_LoginInput::checksServerInputInFormOrder()
@@ -63,11 +54,10 @@ void tst_LoginInput::checksServerInputInFormOrder()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(bool, addressValid);
-    QFETCH(QString, port);
     QFETCH(LoginField, field);
     QFETCH(QString, tip);
     QFETCH(bool, fullShape);
-    const InputProblem problem = checkServerInput(user, password, addressValid, port);
+    const InputProblem problem = checkServerInput(user, password, addressValid);
     QCOMPARE(problem.field, field);
     QCOMPARE(problem.message, tip);
     QCOMPARE(problem.ok(), field == LoginField::None);

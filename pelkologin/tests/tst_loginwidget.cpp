@@ -1,15 +1,15 @@
+#include "memorykeyprovider.h"
 #include <pelkologin/accountitem.h>
 #include <pelkologin/loginsaver.h>
 #include <pelkologin/loginwidget.h>
-#include "memorykeyprovider.h"
 
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
 #include <pelkodatacenter/eventreceiver.h>
+#include <pelkodatacenter/usermanagercore.h>
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/myipaddredit.h>
-#include <pelkodatacenter/usermanagercore.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,11 +19,17 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
 
 #include <functional>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace PELKOLOGIN;
 using UI_PARTS::ModalRequest;
@@ -34,6 +40,8 @@ namespace {
 const QString Anna = QStringLiteral("anna");
 const QString AnnaPassword = QStringLiteral("pw-anna");
 const QString NoRole = QStringLiteral("norole");
+// The account server's request number of a login.
+constexpr int LoginRequest = 1000;
 
 // The tool tip label Qt shows; null when none is visible.
 QWidget *visibleTip()
@@ -44,6 +52,18 @@ QWidget *visibleTip()
     }
     return nullptr;
 }
+
+// A countdown tick that the test fires by hand.
+class ManualTick : public CountdownTick
+{
+public:
+    void start() override { m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+
+private:
+    bool m_active = false;
+};
 
 } // namespace
 
@@ -63,11 +83,19 @@ private slots:
     void serverLoginWritesSettingsAndSavedLogin_data();
     void serverLoginWritesSettingsAndSavedLogin();
     void wrongPasswordShowsTheCombinationTipAndSavesNothing();
-    void unreachableServerShowsConnectFailed();
+    void failedConnectSaysConnectToServerFailed_data();
+    void failedConnectSaysConnectToServerFailed();
+    void runsOneLoginAttemptAtATime();
+    void showsTheWaitUntilTheServerAnswers();
+    void cancelEndsTheWaitForAServerThatDoesNotAnswer();
+    void enterSubmitsTheShownPage_data();
+    void enterSubmitsTheShownPage();
+    void savePasswordWithoutKeyringSaysSoOnce();
     void refusesAUserWithoutRoleAndSavesNothing();
     void savedLoginFillsTheFormAndNextStartLeavesAnUnsavedPasswordEmpty();
     void automaticLoginCountsDownAndLogsIn();
     void cancelDuringTheCountdownStopsItAndKeepsTheDialogOpen();
+    void clientTickCountsWholeSeconds();
     void typingASavedNameFillsItsPasswordInExactCaseOnly_data();
     void typingASavedNameFillsItsPasswordInExactCaseOnly();
     void removingARowForgetsTheUser_data();
@@ -80,6 +108,7 @@ private:
     int runDialog(LoginWidget &dialog, const std::function<void()> &script);
     void fillServerForm(LoginWidget &dialog, const QString &user, const QString &password);
     void saveLogin(const QString &user, const QString &password, bool autoLogin);
+    void answerTheNextLoginLate(int delayMs);
     template <typename T> static T *child(LoginWidget &dialog, const char *name)
     {
         return dialog.findChild<T *>(QLatin1String(name));
@@ -90,6 +119,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     std::unique_ptr<PelkoToolExt::PelkoToolManager> m_tools;
     std::unique_ptr<ModalResponder> m_boxes;
+    MemoryKeyProvider *m_keys = nullptr; // owned by the saved-login store
     // Whether the client library in this build reaches an account server.
     bool m_networkRoad = false;
 };
@@ -103,7 +133,9 @@ void tst_LoginWidget::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(QDir::setCurrent(m_dir.path()));
     BizPelkoTestOnly_SetStoreFolder(m_dir.path().toLocal8Bit().constData());
-    LoginSaver::setDefaultKeyProvider(std::make_unique<MemoryKeyProvider>());
+    auto keys = std::make_unique<MemoryKeyProvider>();
+    m_keys = keys.get();
+    LoginSaver::setDefaultKeyProvider(std::move(keys));
 
     m_settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("pelkoclient.ini")),
                                              QSettings::IniFormat);
@@ -130,6 +162,7 @@ void tst_LoginWidget::init()
     for (const UserInfo &user : saver->userlist())
         saver->deleteUser(user.userName);
     m_boxes = std::make_unique<ModalResponder>();
+    m_keys->setMode(MemoryKeyProvider::Mode::Available);
 }
 
 void tst_LoginWidget::cleanup()
@@ -165,6 +198,14 @@ void tst_LoginWidget::saveLogin(const QString &user, const QString &password, bo
     LoginSaver::instance()->setLoginInfo(autoLogin, user);
     m_settings->setValue(QStringLiteral("Login/IP"), QStringLiteral("127.0.0.1"));
     m_settings->setValue(QStringLiteral("Login/Port"), QString::number(m_server.port()));
+}
+
+void tst_LoginWidget::answerTheNextLoginLate(int delayMs)
+{
+    pelko::testsupport::FakeFault slow;
+    slow.delayMs = delayMs;
+    slow.times = 1;
+    m_server.setFault(LoginRequest, slow);
 }
 
 void tst_LoginWidget::firstStartShowsAnEmptyShortForm()
@@ -215,11 +256,6 @@ void tst_LoginWidget::showsInputProblemsAsToolTipsAtTheField_data()
     QTest::newRow("empty address")
         << Anna << AnnaPassword << QString() << port << QStringLiteral("_ipEdit")
         << QStringLiteral("Server ip error, Please correct and try again.") << 367;
-    QTest::newRow("empty port") << Anna << AnnaPassword << ip << QString()
-                                << QStringLiteral("_lineEditPort")
-                                << QStringLiteral(
-                                       "Server port error, Please correct and try again.")
-                                << 367;
 }
 
 void tst_LoginWidget::showsInputProblemsAsToolTipsAtTheField()
@@ -314,8 +350,9 @@ void tst_LoginWidget::wrongPasswordShowsTheCombinationTipAndSavesNothing()
     QCOMPARE(m_boxes->count(), 0);
 }
 
-void tst_LoginWidget::unreachableServerShowsConnectFailed()
+void tst_LoginWidget::failedConnectSaysConnectToServerFailed_data()
 {
+    QTest::addColumn<QString>("port");
     // A port that nothing listens on: taken from the system, then let go.
     quint16 closedPort = 0;
     {
@@ -323,10 +360,19 @@ void tst_LoginWidget::unreachableServerShowsConnectFailed()
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         closedPort = probe.serverPort();
     }
+    QTest::newRow("nothing listens") << QString::number(closedPort);
+    // No check of its own: such a port reaches no server.
+    QTest::newRow("empty port") << QString();
+    QTest::newRow("port 0") << QStringLiteral("0");
+}
+
+void tst_LoginWidget::failedConnectSaysConnectToServerFailed()
+{
+    QFETCH(QString, port);
     LoginWidget dialog;
     dialog.show();
     fillServerForm(dialog, Anna, AnnaPassword);
-    child<QLineEdit>(dialog, "_lineEditPort")->setText(QString::number(closedPort));
+    child<QLineEdit>(dialog, "_lineEditPort")->setText(port);
 
     QTest::mouseClick(child<QPushButton>(dialog, "pushButtonlogin"), Qt::LeftButton);
 
@@ -334,8 +380,191 @@ void tst_LoginWidget::unreachableServerShowsConnectFailed()
     QCOMPARE(m_boxes->last().icon, QStringLiteral("error"));
     QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
     QCOMPARE(m_boxes->last().text, QStringLiteral("Connect to server failed"));
+    QVERIFY(!visibleTip());
     QVERIFY(dialog.isVisible());
     QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+    QVERIFY(!m_settings->contains(QStringLiteral("Login/IP")));
+}
+
+void tst_LoginWidget::runsOneLoginAttemptAtATime()
+{
+    REQUIRE_NETWORK_ROAD();
+    const auto logins = [this] {
+        int n = 0;
+        for (const auto &request : m_server.requests())
+            n += request.rid == LoginRequest ? 1 : 0;
+        return n;
+    };
+    const int before = logins();
+    answerTheNextLoginLate(300);
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, Anna, AnnaPassword);
+    auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+
+    // While the first attempt waits for its answer: a click and the slots.
+    bool retried = false;
+    QTimer again;
+    connect(&again, &QTimer::timeout, &dialog, [&] {
+        if (retried || logins() == before)
+            return;
+        retried = true;
+        QTest::mouseClick(login, Qt::LeftButton);
+        dialog.Login();
+        dialog.slotServerLogin();
+    });
+    again.start(5);
+    QTest::mouseClick(login, Qt::LeftButton);
+    QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
+    m_server.clearFaults();
+
+    QVERIFY(retried);
+    QCOMPARE(logins(), before + 1);
+    QCOMPARE(m_boxes->count(), 0);
+}
+
+void tst_LoginWidget::showsTheWaitUntilTheServerAnswers()
+{
+    REQUIRE_NETWORK_ROAD();
+    answerTheNextLoginLate(200);
+    LoginWidget dialog;
+    dialog.show();
+    fillServerForm(dialog, Anna, AnnaPassword);
+    auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+    bool waitShown = false;
+    // Runs inside the login's wait.
+    QTimer::singleShot(0, &dialog, [&] {
+        waitShown = !login->isEnabled() &&
+                    child<QPushButton>(dialog, "pushButtoncancel")->isEnabled() &&
+                    QApplication::overrideCursor() &&
+                    QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    });
+    QTest::mouseClick(login, Qt::LeftButton);
+    m_server.clearFaults();
+
+    QVERIFY(waitShown);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(login->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void tst_LoginWidget::cancelEndsTheWaitForAServerThatDoesNotAnswer()
+{
+    // A listener whose queue is full: the kernel drops further connection
+    // requests, so a connect to it waits.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+    QCOMPARE(::listen(listener, 0), 0);
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+    QTRY_COMPARE(filler.state(), QAbstractSocket::ConnectedState);
+
+    {
+        LoginWidget dialog;
+        dialog.show();
+        fillServerForm(dialog, Anna, AnnaPassword);
+        child<QLineEdit>(dialog, "_lineEditPort")
+            ->setText(QString::number(ntohs(address.sin_port)));
+        auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+        auto *cancel = child<QPushButton>(dialog, "pushButtoncancel");
+        bool waitShown = false;
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(0, &dialog, [&] {
+            waitShown = !login->isEnabled() && QApplication::overrideCursor();
+            sinceCancel.start();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(login, Qt::LeftButton);
+
+        QVERIFY(waitShown);
+        QVERIFY2(sinceCancel.elapsed() < 1000, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY(login->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_boxes->count(), 0);
+        QVERIFY(LoginSaver::instance()->userlist().isEmpty());
+
+        // Closing the listener refuses the connect that was left behind.
+        ::close(listener);
+        filler.abort();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+}
+
+void tst_LoginWidget::enterSubmitsTheShownPage_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("server page, password field") << false << QStringLiteral("lineEditpassword");
+    QTest::newRow("server page, user field") << false << QStringLiteral("comboBoxID");
+    QTest::newRow("local page, password field")
+        << true << QStringLiteral("lineEdit_passowrd_style2");
+}
+
+void tst_LoginWidget::enterSubmitsTheShownPage()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, field);
+    if (!local)
+        REQUIRE_NETWORK_ROAD();
+    if (local)
+        m_settings->setValue(QStringLiteral("Login/Mode"), QStringLiteral("local"));
+    LoginWidget dialog;
+    const int result = runDialog(dialog, [&] {
+        if (local) {
+            child<QLineEdit>(dialog, "lineEdit_passowrd_style2")->setText(QStringLiteral("097"));
+        } else {
+            fillServerForm(dialog, Anna, AnnaPassword);
+        }
+        QWidget *target = dialog.findChild<QWidget *>(field);
+        QVERIFY(target);
+        if (auto *combo = qobject_cast<QComboBox *>(target))
+            target = combo->lineEdit();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+    });
+    QCOMPARE(result, 1);
+    // Enter in the user field added no row of its own.
+    QCOMPARE(child<QListWidget>(dialog, "accountList")->count(), 0);
+}
+
+void tst_LoginWidget::savePasswordWithoutKeyringSaysSoOnce()
+{
+    m_keys->setMode(MemoryKeyProvider::Mode::NoKeyring);
+    LoginWidget dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *save = child<QCheckBox>(dialog, "checkBoxsave");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(save->isChecked());
+    const QString notice =
+        QStringLiteral("No system keyring is available: the password will not be saved.");
+    QTRY_COMPARE(QToolTip::text(), notice);
+    QVERIFY(visibleTip());
+
+    QToolTip::hideText();
+    QTRY_VERIFY(!visibleTip());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(save->isChecked());
+    QTest::qWait(50);
+    QVERIFY(QToolTip::text() != notice || !visibleTip());
+    m_keys->setMode(MemoryKeyProvider::Mode::Available);
+    dialog.hide();
+
+    // With a keyring nothing is said.
+    LoginWidget other;
+    other.show();
+    QTest::mouseClick(child<QCheckBox>(other, "checkBoxsave"), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(!visibleTip());
 }
 
 void tst_LoginWidget::refusesAUserWithoutRoleAndSavesNothing()
@@ -394,26 +623,24 @@ void tst_LoginWidget::automaticLoginCountsDownAndLogsIn()
     REQUIRE_NETWORK_ROAD();
     saveLogin(Anna, AnnaPassword, true);
     LoginWidget dialog;
+    auto *tick = new ManualTick;
+    dialog.setCountdownTick(tick);
     QStringList texts;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, &dialog, [&] {
-        const QString text = child<QPushButton>(dialog, "pushButtonlogin")->text();
-        if (texts.isEmpty() || texts.constLast() != text)
-            texts << text;
-    });
-    watch.start(20);
-    QElapsedTimer clock;
-    clock.start();
     const int result = runDialog(dialog, [&] {
         QVERIFY(child<QCheckBox>(dialog, "checkBoxauto")->isChecked());
         QVERIFY(child<QCheckBox>(dialog, "checkBoxsave")->isChecked());
+        auto *login = child<QPushButton>(dialog, "pushButtonlogin");
+        QVERIFY(tick->isActive());
+        texts << login->text();
+        // The tick that reaches 0 runs the login: the text stays as it was left.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(dialog.isVisible());
+            emit tick->ticked();
+            texts << login->text();
+        }
     });
     QCOMPARE(result, 1);
-    // The last tick and the login run in one go: the text stays as it was left.
-    const QString last = child<QPushButton>(dialog, "pushButtonlogin")->text();
-    if (texts.constLast() != last)
-        texts << last;
-    QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!tick->isActive());
     QCOMPARE(texts, (QStringList{QStringLiteral("login(3s)"), QStringLiteral("login(2s)"),
                                  QStringLiteral("login(1s)"), QStringLiteral("login(0s)")}));
 }
@@ -422,21 +649,42 @@ void tst_LoginWidget::cancelDuringTheCountdownStopsItAndKeepsTheDialogOpen()
 {
     saveLogin(Anna, AnnaPassword, true);
     LoginWidget dialog;
+    auto *tick = new ManualTick;
+    dialog.setCountdownTick(tick);
     const size_t requestsBefore = m_server.requests().size();
     const int result = runDialog(dialog, [&] {
         auto *login = child<QPushButton>(dialog, "pushButtonlogin");
         QCOMPARE(login->text(), QStringLiteral("login(3s)"));
+        emit tick->ticked();
+        QCOMPARE(login->text(), QStringLiteral("login(2s)"));
         QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
         QCOMPARE(login->text(), QStringLiteral("login"));
         QVERIFY(dialog.isVisible());
-        // Longer than the whole countdown: no tick and no login may follow.
-        QTest::qWait(3500);
+        QVERIFY(!tick->isActive());
+        // More ticks than the whole countdown: none may count or log in.
+        for (int i = 0; i < 4; ++i)
+            emit tick->ticked();
         QCOMPARE(login->text(), QStringLiteral("login"));
         QVERIFY(dialog.isVisible());
         QCOMPARE(m_server.requests().size(), requestsBefore);
         QTest::mouseClick(child<QPushButton>(dialog, "pushButtoncancel"), Qt::LeftButton);
     });
     QCOMPARE(result, 0);
+}
+
+void tst_LoginWidget::clientTickCountsWholeSeconds()
+{
+    CountdownTick tick;
+    QSignalSpy ticked(&tick, &CountdownTick::ticked);
+    QElapsedTimer clock;
+    clock.start();
+    tick.start();
+    QVERIFY(tick.isActive());
+    QVERIFY(ticked.wait(3000));
+    // A coarse timer may fire up to 5% early.
+    QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+    tick.stop();
+    QVERIFY(!tick.isActive());
 }
 
 void tst_LoginWidget::typingASavedNameFillsItsPasswordInExactCaseOnly_data()

@@ -153,3 +153,13 @@ void QLogger::LogTrace(const QString &text)
 {
     instance()->write("TRACE", text.toUtf8());
 }
+
+void QLogger::LogDebug(const QString &text)
+{
+    instance()->write("DEBUG", text.toUtf8());
+}
+
+void QLogger::LogWarning(const QString &text)
+{
+    instance()->write("WARN ", text.toUtf8());
+}

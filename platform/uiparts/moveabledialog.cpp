@@ -2,9 +2,11 @@
 
 #include <uiparts/modalresponder.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
+#include <QTimer>
 
 namespace UI_PARTS {
 
@@ -17,8 +19,21 @@ MoveableDialog::~MoveableDialog() = default;
 
 int MoveableDialog::exec()
 {
+    // A dialog without a window of its own belongs to the active one: the
+    // window manager then keeps it above that window, and it opens centred
+    // on it.
+    if (!parentWidget()) {
+        QWidget *owner = QApplication::activeWindow();
+        if (owner && owner != this)
+            setParent(owner, windowFlags());
+    }
     if (ModalResponder *responder = ModalResponder::active())
         return responder->runDialog(this);
+    // Some window managers place a new window below the active one.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
     return QDialog::exec();
 }
 

@@ -8,15 +8,18 @@
 namespace MODULEHost {
 
 namespace {
-// The hovered title sits above the description.
+// The hovered title sits above the description, which starts this far below
+// the title's top and uses nearly the tile's width, so that the longest
+// description needs no more than three lines.
 constexpr int kHoverTitleY = 25;
+constexpr int kTitleToDescription = 31;
+constexpr int kDescriptionX = 12;
+constexpr int kDescriptionWidth = 206;
 // A pressed tile sinks by this much.
 constexpr int kPressShift = 2;
 } // namespace
 
-PanelButton::PanelButton(QWidget *parent)
-    : QWidget(parent)
-    , m_flag(TABFLAG(0))
+PanelButton::PanelButton(QWidget *parent) : QWidget(parent), m_flag(TABFLAG(0))
 {
     setObjectName(QStringLiteral("MODULEHost__PanelButton"));
     setWindowTitle(QStringLiteral("Form"));
@@ -38,8 +41,8 @@ PanelButton::PanelButton(QWidget *parent)
 
     m_desLabel = new QLabel(this);
     m_desLabel->setObjectName(QStringLiteral("_desLabel"));
-    m_desLabel->setGeometry(35, 56, 170, 51);
-    m_desLabel->setFixedWidth(170);
+    m_desLabel->setGeometry(kDescriptionX, kHoverTitleY + kTitleToDescription, kDescriptionWidth,
+                            51);
     m_desLabel->setAlignment(Qt::AlignCenter);
     m_desLabel->setWordWrap(true);
     m_desLabel->setScaledContents(true);
@@ -71,8 +74,13 @@ void PanelButton::enterEvent(QEvent *event)
 {
     setCursor(Qt::PointingHandCursor);
     m_iconLabel->hide();
+    // The whole description shows: a long one lifts the title.
+    const int textHeight = m_desLabel->heightForWidth(kDescriptionWidth);
+    const int titleY = qMax(0, qMin(kHoverTitleY, height() - kTitleToDescription - textHeight));
+    m_btnTitleLabel->move(m_btnTitleLabel->x(), titleY);
+    m_desLabel->setGeometry(kDescriptionX, titleY + kTitleToDescription, kDescriptionWidth,
+                            textHeight);
     m_desLabel->show();
-    m_btnTitleLabel->move(m_btnTitleLabel->x(), kHoverTitleY);
     QWidget::enterEvent(event);
 }
 

@@ -11,7 +11,7 @@ namespace PELKOLOGIN {
 // The login dialog's rules that need no widgets: input checks with their tool
 // tips, the local credential check, the window shape and the countdown.
 
-enum class LoginField { None, User, Password, Address, Port };
+enum class LoginField { None, User, Password, Address };
 
 struct InputProblem
 {
@@ -19,16 +19,15 @@ struct InputProblem
     QString message; // the tool tip shown at the field
 
     bool ok() const { return field == LoginField::None; }
-    // Address and port lie in the part that the short shape hides.
-    bool needsFullShape() const
-    {
-        return field == LoginField::Address || field == LoginField::Port;
-    }
+    // The address lies in the part that the short shape hides.
+    bool needsFullShape() const { return field == LoginField::Address; }
 };
 
-// Checks in the order the operator fills the form: user, password, address, port.
+// Checks in the order the operator fills the form: user, password, address.
+// The port is not checked here: a port that reaches no server fails the
+// connect, which says so.
 PELKOLOGIN_EXPORT InputProblem checkServerInput(const QString &user, const QString &password,
-                                                bool addressValid, const QString &portText);
+                                                bool addressValid);
 
 // The port typed in the port field, 0 when it is not a number from 1 to 65535.
 PELKOLOGIN_EXPORT quint16 parsePort(const QString &portText);
@@ -49,8 +48,8 @@ PELKOLOGIN_EXPORT QString hashLocalPassword(const QString &password, int iterati
 QString missingUserText();
 QString missingPasswordText();
 QString badAddressText();
-QString badPortText();
 QString wrongCombinationText();
+QString noKeyringText();
 
 // The window mask: the full shape shows everything but a 5 px strip at the
 // bottom, the short one also hides the 88 px of the address and port rows.

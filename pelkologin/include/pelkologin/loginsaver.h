@@ -30,6 +30,10 @@ public:
     explicit LoginSaver(std::unique_ptr<PasswordKeyProvider> keys, QObject *parent = nullptr);
     ~LoginSaver() override;
 
+    // Whether a saved password is kept: false without a reachable keyring
+    // (the user is then saved without it).
+    bool canSavePasswords();
+
 public slots:
     void setLoginInfo(bool autoLogin, const QString &userName);
     void saveUser(const PELKOLOGIN::UserInfo &user);

@@ -38,6 +38,10 @@ public:
     static void LogTrace(const char *text);
     static void LogTrace(const QByteArray &text);
     static void LogTrace(const QString &text);
+    // The program's own diagnostics (Qt's debug and warning messages), which
+    // the client sends here instead of to the console.
+    static void LogDebug(const QString &text);
+    static void LogWarning(const QString &text);
 
     // Writes from now on to path (its folder is created); false when it cannot
     // be opened, in which case lines are dropped until a later call succeeds.

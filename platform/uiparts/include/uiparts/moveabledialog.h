@@ -10,8 +10,9 @@ namespace UI_PARTS {
 // A frameless dialog that the operator drags with the left mouse button
 // anywhere on its free area. The dialog paints its style-sheet background, so
 // a translucent dialog shows the rounded frame the global style sheet gives it
-// (property modelChildWidget, onelineeditdlg, ...). exec() consults the
-// ModalResponder when one is active and then does not block.
+// (property modelChildWidget, onelineeditdlg, ...). exec() gives a dialog
+// without parent the active window as parent, raises it above that window,
+// and consults the ModalResponder when one is active (then it does not block).
 class UIPARTS_EXPORT MoveableDialog : public QDialog
 {
     Q_OBJECT
