@@ -2,8 +2,8 @@
 // Internal parts of the wire client shared by its source files (and by the
 // tests and the fuzz target, which link the library's objects).
 
-#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <cjson/cJSON.h>
 
@@ -145,8 +145,9 @@ inline Key absent(const char *name)
 }
 
 // The send step shared by every request: pending entry, sequence number,
-// formatted print, size limit, one send of the line with "\r\n".
-int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys);
+// formatted print, size limit, one send of the line with "\r\n". The request
+// goes out under its reply's number less one.
+int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys);
 // One send call of the whole buffer on the connection; 0 when all went out.
 int sendBytes(const char *data, size_t length);
 

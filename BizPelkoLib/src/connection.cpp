@@ -143,7 +143,7 @@ int sendBytes(const char *data, size_t length)
     return 0;
 }
 
-int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
+int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
 {
     PendingEntry *entry = new (std::nothrow) PendingEntry;
     if (!entry)
@@ -153,7 +153,7 @@ int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
         *sid = seq;
 
     cJSON *object = cJSON_CreateObject();
-    bool built = object && cJSON_AddNumberToObject(object, "rid", requestNumber) &&
+    bool built = object && cJSON_AddNumberToObject(object, "rid", replyNumber - 1) &&
                  cJSON_AddNumberToObject(object, "sid", seq);
     for (const Key &key : keys) {
         if (!built)
@@ -190,7 +190,7 @@ int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
     }
 
     entry->sid = seq;
-    entry->replyNumber = static_cast<uint16_t>(requestNumber + 1);
+    entry->replyNumber = static_cast<uint16_t>(replyNumber);
     entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
     if (pendingInsert(entry, seq) != 0) {
         freeEntry(entry);
