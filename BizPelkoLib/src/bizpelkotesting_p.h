@@ -9,6 +9,8 @@
 // sweep, both 5000 ms by default; 0 or less keeps the value).
 extern "C" BIZPELKO_API void BizPelkoSetTimingForTests(int requestTimeoutMs, int idleSweepMs);
 extern "C" BIZPELKO_API size_t BizPelkoPendingCountForTests(void);
+// Bytes the calling thread keeps for the records of the replies it dispatches.
+extern "C" BIZPELKO_API size_t BizPelkoRecordBlockSizeForTests(void);
 // Runs the receive path's line cutting and dispatch over bytes handed in as
 // separate reads of the given sizes, with a buffer that starts at initialSize
 // and grows up to limit: 0 all dispatched, 1 protocol failure, 2 a line

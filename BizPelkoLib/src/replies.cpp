@@ -118,20 +118,51 @@ thread_local RecordBlock t_block;
 
 constexpr size_t kKeptBlock = 1u << 20; // always worth keeping
 
-BizPelkoReply *allocReply(size_t items, size_t itemSize)
+// A list reply's first room, in items, when the block cannot hold the whole
+// list: the room grows with the items that turn out valid.
+constexpr size_t kFirstItems = 64;
+
+size_t replyBytes(size_t items, size_t itemSize)
 {
-    const size_t need = sizeof(BizPelkoReply) + items * itemSize;
-    if (need > t_block.size || (t_block.size > kKeptBlock && t_block.size / 4 > need)) {
+    return sizeof(BizPelkoReply) + items * itemSize;
+}
+
+// The thread's block with at least need bytes, or null. A block far larger
+// than a new reply's need is given back first; a growing reply keeps its
+// first `kept` bytes.
+BizPelkoReply *reserveBlock(size_t need, size_t kept)
+{
+    if (kept == 0 && t_block.size > kKeptBlock && t_block.size / 4 > need) {
         std::free(t_block.data);
-        t_block.size = std::max(need, std::min<size_t>(kKeptBlock, 4 * need));
-        t_block.data = static_cast<char *>(std::malloc(t_block.size));
-        if (!t_block.data) {
-            t_block.size = 0;
+        t_block.data = nullptr;
+        t_block.size = 0;
+    }
+    if (need > t_block.size) {
+        // Doubling keeps the copies of a growing reply linear in its size.
+        const size_t size = std::max(
+            {need, std::min<size_t>(kKeptBlock, 4 * need), kept > 0 ? 2 * t_block.size : 0});
+        char *grown = static_cast<char *>(kept > 0 ? std::realloc(t_block.data, size)
+                                                   : (std::free(t_block.data), std::malloc(size)));
+        if (!grown) {
+            if (kept == 0) {
+                t_block.data = nullptr;
+                t_block.size = 0;
+            }
             return nullptr;
         }
+        t_block.data = grown;
+        t_block.size = size;
     }
-    std::memset(t_block.data, 0, need);
     return reinterpret_cast<BizPelkoReply *>(t_block.data);
+}
+
+BizPelkoReply *allocReply(size_t items, size_t itemSize)
+{
+    const size_t need = replyBytes(items, itemSize);
+    BizPelkoReply *reply = reserveBlock(need, 0);
+    if (reply)
+        std::memset(reply, 0, need);
+    return reply;
 }
 
 // The block stays with the thread for the next reply.
@@ -168,19 +199,29 @@ int listReply(const HandlerEntry &entry, cJSON *reply)
     size_t n = 0;
     for (const cJSON *e = list->child; e; e = e->next)
         ++n;
+    // The record grows with the valid items, not with the length of the list:
+    // a list of a million empty items must cost no more than an empty list.
+    // A block that holds the whole list already is used as it is.
     const ItemLayout &layout = *entry.layout;
-    BizPelkoReply *record = allocReply(n + 1, layout.size);
+    const size_t whole = replyBytes(n + 1, layout.size);
+    BizPelkoReply *record = reserveBlock(
+        whole <= t_block.size ? whole : replyBytes(std::min(n + 1, kFirstItems), layout.size), 0);
+    size_t valid = 0;
+    for (const cJSON *e = list->child; record && e; e = e->next) {
+        // Room for this item and the zeroed one that always follows the last.
+        record = reserveBlock(replyBytes(valid + 2, layout.size), replyBytes(valid, layout.size));
+        if (!record)
+            break;
+        char *item = itemAt(record, valid, layout.size);
+        std::memset(item, 0, layout.size);
+        if (fillItem(layout, e, item, nullptr))
+            ++valid;
+    }
     if (!record)
         return -1;
+    std::memset(itemAt(record, valid, layout.size), 0, layout.size);
     record->ret = ret;
-    record->cnt = 0;
-    for (const cJSON *e = list->child; e; e = e->next) {
-        char *item = itemAt(record, static_cast<size_t>(record->cnt), layout.size);
-        if (fillItem(layout, e, item, nullptr))
-            ++record->cnt;
-        else
-            std::memset(item, 0, layout.size);
-    }
+    record->cnt = static_cast<int>(valid);
     dropPending(sid);
     callEventCallback(sid, entry.number, record);
     releaseReply(record);
@@ -415,6 +456,11 @@ template <size_t N> int registerAll(const HandlerEntry (&entries)[N])
 using namespace bizpelko;
 
 extern "C" {
+
+size_t BizPelkoRecordBlockSizeForTests(void)
+{
+    return t_block.size;
+}
 
 int BizPelkoLoginModuleInit(void)
 {
