@@ -42,6 +42,12 @@ int pendingInsert(PendingEntry *entry, int sid);
 PendingEntry *pendingTakeOut(int sid);
 // Expires overdue entries (reads the clock first).
 void pendingSweep();
+// Milliseconds until the earliest deadline, at most idleMs (idleMs when
+// nothing is pending).
+int pendingWaitMs(int idleMs);
+// Reports the time-out of every entry at once, retries or not: the
+// connection is gone, so none of them can be answered.
+void pendingFailAll();
 // Frees every entry without calling back.
 void pendingClear();
 size_t pendingCount();

@@ -87,8 +87,9 @@ enum BizPelkoReplyNumber {
 /* The event callback of this number receives (0, error code, user) when the
  * connection is lost or closed after a reply the library could not use. The
  * connection is then dead whatever the callback returns: the receive thread
- * ends and every request fails until BizPelkoTerm and BizPelkoInit. Pending
- * requests stay, without time-outs, until BizPelkoTerm frees them. */
+ * ends and every request fails until BizPelkoTerm and BizPelkoInit. Every
+ * request still pending has its time-out callback called at once, before
+ * this notice, retries or not. */
 #define BIZPELKO_LOST_CONNECTION 65535
 /* Error code of the lost-connection notice when a reply line grew beyond the
  * receive limit (BizPelkoSetReceiveLimit); other codes are errno values, 0
@@ -99,6 +100,8 @@ enum BizPelkoReplyNumber {
 #define BIZPELKO_RECEIVE_BUFFER_SIZE 819200
 /* Default cap of one reply line (64 MiB). */
 #define BIZPELKO_DEFAULT_RECEIVE_LIMIT (64u * 1024u * 1024u)
+/* Default time limit of the connect in BizPelkoInit, in milliseconds. */
+#define BIZPELKO_DEFAULT_CONNECT_TIMEOUT_MS 5000
 /* Longest request text; the line on the wire adds "\r\n". */
 #define BIZPELKO_MAX_REQUEST_TEXT 10240
 
@@ -119,9 +122,14 @@ typedef int (*BizPelkoTimeoutCallback)(int sid, const char *text, void *user);
 /* ---- Connection ----------------------------------------------------------- */
 
 /* Connects to ip:port (dotted IPv4, no name look-up), optionally from
- * localPort (0: any), and starts the receive thread. 0 or -1. A call while
+ * localPort (0: any), and starts the receive thread. 0 or -1; a connect that
+ * has not completed within the connect time limit fails. A call while
  * connected first ends the running connection as BizPelkoTerm does. */
 BIZPELKO_API int BizPelkoInit(const char *ip, int port, int localPort);
+/* Time limit of the connect in BizPelkoInit in milliseconds; 0 or less
+ * restores BIZPELKO_DEFAULT_CONNECT_TIMEOUT_MS. Applies from the next
+ * BizPelkoInit. Returns 0. */
+BIZPELKO_API int BizPelkoSetConnectTimeout(int ms);
 /* Ends the connection, joins the receive thread and frees every pending
  * request without calling back. Always 0. Not to be called from a callback. */
 BIZPELKO_API int BizPelkoTerm(void);
