@@ -175,6 +175,20 @@ TEST_F(DispatchTest, cutsOverlongTextsAtACharacterBoundary)
               name.substr(0, BIZPELKO_TEXT_LEN - 2));
 }
 
+TEST_F(DispatchTest, cutsTextsWithTheCodePagesLeadBytes)
+{
+    // 0xFF leads no GBK character: a field of them is cut at its last byte.
+    const std::string name(300, '\xff');
+    const std::string item =
+        R"({"changuid":"c","channame":")" + name + R"(","devguid":"d","channum":1,"devnum":"n"})";
+    ASSERT_EQ(dispatch("{\"rid\":1133,\"sid\":1,\"ret\":0,\"cnt\":1,\"list\":[" + item + "]}\r\n"),
+              kDispatched);
+    const WireEvent e = only(1133);
+    ASSERT_EQ(e.cnt, 1);
+    EXPECT_EQ(std::string(e.item<BizPelkoChannelItem>(0).channame),
+              name.substr(0, BIZPELKO_TEXT_LEN - 1));
+}
+
 TEST_F(DispatchTest, keepsAListRecordProportionalToItsValidItems)
 {
     // Empty items are skipped; they once cost a whole zeroed item each, so a
