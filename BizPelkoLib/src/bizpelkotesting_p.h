@@ -5,8 +5,9 @@
 
 #include <stddef.h>
 
-// Tuning used by the tests (deadline of a request and the idle wait before a
-// sweep, both 5000 ms by default; 0 or less keeps the value).
+// Tuning used by the tests (deadline of a request, and the longest wait of
+// the receive loop on a silent line between two sweeps, both 5000 ms by
+// default; 0 or less keeps the value). A sweep also runs on every read.
 extern "C" BIZPELKO_API void BizPelkoSetTimingForTests(int requestTimeoutMs, int idleSweepMs);
 extern "C" BIZPELKO_API size_t BizPelkoPendingCountForTests(void);
 // Bytes the calling thread keeps for the records of the replies it dispatches.
