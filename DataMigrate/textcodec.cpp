@@ -1,6 +1,10 @@
 #include "textcodec.h"
 
+#include <codepage/codepage.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <iconv.h>
 #include <vector>
 
@@ -54,16 +58,9 @@ void Utf8ToAnsi(std::string &text)
 
 std::string CutText(const std::string &text, std::size_t limit)
 {
-    if (text.size() <= limit)
-        return text;
-    std::size_t end = 0;
-    while (end < limit) {
-        const auto byte = static_cast<unsigned char>(text[end]);
-        // A GBK lead byte (0x81-0xFE) takes the next byte with it.
-        const std::size_t width = (byte >= 0x81 && byte <= 0xFE && end + 1 < text.size()) ? 2 : 1;
-        if (end + width > limit)
-            break;
-        end += width;
-    }
-    return text.substr(0, end);
+    const int maxBytes = static_cast<int>(std::min<std::size_t>(limit, INT_MAX - 1));
+    // Only the bytes up to one past the limit matter to the cut.
+    const int length = static_cast<int>(
+        std::min<std::size_t>(text.size(), static_cast<std::size_t>(maxBytes) + 1));
+    return text.substr(0, static_cast<std::size_t>(ansiCutLength(text.data(), length, maxBytes)));
 }

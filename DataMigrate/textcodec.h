@@ -15,6 +15,7 @@ void AnsiToUtf8(std::string &text);
 // terminator would need more than 100 bytes, or when it cannot be converted.
 void Utf8ToAnsi(std::string &text);
 
-// The longest prefix of `text` of at most `limit` bytes that does not end
-// inside a GBK double-byte character.
+// `text` itself when it has at most `limit` bytes; otherwise its longest prefix
+// of at most `limit` bytes that does not end inside a GBK double-byte
+// character (the code page's cut, ansiCutLength).
 std::string CutText(const std::string &text, std::size_t limit);

@@ -1,6 +1,7 @@
 #include "localstore_p.h"
 
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
+#include <codepage/codepage.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -150,17 +151,11 @@ void copyField(char* field, size_t width, const char* text)
 {
     if (width == 0)
         return;
-    const size_t limit = width - 1;
     size_t used = 0;
     if (text) {
-        while (text[used] != '\0') {
-            const auto lead = static_cast<unsigned char>(text[used]);
-            // A GBK lead byte (0x81-0xFE) starts a two-byte character.
-            const size_t size = (lead >= 0x81 && lead <= 0xFE && text[used + 1] != '\0') ? 2 : 1;
-            if (used + size > limit)
-                break;
-            used += size;
-        }
+        // Only the bytes up to the field's end matter to the cut.
+        used = static_cast<size_t>(ansiCutLength(text, static_cast<int>(strnlen(text, width)),
+                                                 static_cast<int>(width - 1)));
         std::memcpy(field, text, used);
     }
     std::memset(field + used, 0, width - used);

@@ -33,8 +33,9 @@ bool EnsureTable(const char* name, const char* createStatement);
 // Whether the store holds the table (never creates it).
 bool TableExists(const char* name);
 
-// Copies text into a fixed field of a boundary record, cut to the width less one
-// without splitting a GBK double-byte character, always NUL-terminated.
+// Copies text into a fixed field of a boundary record, always NUL-terminated:
+// text that fits stays whole, longer text is cut to the width less one by the
+// code page's cut (ansiCutLength), never inside a GBK double-byte character.
 void copyField(char* field, size_t width, const char* text);
 template <size_t N>
 void copyField(char (&field)[N], const char* text)

@@ -15,9 +15,14 @@
 
 namespace {
 
-const char* text(const char* value)
+// A text left null goes out empty.
+const char* wireArg(const char* value)
 {
     return value ? value : "";
+}
+int wireArg(int value)
+{
+    return value;
 }
 
 // Success is a "ret" of 0 only; any other answer is a failure, kept negative so
@@ -59,10 +64,13 @@ TimedOut& timedOut()
     return sids;
 }
 
-// The sid of a request handed to the socket, or -1.
-int sent(int rc, int sid, int replyNumber)
+// Sends one request through the wire client; the sid of the request handed to
+// the socket, or -1.
+template <class Request, class... Args>
+int sendRequest(int replyNumber, Request request, Args... args)
 {
-    if (rc != 0)
+    int sid = -1;
+    if (request(wireArg(args)..., &sid) != 0)
         return -1;
     timedOut().take(replyNumber, sid); // a number used again is a new request
     return sid;
@@ -311,76 +319,92 @@ using PermissionSink = IBizPelkoRolePermissionEvent;
 bool registerReplies()
 {
     auto& account = static_cast<SinkHolder<AccountSink>&>(accountImpl());
-    forward<1001, AccountSink, &AccountSink::OnAccountLogin>(account);
-    forward<1003, AccountSink, &AccountSink::OnAccountLogout>(account);
-    forward<1009, AccountSink, &AccountSink::OnAccountAdd>(account);
-    forward<1013, AccountSink, &AccountSink::OnAccountEdit>(account);
-    forward<1011, AccountSink, &AccountSink::OnAccountDelete>(account);
-    fetch<1015, AccountSink, BizPelkoAccountItem, tabACCOUNT, toAccount, &AccountSink::OnAccountGet>(account);
+    forward<BIZPELKO_REPLY_LOGIN, AccountSink, &AccountSink::OnAccountLogin>(account);
+    forward<BIZPELKO_REPLY_LOGOUT, AccountSink, &AccountSink::OnAccountLogout>(account);
+    forward<BIZPELKO_REPLY_ACCOUNT_ADD, AccountSink, &AccountSink::OnAccountAdd>(account);
+    forward<BIZPELKO_REPLY_ACCOUNT_EDIT, AccountSink, &AccountSink::OnAccountEdit>(account);
+    forward<BIZPELKO_REPLY_ACCOUNT_DEL, AccountSink, &AccountSink::OnAccountDelete>(account);
+    fetch<BIZPELKO_REPLY_ACCOUNT_GET, AccountSink, BizPelkoAccountItem, tabACCOUNT, toAccount,
+          &AccountSink::OnAccountGet>(account);
 
     auto& role = static_cast<SinkHolder<RoleSink>&>(roleImpl());
-    add<1017, RoleSink, BizPelkoRoleItem, tabROLEINFO, toRole, &RoleSink::OnRoleAdd>(role);
-    forward<1021, RoleSink, &RoleSink::OnRoleEdit>(role);
-    forward<1019, RoleSink, &RoleSink::OnRoleDelete>(role);
-    fetch<1023, RoleSink, BizPelkoRoleItem, tabROLEINFO, toRole, &RoleSink::OnRoleGet>(role);
+    add<BIZPELKO_REPLY_ROLE_ADD, RoleSink, BizPelkoRoleItem, tabROLEINFO, toRole,
+        &RoleSink::OnRoleAdd>(role);
+    forward<BIZPELKO_REPLY_ROLE_EDIT, RoleSink, &RoleSink::OnRoleEdit>(role);
+    forward<BIZPELKO_REPLY_ROLE_DEL, RoleSink, &RoleSink::OnRoleDelete>(role);
+    fetch<BIZPELKO_REPLY_ROLE_GET, RoleSink, BizPelkoRoleItem, tabROLEINFO, toRole,
+          &RoleSink::OnRoleGet>(role);
 
     auto& device = static_cast<SinkHolder<DeviceSink>&>(deviceImpl());
-    add<1025, DeviceSink, BizPelkoDeviceItem, tabDEVICEINFO, toDevice, &DeviceSink::OnDeviceAdd>(device);
-    forward<1029, DeviceSink, &DeviceSink::OnDeviceEdit>(device);
-    forward<1027, DeviceSink, &DeviceSink::OnDeviceDelete>(device);
-    fetch<1031, DeviceSink, BizPelkoDeviceItem, tabDEVICEINFO, toDevice, &DeviceSink::OnDeviceGet>(device);
-    fetch<1133, DeviceSink, BizPelkoChannelItem, tabCHANNELINFO, toChannel, &DeviceSink::OnDeviceChannelGet>(device);
+    add<BIZPELKO_REPLY_DEVICE_ADD, DeviceSink, BizPelkoDeviceItem, tabDEVICEINFO, toDevice,
+        &DeviceSink::OnDeviceAdd>(device);
+    forward<BIZPELKO_REPLY_DEVICE_EDIT, DeviceSink, &DeviceSink::OnDeviceEdit>(device);
+    forward<BIZPELKO_REPLY_DEVICE_DEL, DeviceSink, &DeviceSink::OnDeviceDelete>(device);
+    fetch<BIZPELKO_REPLY_DEVICE_GET, DeviceSink, BizPelkoDeviceItem, tabDEVICEINFO, toDevice,
+          &DeviceSink::OnDeviceGet>(device);
+    fetch<BIZPELKO_REPLY_DEVICE_CHANNEL_GET, DeviceSink, BizPelkoChannelItem, tabCHANNELINFO,
+          toChannel, &DeviceSink::OnDeviceChannelGet>(device);
 
     auto& region = static_cast<SinkHolder<RegionSink>&>(regionImpl());
-    add<1033, RegionSink, BizPelkoRegionItem, tabREGIONINFO, toRegion, &RegionSink::OnRegionAdd>(region);
-    forward<1037, RegionSink, &RegionSink::OnRegionEdit>(region);
-    forward<1035, RegionSink, &RegionSink::OnRegionDelete>(region);
-    fetch<1039, RegionSink, BizPelkoRegionItem, tabREGIONINFO, toRegion, &RegionSink::OnRegionGet>(region);
-    add<1041, RegionSink, BizPelkoRegionChannelItem, tabREGIONCHANNELINFO, toRegionChannel,
-        &RegionSink::OnRegionChannelAdd>(region);
-    forward<1045, RegionSink, &RegionSink::OnRegionChannelEdit>(region);
-    forward<1043, RegionSink, &RegionSink::OnRegionChannelDelete>(region);
-    fetch<1047, RegionSink, BizPelkoRegionChannelItem, tabREGIONCHANNELINFO, toRegionChannel,
-          &RegionSink::OnRegionChannelGet>(region);
+    add<BIZPELKO_REPLY_REGION_ADD, RegionSink, BizPelkoRegionItem, tabREGIONINFO, toRegion,
+        &RegionSink::OnRegionAdd>(region);
+    forward<BIZPELKO_REPLY_REGION_EDIT, RegionSink, &RegionSink::OnRegionEdit>(region);
+    forward<BIZPELKO_REPLY_REGION_DEL, RegionSink, &RegionSink::OnRegionDelete>(region);
+    fetch<BIZPELKO_REPLY_REGION_GET, RegionSink, BizPelkoRegionItem, tabREGIONINFO, toRegion,
+          &RegionSink::OnRegionGet>(region);
+    add<BIZPELKO_REPLY_REGION_CHANNEL_ADD, RegionSink, BizPelkoRegionChannelItem,
+        tabREGIONCHANNELINFO, toRegionChannel, &RegionSink::OnRegionChannelAdd>(region);
+    forward<BIZPELKO_REPLY_REGION_CHANNEL_EDIT, RegionSink, &RegionSink::OnRegionChannelEdit>(
+        region);
+    forward<BIZPELKO_REPLY_REGION_CHANNEL_DEL, RegionSink, &RegionSink::OnRegionChannelDelete>(
+        region);
+    fetch<BIZPELKO_REPLY_REGION_CHANNEL_GET, RegionSink, BizPelkoRegionChannelItem,
+          tabREGIONCHANNELINFO, toRegionChannel, &RegionSink::OnRegionChannelGet>(region);
 
     auto& permission = static_cast<SinkHolder<PermissionSink>&>(rolePermissionImpl());
-    add<1057, PermissionSink, BizPelkoRolePermissionItem, tabROLEPERMISSIONINFO, toRolePermission,
-        &PermissionSink::OnRolePermissionAdd>(permission);
-    forward<1059, PermissionSink, &PermissionSink::OnRolePermissionDelete>(permission);
-    fetch<1063, PermissionSink, BizPelkoRolePermissionItem, tabROLEPERMISSIONINFO, toRolePermission,
-          &PermissionSink::OnRolePermissionGet>(permission);
+    add<BIZPELKO_REPLY_ROLE_PERMISSION_ADD, PermissionSink, BizPelkoRolePermissionItem,
+        tabROLEPERMISSIONINFO, toRolePermission, &PermissionSink::OnRolePermissionAdd>(permission);
+    forward<BIZPELKO_REPLY_ROLE_PERMISSION_DEL, PermissionSink,
+            &PermissionSink::OnRolePermissionDelete>(permission);
+    fetch<BIZPELKO_REPLY_ROLE_PERMISSION_GET, PermissionSink, BizPelkoRolePermissionItem,
+          tabROLEPERMISSIONINFO, toRolePermission, &PermissionSink::OnRolePermissionGet>(
+        permission);
 
     auto& view = static_cast<SinkHolder<ViewSink>&>(viewImpl());
-    add<1065, ViewSink, BizPelkoViewItem, tabVIEWINFO, toView, &ViewSink::OnViewAdd>(view);
-    forward<1069, ViewSink, &ViewSink::OnViewEdit>(view);
-    forward<1067, ViewSink, &ViewSink::OnViewDelete>(view);
-    fetch<1071, ViewSink, BizPelkoViewItem, tabVIEWINFO, toView, &ViewSink::OnViewGet>(view);
-    add<1073, ViewSink, BizPelkoViewChannelItem, tabVIEWCHANNELINFO, toViewChannel,
-        &ViewSink::OnViewChannelAdd>(view);
-    forward<1077, ViewSink, &ViewSink::OnViewChannelEdit>(view);
-    forward<1075, ViewSink, &ViewSink::OnViewChannelDelete>(view);
-    fetch<1079, ViewSink, BizPelkoViewChannelItem, tabVIEWCHANNELINFO, toViewChannel,
-          &ViewSink::OnViewChannelGet>(view);
+    add<BIZPELKO_REPLY_VIEW_ADD, ViewSink, BizPelkoViewItem, tabVIEWINFO, toView,
+        &ViewSink::OnViewAdd>(view);
+    forward<BIZPELKO_REPLY_VIEW_EDIT, ViewSink, &ViewSink::OnViewEdit>(view);
+    forward<BIZPELKO_REPLY_VIEW_DEL, ViewSink, &ViewSink::OnViewDelete>(view);
+    fetch<BIZPELKO_REPLY_VIEW_GET, ViewSink, BizPelkoViewItem, tabVIEWINFO, toView,
+          &ViewSink::OnViewGet>(view);
+    add<BIZPELKO_REPLY_VIEW_CHANNEL_ADD, ViewSink, BizPelkoViewChannelItem, tabVIEWCHANNELINFO,
+        toViewChannel, &ViewSink::OnViewChannelAdd>(view);
+    forward<BIZPELKO_REPLY_VIEW_CHANNEL_EDIT, ViewSink, &ViewSink::OnViewChannelEdit>(view);
+    forward<BIZPELKO_REPLY_VIEW_CHANNEL_DEL, ViewSink, &ViewSink::OnViewChannelDelete>(view);
+    fetch<BIZPELKO_REPLY_VIEW_CHANNEL_GET, ViewSink, BizPelkoViewChannelItem, tabVIEWCHANNELINFO,
+          toViewChannel, &ViewSink::OnViewChannelGet>(view);
 
     auto& video = static_cast<SinkHolder<VideoSink>&>(videoRegionImpl());
-    add<1081, VideoSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO, toRegionRole,
-        &VideoSink::OnVideoRegionAdd>(video);
-    forward<1083, VideoSink, &VideoSink::OnVideoRegionDelete>(video);
-    fetch<1087, VideoSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO, toRegionRole,
-          &VideoSink::OnVideoRegionGet>(video);
+    add<BIZPELKO_REPLY_VIDEO_REGION_ADD, VideoSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO,
+        toRegionRole, &VideoSink::OnVideoRegionAdd>(video);
+    forward<BIZPELKO_REPLY_VIDEO_REGION_DEL, VideoSink, &VideoSink::OnVideoRegionDelete>(video);
+    fetch<BIZPELKO_REPLY_VIDEO_REGION_GET, VideoSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO,
+          toRegionRole, &VideoSink::OnVideoRegionGet>(video);
 
     auto& alarm = static_cast<SinkHolder<AlarmSink>&>(alarmRegionImpl());
-    add<1091, AlarmSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO, toRegionRole,
-        &AlarmSink::OnAlarmRegionAdd>(alarm);
-    forward<1093, AlarmSink, &AlarmSink::OnAlarmRegionDelete>(alarm);
-    fetch<1097, AlarmSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO, toRegionRole,
-          &AlarmSink::OnAlarmRegionGet>(alarm);
+    add<BIZPELKO_REPLY_ALARM_REGION_ADD, AlarmSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO,
+        toRegionRole, &AlarmSink::OnAlarmRegionAdd>(alarm);
+    forward<BIZPELKO_REPLY_ALARM_REGION_DEL, AlarmSink, &AlarmSink::OnAlarmRegionDelete>(alarm);
+    fetch<BIZPELKO_REPLY_ALARM_REGION_GET, AlarmSink, BizPelkoRegionRoleItem, tabVIDEOREGIONINFO,
+          toRegionRole, &AlarmSink::OnAlarmRegionGet>(alarm);
 
     auto& server = static_cast<SinkHolder<ServerSink>&>(serverImpl());
-    add<1102, ServerSink, BizPelkoServerItem, tabSERVERINFO, toServer, &ServerSink::OnServerAdd>(server);
-    forward<1106, ServerSink, &ServerSink::OnServerEdit>(server);
-    forward<1104, ServerSink, &ServerSink::OnServerDelete>(server);
-    fetch<1108, ServerSink, BizPelkoServerItem, tabSERVERINFO, toServer, &ServerSink::OnServerGet>(server);
+    add<BIZPELKO_REPLY_SERVER_ADD, ServerSink, BizPelkoServerItem, tabSERVERINFO, toServer,
+        &ServerSink::OnServerAdd>(server);
+    forward<BIZPELKO_REPLY_SERVER_EDIT, ServerSink, &ServerSink::OnServerEdit>(server);
+    forward<BIZPELKO_REPLY_SERVER_DEL, ServerSink, &ServerSink::OnServerDelete>(server);
+    fetch<BIZPELKO_REPLY_SERVER_GET, ServerSink, BizPelkoServerItem, tabSERVERINFO, toServer,
+          &ServerSink::OnServerGet>(server);
     return true;
 }
 
@@ -402,7 +426,7 @@ bool connect(const char* ip, int port)
     (void)g_registered;
     BizPelkoTerm(); // a running connection ends first
     timedOut().clear();
-    if (BizPelkoInit(text(ip), port, 0) != 0)
+    if (BizPelkoInit(wireArg(ip), port, 0) != 0)
         return false;
     // A second connection finds its handlers registered already: no matter.
     BizPelkoLoginModuleInit();
@@ -430,319 +454,239 @@ void disconnect()
 int accountAdd(const char* usr, const char* phone, const char* mail, const char* password,
                const char* roleguid)
 {
-    int sid = -1;
-    const int rc =
-        BizPelkoAccountAdd(text(usr), text(roleguid), text(phone), text(mail), text(password), &sid);
-    return sent(rc, sid, 1009);
+    return sendRequest(BIZPELKO_REPLY_ACCOUNT_ADD, BizPelkoAccountAdd, usr, roleguid, phone, mail,
+                       password);
 }
 
 int accountEdit(const char* usr, const char* phone, const char* mail, const char* password,
                 const char* roleguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoAccountEdit(text(usr), text(roleguid), text(phone), text(mail),
-                                       text(password), &sid);
-    return sent(rc, sid, 1013);
+    return sendRequest(BIZPELKO_REPLY_ACCOUNT_EDIT, BizPelkoAccountEdit, usr, roleguid, phone, mail,
+                       password);
 }
 
 int accountDelete(const char* usr)
 {
-    int sid = -1;
-    const int rc = BizPelkoAccountDel(text(usr), &sid);
-    return sent(rc, sid, 1011);
+    return sendRequest(BIZPELKO_REPLY_ACCOUNT_DEL, BizPelkoAccountDel, usr);
 }
 
 int accountGet(const char* usr)
 {
-    int sid = -1;
-    const int rc = BizPelkoAccountGet(text(usr), &sid);
-    return sent(rc, sid, 1015);
+    return sendRequest(BIZPELKO_REPLY_ACCOUNT_GET, BizPelkoAccountGet, usr);
 }
 
 int login(const char* usr, const char* password)
 {
-    int sid = -1;
-    const int rc = BizPelkoLogin(text(usr), text(password), &sid);
-    return sent(rc, sid, 1001);
+    return sendRequest(BIZPELKO_REPLY_LOGIN, BizPelkoLogin, usr, password);
 }
 
 int logout()
 {
-    int sid = -1;
-    const int rc = BizPelkoLogout(&sid);
-    return sent(rc, sid, 1003);
+    return sendRequest(BIZPELKO_REPLY_LOGOUT, BizPelkoLogout);
 }
 
 int deviceAdd(const char* name, const char* devnum, const char* usr, const char* pwd,
               const char* ip, int port, int chcount, int vender, int type)
 {
-    int sid = -1;
-    const int rc = BizPelkoDeviceAdd(text(devnum), text(name), type, text(ip), port, chcount,
-                                     text(usr), text(pwd), vender, &sid);
-    return sent(rc, sid, 1025);
+    return sendRequest(BIZPELKO_REPLY_DEVICE_ADD, BizPelkoDeviceAdd, devnum, name, type, ip, port,
+                       chcount, usr, pwd, vender);
 }
 
 int deviceEdit(const char* guid, const char* name, const char* usr, const char* pwd,
                const char* ip, int port)
 {
-    int sid = -1;
-    const int rc =
-        BizPelkoDeviceEdit(text(guid), text(name), text(ip), port, text(usr), text(pwd), 0, &sid);
-    return sent(rc, sid, 1029);
+    return sendRequest(BIZPELKO_REPLY_DEVICE_EDIT, BizPelkoDeviceEdit, guid, name, ip, port, usr,
+                       pwd, 0);
 }
 
 int deviceDelete(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoDeviceDel(text(guid), &sid);
-    return sent(rc, sid, 1027);
+    return sendRequest(BIZPELKO_REPLY_DEVICE_DEL, BizPelkoDeviceDel, guid);
 }
 
 int deviceGet(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoDeviceGet(text(guid), &sid);
-    return sent(rc, sid, 1031);
+    return sendRequest(BIZPELKO_REPLY_DEVICE_GET, BizPelkoDeviceGet, guid);
 }
 
 int deviceChannelGet(const char* devguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoDeviceChannelGet(text(devguid), &sid);
-    return sent(rc, sid, 1133);
+    return sendRequest(BIZPELKO_REPLY_DEVICE_CHANNEL_GET, BizPelkoDeviceChannelGet, devguid);
 }
 
 int viewAdd(const char* name, int divide)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewAdd(text(name), divide, &sid);
-    return sent(rc, sid, 1065);
+    return sendRequest(BIZPELKO_REPLY_VIEW_ADD, BizPelkoViewAdd, name, divide);
 }
 
 int viewEdit(const char* guid, const char* name, int divide)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewEdit(text(guid), text(name), divide, &sid);
-    return sent(rc, sid, 1069);
+    return sendRequest(BIZPELKO_REPLY_VIEW_EDIT, BizPelkoViewEdit, guid, name, divide);
 }
 
 int viewDelete(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewDel(text(guid), &sid);
-    return sent(rc, sid, 1067);
+    return sendRequest(BIZPELKO_REPLY_VIEW_DEL, BizPelkoViewDel, guid);
 }
 
 int viewGet(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewGet(text(guid), &sid);
-    return sent(rc, sid, 1071);
+    return sendRequest(BIZPELKO_REPLY_VIEW_GET, BizPelkoViewGet, guid);
 }
 
 int viewChannelAdd(const char* viewguid, const char* changuid, int position)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewChannelAdd(text(viewguid), text(changuid), position, &sid);
-    return sent(rc, sid, 1073);
+    return sendRequest(BIZPELKO_REPLY_VIEW_CHANNEL_ADD, BizPelkoViewChannelAdd, viewguid, changuid,
+                       position);
 }
 
 int viewChannelEdit(const char* viewguid, const char* changuid, int position)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewChannelEdit(text(viewguid), text(changuid), position, &sid);
-    return sent(rc, sid, 1077);
+    return sendRequest(BIZPELKO_REPLY_VIEW_CHANNEL_EDIT, BizPelkoViewChannelEdit, viewguid,
+                       changuid, position);
 }
 
 int viewChannelDelete(const char* viewguid, const char* changuid)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewChannelDel(text(viewguid), text(changuid), &sid);
-    return sent(rc, sid, 1075);
+    return sendRequest(BIZPELKO_REPLY_VIEW_CHANNEL_DEL, BizPelkoViewChannelDel, viewguid, changuid);
 }
 
 int viewChannelGet(const char* viewguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoViewChannelGet(text(viewguid), &sid);
-    return sent(rc, sid, 1079);
+    return sendRequest(BIZPELKO_REPLY_VIEW_CHANNEL_GET, BizPelkoViewChannelGet, viewguid);
 }
 
 int regionAdd(const char* name, const char* pguid, int level, const char* info)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionAdd(text(name), text(pguid), level, text(info), &sid);
-    return sent(rc, sid, 1033);
+    return sendRequest(BIZPELKO_REPLY_REGION_ADD, BizPelkoRegionAdd, name, pguid, level, info);
 }
 
 int regionEdit(const char* guid, const char* name, const char* info)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionEdit(text(guid), text(name), text(info), &sid);
-    return sent(rc, sid, 1037);
+    return sendRequest(BIZPELKO_REPLY_REGION_EDIT, BizPelkoRegionEdit, guid, name, info);
 }
 
 int regionDelete(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionDel(text(guid), &sid);
-    return sent(rc, sid, 1035);
+    return sendRequest(BIZPELKO_REPLY_REGION_DEL, BizPelkoRegionDel, guid);
 }
 
 int regionGet(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionGet(text(guid), &sid);
-    return sent(rc, sid, 1039);
+    return sendRequest(BIZPELKO_REPLY_REGION_GET, BizPelkoRegionGet, guid);
 }
 
 int regionChannelAdd(const char* regguid, const char* changuid, const char* name)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionChannelAdd(text(regguid), text(changuid), text(name), &sid);
-    return sent(rc, sid, 1041);
+    return sendRequest(BIZPELKO_REPLY_REGION_CHANNEL_ADD, BizPelkoRegionChannelAdd, regguid,
+                       changuid, name);
 }
 
 int regionChannelEdit(const char* regguid, const char* changuid, const char* name)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionChannelEdit(text(regguid), text(changuid), text(name), &sid);
-    return sent(rc, sid, 1045);
+    return sendRequest(BIZPELKO_REPLY_REGION_CHANNEL_EDIT, BizPelkoRegionChannelEdit, regguid,
+                       changuid, name);
 }
 
 int regionChannelDelete(const char* regguid, const char* changuid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionChannelDel(text(regguid), text(changuid), &sid);
-    return sent(rc, sid, 1043);
+    return sendRequest(BIZPELKO_REPLY_REGION_CHANNEL_DEL, BizPelkoRegionChannelDel, regguid,
+                       changuid);
 }
 
 int regionChannelGet(const char* regguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRegionChannelGet(text(regguid), &sid);
-    return sent(rc, sid, 1047);
+    return sendRequest(BIZPELKO_REPLY_REGION_CHANNEL_GET, BizPelkoRegionChannelGet, regguid);
 }
 
 int roleAdd(const char* name, const char* info)
 {
-    int sid = -1;
-    const int rc = BizPelkoRoleAdd(text(name), text(info), &sid);
-    return sent(rc, sid, 1017);
+    return sendRequest(BIZPELKO_REPLY_ROLE_ADD, BizPelkoRoleAdd, name, info);
 }
 
 int roleEdit(const char* guid, const char* name, const char* info)
 {
-    int sid = -1;
-    const int rc = BizPelkoRoleEdit(text(guid), text(name), text(info), &sid);
-    return sent(rc, sid, 1021);
+    return sendRequest(BIZPELKO_REPLY_ROLE_EDIT, BizPelkoRoleEdit, guid, name, info);
 }
 
 int roleDelete(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRoleDel(text(guid), &sid);
-    return sent(rc, sid, 1019);
+    return sendRequest(BIZPELKO_REPLY_ROLE_DEL, BizPelkoRoleDel, guid);
 }
 
 int roleGet(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRoleGet(text(guid), &sid);
-    return sent(rc, sid, 1023);
+    return sendRequest(BIZPELKO_REPLY_ROLE_GET, BizPelkoRoleGet, guid);
 }
 
 int serverAdd(const char* name, const char* usr, const char* pwd, const char* ip, int port,
               int type)
 {
-    int sid = -1;
-    const int rc = BizPelkoServerAdd(text(name), text(usr), text(pwd), text(ip), port, type, &sid);
-    return sent(rc, sid, 1102);
+    return sendRequest(BIZPELKO_REPLY_SERVER_ADD, BizPelkoServerAdd, name, usr, pwd, ip, port,
+                       type);
 }
 
 int serverEdit(const char* guid, const char* name, const char* usr, const char* pwd,
                const char* ip, int port)
 {
-    int sid = -1;
-    const int rc = BizPelkoServerEdit(text(guid), text(name), text(usr), text(pwd), text(ip), port, &sid);
-    return sent(rc, sid, 1106);
+    return sendRequest(BIZPELKO_REPLY_SERVER_EDIT, BizPelkoServerEdit, guid, name, usr, pwd, ip,
+                       port);
 }
 
 int serverDelete(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoServerDel(text(guid), &sid);
-    return sent(rc, sid, 1104);
+    return sendRequest(BIZPELKO_REPLY_SERVER_DEL, BizPelkoServerDel, guid);
 }
 
 int serverGet(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoServerGet(text(guid), &sid);
-    return sent(rc, sid, 1108);
+    return sendRequest(BIZPELKO_REPLY_SERVER_GET, BizPelkoServerGet, guid);
 }
 
 int videoRegionAdd(const char* roleguid, const char* regguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoVideoRegionAdd(text(roleguid), text(regguid), &sid);
-    return sent(rc, sid, 1081);
+    return sendRequest(BIZPELKO_REPLY_VIDEO_REGION_ADD, BizPelkoVideoRegionAdd, roleguid, regguid);
 }
 
 int videoRegionDelete(const char* roleguid, const char* regguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoVideoRegionDel(text(roleguid), text(regguid), &sid);
-    return sent(rc, sid, 1083);
+    return sendRequest(BIZPELKO_REPLY_VIDEO_REGION_DEL, BizPelkoVideoRegionDel, roleguid, regguid);
 }
 
 int videoRegionGet(const char* roleguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoVideoRegionGet(text(roleguid), &sid);
-    return sent(rc, sid, 1087);
+    return sendRequest(BIZPELKO_REPLY_VIDEO_REGION_GET, BizPelkoVideoRegionGet, roleguid);
 }
 
 int alarmRegionAdd(const char* roleguid, const char* regguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoAlarmRegionAdd(text(roleguid), text(regguid), &sid);
-    return sent(rc, sid, 1091);
+    return sendRequest(BIZPELKO_REPLY_ALARM_REGION_ADD, BizPelkoAlarmRegionAdd, roleguid, regguid);
 }
 
 int alarmRegionDelete(const char* roleguid, const char* regguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoAlarmRegionDel(text(roleguid), text(regguid), &sid);
-    return sent(rc, sid, 1093);
+    return sendRequest(BIZPELKO_REPLY_ALARM_REGION_DEL, BizPelkoAlarmRegionDel, roleguid, regguid);
 }
 
 int alarmRegionGet(const char* roleguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoAlarmRegionGet(text(roleguid), &sid);
-    return sent(rc, sid, 1097);
+    return sendRequest(BIZPELKO_REPLY_ALARM_REGION_GET, BizPelkoAlarmRegionGet, roleguid);
 }
 
 int rolePermissionAdd(const char* roleguid, const char* type, const char* value)
 {
-    int sid = -1;
-    const int rc = BizPelkoRolePermissionAdd(text(roleguid), text(type), text(value), &sid);
-    return sent(rc, sid, 1057);
+    return sendRequest(BIZPELKO_REPLY_ROLE_PERMISSION_ADD, BizPelkoRolePermissionAdd, roleguid,
+                       type, value);
 }
 
 int rolePermissionDelete(const char* guid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRolePermissionDel(text(guid), &sid);
-    return sent(rc, sid, 1059);
+    return sendRequest(BIZPELKO_REPLY_ROLE_PERMISSION_DEL, BizPelkoRolePermissionDel, guid);
 }
 
 int rolePermissionGet(const char* roleguid)
 {
-    int sid = -1;
-    const int rc = BizPelkoRolePermissionGet(text(roleguid), &sid);
-    return sent(rc, sid, 1063);
+    return sendRequest(BIZPELKO_REPLY_ROLE_PERMISSION_GET, BizPelkoRolePermissionGet, roleguid);
 }
 
 } // namespace wire

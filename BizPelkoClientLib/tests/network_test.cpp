@@ -243,6 +243,30 @@ TEST_F(NetworkTest, requestWithoutAnswerTimesOutAsFailure)
     EXPECT_FALSE(o.hasRecord);
 }
 
+TEST_F(NetworkTest, pendingRequestsFailAtOnceWhenTheConnectionDrops)
+{
+    // Deadlines far beyond the test: only the loss can end these requests.
+    BizPelkoSetTimingForTests(60000, 60000);
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(0, silent);
+    const int fetch = root->GetDevice()->Get("");
+    const int edit = root->GetView()->Edit("v1", "x", 1);
+    ASSERT_GE(fetch, 0);
+    ASSERT_GE(edit, 0);
+    ASSERT_TRUE(server.waitForRequests(2));
+    server.closeClients(false);
+    const Outcome f = sink.wait(fetch, std::chrono::seconds(2));
+    EXPECT_EQ(f.call, "OnDeviceGet");
+    EXPECT_EQ(f.result, -1);
+    const Outcome e = sink.wait(edit, std::chrono::seconds(2));
+    EXPECT_EQ(e.call, "OnViewEdit");
+    EXPECT_EQ(e.result, -1);
+    // Requests after the loss fail at once, without a sink call.
+    EXPECT_LT(root->GetView()->Get(""), 0);
+    EXPECT_EQ(sink.calls(), 2u);
+}
+
 TEST_F(NetworkTest, lateReplyAfterTimeOutIsDropped)
 {
     std::string heldBack;

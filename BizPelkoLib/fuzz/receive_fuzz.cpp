@@ -9,6 +9,9 @@
 
 namespace {
 
+// Above the run's -max_len (see CMakeLists.txt).
+constexpr size_t kLineLimit = 1u << 20;
+
 // Reads every byte of a record, so that the sanitizers see any overrun.
 int touchRecord(int, void *record, void *user)
 {
@@ -60,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<size_t> chunks;
     for (size_t at = 0; at < length; at += step)
         chunks.push_back(length - at < step ? length - at : step);
-    // A small buffer that may grow twice, so that growth is exercised too.
-    BizPelkoDispatchForTests(bytes, chunks.data(), chunks.size(), 1024, 4096);
+    // A small buffer that grows up to more than any input, so that growth is
+    // exercised and lines of every length the fuzzer makes reach the handlers.
+    BizPelkoDispatchForTests(bytes, chunks.data(), chunks.size(), 1024, kLineLimit);
     return 0;
 }

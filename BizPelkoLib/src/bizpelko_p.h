@@ -2,8 +2,8 @@
 // Internal parts of the wire client shared by its source files (and by the
 // tests and the fuzz target, which link the library's objects).
 
-#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <cjson/cJSON.h>
 
@@ -42,6 +42,12 @@ int pendingInsert(PendingEntry *entry, int sid);
 PendingEntry *pendingTakeOut(int sid);
 // Expires overdue entries (reads the clock first).
 void pendingSweep();
+// Milliseconds until the earliest deadline, at most idleMs (idleMs when
+// nothing is pending).
+int pendingWaitMs(int idleMs);
+// Reports the time-out of every entry at once, retries or not: the
+// connection is gone, so none of them can be answered.
+void pendingFailAll();
 // Frees every entry without calling back.
 void pendingClear();
 size_t pendingCount();
@@ -145,8 +151,9 @@ inline Key absent(const char *name)
 }
 
 // The send step shared by every request: pending entry, sequence number,
-// formatted print, size limit, one send of the line with "\r\n".
-int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys);
+// formatted print, size limit, one send of the line with "\r\n". The request
+// goes out under its reply's number less one.
+int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys);
 // One send call of the whole buffer on the connection; 0 when all went out.
 int sendBytes(const char *data, size_t length);
 

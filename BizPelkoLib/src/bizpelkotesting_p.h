@@ -5,10 +5,13 @@
 
 #include <stddef.h>
 
-// Tuning used by the tests (deadline of a request and the idle wait before a
-// sweep, both 5000 ms by default; 0 or less keeps the value).
+// Tuning used by the tests (deadline of a request, and the longest wait of
+// the receive loop on a silent line between two sweeps, both 5000 ms by
+// default; 0 or less keeps the value). A sweep also runs on every read.
 extern "C" BIZPELKO_API void BizPelkoSetTimingForTests(int requestTimeoutMs, int idleSweepMs);
 extern "C" BIZPELKO_API size_t BizPelkoPendingCountForTests(void);
+// Bytes the calling thread keeps for the records of the replies it dispatches.
+extern "C" BIZPELKO_API size_t BizPelkoRecordBlockSizeForTests(void);
 // Runs the receive path's line cutting and dispatch over bytes handed in as
 // separate reads of the given sizes, with a buffer that starts at initialSize
 // and grows up to limit: 0 all dispatched, 1 protocol failure, 2 a line
@@ -21,40 +24,40 @@ extern "C" BIZPELKO_API int BizPelkoDispatchForTests(const char *bytes, const si
 inline size_t BizPelkoReplyItemSize(int number)
 {
     switch (number) {
-    case 1015:
+    case BIZPELKO_REPLY_ACCOUNT_GET:
         return sizeof(BizPelkoAccountItem);
-    case 1017:
-    case 1023:
+    case BIZPELKO_REPLY_ROLE_ADD:
+    case BIZPELKO_REPLY_ROLE_GET:
         return sizeof(BizPelkoRoleItem);
-    case 1025:
-    case 1031:
+    case BIZPELKO_REPLY_DEVICE_ADD:
+    case BIZPELKO_REPLY_DEVICE_GET:
         return sizeof(BizPelkoDeviceItem);
-    case 1133:
+    case BIZPELKO_REPLY_DEVICE_CHANNEL_GET:
         return sizeof(BizPelkoChannelItem);
-    case 1033:
-    case 1039:
+    case BIZPELKO_REPLY_REGION_ADD:
+    case BIZPELKO_REPLY_REGION_GET:
         return sizeof(BizPelkoRegionItem);
-    case 1041:
-    case 1047:
+    case BIZPELKO_REPLY_REGION_CHANNEL_ADD:
+    case BIZPELKO_REPLY_REGION_CHANNEL_GET:
         return sizeof(BizPelkoRegionChannelItem);
-    case 1055:
+    case BIZPELKO_REPLY_ACCOUNT_ROLE_GET:
         return sizeof(BizPelkoAccountRoleItem);
-    case 1057:
-    case 1063:
+    case BIZPELKO_REPLY_ROLE_PERMISSION_ADD:
+    case BIZPELKO_REPLY_ROLE_PERMISSION_GET:
         return sizeof(BizPelkoRolePermissionItem);
-    case 1065:
-    case 1071:
+    case BIZPELKO_REPLY_VIEW_ADD:
+    case BIZPELKO_REPLY_VIEW_GET:
         return sizeof(BizPelkoViewItem);
-    case 1073:
-    case 1079:
+    case BIZPELKO_REPLY_VIEW_CHANNEL_ADD:
+    case BIZPELKO_REPLY_VIEW_CHANNEL_GET:
         return sizeof(BizPelkoViewChannelItem);
-    case 1081:
-    case 1087:
-    case 1091:
-    case 1097:
+    case BIZPELKO_REPLY_VIDEO_REGION_ADD:
+    case BIZPELKO_REPLY_VIDEO_REGION_GET:
+    case BIZPELKO_REPLY_ALARM_REGION_ADD:
+    case BIZPELKO_REPLY_ALARM_REGION_GET:
         return sizeof(BizPelkoRegionRoleItem);
-    case 1102:
-    case 1108:
+    case BIZPELKO_REPLY_SERVER_ADD:
+    case BIZPELKO_REPLY_SERVER_GET:
         return sizeof(BizPelkoServerItem);
     default:
         return 0;

@@ -4,13 +4,16 @@
 #include "bizpelko_p.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -37,6 +40,7 @@ std::mutex g_sendLock;
 std::atomic<uint32_t> g_sequence{0};
 std::atomic<int> g_idleSweepMs{5000};
 std::atomic<size_t> g_receiveLimit{BIZPELKO_DEFAULT_RECEIVE_LIMIT};
+std::atomic<int> g_connectTimeoutMs{BIZPELKO_DEFAULT_CONNECT_TIMEOUT_MS};
 
 bool ended(unsigned generation)
 {
@@ -51,6 +55,9 @@ void reportLost(int fd, int error, unsigned generation)
     // shutdown, not close: the descriptor is closed only after this thread
     // was joined, so no sender can hit a reused descriptor number.
     shutdown(fd, SHUT_RDWR);
+    // No request can be answered any more: each fails now, before the notice
+    // (whose callback may end the connection and free them silently).
+    pendingFailAll();
     callEventCallback(0, BIZPELKO_LOST_CONNECTION, reinterpret_cast<void *>(intptr_t(error)));
 }
 
@@ -60,12 +67,13 @@ void receiveLoop(int fd, size_t limit, unsigned generation)
     for (;;) {
         if (ended(generation))
             return;
+        // Every pass, not only after a silence: a server that trickles bytes
+        // must not keep an expired request pending.
+        pendingSweep();
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, g_idleSweepMs.load());
-        if (ready == 0) {
-            pendingSweep();
+        const int ready = poll(&p, 1, pendingWaitMs(g_idleSweepMs.load()));
+        if (ready == 0)
             continue;
-        }
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -97,6 +105,36 @@ void receiveLoop(int fd, size_t limit, unsigned generation)
             return;
         }
     }
+}
+
+// Connects without blocking beyond timeoutMs: an address that drops packets
+// must not hold the caller (the GUI thread at login) for the system's own
+// connect time-out of minutes. The socket is blocking again afterwards.
+bool connectWithin(int fd, const sockaddr_in &server, int timeoutMs)
+{
+    const int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    bool connected = connect(fd, reinterpret_cast<const sockaddr *>(&server), sizeof server) == 0;
+    // An interrupted connect goes on in the background like one in progress.
+    if (!connected && (errno == EINPROGRESS || errno == EINTR)) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            int error = 0;
+            socklen_t length = sizeof error;
+            connected = ready > 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+                        error == 0;
+            break;
+        }
+    }
+    return connected && fcntl(fd, F_SETFL, flags) == 0;
 }
 
 void terminateLocked()
@@ -143,7 +181,7 @@ int sendBytes(const char *data, size_t length)
     return 0;
 }
 
-int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
+int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
 {
     PendingEntry *entry = new (std::nothrow) PendingEntry;
     if (!entry)
@@ -153,7 +191,7 @@ int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
         *sid = seq;
 
     cJSON *object = cJSON_CreateObject();
-    bool built = object && cJSON_AddNumberToObject(object, "rid", requestNumber) &&
+    bool built = object && cJSON_AddNumberToObject(object, "rid", replyNumber - 1) &&
                  cJSON_AddNumberToObject(object, "sid", seq);
     for (const Key &key : keys) {
         if (!built)
@@ -190,7 +228,7 @@ int sendRequest(int requestNumber, int *sid, std::initializer_list<Key> keys)
     }
 
     entry->sid = seq;
-    entry->replyNumber = static_cast<uint16_t>(requestNumber + 1);
+    entry->replyNumber = static_cast<uint16_t>(replyNumber);
     entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
     if (pendingInsert(entry, seq) != 0) {
         freeEntry(entry);
@@ -244,11 +282,7 @@ int BizPelkoInit(const char *ip, int port, int localPort)
             return -1;
         }
     }
-    int rc;
-    do {
-        rc = connect(fd, reinterpret_cast<sockaddr *>(&server), sizeof server);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
+    if (!connectWithin(fd, server, g_connectTimeoutMs.load())) {
         close(fd);
         return -1;
     }
@@ -273,6 +307,12 @@ int BizPelkoTerm(void)
 {
     std::lock_guard<std::mutex> life(g_lifeLock);
     terminateLocked();
+    return 0;
+}
+
+int BizPelkoSetConnectTimeout(int ms)
+{
+    g_connectTimeoutMs.store(ms > 0 ? ms : BIZPELKO_DEFAULT_CONNECT_TIMEOUT_MS);
     return 0;
 }
 

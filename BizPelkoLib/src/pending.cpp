@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -109,14 +110,32 @@ int insertLocked(PendingEntry *entry, int sid)
     return 0;
 }
 
+// Takes the entry with the earliest deadline out of heap and table; the heap
+// is not empty.
+PendingEntry *takeEarliestLocked()
+{
+    PendingEntry *e = g_heap.front();
+    heapRemove(e);
+    const int slot = e->sid & 0xFFFF;
+    if (g_bySid[slot] == e)
+        g_bySid[slot] = nullptr;
+    return e;
+}
+
+// Reports the entry's time-out and frees it; it has already left heap and table.
+void fail(PendingEntry *entry)
+{
+    const int number = entry->replyNumber;
+    if (BizPelkoTimeoutCallback cb = g_callbacks[number].timeout.load())
+        cb(entry->sid, entry->resend, g_callbacks[number].timeoutUser.load());
+    freeEntry(entry);
+}
+
 // The expiry action; the entry has already left heap and table.
 int expire(PendingEntry *entry)
 {
     if (entry->retries > g_retryLimit.load()) {
-        const int number = entry->replyNumber;
-        if (BizPelkoTimeoutCallback cb = g_callbacks[number].timeout.load())
-            cb(entry->sid, entry->resend, g_callbacks[number].timeoutUser.load());
-        freeEntry(entry);
+        fail(entry);
         return 0;
     }
     if (entry->resend && entry->resendLength > 0) {
@@ -190,14 +209,29 @@ void pendingSweep()
     updateClock();
     const uint64_t now = lastClock();
     std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
-    while (!g_heap.empty() && g_heap.front()->deadline <= now) {
-        PendingEntry *e = g_heap.front();
-        heapRemove(e);
-        const int slot = e->sid & 0xFFFF;
-        if (g_bySid[slot] == e)
-            g_bySid[slot] = nullptr;
-        expire(e);
-    }
+    while (!g_heap.empty() && g_heap.front()->deadline <= now)
+        expire(takeEarliestLocked());
+}
+
+int pendingWaitMs(int idleMs)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    if (g_heap.empty())
+        return idleMs;
+    const uint64_t now = readClock();
+    const uint64_t deadline = g_heap.front()->deadline;
+    if (deadline <= now)
+        return 0;
+    return static_cast<int>(std::min<uint64_t>(deadline - now, static_cast<uint64_t>(idleMs)));
+}
+
+void pendingFailAll()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
+    // A time-out callback may send a request; on a lost connection it fails
+    // without being left pending, so this ends.
+    while (!g_heap.empty())
+        fail(takeEarliestLocked());
 }
 
 void pendingClear()

@@ -3,6 +3,8 @@
 
 #include "bizpelko_p.h"
 
+#include <codepage/codepage.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -55,19 +57,12 @@ namespace {
 
 // Length of the longest prefix of text that fits width - 1 bytes without
 // cutting a two-byte GBK character.
-size_t fittingLength(const char *text, size_t length, size_t width)
+size_t fittingLength(const char *text, size_t width)
 {
-    const size_t kept = width - 1;
-    if (length <= kept)
-        return length;
-    size_t i = 0;
-    while (i < kept) {
-        const size_t step = static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
-        if (i + step > kept)
-            break;
-        i += step;
-    }
-    return i;
+    // Only the bytes up to the field's end matter to the cut.
+    const size_t length = strnlen(text, width);
+    return static_cast<size_t>(
+        ansiCutLength(text, static_cast<int>(length), static_cast<int>(width - 1)));
 }
 
 bool keyWanted(const char *key, const char *const *only)
@@ -102,7 +97,7 @@ bool fillItem(const ItemLayout &layout, const cJSON *from, char *item, const cha
             return false;
         }
         const char *text = value->valuestring;
-        const size_t n = fittingLength(text, std::strlen(text), f.width);
+        const size_t n = fittingLength(text, f.width);
         std::memcpy(item + f.offset, text, n);
         item[f.offset + n] = '\0';
     }
@@ -123,20 +118,51 @@ thread_local RecordBlock t_block;
 
 constexpr size_t kKeptBlock = 1u << 20; // always worth keeping
 
-BizPelkoReply *allocReply(size_t items, size_t itemSize)
+// A list reply's first room, in items, when the block cannot hold the whole
+// list: the room grows with the items that turn out valid.
+constexpr size_t kFirstItems = 64;
+
+size_t replyBytes(size_t items, size_t itemSize)
 {
-    const size_t need = sizeof(BizPelkoReply) + items * itemSize;
-    if (need > t_block.size || (t_block.size > kKeptBlock && t_block.size / 4 > need)) {
+    return sizeof(BizPelkoReply) + items * itemSize;
+}
+
+// The thread's block with at least need bytes, or null. A block far larger
+// than a new reply's need is given back first; a growing reply keeps its
+// first `kept` bytes.
+BizPelkoReply *reserveBlock(size_t need, size_t kept)
+{
+    if (kept == 0 && t_block.size > kKeptBlock && t_block.size / 4 > need) {
         std::free(t_block.data);
-        t_block.size = std::max(need, std::min<size_t>(kKeptBlock, 4 * need));
-        t_block.data = static_cast<char *>(std::malloc(t_block.size));
-        if (!t_block.data) {
-            t_block.size = 0;
+        t_block.data = nullptr;
+        t_block.size = 0;
+    }
+    if (need > t_block.size) {
+        // Doubling keeps the copies of a growing reply linear in its size.
+        const size_t size = std::max(
+            {need, std::min<size_t>(kKeptBlock, 4 * need), kept > 0 ? 2 * t_block.size : 0});
+        char *grown = static_cast<char *>(kept > 0 ? std::realloc(t_block.data, size)
+                                                   : (std::free(t_block.data), std::malloc(size)));
+        if (!grown) {
+            if (kept == 0) {
+                t_block.data = nullptr;
+                t_block.size = 0;
+            }
             return nullptr;
         }
+        t_block.data = grown;
+        t_block.size = size;
     }
-    std::memset(t_block.data, 0, need);
     return reinterpret_cast<BizPelkoReply *>(t_block.data);
+}
+
+BizPelkoReply *allocReply(size_t items, size_t itemSize)
+{
+    const size_t need = replyBytes(items, itemSize);
+    BizPelkoReply *reply = reserveBlock(need, 0);
+    if (reply)
+        std::memset(reply, 0, need);
+    return reply;
 }
 
 // The block stays with the thread for the next reply.
@@ -173,19 +199,29 @@ int listReply(const HandlerEntry &entry, cJSON *reply)
     size_t n = 0;
     for (const cJSON *e = list->child; e; e = e->next)
         ++n;
+    // The record grows with the valid items, not with the length of the list:
+    // a list of a million empty items must cost no more than an empty list.
+    // A block that holds the whole list already is used as it is.
     const ItemLayout &layout = *entry.layout;
-    BizPelkoReply *record = allocReply(n + 1, layout.size);
+    const size_t whole = replyBytes(n + 1, layout.size);
+    BizPelkoReply *record = reserveBlock(
+        whole <= t_block.size ? whole : replyBytes(std::min(n + 1, kFirstItems), layout.size), 0);
+    size_t valid = 0;
+    for (const cJSON *e = list->child; record && e; e = e->next) {
+        // Room for this item and the zeroed one that always follows the last.
+        record = reserveBlock(replyBytes(valid + 2, layout.size), replyBytes(valid, layout.size));
+        if (!record)
+            break;
+        char *item = itemAt(record, valid, layout.size);
+        std::memset(item, 0, layout.size);
+        if (fillItem(layout, e, item, nullptr))
+            ++valid;
+    }
     if (!record)
         return -1;
+    std::memset(itemAt(record, valid, layout.size), 0, layout.size);
     record->ret = ret;
-    record->cnt = 0;
-    for (const cJSON *e = list->child; e; e = e->next) {
-        char *item = itemAt(record, static_cast<size_t>(record->cnt), layout.size);
-        if (fillItem(layout, e, item, nullptr))
-            ++record->cnt;
-        else
-            std::memset(item, 0, layout.size);
-    }
+    record->cnt = static_cast<int>(valid);
     dropPending(sid);
     callEventCallback(sid, entry.number, record);
     releaseReply(record);
@@ -364,33 +400,47 @@ constexpr HandlerEntry channelAdded(uint16_t n, const ItemLayout &l, const char 
     return {n, channelAddReply, &l, echo};
 }
 
-const HandlerEntry kLoginHandlers[] = {simple(1001), simple(1003)};
-const HandlerEntry kAccountHandlers[] = {simple(1009), simple(1011), simple(1013),
-                                         list(1015, kAccount)};
-const HandlerEntry kRoleHandlers[] = {added(1017, kRole, kRoleEcho), simple(1019), simple(1021),
-                                      list(1023, kRole)};
-const HandlerEntry kDeviceHandlers[] = {added(1025, kDevice, kDeviceEcho), simple(1027),
-                                        simple(1029), list(1031, kDevice), list(1133, kChannel)};
-const HandlerEntry kRegionHandlers[] = {added(1033, kRegion, kRegionEcho), simple(1035),
-                                        simple(1037), list(1039, kRegion)};
+const HandlerEntry kLoginHandlers[] = {simple(BIZPELKO_REPLY_LOGIN), simple(BIZPELKO_REPLY_LOGOUT)};
+const HandlerEntry kAccountHandlers[] = {
+    simple(BIZPELKO_REPLY_ACCOUNT_ADD), simple(BIZPELKO_REPLY_ACCOUNT_DEL),
+    simple(BIZPELKO_REPLY_ACCOUNT_EDIT), list(BIZPELKO_REPLY_ACCOUNT_GET, kAccount)};
+const HandlerEntry kRoleHandlers[] = {
+    added(BIZPELKO_REPLY_ROLE_ADD, kRole, kRoleEcho), simple(BIZPELKO_REPLY_ROLE_DEL),
+    simple(BIZPELKO_REPLY_ROLE_EDIT), list(BIZPELKO_REPLY_ROLE_GET, kRole)};
+const HandlerEntry kDeviceHandlers[] = {
+    added(BIZPELKO_REPLY_DEVICE_ADD, kDevice, kDeviceEcho), simple(BIZPELKO_REPLY_DEVICE_DEL),
+    simple(BIZPELKO_REPLY_DEVICE_EDIT), list(BIZPELKO_REPLY_DEVICE_GET, kDevice),
+    list(BIZPELKO_REPLY_DEVICE_CHANNEL_GET, kChannel)};
+const HandlerEntry kRegionHandlers[] = {
+    added(BIZPELKO_REPLY_REGION_ADD, kRegion, kRegionEcho), simple(BIZPELKO_REPLY_REGION_DEL),
+    simple(BIZPELKO_REPLY_REGION_EDIT), list(BIZPELKO_REPLY_REGION_GET, kRegion)};
 const HandlerEntry kRegionChannelHandlers[] = {
-    channelAdded(1041, kRegionChannel, kRegionChannelEcho), simple(1043), simple(1045),
-    list(1047, kRegionChannel)};
-const HandlerEntry kAccountRoleHandlers[] = {simple(1049), simple(1051), simple(1053),
-                                             list(1055, kAccountRole)};
-const HandlerEntry kRolePermissionHandlers[] = {added(1057, kRolePermission, kRolePermissionEcho),
-                                                simple(1059), simple(1061),
-                                                list(1063, kRolePermission)};
-const HandlerEntry kViewHandlers[] = {added(1065, kView, kViewEcho), simple(1067), simple(1069),
-                                      list(1071, kView)};
-const HandlerEntry kViewChannelHandlers[] = {channelAdded(1073, kViewChannel, kViewChannelEcho),
-                                             simple(1075), simple(1077), list(1079, kViewChannel)};
-const HandlerEntry kVideoRegionHandlers[] = {added(1081, kRegionRole, kRegionRoleEcho),
-                                             simple(1083), list(1087, kRegionRole)};
-const HandlerEntry kAlarmRegionHandlers[] = {added(1091, kRegionRole, kRegionRoleEcho),
-                                             simple(1093), list(1097, kRegionRole)};
-const HandlerEntry kServerHandlers[] = {added(1102, kServer, kServerEcho), simple(1104),
-                                        simple(1106), list(1108, kServer)};
+    channelAdded(BIZPELKO_REPLY_REGION_CHANNEL_ADD, kRegionChannel, kRegionChannelEcho),
+    simple(BIZPELKO_REPLY_REGION_CHANNEL_DEL), simple(BIZPELKO_REPLY_REGION_CHANNEL_EDIT),
+    list(BIZPELKO_REPLY_REGION_CHANNEL_GET, kRegionChannel)};
+const HandlerEntry kAccountRoleHandlers[] = {
+    simple(BIZPELKO_REPLY_ACCOUNT_ROLE_ADD), simple(BIZPELKO_REPLY_ACCOUNT_ROLE_DEL),
+    simple(BIZPELKO_REPLY_ACCOUNT_ROLE_EDIT), list(BIZPELKO_REPLY_ACCOUNT_ROLE_GET, kAccountRole)};
+const HandlerEntry kRolePermissionHandlers[] = {
+    added(BIZPELKO_REPLY_ROLE_PERMISSION_ADD, kRolePermission, kRolePermissionEcho),
+    simple(BIZPELKO_REPLY_ROLE_PERMISSION_DEL), simple(BIZPELKO_REPLY_ROLE_PERMISSION_EDIT),
+    list(BIZPELKO_REPLY_ROLE_PERMISSION_GET, kRolePermission)};
+const HandlerEntry kViewHandlers[] = {
+    added(BIZPELKO_REPLY_VIEW_ADD, kView, kViewEcho), simple(BIZPELKO_REPLY_VIEW_DEL),
+    simple(BIZPELKO_REPLY_VIEW_EDIT), list(BIZPELKO_REPLY_VIEW_GET, kView)};
+const HandlerEntry kViewChannelHandlers[] = {
+    channelAdded(BIZPELKO_REPLY_VIEW_CHANNEL_ADD, kViewChannel, kViewChannelEcho),
+    simple(BIZPELKO_REPLY_VIEW_CHANNEL_DEL), simple(BIZPELKO_REPLY_VIEW_CHANNEL_EDIT),
+    list(BIZPELKO_REPLY_VIEW_CHANNEL_GET, kViewChannel)};
+const HandlerEntry kVideoRegionHandlers[] = {
+    added(BIZPELKO_REPLY_VIDEO_REGION_ADD, kRegionRole, kRegionRoleEcho),
+    simple(BIZPELKO_REPLY_VIDEO_REGION_DEL), list(BIZPELKO_REPLY_VIDEO_REGION_GET, kRegionRole)};
+const HandlerEntry kAlarmRegionHandlers[] = {
+    added(BIZPELKO_REPLY_ALARM_REGION_ADD, kRegionRole, kRegionRoleEcho),
+    simple(BIZPELKO_REPLY_ALARM_REGION_DEL), list(BIZPELKO_REPLY_ALARM_REGION_GET, kRegionRole)};
+const HandlerEntry kServerHandlers[] = {
+    added(BIZPELKO_REPLY_SERVER_ADD, kServer, kServerEcho), simple(BIZPELKO_REPLY_SERVER_DEL),
+    simple(BIZPELKO_REPLY_SERVER_EDIT), list(BIZPELKO_REPLY_SERVER_GET, kServer)};
 
 template <size_t N> int registerAll(const HandlerEntry (&entries)[N])
 {
@@ -406,6 +456,11 @@ template <size_t N> int registerAll(const HandlerEntry (&entries)[N])
 using namespace bizpelko;
 
 extern "C" {
+
+size_t BizPelkoRecordBlockSizeForTests(void)
+{
+    return t_block.size;
+}
 
 int BizPelkoLoginModuleInit(void)
 {

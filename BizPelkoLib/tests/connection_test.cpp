@@ -1,17 +1,26 @@
 // The connection: the request line on the wire, sequence numbers, the receive
 // loop against a live (fake) server, time-outs, lost connections and the end.
 
-#include <BizPelkoLib/BizPelkoLib.h>
 #include "FakeAccountServer.h"
 #include "bizpelkotesting_p.h"
 #include "recorder.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 using pelko::testsupport::FakeAccountServer;
 using pelko::testsupport::FakeFault;
@@ -204,6 +213,54 @@ TEST_F(ConnectionTest, reportsAResetWithTheSocketError)
     EXPECT_EQ(expectReply(BIZPELKO_LOST_CONNECTION, 0).value, ECONNRESET);
 }
 
+TEST_F(ConnectionTest, failsEveryPendingRequestAtOnceWhenTheConnectionDrops)
+{
+    // Deadlines far beyond the test: only the loss can end these requests.
+    BizPelkoSetTimingForTests(60000, 60000);
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(0, silent);
+    std::vector<int> sids(3, -1);
+    for (int &sid : sids)
+        ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    ASSERT_TRUE(server.waitForRequests(sids.size()));
+    server.closeClients(false);
+    ASSERT_TRUE(Recorder::instance()
+                    .waitFor(BIZPELKO_LOST_CONNECTION, 0, std::chrono::seconds(5))
+                    .has_value());
+    // Each failed through its time-out before the notice came.
+    for (int sid : sids)
+        EXPECT_TRUE(Recorder::instance()
+                        .waitFor(1001, sid, std::chrono::milliseconds(0), WireEvent::Timeout)
+                        .has_value())
+            << "sid " << sid;
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
+}
+
+TEST_F(ConnectionTest, expiresARequestWhileTheServerTricklesBytes)
+{
+    // A byte every 20 ms: the line is never silent for a whole idle wait.
+    BizPelkoSetTimingForTests(200, 5000);
+    ASSERT_EQ(BizPelkoInit("127.0.0.1", server.port(), 0), 0);
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(1000, silent);
+    int sid = -1;
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop.load()) {
+            server.sendRaw(" ");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto timeout =
+        Recorder::instance().waitFor(1001, sid, std::chrono::seconds(3), WireEvent::Timeout);
+    stop.store(true);
+    trickle.join();
+    EXPECT_TRUE(timeout.has_value());
+}
+
 TEST_F(ConnectionTest, survivesAServerThatVanishesWhileRequestsAreSent)
 {
     // Without MSG_NOSIGNAL the writes after the reset would raise SIGPIPE.
@@ -369,6 +426,80 @@ TEST(ConnectionLifecycle, failsToConnectWhereNothingListens)
     const uint16_t port = server.port();
     server.stop();
     EXPECT_EQ(BizPelkoInit("127.0.0.1", port, 0), -1);
+}
+
+// A listening socket on 127.0.0.1 whose accept queue is full: a further
+// connect gets no answer at all, as from an address that drops packets.
+class FullBacklog
+{
+public:
+    FullBacklog()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 ||
+            bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            listen(m_listener, 0) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // Connections fill the queue until one is left unanswered.
+        for (int i = 0; i < 16 && !m_full; ++i)
+            m_full = !connectsWithin(std::chrono::milliseconds(200));
+    }
+    ~FullBacklog()
+    {
+        for (int fd : m_clients)
+            close(fd);
+        if (m_listener >= 0)
+            close(m_listener);
+    }
+    FullBacklog(const FullBacklog &) = delete;
+    FullBacklog &operator=(const FullBacklog &) = delete;
+
+    bool full() const { return m_full; }
+    uint16_t port() const { return m_port; }
+
+private:
+    bool connectsWithin(std::chrono::milliseconds wait)
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        m_clients.push_back(fd);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_port);
+        if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+            return true;
+        pollfd p{fd, POLLOUT, 0};
+        return errno == EINPROGRESS && poll(&p, 1, int(wait.count())) > 0;
+    }
+
+    int m_listener = -1;
+    uint16_t m_port = 0;
+    bool m_full = false;
+    std::vector<int> m_clients;
+};
+
+TEST(ConnectionLifecycle, givesUpAConnectThatGetsNoAnswerWithinItsTimeLimit)
+{
+    FullBacklog silent;
+    ASSERT_TRUE(silent.full());
+    BizPelkoSetConnectTimeout(300);
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = BizPelkoInit("127.0.0.1", silent.port(), 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    BizPelkoSetConnectTimeout(0);
+    EXPECT_EQ(rc, -1);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(290));
+    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    int sid = -1;
+    EXPECT_EQ(BizPelkoLogout(&sid), -1);
 }
 
 TEST(Callbacks, numbersUseTheirLow16Bits)

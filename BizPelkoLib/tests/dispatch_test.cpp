@@ -1,9 +1,9 @@
 // Line cutting and the reply handlers, fed through the receive path without a
 // socket, so that every split of the bytes can be tried.
 
-#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
 #include "recorder.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +173,39 @@ TEST_F(DispatchTest, cutsOverlongTextsAtACharacterBoundary)
     ASSERT_EQ(e.cnt, 1);
     EXPECT_EQ(std::string(e.item<BizPelkoChannelItem>(0).channame),
               name.substr(0, BIZPELKO_TEXT_LEN - 2));
+}
+
+TEST_F(DispatchTest, cutsTextsWithTheCodePagesLeadBytes)
+{
+    // 0xFF leads no GBK character: a field of them is cut at its last byte.
+    const std::string name(300, '\xff');
+    const std::string item =
+        R"({"changuid":"c","channame":")" + name + R"(","devguid":"d","channum":1,"devnum":"n"})";
+    ASSERT_EQ(dispatch("{\"rid\":1133,\"sid\":1,\"ret\":0,\"cnt\":1,\"list\":[" + item + "]}\r\n"),
+              kDispatched);
+    const WireEvent e = only(1133);
+    ASSERT_EQ(e.cnt, 1);
+    EXPECT_EQ(std::string(e.item<BizPelkoChannelItem>(0).channame),
+              name.substr(0, BIZPELKO_TEXT_LEN - 1));
+}
+
+TEST_F(DispatchTest, keepsAListRecordProportionalToItsValidItems)
+{
+    // Empty items are skipped; they once cost a whole zeroed item each, so a
+    // million of them (3 MB on the wire) took 1.7 GB.
+    const std::string device =
+        R"({"guid":"g","devnum":"n","name":"d","usr":"u","pwd":"p","ip":"i","port":1,)"
+        R"("count":2,"type":3,"creator":"c","createdate":"t"})";
+    std::string line = R"({"rid":1031,"sid":1,"ret":0,"cnt":100002,"list":[)" + device;
+    for (int i = 0; i < 100000; ++i)
+        line += ",{}";
+    line += "," + device + "]}\r\n";
+    ASSERT_EQ(dispatch(line), kDispatched);
+    const WireEvent e = only(1031);
+    ASSERT_EQ(e.cnt, 2);
+    EXPECT_STREQ(e.item<BizPelkoDeviceItem>(1).guid, "g");
+    EXPECT_EQ(e.item<BizPelkoDeviceItem>(1).type, 3);
+    EXPECT_LE(BizPelkoRecordBlockSizeForTests(), size_t(1) << 20);
 }
 
 struct Refused

@@ -1,5 +1,7 @@
 #include "gbktext_p.h"
 
+#include <codepage/codepage.h>
+
 #include <QTextCodec>
 
 #include <cstring>
@@ -33,7 +35,9 @@ QByteArray toGbk(const QString &text)
 
 QString fromGbk(const char *text, int maxBytes)
 {
-    const int length = fieldLength(text, maxBytes);
+    // A full field may end in half a character: decode whole characters only.
+    const int fieldBytes = fieldLength(text, maxBytes);
+    const int length = ansiFitLength(text, fieldBytes, fieldBytes);
     // Guids, numbers and addresses are plain ASCII: skip the codec for them.
     bool ascii = true;
     for (int i = 0; i < length && ascii; ++i)

@@ -193,6 +193,13 @@ int utf8FitLength(const char *src, int len, int maxBytes)
     return i;
 }
 
+int ansiCutLength(const char *src, int len, int maxBytes)
+{
+    if (src && len > 0 && len <= maxBytes)
+        return len;
+    return ansiFitLength(src, len, maxBytes);
+}
+
 int ansiFitLength(const char *src, int len, int maxBytes)
 {
     if (!src || len <= 0 || maxBytes <= 0)

@@ -30,11 +30,66 @@ extern "C" {
 
 /* ---- Reply and notice numbers ------------------------------------------- */
 
+/* Reply numbers ("rid" of a reply; the callbacks are registered under them).
+ * Every request goes out under its reply's number less one. */
+enum BizPelkoReplyNumber {
+    BIZPELKO_REPLY_LOGIN = 1001,
+    BIZPELKO_REPLY_LOGOUT = 1003,
+    BIZPELKO_REPLY_ACCOUNT_ADD = 1009,
+    BIZPELKO_REPLY_ACCOUNT_DEL = 1011,
+    BIZPELKO_REPLY_ACCOUNT_EDIT = 1013,
+    BIZPELKO_REPLY_ACCOUNT_GET = 1015,
+    BIZPELKO_REPLY_ROLE_ADD = 1017,
+    BIZPELKO_REPLY_ROLE_DEL = 1019,
+    BIZPELKO_REPLY_ROLE_EDIT = 1021,
+    BIZPELKO_REPLY_ROLE_GET = 1023,
+    BIZPELKO_REPLY_DEVICE_ADD = 1025,
+    BIZPELKO_REPLY_DEVICE_DEL = 1027,
+    BIZPELKO_REPLY_DEVICE_EDIT = 1029,
+    BIZPELKO_REPLY_DEVICE_GET = 1031,
+    BIZPELKO_REPLY_DEVICE_CHANNEL_GET = 1133,
+    BIZPELKO_REPLY_REGION_ADD = 1033,
+    BIZPELKO_REPLY_REGION_DEL = 1035,
+    BIZPELKO_REPLY_REGION_EDIT = 1037,
+    BIZPELKO_REPLY_REGION_GET = 1039,
+    BIZPELKO_REPLY_REGION_CHANNEL_ADD = 1041,
+    BIZPELKO_REPLY_REGION_CHANNEL_DEL = 1043,
+    BIZPELKO_REPLY_REGION_CHANNEL_EDIT = 1045,
+    BIZPELKO_REPLY_REGION_CHANNEL_GET = 1047,
+    BIZPELKO_REPLY_ACCOUNT_ROLE_ADD = 1049,
+    BIZPELKO_REPLY_ACCOUNT_ROLE_DEL = 1051,
+    BIZPELKO_REPLY_ACCOUNT_ROLE_EDIT = 1053,
+    BIZPELKO_REPLY_ACCOUNT_ROLE_GET = 1055,
+    BIZPELKO_REPLY_ROLE_PERMISSION_ADD = 1057,
+    BIZPELKO_REPLY_ROLE_PERMISSION_DEL = 1059,
+    BIZPELKO_REPLY_ROLE_PERMISSION_EDIT = 1061,
+    BIZPELKO_REPLY_ROLE_PERMISSION_GET = 1063,
+    BIZPELKO_REPLY_VIEW_ADD = 1065,
+    BIZPELKO_REPLY_VIEW_DEL = 1067,
+    BIZPELKO_REPLY_VIEW_EDIT = 1069,
+    BIZPELKO_REPLY_VIEW_GET = 1071,
+    BIZPELKO_REPLY_VIEW_CHANNEL_ADD = 1073,
+    BIZPELKO_REPLY_VIEW_CHANNEL_DEL = 1075,
+    BIZPELKO_REPLY_VIEW_CHANNEL_EDIT = 1077,
+    BIZPELKO_REPLY_VIEW_CHANNEL_GET = 1079,
+    BIZPELKO_REPLY_VIDEO_REGION_ADD = 1081,
+    BIZPELKO_REPLY_VIDEO_REGION_DEL = 1083,
+    BIZPELKO_REPLY_VIDEO_REGION_GET = 1087,
+    BIZPELKO_REPLY_ALARM_REGION_ADD = 1091,
+    BIZPELKO_REPLY_ALARM_REGION_DEL = 1093,
+    BIZPELKO_REPLY_ALARM_REGION_GET = 1097,
+    BIZPELKO_REPLY_SERVER_ADD = 1102,
+    BIZPELKO_REPLY_SERVER_DEL = 1104,
+    BIZPELKO_REPLY_SERVER_EDIT = 1106,
+    BIZPELKO_REPLY_SERVER_GET = 1108
+};
+
 /* The event callback of this number receives (0, error code, user) when the
  * connection is lost or closed after a reply the library could not use. The
  * connection is then dead whatever the callback returns: the receive thread
- * ends and every request fails until BizPelkoTerm and BizPelkoInit. Pending
- * requests stay, without time-outs, until BizPelkoTerm frees them. */
+ * ends and every request fails until BizPelkoTerm and BizPelkoInit. Every
+ * request still pending has its time-out callback called at once, before
+ * this notice, retries or not. */
 #define BIZPELKO_LOST_CONNECTION 65535
 /* Error code of the lost-connection notice when a reply line grew beyond the
  * receive limit (BizPelkoSetReceiveLimit); other codes are errno values, 0
@@ -45,6 +100,8 @@ extern "C" {
 #define BIZPELKO_RECEIVE_BUFFER_SIZE 819200
 /* Default cap of one reply line (64 MiB). */
 #define BIZPELKO_DEFAULT_RECEIVE_LIMIT (64u * 1024u * 1024u)
+/* Default time limit of the connect in BizPelkoInit, in milliseconds. */
+#define BIZPELKO_DEFAULT_CONNECT_TIMEOUT_MS 5000
 /* Longest request text; the line on the wire adds "\r\n". */
 #define BIZPELKO_MAX_REQUEST_TEXT 10240
 
@@ -65,9 +122,14 @@ typedef int (*BizPelkoTimeoutCallback)(int sid, const char *text, void *user);
 /* ---- Connection ----------------------------------------------------------- */
 
 /* Connects to ip:port (dotted IPv4, no name look-up), optionally from
- * localPort (0: any), and starts the receive thread. 0 or -1. A call while
+ * localPort (0: any), and starts the receive thread. 0 or -1; a connect that
+ * has not completed within the connect time limit fails. A call while
  * connected first ends the running connection as BizPelkoTerm does. */
 BIZPELKO_API int BizPelkoInit(const char *ip, int port, int localPort);
+/* Time limit of the connect in BizPelkoInit in milliseconds; 0 or less
+ * restores BIZPELKO_DEFAULT_CONNECT_TIMEOUT_MS. Applies from the next
+ * BizPelkoInit. Returns 0. */
+BIZPELKO_API int BizPelkoSetConnectTimeout(int ms);
 /* Ends the connection, joins the receive thread and frees every pending
  * request without calling back. Always 0. Not to be called from a callback. */
 BIZPELKO_API int BizPelkoTerm(void);

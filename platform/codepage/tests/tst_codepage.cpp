@@ -149,37 +149,59 @@ void TestCodePage::ansiToQStringStopsAtItsBuffer()
     QVERIFY(ansiToQString((fits + "a").constData()).isEmpty());
 }
 
+// The three ways of measuring a prefix that fits a field.
+enum Rule { Utf8Fit, AnsiFit, AnsiCut };
+
 void TestCodePage::fitLengthNeverCutsACharacter_data()
 {
-    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("rule");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("maxBytes");
     QTest::addColumn<int>("expected");
-    QTest::newRow("utf8 fits whole") << true << kChineseUtf8 << 99 << 12;
-    QTest::newRow("utf8 cut between characters") << true << kChineseUtf8 << 6 << 6;
-    QTest::newRow("utf8 cut inside a character") << true << kChineseUtf8 << 8 << 6;
-    QTest::newRow("utf8 ascii then chinese") << true << QByteArray("ab") + kChineseUtf8 << 4 << 2;
-    QTest::newRow("utf8 ends in a cut sequence") << true << QByteArray("ab\xE4\xB8") << 9 << 2;
-    QTest::newRow("utf8 stray byte") << true
+    QTest::newRow("utf8 fits whole") << int(Utf8Fit) << kChineseUtf8 << 99 << 12;
+    QTest::newRow("utf8 cut between characters") << int(Utf8Fit) << kChineseUtf8 << 6 << 6;
+    QTest::newRow("utf8 cut inside a character") << int(Utf8Fit) << kChineseUtf8 << 8 << 6;
+    QTest::newRow("utf8 ascii then chinese")
+        << int(Utf8Fit) << QByteArray("ab") + kChineseUtf8 << 4 << 2;
+    QTest::newRow("utf8 ends in a cut sequence")
+        << int(Utf8Fit) << QByteArray("ab\xE4\xB8") << 9 << 2;
+    QTest::newRow("utf8 stray byte") << int(Utf8Fit)
                                      << QByteArray("a\xFF"
                                                    "b")
                                      << 9 << 3;
-    QTest::newRow("utf8 zero bytes") << true << kChineseUtf8 << 0 << 0;
-    QTest::newRow("gbk cut inside a character") << false << kChineseGbk << 5 << 4;
-    QTest::newRow("gbk fits whole") << false << kChineseGbk << 8 << 8;
-    QTest::newRow("gbk ends in a lead byte") << false << QByteArray("ab\xD6") << 9 << 2;
+    QTest::newRow("utf8 zero bytes") << int(Utf8Fit) << kChineseUtf8 << 0 << 0;
+    QTest::newRow("gbk cut inside a character") << int(AnsiFit) << kChineseGbk << 5 << 4;
+    QTest::newRow("gbk fits whole") << int(AnsiFit) << kChineseGbk << 8 << 8;
+    QTest::newRow("gbk ends in a lead byte") << int(AnsiFit) << QByteArray("ab\xD6") << 9 << 2;
+    // Lead bytes are 0x81-0xFE; 0x80 and 0xFF stand alone.
+    QTest::newRow("gbk 0x81 leads") << int(AnsiFit) << QByteArray("a\x81\x40z") << 2 << 1;
+    QTest::newRow("gbk 0xFE leads") << int(AnsiFit) << QByteArray("a\xFE\x50z") << 2 << 1;
+    QTest::newRow("gbk 0xFF stands alone") << int(AnsiFit) << QByteArray("a\xFFz") << 2 << 2;
+    QTest::newRow("gbk 0x80 stands alone") << int(AnsiFit) << QByteArray("a\x80z") << 2 << 2;
+    QTest::newRow("gbk 0xFF then a character")
+        << int(AnsiFit) << QByteArray("\xFF\xD6\xD0") << 3 << 3;
+    // The cut keeps text that fits byte for byte, and cuts longer text as the fit does.
+    QTest::newRow("cut keeps fitting text") << int(AnsiCut) << QByteArray("ab\xD6") << 3 << 3;
+    QTest::newRow("cut keeps utf8 passed through")
+        << int(AnsiCut) << kChineseUtf8.left(9) << 9 << 9;
+    QTest::newRow("cut inside a character")
+        << int(AnsiCut) << QByteArray("a") + kChineseGbk << 4 << 3;
+    QTest::newRow("cut 0xFF stands alone") << int(AnsiCut) << QByteArray("a\xFFzz") << 2 << 2;
+    QTest::newRow("cut 0xFE leads") << int(AnsiCut) << QByteArray("a\xFE\x50z") << 2 << 1;
 }
 
 void TestCodePage::fitLengthNeverCutsACharacter()
 {
-    QFETCH(bool, utf8);
+    QFETCH(int, rule);
     QFETCH(QByteArray, text);
     QFETCH(int, maxBytes);
     QFETCH(int, expected);
-    const int got = utf8 ? utf8FitLength(text.constData(), text.size(), maxBytes)
-                         : ansiFitLength(text.constData(), text.size(), maxBytes);
-    QCOMPARE(got, expected);
-    QCOMPARE(utf8 ? utf8FitLength(nullptr, 4, 4) : ansiFitLength(nullptr, 4, 4), 0);
+    using Measure = int (*)(const char *, int, int);
+    const Measure measure = rule == Utf8Fit   ? utf8FitLength
+                            : rule == AnsiFit ? ansiFitLength
+                                              : ansiCutLength;
+    QCOMPARE(measure(text.constData(), text.size(), maxBytes), expected);
+    QCOMPARE(measure(nullptr, 4, 4), 0);
 }
 
 QTEST_APPLESS_MAIN(TestCodePage)

@@ -24,6 +24,12 @@ char *utf8ToAnsi(const char *src, char *dst, int dstSize);
 // The length in bytes of the longest prefix of the first len bytes of src that
 // fits in maxBytes and does not end inside a character; for cutting text to a
 // fixed field (the caller adds the terminator). A null src or a negative
-// maxBytes gives 0.
+// maxBytes gives 0. In GBK the bytes 0x81-0xFE lead a two-byte character and
+// every other byte stands alone; a lead byte whose trail byte is missing ends
+// the text. This is the one cut of GBK text that every store and client uses.
 int utf8FitLength(const char *src, int len, int maxBytes);
 int ansiFitLength(const char *src, int len, int maxBytes);
+// As ansiFitLength, but text of at most maxBytes is kept whole even when its
+// last byte leads a character it does not hold: stores pass UTF-8 text through
+// fields cut by this rule, and such text must come back byte for byte.
+int ansiCutLength(const char *src, int len, int maxBytes);
