@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iconv.h>
 #include <set>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -102,6 +103,68 @@ INSTANTIATE_TEST_SUITE_P(
                          << std::string(4096, 'x');
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds a lock on the store, then ends its connection after
+// `hold`: the write lock, or (`exclusive`) the whole file, which keeps even
+// readers out.
+class ForeignLock {
+public:
+    ForeignLock(const std::string& file, bool exclusive, std::chrono::milliseconds hold)
+        : m_probe(std::make_unique<StoreProbe>(file))
+    {
+        m_locked = m_probe->exec(exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                           : "BEGIN IMMEDIATE;")
+            == SQLITE_OK;
+        m_release = std::thread([this, hold] {
+            std::this_thread::sleep_for(hold);
+            m_probe.reset();
+        });
+    }
+    ~ForeignLock() { m_release.join(); }
+    bool locked() const { return m_locked; }
+
+private:
+    std::unique_ptr<StoreProbe> m_probe;
+    bool m_locked = false;
+    std::thread m_release;
+};
+
+TEST(LocalStoreLock, waitsForAStoreThatAnotherProgramHoldsLocked)
+{
+    TempFolder folder;
+    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+    const std::string file = folder.path() + "/BIZPELKO.db";
+    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    Recorder sink;
+    sink.attach(root);
+    ASSERT_EQ(sink.wait(root->GetView()->Add("first", 1)).result, 0);
+
+    // Locked while the library works on the store.
+    {
+        ForeignLock lock(file, false, std::chrono::milliseconds(800));
+        ASSERT_TRUE(lock.locked());
+        EXPECT_EQ(sink.wait(root->GetView()->Add("second", 1)).result, 0);
+    }
+    ASSERT_EQ(DestroyPelko(root), 0);
+
+    // Locked while the library opens it.
+    {
+        ForeignLock lock(file, true, std::chrono::milliseconds(800));
+        ASSERT_TRUE(lock.locked());
+        try {
+            root = CreatePelko(nullptr, 0, false);
+        } catch (const CppSQLite3Exception& e) {
+            root = nullptr;
+            ADD_FAILURE() << e.errorMessage();
+        }
+    }
+    ASSERT_NE(root, nullptr);
+    sink.attach(root);
+    EXPECT_EQ(sink.wait(root->GetView()->Get("")).count, 2);
+    EXPECT_EQ(DestroyPelko(root), 0);
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
 
 TEST(LocalStoreErrors, formatsMessagesWithTheCodesName)
 {
