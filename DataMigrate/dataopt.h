@@ -1,8 +1,8 @@
 #pragma once
 
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include "datatextfile.h"
 #include "migrateformat.h"
-#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <condition_variable>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The built tool run as a process in a folder of its own, against the real
 // client library and its local store.
 
-#include "migrateprocess.h"
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
+#include "migrateprocess.h"
 
 #include <gtest/gtest.h>
 
