@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <iconv.h>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <sys/stat.h>
@@ -104,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Another program holds a lock on the store, then ends its connection after
-// `hold`: the write lock, or (`exclusive`) the whole file, which keeps even
-// readers out.
+// Another program holds a lock on the store and ends its connection after
+// `hold` or when the test is done: the write lock, or (`exclusive`) the whole
+// file, which keeps even readers out.
 class ForeignLock {
 public:
     ForeignLock(const std::string& file, bool exclusive, std::chrono::milliseconds hold)
@@ -116,16 +118,28 @@ public:
                                            : "BEGIN IMMEDIATE;")
             == SQLITE_OK;
         m_release = std::thread([this, hold] {
-            std::this_thread::sleep_for(hold);
+            std::unique_lock<std::mutex> guard(m_mutex);
+            m_done.wait_for(guard, hold, [this] { return m_finished; });
             m_probe.reset();
         });
     }
-    ~ForeignLock() { m_release.join(); }
+    ~ForeignLock()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_release.join();
+    }
     bool locked() const { return m_locked; }
 
 private:
     std::unique_ptr<StoreProbe> m_probe;
     bool m_locked = false;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
     std::thread m_release;
 };
 
@@ -164,6 +178,22 @@ TEST(LocalStoreLock, waitsForAStoreThatAnotherProgramHoldsLocked)
     EXPECT_EQ(sink.wait(root->GetView()->Get("")).count, 2);
     EXPECT_EQ(DestroyPelko(root), 0);
     BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
+
+TEST_F(LocalStoreTest, storeThatStaysLockedFailsAfterAFewSeconds)
+{
+    ASSERT_EQ(done(root->GetView()->Add("first", 1)).result, 0);
+    ForeignLock lock(storeFile(), false, std::chrono::minutes(1));
+    ASSERT_TRUE(lock.locked());
+    const auto begin = std::chrono::steady_clock::now();
+    const int add = root->GetView()->Add("second", 1);
+    const int get = root->GetView()->Get("");
+    // The batch's transaction waits five seconds, then the add its own five.
+    EXPECT_EQ(done(add).result, -2);
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    EXPECT_GE(waited, std::chrono::milliseconds(4500));
+    EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_EQ(done(get).count, 1) << "reading is not kept out by another program's write";
 }
 
 TEST(LocalStoreErrors, formatsMessagesWithTheCodesName)
