@@ -105,7 +105,7 @@ bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
     });
     Print(FormatDeviceLine(device, LineForm::Console) + "\r\n");
     if (result < 0) {
-        Fail("device \"" + FieldText(device.name) + "\" was not added" + Result(result));
+        Fail(where + ": device \"" + FieldText(device.name) + "\" was not added" + Result(result));
         return false;
     }
     return true;
@@ -248,14 +248,14 @@ bool GroupOpt::ExportChannelsTo(DataTextFile &file)
     return ok;
 }
 
-bool GroupOpt::ImportLine(const std::string &line, const std::string &)
+bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
 {
     const tabREGIONINFO group = ParseGroupLine(line);
     const std::string name = NameToStore(FieldText(group.name));
     const int result = RequestAndWait([&] { return m_region->Add(name.c_str(), "", 0, ""); });
     Print(FieldText(group.name) + "\r\n");
     if (result < 0) {
-        Fail("group \"" + FieldText(group.name) + "\" was not added" + Result(result));
+        Fail(where + ": group \"" + FieldText(group.name) + "\" was not added" + Result(result));
         return false;
     }
     return true;
@@ -278,7 +278,7 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &whe
         FormatGroupChannelLine(record, FindGroupByGuid(FieldText(record.regguid)));
     Print(printed + "\r\n");
     if (result < 0) {
-        Fail("group channel \"" + printed + "\" was not added" + Result(result));
+        Fail(where + ": group channel \"" + printed + "\" was not added" + Result(result));
         return false;
     }
     return true;
