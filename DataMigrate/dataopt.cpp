@@ -54,6 +54,23 @@ void DataOptBase::Fail(const std::string &message) const
     std::fprintf(m_context.err, "DataMigrate: %s\n", message.c_str());
 }
 
+bool DataOptBase::Skip(const std::string &where, const std::string &why) const
+{
+    Fail(where + " skipped: " + why);
+    return false;
+}
+
+bool DataOptBase::WriteChecked(DataTextFile &file, const std::string &line,
+                               const std::string &fault, const std::string &record) const
+{
+    if (!fault.empty()) {
+        Fail(record + " not exported: " + fault);
+        return false;
+    }
+    file.WriteLine(line);
+    return true;
+}
+
 // ---- DeviceOpt ----
 
 void DeviceOpt::Init(IBizPelko *root)
@@ -62,17 +79,25 @@ void DeviceOpt::Init(IBizPelko *root)
     root->SetDeviceEvent(this);
 }
 
-void DeviceOpt::ExportTo(DataTextFile &file)
+bool DeviceOpt::ExportTo(DataTextFile &file)
 {
+    bool ok = true;
     for (const tabDEVICEINFO &device : m_devices)
-        file.WriteLine(FormatDeviceLine(device, LineForm::File));
+        ok = WriteChecked(file, FormatDeviceLine(device, LineForm::File), DeviceLineFault(device),
+                          "device \"" + FieldText(device.name) + "\" (number \"" +
+                              FieldText(device.devnum) + "\")") &&
+             ok;
+    return ok;
 }
 
-bool DeviceOpt::ImportLine(const std::string &line)
+bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
 {
-    tabDEVICEINFO device;
-    if (!ParseDeviceLine(line, device))
+    if (TrimBlanks(line).empty())
         return true;
+    tabDEVICEINFO device;
+    std::string error;
+    if (!ParseDeviceLine(line, device, error))
+        return Skip(where, error);
     const std::string name = NameToStore(FieldText(device.name));
     const int result = RequestAndWait([&] {
         return m_device->Add(name.c_str(), device.devnum, device.user, device.pwd, device.ip,
@@ -80,7 +105,7 @@ bool DeviceOpt::ImportLine(const std::string &line)
     });
     Print(FormatDeviceLine(device, LineForm::Console) + "\r\n");
     if (result < 0) {
-        Fail("device \"" + FieldText(device.name) + "\" was not added" + Result(result));
+        Fail(where + ": device \"" + FieldText(device.name) + "\" was not added" + Result(result));
         return false;
     }
     return true;
@@ -198,30 +223,54 @@ void GroupOpt::Init(IBizPelko *root)
     root->SetRegionEvent(this);
 }
 
-void GroupOpt::ExportTo(DataTextFile &file)
+bool GroupOpt::ExportTo(DataTextFile &file)
 {
+    bool ok = true;
     for (const tabREGIONINFO &group : m_groups)
-        file.WriteLine(FieldText(group.name));
+        ok = WriteChecked(file, FieldText(group.name), GroupLineFault(group),
+                          "group \"" + FieldText(group.name) + "\"") &&
+             ok;
+    return ok;
 }
 
-bool GroupOpt::ImportLine(const std::string &line)
+bool GroupOpt::ExportChannelsTo(DataTextFile &file)
+{
+    bool ok = true;
+    for (const tabREGIONCHANNELINFO &record : m_groupChannels) {
+        const tabREGIONINFO *group = FindGroupByGuid(FieldText(record.regguid));
+        ok = WriteChecked(file, FormatGroupChannelLine(record, group),
+                          GroupChannelLineFault(record, group),
+                          "group channel \"" + FieldText(record.name) + "\" (device \"" +
+                              FieldText(record.devnum) + "\" channel " +
+                              std::to_string(record.channum) + ")") &&
+             ok;
+    }
+    return ok;
+}
+
+bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
 {
     const tabREGIONINFO group = ParseGroupLine(line);
     const std::string name = NameToStore(FieldText(group.name));
     const int result = RequestAndWait([&] { return m_region->Add(name.c_str(), "", 0, ""); });
     Print(FieldText(group.name) + "\r\n");
     if (result < 0) {
-        Fail("group \"" + FieldText(group.name) + "\" was not added" + Result(result));
+        Fail(where + ": group \"" + FieldText(group.name) + "\" was not added" + Result(result));
         return false;
     }
     return true;
 }
 
-bool GroupOpt::ImportChannelLine(const std::string &line, const GroupChannelLookup &lookup)
+bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &where,
+                                 const GroupChannelLookup &lookup)
 {
-    tabREGIONCHANNELINFO record;
-    if (!ParseGroupChannelLine(line, lookup, record))
+    // An export writes a placement whose group is gone as an empty line.
+    if (TrimBlanks(line).empty())
         return true;
+    tabREGIONCHANNELINFO record;
+    std::string error;
+    if (!ParseGroupChannelLine(line, lookup, record, error))
+        return Skip(where, error);
     const std::string name = NameToStore(FieldText(record.name));
     const int result = RequestAndWait(
         [&] { return m_region->ChannelAdd(record.regguid, record.changuid, name.c_str()); });
@@ -229,7 +278,7 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const GroupChannelLook
         FormatGroupChannelLine(record, FindGroupByGuid(FieldText(record.regguid)));
     Print(printed + "\r\n");
     if (result < 0) {
-        Fail("group channel \"" + printed + "\" was not added" + Result(result));
+        Fail(where + ": group channel \"" + printed + "\" was not added" + Result(result));
         return false;
     }
     return true;

@@ -29,9 +29,13 @@ public:
     virtual ~DataOptBase() = default;
 
     virtual void Init(IBizPelko *root) = 0;
-    virtual void ExportTo(DataTextFile &file) = 0;
-    // False after reporting a failure on stderr; a refused line is no failure.
-    virtual bool ImportLine(const std::string &line) = 0;
+    // Writes every record whose line reads back whole; false after naming the
+    // others on stderr.
+    virtual bool ExportTo(DataTextFile &file) = 0;
+    // False after reporting on stderr a line that was skipped or a record the
+    // store did not add; `where` names the line in those reports. A blank line
+    // carries no record and is passed over.
+    virtual bool ImportLine(const std::string &line, const std::string &where) = 0;
     virtual void ClearRecords() = 0;
 
 protected:
@@ -56,6 +60,12 @@ protected:
     std::string NameToStore(const std::string &name) const;
     void Print(const std::string &text) const;
     void Fail(const std::string &message) const;
+    // Reports a line that is not imported; always false.
+    bool Skip(const std::string &where, const std::string &why) const;
+    // Writes `line` unless `fault` says it would not read back; false after
+    // naming `record` on stderr then.
+    bool WriteChecked(DataTextFile &file, const std::string &line, const std::string &fault,
+                      const std::string &record) const;
 
     MigrateContext &m_context;
 
@@ -73,8 +83,8 @@ public:
     explicit DeviceOpt(MigrateContext &context) : DataOptBase(context) {}
 
     void Init(IBizPelko *root) override;
-    void ExportTo(DataTextFile &file) override;
-    bool ImportLine(const std::string &line) override;
+    bool ExportTo(DataTextFile &file) override;
+    bool ImportLine(const std::string &line, const std::string &where) override;
     void ClearRecords() override;
 
     bool FetchDevices();
@@ -110,14 +120,18 @@ public:
     explicit GroupOpt(MigrateContext &context) : DataOptBase(context) {}
 
     void Init(IBizPelko *root) override;
-    void ExportTo(DataTextFile &file) override;
-    bool ImportLine(const std::string &line) override;
+    bool ExportTo(DataTextFile &file) override;
+    bool ImportLine(const std::string &line, const std::string &where) override;
     void ClearRecords() override;
 
     bool FetchGroups();
     bool FetchGroupChannels();
-    // One group-channel line, resolved against `lookup`.
-    bool ImportChannelLine(const std::string &line, const GroupChannelLookup &lookup);
+    // One group-channel line, resolved against `lookup`; reported as ImportLine.
+    bool ImportChannelLine(const std::string &line, const std::string &where,
+                           const GroupChannelLookup &lookup);
+    // The group-channel section's lines; false after naming on stderr the
+    // records whose line would not read back whole.
+    bool ExportChannelsTo(DataTextFile &file);
     const std::vector<tabREGIONCHANNELINFO> &GroupChannels() const { return m_groupChannels; }
     const tabREGIONINFO *FindGroupByName(const std::string &name) const;
     const tabREGIONINFO *FindGroupByGuid(const std::string &guid) const;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,22 +18,23 @@ std::string Describe(const std::string &path, int err)
 
 DataTextFile::~DataTextFile()
 {
+    DropExport();
     std::string ignored;
     Close(ignored);
 }
 
 bool DataTextFile::OpenForExport(const std::string &path, std::string &error)
 {
+    DropExport();
     std::string ignored;
     Close(ignored);
     m_path = path;
-    // Each export starts an empty file. Creating it exclusively after the
-    // unlink means the new file is ours, with our mode, and no link is followed.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-        error = "cannot replace " + Describe(path, errno);
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // In the target's own folder, so that the rename cannot cross file systems;
+    // mkostemp creates it exclusively and owner-only.
+    const std::filesystem::path target(path);
+    std::string temp =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error = "cannot create " + Describe(path, errno);
         return false;
@@ -40,20 +43,39 @@ bool DataTextFile::OpenForExport(const std::string &path, std::string &error)
     if (!m_file) {
         error = "cannot create " + Describe(path, errno);
         ::close(fd);
+        ::unlink(temp.c_str());
         return false;
     }
+    m_tempPath = temp;
     m_writeFailed = false;
     return true;
 }
 
 bool DataTextFile::OpenForImport(const std::string &path, std::string &error)
 {
+    DropExport();
     std::string ignored;
     Close(ignored);
     m_path = path;
-    m_file = std::fopen(path.c_str(), "rbe");
-    if (!m_file) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot open " + Describe(path, errno);
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot import \"" + path + "\": not a regular file";
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !(m_file = ::fdopen(fd, "rb"))) {
+        error = "cannot open " + Describe(path, errno);
+        ::close(fd);
         return false;
     }
     return true;
@@ -107,15 +129,48 @@ bool DataTextFile::Close(std::string &error)
     m_position = 0;
     if (!m_file)
         return true;
-    const bool flushed = std::fflush(m_file) == 0;
+    const bool exporting = !m_tempPath.empty();
+    // The data must be on the disk before the rename makes it the file: after
+    // a crash the target is either the old file or the whole new one.
+    const bool flushed = std::fflush(m_file) == 0 && (!exporting || ::fsync(::fileno(m_file)) == 0);
     const int flushErrno = errno;
     const bool closed = std::fclose(m_file) == 0;
     const int closeErrno = errno;
     m_file = nullptr;
+    if (!exporting)
+        return true;
+    const std::string temp = std::move(m_tempPath);
+    m_tempPath.clear();
     if (m_writeFailed || !flushed || !closed) {
+        // The failed write's own errno is gone; the flush or close repeats it.
         error = "cannot write " + Describe(m_path, !flushed ? flushErrno : closeErrno);
         m_writeFailed = false;
+        ::unlink(temp.c_str());
         return false;
     }
+    if (::rename(temp.c_str(), m_path.c_str()) != 0) {
+        error = "cannot replace " + Describe(m_path, errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with its folder.
+    const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
+}
+
+void DataTextFile::DropExport()
+{
+    if (m_tempPath.empty())
+        return;
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
 }

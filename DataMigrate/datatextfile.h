@@ -13,10 +13,13 @@ public:
     DataTextFile(const DataTextFile &) = delete;
     DataTextFile &operator=(const DataTextFile &) = delete;
 
-    // Replaces any old file with a new, empty one readable by its owner only
-    // (it holds device passwords). False, with `error` set, when it cannot.
+    // Starts a new file readable by its owner only (it holds device passwords).
+    // The lines go to a temporary file beside `path`; Close puts it in place of
+    // any old file, which stays as it was until then. False, with `error` set,
+    // when it cannot.
     bool OpenForExport(const std::string &path, std::string &error);
-    // Opens an existing file for reading. False, with `error` set, when it cannot.
+    // Opens an existing regular file for reading (anything else, a FIFO or a
+    // device, could block or never end). False, with `error` set, when it cannot.
     bool OpenForImport(const std::string &path, std::string &error);
     bool IsOpen() const { return m_file != nullptr; }
     const std::string &Path() const { return m_path; }
@@ -28,11 +31,20 @@ public:
     // The next line without its line end; false when no line is left. A last
     // line without a line end is returned like any other.
     bool NextLine(std::string &line);
-    // Closes the file; false, with `error` set, when something written was lost.
+    // Starts reading lines at the start again.
+    void Rewind() { m_position = 0; }
+    // Closes the file. An export is synced to the disk and then renamed over
+    // the target: false, with `error` set, when anything written was lost, and
+    // then the old file is left as it was. A file object that goes out of
+    // scope without Close drops an unfinished export.
     bool Close(std::string &error);
 
 private:
+    void DropExport();
+
     std::string m_path;
+    // The export's temporary file; empty while importing.
+    std::string m_tempPath;
     std::FILE *m_file = nullptr;
     bool m_writeFailed = false;
     std::string m_data;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 const char kDeviceStart[] = "[deviceinfo start]";
@@ -104,15 +106,23 @@ void CopyField(char *field, std::size_t size, const std::string &text)
     field[cut.size()] = '\0';
 }
 
-bool ParseDeviceLine(const std::string &line, tabDEVICEINFO &device)
+bool ParseDeviceLine(const std::string &line, tabDEVICEINFO &device, std::string &error)
 {
     device = tabDEVICEINFO{};
     const std::vector<std::size_t> sep = Separators(line);
-    if (sep.size() < 5)
+    if (sep.size() < 5) {
+        error = "too few fields";
         return false;
+    }
     TakeField(device.name, line.substr(0, sep[0]));
     TakeField(device.devnum, Between(line, sep[0] + 1, sep[1]));
     device.chcount = ToInt(Between(line, sep[1] + 1, sep[2]));
+    // The store writes a row per channel: a wild count would fill it.
+    if (device.chcount < 0 || device.chcount > kBizPelkoMaxChannels) {
+        error = "channel count " + std::to_string(device.chcount) + " is outside 0 to " +
+                std::to_string(kBizPelkoMaxChannels);
+        return false;
+    }
     TakeField(device.user, Between(line, sep[2] + 1, sep[3]));
     TakeField(device.pwd, Between(line, sep[3] + 1, sep[4]));
     const std::size_t kindEnd = sep.size() > 5 ? sep[5] : line.size();
@@ -133,28 +143,37 @@ tabREGIONINFO ParseGroupLine(const std::string &line)
 }
 
 bool ParseGroupChannelLine(const std::string &line, const GroupChannelLookup &lookup,
-                           tabREGIONCHANNELINFO &record)
+                           tabREGIONCHANNELINFO &record, std::string &error)
 {
     record = tabREGIONCHANNELINFO{};
     const std::vector<std::size_t> sep = Separators(line);
-    if (sep.size() < 3)
+    if (sep.size() < 3) {
+        error = "too few fields";
         return false;
+    }
     const std::string groupName =
         TrimBlanks(CutText(line.substr(0, sep[0]), sizeof(tabREGIONINFO::name) - 1));
     const tabREGIONINFO *group = lookup.FindGroupByName(groupName);
-    if (!group)
+    if (!group) {
+        error = "no group \"" + groupName + "\"";
         return false;
+    }
     CopyField(record.regguid, FieldText(group->guid));
     TakeField(record.devnum, Between(line, sep[0] + 1, sep[1]));
     record.channum = ToInt(Between(line, sep[1] + 1, sep[2]));
     TakeField(record.name, line.substr(sep[2] + 1));
 
     const tabDEVICEINFO *device = lookup.FindDeviceByNumber(FieldText(record.devnum));
-    if (!device)
+    if (!device) {
+        error = "no device \"" + FieldText(record.devnum) + "\"";
         return false;
+    }
     const tabCHANNELINFO *channel = lookup.FindChannel(FieldText(device->guid), record.channum);
-    if (!channel)
+    if (!channel) {
+        error = "device \"" + FieldText(record.devnum) + "\" has no channel " +
+                std::to_string(record.channum);
         return false;
+    }
     CopyField(record.changuid, FieldText(channel->changuid));
     return true;
 }
@@ -197,4 +216,80 @@ std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record, const tab
     line += '|';
     PadRight(line, FieldText(record.name), 20);
     return line;
+}
+
+namespace {
+
+const char *const kMarkers[] = {kDeviceStart, kDeviceEnd,         kGroupStart,
+                                kGroupEnd,    kGroupChannelStart, kGroupChannelEnd};
+
+bool HasLineEnd(const std::string &text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// `fields` in line order, each with the words naming it in a message; the last
+// one may hold the separator when `lastTakesTheRest` (it is read up to the end).
+std::string FieldFault(std::initializer_list<std::pair<const char *, std::string>> fields,
+                       bool lastTakesTheRest)
+{
+    std::size_t index = 0;
+    for (const auto &field : fields) {
+        const bool last = ++index == fields.size();
+        if (HasLineEnd(field.second))
+            return std::string("its ") + field.first + " holds a line end";
+        if (!(last && lastTakesTheRest) && field.second.find('|') != std::string::npos)
+            return std::string("its ") + field.first + " holds the separator \"|\"";
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string DeviceLineFault(const tabDEVICEINFO &device)
+{
+    // The kind word and the numbers cannot hold either character.
+    return FieldFault({{"name", FieldText(device.name)},
+                       {"device number", FieldText(device.devnum)},
+                       {"user", FieldText(device.user)},
+                       {"password", FieldText(device.pwd)},
+                       {"IP address", FieldText(device.ip)}},
+                      false);
+}
+
+std::string GroupLineFault(const tabREGIONINFO &group)
+{
+    const std::string name = FieldText(group.name);
+    if (IsSectionMarker(name))
+        return "its name reads as a section marker";
+    return FieldFault({{"name", name}}, true);
+}
+
+std::string GroupChannelLineFault(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group)
+{
+    if (!group)
+        return std::string();
+    return FieldFault({{"group name", FieldText(group->name)},
+                       {"device number", FieldText(record.devnum)},
+                       {"channel name", FieldText(record.name)}},
+                      true);
+}
+
+bool IsSectionMarker(const std::string &line)
+{
+    for (const char *marker : kMarkers)
+        if (line == marker)
+            return true;
+    return false;
+}
+
+const char *SectionEndOf(const std::string &startMarker)
+{
+    if (startMarker == kDeviceStart)
+        return kDeviceEnd;
+    if (startMarker == kGroupStart)
+        return kGroupEnd;
+    if (startMarker == kGroupChannelStart)
+        return kGroupChannelEnd;
+    return nullptr;
 }

@@ -38,9 +38,10 @@ template <std::size_t N> void CopyField(char (&field)[N], const std::string &tex
     CopyField(field, N, text);
 }
 
-// A device line; false when it has fewer than five separators. Only name,
+// A device line; false, with `error` set, when it has fewer than five
+// separators or a channel count outside 0 to kBizPelkoMaxChannels. Only name,
 // device number, channel count, user, password, type, IP address and port are set.
-bool ParseDeviceLine(const std::string &line, tabDEVICEINFO &device);
+bool ParseDeviceLine(const std::string &line, tabDEVICEINFO &device, std::string &error);
 // A group line: the whole line is the name. Never refused.
 tabREGIONINFO ParseGroupLine(const std::string &line);
 
@@ -55,13 +56,26 @@ public:
     virtual const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const = 0;
 };
 
-// A group-channel line; false when a separator is missing or the group, the
-// device or its channel is not known.
+// A group-channel line; false, with `error` set, when a separator is missing or
+// the group, the device or its channel is not known.
 bool ParseGroupChannelLine(const std::string &line, const GroupChannelLookup &lookup,
-                           tabREGIONCHANNELINFO &record);
+                           tabREGIONCHANNELINFO &record, std::string &error);
 
 enum class LineForm { File, Console };
 // The file form carries user and password; the console form leaves them out.
 std::string FormatDeviceLine(const tabDEVICEINFO &device, LineForm form);
 // `group` is the known group with the record's group guid; empty text without one.
 std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group);
+
+// Why a record's line would not read back as the same record: a field holding
+// the separator where another field follows it, a line end, or a group name
+// that reads as a section marker. Empty when the line reads back whole. The
+// format has no escapes, so such a record cannot be exported.
+std::string DeviceLineFault(const tabDEVICEINFO &device);
+std::string GroupLineFault(const tabREGIONINFO &group);
+std::string GroupChannelLineFault(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group);
+
+// Whether the line is one of the six section markers.
+bool IsSectionMarker(const std::string &line);
+// The end marker of a start marker; null for any other line.
+const char *SectionEndOf(const std::string &startMarker);

@@ -50,16 +50,16 @@ bool Migrator::ExportToFile(const std::string &path)
         Fail(error);
         return false;
     }
+    // A record that cannot be written whole is left out and named; the rest
+    // is written all the same.
     file.WriteLine(kDeviceStart);
-    m_devices.ExportTo(file);
+    bool ok = m_devices.ExportTo(file);
     file.WriteLine(kDeviceEnd);
     file.WriteLine(kGroupStart);
-    m_groups.ExportTo(file);
+    ok = m_groups.ExportTo(file) && ok;
     file.WriteLine(kGroupEnd);
     file.WriteLine(kGroupChannelStart);
-    for (const tabREGIONCHANNELINFO &record : m_groups.GroupChannels())
-        file.WriteLine(
-            FormatGroupChannelLine(record, m_groups.FindGroupByGuid(FieldText(record.regguid))));
+    ok = m_groups.ExportChannelsTo(file) && ok;
     file.WriteLine(kGroupChannelEnd);
     if (!file.Close(error)) {
         Fail(error);
@@ -70,21 +70,25 @@ bool Migrator::ExportToFile(const std::string &path)
                  "DataMigrate: warning: \"%s\" holds device passwords; it is readable by its "
                  "owner only, keep it so\n",
                  path.c_str());
-    return true;
+    return ok;
 }
 
 bool Migrator::ImportFromFile(const std::string &path)
 {
     DataTextFile file;
     std::string error;
-    if (!file.OpenForImport(path, error) || !file.ReadAll(error)) {
+    if (!file.OpenForImport(path, error) || !file.ReadAll(error) ||
+        !CheckSections(file, path, error)) {
         Fail(error);
         return false;
     }
     bool ok = true;
     Section section = Section::None;
     std::string line;
+    int number = 0;
     while (file.NextLine(line)) {
+        ++number;
+        const std::string where = "\"" + path + "\" line " + std::to_string(number);
         Print("\r\n");
         if (line == kDeviceStart) {
             Print("Start import devie info to db.\r\n");
@@ -109,15 +113,45 @@ bool Migrator::ImportFromFile(const std::string &path)
             Print("import group channel info to db completed.\r\n");
             section = Section::None;
         } else if (section == Section::Devices) {
-            ok = m_devices.ImportLine(line) && ok;
+            ok = m_devices.ImportLine(line, where) && ok;
         } else if (section == Section::Groups) {
-            ok = m_groups.ImportLine(line) && ok;
+            ok = m_groups.ImportLine(line, where) && ok;
         } else if (section == Section::GroupChannels) {
-            ok = m_groups.ImportChannelLine(line, *this) && ok;
+            ok = m_groups.ImportChannelLine(line, where, *this) && ok;
         }
     }
     file.Close(error);
     return ok;
+}
+
+bool Migrator::CheckSections(DataTextFile &file, const std::string &path, std::string &error)
+{
+    // A file cut short (a full disk, a copy that stopped) lacks its last end
+    // marker: importing the part would add a share of the records, and a
+    // second import of the whole file would add that share twice.
+    std::string open;
+    int openedAt = 0;
+    int number = 0;
+    std::string line;
+    bool whole = true;
+    while (whole && file.NextLine(line)) {
+        ++number;
+        if (SectionEndOf(line)) {
+            whole = open.empty();
+            if (whole) {
+                open = line;
+                openedAt = number;
+            }
+        } else if (!open.empty() && line == SectionEndOf(open)) {
+            open.clear();
+        }
+    }
+    file.Rewind();
+    if (open.empty())
+        return true;
+    error = "\"" + path + "\" is incomplete: \"" + open + "\" on line " + std::to_string(openedAt) +
+            " has no \"" + SectionEndOf(open) + "\"; nothing was imported";
+    return false;
 }
 
 const tabREGIONINFO *Migrator::FindGroupByName(const std::string &name) const

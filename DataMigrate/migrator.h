@@ -21,6 +21,8 @@ public:
     bool ImportFromFile(const std::string &path);
 
 private:
+    // False, with `error` set, when a section of the file has no end marker.
+    static bool CheckSections(DataTextFile &file, const std::string &path, std::string &error);
     const tabREGIONINFO *FindGroupByName(const std::string &name) const override;
     const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const override;
     const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const override;

@@ -29,8 +29,6 @@
 namespace {
 
 const char kVersion[] = "1.1.8.5";
-const char kGuardSemaphore[] = "GwtzkWke";
-const char kGuardSegment[] = "CzkbgRrwjkyWlboqh";
 
 } // namespace
 
@@ -101,8 +99,8 @@ int main(int argc, char *argv[])
             .toString());
     QLogger::LogInfo("begin login");
 
-    SingleInstanceGuard guard(QString::fromLatin1(kGuardSemaphore),
-                              QString::fromLatin1(kGuardSegment));
+    SingleInstanceGuard guard(SingleInstanceGuard::userLockFile(QStringLiteral("Brenlow"),
+                                                                QStringLiteral("pelkoclient")));
     if (!guard.acquire()) {
         PARSERCFG::PelkomessageBox::warning(nullptr, QObject::tr("Pelko"),
                                             QObject::tr("Pelko has been running!"), 1);

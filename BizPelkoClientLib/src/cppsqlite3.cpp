@@ -71,7 +71,7 @@ CppSQLite3DB::~CppSQLite3DB()
     }
 }
 
-void CppSQLite3DB::open(const std::string& path)
+void CppSQLite3DB::open(const std::string& path, int busyTimeoutMs)
 {
     close();
     // SQLite would create the file with the default mode; the store holds
@@ -92,6 +92,7 @@ void CppSQLite3DB::open(const std::string& path)
         throw makeStoreException(rc, text);
     }
     m_db = db;
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
         // Reading the schema proves the file is a database before anything
         // relies on it. Write-ahead logging with normal syncing keeps commits
@@ -119,12 +120,6 @@ void CppSQLite3DB::close()
     if (sqlite3_close(m_db) != SQLITE_OK)
         throw makeStoreException(kCppSQLiteError, "Unable to close database");
     m_db = nullptr;
-}
-
-void CppSQLite3DB::setBusyTimeout(int ms)
-{
-    if (m_db)
-        sqlite3_busy_timeout(m_db, ms);
 }
 
 bool CppSQLite3DB::inTransaction() const

@@ -68,10 +68,12 @@ public:
     CppSQLite3DB(const CppSQLite3DB&) = delete;
     CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
 
-    void open(const std::string& path); // creates the file, owner-only, when absent
+    // Creates the file, owner-only, when absent. A statement that finds the
+    // file locked by another program retries for `busyTimeoutMs` before it
+    // fails, from the first statement on.
+    void open(const std::string& path, int busyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
-    void setBusyTimeout(int ms);
     bool inTransaction() const;
 
     int execDML(const std::string& sql, const SqlArgs& args = {});

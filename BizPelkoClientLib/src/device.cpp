@@ -52,6 +52,8 @@ private:
     {
         if (!m_record)
             return kLocalNotStarted;
+        if (m_record->chcount < 0 || m_record->chcount > kBizPelkoMaxChannels)
+            return kBizPelkoBadChannelCount;
         if (!EnsureTable(kDeviceTable, kCreateDeviceTable))
             return kDeviceTableFailed;
         if (!EnsureTable(kChannelTable, kCreateChannelTable))

@@ -133,7 +133,10 @@ void CBizPelkoCore::RunBatch()
         } catch (const std::exception&) {
             // The event keeps the result it had: not started.
         }
-        if (!inBatch || !batchIntact())
+        // Without a transaction (another program holds the store past the
+        // busy wait) every waiting event runs on its own now: trying the
+        // transaction again for each would make each wait once more.
+        if (inBatch && !batchIntact())
             break;
     }
     const bool committed = inBatch ? endBatch(true) : true;

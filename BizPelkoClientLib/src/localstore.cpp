@@ -63,10 +63,10 @@ int OpenLocalStore()
     CppSQLite3DB& db = storeDb();
     if (db.isOpen())
         return 1;
-    db.open(storeFolder() + "/BIZPELKO.db");
-    // A statement that finds the file locked by another program retries for a
-    // minute before it fails.
-    db.setBusyTimeout(60000);
+    // Another program (the migration tool, a second client) holds the file
+    // only for the moment of one operation; a few seconds cover that, and a
+    // store that stays locked fails soon enough to be reported.
+    db.open(storeFolder() + "/BIZPELKO.db", 5000);
     return 1;
 }
 
@@ -219,7 +219,10 @@ void StoreTransaction::commit()
 bool beginBatch()
 {
     try {
-        storeDb().execDML("begin transaction;");
+        // Takes the write lock at once: only here does SQLite wait for another
+        // program's lock; a read transaction that later needs to write fails
+        // at once instead.
+        storeDb().execDML("begin immediate transaction;");
         return true;
     } catch (const CppSQLite3Exception&) {
         return false;

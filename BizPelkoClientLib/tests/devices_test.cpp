@@ -84,6 +84,34 @@ TEST_F(LocalDevicesTest, addWithoutChannelsWritesTheDeviceOnly)
     EXPECT_EQ(done(devices()->Get(d.guid)).count, 1);
 }
 
+class ChannelCountLimit : public LocalDevicesTest, public ::testing::WithParamInterface<int> {
+};
+
+TEST_P(ChannelCountLimit, refusesAChannelCountOutsideTheLimit)
+{
+    addDevice("first", "D-01", 1); // makes the tables
+    const int count = GetParam();
+    const Outcome refused =
+        done(devices()->Add("huge", "D-02", "u", "p", "10.0.0.2", 80, count, 0, 0));
+    EXPECT_EQ(refused.result, kBizPelkoBadChannelCount);
+    EXPECT_FALSE(refused.hasRecord);
+
+    StoreProbe probe(storeFile());
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_device"), 1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_channel"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalDevices, ChannelCountLimit,
+                         ::testing::Values(-5, -1, kBizPelkoMaxChannels + 1, 2147483647,
+                                           -2147483647 - 1));
+
+TEST_F(LocalDevicesTest, acceptsTheLargestChannelCount)
+{
+    const tabDEVICEINFO d = addDevice("big", "D-09", kBizPelkoMaxChannels);
+    EXPECT_EQ(d.chcount, kBizPelkoMaxChannels);
+    EXPECT_EQ(channelsOf(d.guid).size(), static_cast<size_t>(kBizPelkoMaxChannels));
+}
+
 TEST_F(LocalDevicesTest, failedChannelRowLeavesNeitherDeviceNorChannels)
 {
     addDevice("first", "D-01", 1); // makes the tables

@@ -8,7 +8,10 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <iconv.h>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -102,6 +105,96 @@ INSTANTIATE_TEST_SUITE_P(
                          << std::string(4096, 'x');
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds a lock on the store and ends its connection after
+// `hold` or when the test is done: the write lock, or (`exclusive`) the whole
+// file, which keeps even readers out.
+class ForeignLock {
+public:
+    ForeignLock(const std::string& file, bool exclusive, std::chrono::milliseconds hold)
+        : m_probe(std::make_unique<StoreProbe>(file))
+    {
+        m_locked = m_probe->exec(exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                           : "BEGIN IMMEDIATE;")
+            == SQLITE_OK;
+        m_release = std::thread([this, hold] {
+            std::unique_lock<std::mutex> guard(m_mutex);
+            m_done.wait_for(guard, hold, [this] { return m_finished; });
+            m_probe.reset();
+        });
+    }
+    ~ForeignLock()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_release.join();
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    std::unique_ptr<StoreProbe> m_probe;
+    bool m_locked = false;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_release;
+};
+
+TEST(LocalStoreLock, waitsForAStoreThatAnotherProgramHoldsLocked)
+{
+    TempFolder folder;
+    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+    const std::string file = folder.path() + "/BIZPELKO.db";
+    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    Recorder sink;
+    sink.attach(root);
+    ASSERT_EQ(sink.wait(root->GetView()->Add("first", 1)).result, 0);
+
+    // Locked while the library works on the store.
+    {
+        ForeignLock lock(file, false, std::chrono::milliseconds(800));
+        ASSERT_TRUE(lock.locked());
+        EXPECT_EQ(sink.wait(root->GetView()->Add("second", 1)).result, 0);
+    }
+    ASSERT_EQ(DestroyPelko(root), 0);
+
+    // Locked while the library opens it.
+    {
+        ForeignLock lock(file, true, std::chrono::milliseconds(800));
+        ASSERT_TRUE(lock.locked());
+        try {
+            root = CreatePelko(nullptr, 0, false);
+        } catch (const CppSQLite3Exception& e) {
+            root = nullptr;
+            ADD_FAILURE() << e.errorMessage();
+        }
+    }
+    ASSERT_NE(root, nullptr);
+    sink.attach(root);
+    EXPECT_EQ(sink.wait(root->GetView()->Get("")).count, 2);
+    EXPECT_EQ(DestroyPelko(root), 0);
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
+
+TEST_F(LocalStoreTest, storeThatStaysLockedFailsAfterAFewSeconds)
+{
+    ASSERT_EQ(done(root->GetView()->Add("first", 1)).result, 0);
+    ForeignLock lock(storeFile(), false, std::chrono::minutes(1));
+    ASSERT_TRUE(lock.locked());
+    const auto begin = std::chrono::steady_clock::now();
+    const int add = root->GetView()->Add("second", 1);
+    const int get = root->GetView()->Get("");
+    // The batch's transaction waits five seconds, then the add its own five.
+    EXPECT_EQ(done(add).result, -2);
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    EXPECT_GE(waited, std::chrono::milliseconds(4500));
+    EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_EQ(done(get).count, 1) << "reading is not kept out by another program's write";
+}
 
 TEST(LocalStoreErrors, formatsMessagesWithTheCodesName)
 {

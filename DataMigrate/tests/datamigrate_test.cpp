@@ -10,7 +10,9 @@
 #include <iconv.h>
 #include <mutex>
 #include <ostream>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,11 +229,16 @@ TEST_F(DataMigrateTest, keepsANameTooLongForUtf8AsItIs)
     EXPECT_EQ(install.ReadFile("raw.txt"), file);
 }
 
-// Answers of the region interface, awaited one at a time.
-class RegionWaiter : public IBizPelkoRegionEvent
+// Answers of the device and region interfaces, awaited one at a time.
+class StoreWaiter : public IBizPelkoRegionEvent, public IBizPelkoDeviceEvent
 {
 public:
-    int OnRegionAdd(int, int r, tabREGIONINFO *) override { return Done(r); }
+    int OnRegionAdd(int, int r, tabREGIONINFO *record) override
+    {
+        if (record)
+            regionGuid = record->guid;
+        return Done(r);
+    }
     int OnRegionEdit(int, int r) override { return Done(r); }
     int OnRegionDelete(int, int r) override { return Done(r); }
     int OnRegionGet(int, int r, tabREGIONINFO *, int) override { return Done(r); }
@@ -239,6 +246,15 @@ public:
     int OnRegionChannelEdit(int, int r) override { return Done(r); }
     int OnRegionChannelDelete(int, int r) override { return Done(r); }
     int OnRegionChannelGet(int, int r, tabREGIONCHANNELINFO *, int) override { return Done(r); }
+    int OnDeviceAdd(int, int r, tabDEVICEINFO *) override { return Done(r); }
+    int OnDeviceEdit(int, int r) override { return Done(r); }
+    int OnDeviceDelete(int, int r) override { return Done(r); }
+    int OnDeviceGet(int, int r, tabDEVICEINFO *, int) override { return Done(r); }
+    int OnDeviceChannelGet(int, int r, tabCHANNELINFO *records, int count) override
+    {
+        channels.assign(records, records + (records ? count : 0));
+        return Done(r);
+    }
 
     int Wait()
     {
@@ -247,6 +263,10 @@ public:
         m_done = false;
         return m_result;
     }
+
+    // Of the last answers that carry them.
+    std::string regionGuid;
+    std::vector<tabCHANNELINFO> channels;
 
 private:
     int Done(int result)
@@ -263,21 +283,49 @@ private:
     int m_result = 0;
 };
 
+// The client library on the installation's store, as another program uses it.
+class DirectStore
+{
+public:
+    explicit DirectStore(const MigrateInstall &install)
+    {
+        BizPelkoTestOnly_SetStoreFolder(install.Dir().c_str());
+        root = CreatePelko(nullptr, 0, false);
+        EXPECT_NE(root, nullptr);
+        root->SetRegionEvent(&waiter);
+        root->SetDeviceEvent(&waiter);
+    }
+    ~DirectStore()
+    {
+        if (root)
+            DestroyPelko(root);
+        BizPelkoTestOnly_SetStoreFolder(nullptr);
+    }
+    template <typename Call> int Do(Call call)
+    {
+        if (call() < 0)
+            return -1;
+        return waiter.Wait();
+    }
+
+    IBizPelko *root = nullptr;
+    StoreWaiter waiter;
+};
+
 TEST_F(DataMigrateTest, writesAnEmptyLineForAPlacementWithoutItsGroup)
 {
     install.WriteFile("in.txt", kBaseFile);
     ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
 
-    // The store lets a placement name an area it does not hold.
-    BizPelkoTestOnly_SetStoreFolder(install.Dir().c_str());
-    IBizPelko *root = CreatePelko(nullptr, 0, false);
-    ASSERT_NE(root, nullptr);
-    RegionWaiter waiter;
-    root->SetRegionEvent(&waiter);
-    ASSERT_GE(root->GetRegion()->ChannelAdd("no-such-area", "no-such-channel", "Lost"), 0);
-    EXPECT_EQ(waiter.Wait(), 0);
-    DestroyPelko(root);
-    BizPelkoTestOnly_SetStoreFolder(nullptr);
+    {
+        // The store lets a placement name an area it does not hold.
+        DirectStore store(install);
+        ASSERT_NE(store.root, nullptr);
+        EXPECT_EQ(store.Do([&] {
+            return store.root->GetRegion()->ChannelAdd("no-such-area", "no-such-channel", "Lost");
+        }),
+                  0);
+    }
 
     ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
     auto groupChannels = kBaseGroupChannels;
@@ -303,6 +351,8 @@ struct MalformedCase
     std::vector<std::string> addedGroups;
     std::vector<std::string> addedGroupChannels;
     int exitCode;
+    // A record the import added that the export cannot write whole.
+    int exportExitCode = 0;
 };
 
 std::ostream &operator<<(std::ostream &os, const MalformedCase &c)
@@ -325,7 +375,7 @@ TEST_P(MalformedImport, keepsTheStoreWhole)
     EXPECT_EQ(imported.exitCode, c.exitCode) << imported.err;
     EXPECT_EQ(imported.err.empty(), c.exitCode == 0) << imported.err;
 
-    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
+    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, c.exportExitCode);
     auto devices = kBaseDevices;
     devices.insert(devices.end(), c.addedDevices.begin(), c.addedDevices.end());
     auto groups = kBaseGroups;
@@ -348,7 +398,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {},
                       {},
-                      0},
+                      1},
+        MalformedCase{
+            "channel counts outside the limit",
+            Lines({"[deviceinfo start]", "Zed big|D905|2147483647|u|p|ipc",
+                   "Zed neg|D906|-5|u|p|ipc", "Zed over|D907|1025|u|p|ipc", "[deviceinfo end]"}),
+            {},
+            {},
+            {},
+            1},
         MalformedCase{"bad numbers read as the C library reads them",
                       Lines({"[deviceinfo start]", "Zed bad|D901|x|u|p|ipc|10.0.0.1|port",
                              "[deviceinfo end]"}),
@@ -380,27 +438,41 @@ INSTANTIATE_TEST_SUITE_P(
             {kZedDeviceOut},
             {"Zone"},
             {"Zone                |D904                |2 |ok                  "},
-            0},
+            1},
         MalformedCase{
             "group channels before the device section",
             Lines({"[groupchannelinfo start]", "North|D100|1|early", "[groupchannelinfo end]"}),
             {},
             {},
             {},
-            0},
-        MalformedCase{"final line without line end",
+            1},
+        MalformedCase{"section without its end marker",
                       Lines({"[groupinfo start]", "Zfirst"}) + "Zlast",
+                      {},
+                      {},
+                      {},
+                      1},
+        MalformedCase{"section started inside another",
+                      Lines({"[groupinfo start]", "Zfirst", "[deviceinfo start]", kZedDevice,
+                             "[deviceinfo end]"}),
+                      {},
+                      {},
+                      {},
+                      1},
+        MalformedCase{"final line without line end",
+                      Lines({"[groupinfo start]", "Zfirst", "Zlast"}) + "[groupinfo end]",
                       {},
                       {"Zfirst", "Zlast"},
                       {},
                       0},
         MalformedCase{"marker with a trailing blank is data",
-                      Lines({"[groupinfo start]", "[groupinfo end] ", "[groupinfo end]",
+                      Lines({"[groupinfo start]", "[groupinfo end] ", "Zafter", "[groupinfo end]",
                              "[deviceinfo start] "}),
                       {},
-                      {"[groupinfo end]"},
+                      {"Zafter"},
                       {},
-                      0},
+                      0,
+                      1},
         MalformedCase{"empty lines",
                       Lines({"[deviceinfo start]", kZedDevice, "", "[deviceinfo end]",
                              "[groupinfo start]", "", "[groupinfo end]", "[groupchannelinfo start]",
@@ -454,6 +526,158 @@ TEST_F(DataMigrateTest, writesTheDefaultFileBesideTheProgram)
     std::filesystem::remove(install.PathOf("data.txt"));
     ASSERT_EQ(install.Run({"out"}).exitCode, 0);
     EXPECT_EQ(install.ReadFile("data.txt"), kBaseFile);
+}
+
+// ---- faults that used to pass as success ----
+
+TEST_F(DataMigrateTest, reportsEachSkippedLineByItsNumber)
+{
+    const std::string file =
+        Lines({"[deviceinfo start]", "Zed|D900|1|u|p", kZedDevice,
+               "Zed big|D905|2147483647|u|p|ipc", "[deviceinfo end]", "[groupinfo start]", "Zone",
+               "[groupinfo end]", "[groupchannelinfo start]", "Nowhere|D904|1|x", "Zone|D999|1|x",
+               "Zone|D904|3|x", "Zone|D904", "", "Zone|D904|2|ok", "[groupchannelinfo end]"});
+    install.WriteFile("in.txt", file);
+    const auto run = install.Run({"in", install.PathOf("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string at = "DataMigrate: \"" + install.PathOf("in.txt") + "\" line ";
+    EXPECT_EQ(run.err, at + "2 skipped: too few fields\n" + at +
+                           "4 skipped: channel count 2147483647 is outside 0 to 1024\n" + at +
+                           "10 skipped: no group \"Nowhere\"\n" + at +
+                           "11 skipped: no device \"D999\"\n" + at +
+                           "12 skipped: device \"D904\" has no channel 3\n" + at +
+                           "13 skipped: too few fields\n");
+
+    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
+    EXPECT_EQ(install.ReadFile("out.txt"),
+              MigrationFile({kZedDeviceOut}, {"Zone"},
+                            {"Zone                |D904                |2 |ok                  "}));
+}
+
+TEST_F(DataMigrateTest, exportLeavesOutAndNamesRecordsThatWouldNotReadBack)
+{
+    install.WriteFile("in.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    {
+        // Entered by another program: the format cannot carry these.
+        DirectStore store(install);
+        ASSERT_NE(store.root, nullptr);
+        ASSERT_EQ(store.Do([&] {
+            return store.root->GetDevice()->Add("Pipe cam", "D400", "admin", "pa|ss", "10.0.0.4",
+                                                80, 1, 0, 3);
+        }),
+                  0);
+        ASSERT_EQ(store.Do([&] { return store.root->GetRegion()->Add("A|B", "", 0, ""); }), 0);
+        const std::string group = store.waiter.regionGuid;
+        ASSERT_EQ(store.Do([&] { return store.root->GetDevice()->ChannelGet(""); }), 0);
+        ASSERT_FALSE(store.waiter.channels.empty());
+        const std::string channel = store.waiter.channels.front().changuid;
+        ASSERT_EQ(store.Do([&] {
+            return store.root->GetRegion()->ChannelAdd(group.c_str(), channel.c_str(), "Split");
+        }),
+                  0);
+    }
+
+    const auto run = install.Run({"out", install.PathOf("out.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("device \"Pipe cam\" (number \"D400\") not exported: its password "
+                           "holds the separator \"|\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("group channel \"Split\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("its group name holds the separator"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("pa|ss"), std::string::npos) << "never the password itself";
+    // The rest is written; the group itself is a whole line and reads back.
+    auto groups = kBaseGroups;
+    groups.push_back("A|B");
+    EXPECT_EQ(install.ReadFile("out.txt"), MigrationFile(kBaseDevices, groups, kBaseGroupChannels));
+}
+
+TEST_F(DataMigrateTest, failedExportKeepsThePreviousFile)
+{
+    // Long names make an export far larger than the limit below, which
+    // leaves room for the store's own side files.
+    std::vector<std::string> devices;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string number = std::to_string(10000 + i);
+        devices.push_back("Camera " + number + std::string(200, 'x') + "|N" + number +
+                          "|1|u|p|ipc");
+    }
+    install.WriteFile("in.txt", MigrationFile(devices, {}, {}));
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    const std::string previous = "the previous export\r\n";
+    install.WriteFile("out.txt", previous);
+
+    MigrateInstall::Limits fullDisk;
+    fullDisk.fileSize = 128 * 1024;
+    const auto failed = install.Run({"out", install.PathOf("out.txt")}, "", fullDisk);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find(install.PathOf("out.txt")), std::string::npos) << failed.err;
+    EXPECT_EQ(install.ReadFile("out.txt"), previous);
+    for (const auto &entry : std::filesystem::directory_iterator(install.Dir()))
+        EXPECT_EQ(entry.path().filename().string().find(".out.txt"), std::string::npos)
+            << "left behind: " << entry.path();
+
+    const auto exported = install.Run({"out", install.PathOf("out.txt")});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_GT(install.ReadFile("out.txt").size(), 2u * 128 * 1024);
+}
+
+class CutShortImport : public DataMigrateTest, public testing::WithParamInterface<std::size_t>
+{
+};
+
+TEST_P(CutShortImport, importsNothingFromAFileCutShort)
+{
+    install.WriteFile("in.txt", kBaseFile.substr(0, GetParam()));
+    const auto run = install.Run({"in", install.PathOf("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("is incomplete"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, kPause);
+
+    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
+    EXPECT_EQ(install.ReadFile("out.txt"), MigrationFile({}, {}, {}));
+}
+
+// Inside the device section, before the group section's end marker, inside a
+// group line, and within the last end marker. (A file cut right after an end
+// marker is a whole file with fewer sections: the format allows those.)
+INSTANTIATE_TEST_SUITE_P(DataMigrate, CutShortImport,
+                         testing::Values(100, kBaseFile.find("[groupinfo end]"),
+                                         kBaseFile.find("South") + 2, kBaseFile.size() - 4));
+
+TEST_F(DataMigrateTest, refusesToImportAnythingButARegularFile)
+{
+    ASSERT_EQ(::mkfifo(install.PathOf("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(install.PathOf("folder"));
+    MigrateInstall::Limits quick;
+    quick.seconds = 20;
+    for (const char *name : {"pipe", "folder"}) {
+        const auto run = install.Run({"in", install.PathOf(name)}, "", quick);
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, kPause);
+    }
+}
+
+TEST_F(DataMigrateTest, waitsForAStoreThatAnotherProgramHoldsLocked)
+{
+    install.WriteFile("in.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(install.PathOf("BIZPELKO.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        sqlite3_close(other);
+    });
+    const auto run = install.Run({"out", install.PathOf("out.txt")});
+    release.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(install.ReadFile("out.txt"), kBaseFile);
 }
 
 } // namespace

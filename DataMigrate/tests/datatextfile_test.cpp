@@ -126,4 +126,33 @@ TEST_F(DataTextFileTest, reportsFilesThatCannotBeOpenedOrCreated)
     EXPECT_FALSE(file.NextLine(line));
 }
 
+TEST_F(DataTextFileTest, keepsTheOldFileUntilTheNewOneIsClosedWhole)
+{
+    const std::string path = PathOf("data.txt");
+    Write(path, "old\r\n");
+    {
+        DataTextFile file;
+        std::string error;
+        ASSERT_TRUE(file.OpenForExport(path, error)) << error;
+        file.WriteLine("new, never closed");
+        EXPECT_EQ(Contents(path), "old\r\n");
+    }
+    EXPECT_EQ(Contents(path), "old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1)
+        << "an unfinished export leaves nothing behind";
+}
+
+TEST_F(DataTextFileTest, importsOnlyFromARegularFile)
+{
+    ASSERT_EQ(::mkfifo(PathOf("pipe").c_str(), 0600), 0);
+    fs::create_directory(PathOf("folder"));
+    for (const std::string &path : {PathOf("pipe"), PathOf("folder"), std::string("/dev/null")}) {
+        DataTextFile file;
+        std::string error;
+        EXPECT_FALSE(file.OpenForImport(path, error)) << path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_FALSE(file.IsOpen());
+    }
+}
+
 } // namespace

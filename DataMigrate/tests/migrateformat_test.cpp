@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -90,6 +91,7 @@ struct DeviceLineCase
     std::string line;
     bool accepted;
     tabDEVICEINFO expected;
+    std::string refusal = "";
 };
 
 std::ostream &operator<<(std::ostream &os, const DeviceLineCase &c)
@@ -104,7 +106,9 @@ class DeviceLines : public testing::TestWithParam<DeviceLineCase>
 TEST_P(DeviceLines, parseAsTheFileFormatSays)
 {
     tabDEVICEINFO device;
-    ASSERT_EQ(ParseDeviceLine(GetParam().line, device), GetParam().accepted);
+    std::string error;
+    ASSERT_EQ(ParseDeviceLine(GetParam().line, device, error), GetParam().accepted);
+    EXPECT_EQ(error, GetParam().refusal);
     if (!GetParam().accepted)
         return;
     const tabDEVICEINFO &e = GetParam().expected;
@@ -135,15 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
                        true, Device("a", "b", 1, "u", "p", 4, "", 0)},
         DeviceLineCase{"six fields: empty kind word", "a|b|1|u|p|", true,
                        Device("a", "b", 1, "u", "p", 3, "", 0)},
-        DeviceLineCase{"four separators", "a|b|1|u|p", false, {}},
-        DeviceLineCase{"no separator", "just a name", false, {}},
-        DeviceLineCase{"empty line", "", false, {}},
+        DeviceLineCase{"four separators", "a|b|1|u|p", false, {}, "too few fields"},
+        DeviceLineCase{"no separator", "just a name", false, {}, "too few fields"},
+        DeviceLineCase{"empty line", "", false, {}, "too few fields"},
         DeviceLineCase{"bad numbers read as the C library does", "a|b| x7|u|p|ipc|1.1.1.1| 12ab",
                        true, Device("a", "b", 0, "u", "p", 3, "1.1.1.1", 12)},
-        DeviceLineCase{"signed numbers", "a|b|-3|u|p|ipc|1.1.1.1|+80", true,
-                       Device("a", "b", -3, "u", "p", 3, "1.1.1.1", 80)},
-        DeviceLineCase{"huge numbers saturate", "a|b|99999999999|u|p|ipc|h|-99999999999", true,
-                       Device("a", "b", 2147483647, "u", "p", 3, "h", -2147483647 - 1)},
+        DeviceLineCase{"signed numbers", "a|b|+3|u|p|ipc|1.1.1.1|-80", true,
+                       Device("a", "b", 3, "u", "p", 3, "1.1.1.1", -80)},
+        DeviceLineCase{"huge numbers saturate", "a|b|1024|u|p|ipc|h|-99999999999", true,
+                       Device("a", "b", 1024, "u", "p", 3, "h", -2147483647 - 1)},
+        DeviceLineCase{"negative channel count",
+                       "a|b|-5|u|p|ipc",
+                       false,
+                       {},
+                       "channel count -5 is outside 0 to 1024"},
+        DeviceLineCase{"channel count above the limit",
+                       "a|b|1025|u|p|ipc",
+                       false,
+                       {},
+                       "channel count 1025 is outside 0 to 1024"},
+        DeviceLineCase{"huge channel count",
+                       "a|b|99999999999|u|p|ipc",
+                       false,
+                       {},
+                       "channel count 2147483647 is outside 0 to 1024"},
         DeviceLineCase{"tabs are kept, blanks trimmed", "  a\t |b|1|\tu|p|dvr|x|1", true,
                        Device("a\t", "b", 1, "\tu", "p", 2, "x", 1)},
         DeviceLineCase{"port field with trailing separators", "a|b|1|u|p|dvr|ip|81|extra", true,
@@ -226,6 +245,7 @@ struct GroupChannelCase
     const char *changuid;
     int channum;
     const char *name;
+    std::string refusal = "";
 };
 
 std::ostream &operator<<(std::ostream &os, const GroupChannelCase &c)
@@ -241,7 +261,9 @@ TEST_P(GroupChannelLines, resolveAgainstKnownRecords)
 {
     const FakeLookup lookup;
     tabREGIONCHANNELINFO record;
-    ASSERT_EQ(ParseGroupChannelLine(GetParam().line, lookup, record), GetParam().accepted);
+    std::string error;
+    ASSERT_EQ(ParseGroupChannelLine(GetParam().line, lookup, record, error), GetParam().accepted);
+    EXPECT_EQ(error, GetParam().refusal);
     if (!GetParam().accepted)
         return;
     EXPECT_EQ(FieldText(record.regguid), GetParam().regguid);
@@ -253,20 +275,26 @@ TEST_P(GroupChannelLines, resolveAgainstKnownRecords)
 
 INSTANTIATE_TEST_SUITE_P(
     MigrateFormat, GroupChannelLines,
-    testing::Values(
-        GroupChannelCase{"as written", "South               |D001                |2 |Back door   ",
-                         true, "G2", "CH2", 2, "Back door"},
-        GroupChannelCase{"first group of a name wins", "North|D001|1|Front", true, "G1", "CH1", 1,
-                         "Front"},
-        GroupChannelCase{"name may hold separators", "North|D001|1|a|b", true, "G1", "CH1", 1,
-                         "a|b"},
-        GroupChannelCase{"unknown group", "East|D001|1|x", false, "", "", 0, ""},
-        GroupChannelCase{"unknown device number", "North|D999|1|x", false, "", "", 0, ""},
-        GroupChannelCase{"channel the device lacks", "North|D001|3|x", false, "", "", 0, ""},
-        GroupChannelCase{"bad channel number", "North|D001|x|x", false, "", "", 0, ""},
-        GroupChannelCase{"missing third separator", "North|D001|1", false, "", "", 0, ""},
-        GroupChannelCase{"missing second separator", "North|D001", false, "", "", 0, ""},
-        GroupChannelCase{"empty line", "", false, "", "", 0, ""}));
+    testing::Values(GroupChannelCase{"as written",
+                                     "South               |D001                |2 |Back door   ",
+                                     true, "G2", "CH2", 2, "Back door"},
+                    GroupChannelCase{"first group of a name wins", "North|D001|1|Front", true, "G1",
+                                     "CH1", 1, "Front"},
+                    GroupChannelCase{"name may hold separators", "North|D001|1|a|b", true, "G1",
+                                     "CH1", 1, "a|b"},
+                    GroupChannelCase{"unknown group", "East|D001|1|x", false, "", "", 0, "",
+                                     "no group \"East\""},
+                    GroupChannelCase{"unknown device number", "North|D999|1|x", false, "", "", 0,
+                                     "", "no device \"D999\""},
+                    GroupChannelCase{"channel the device lacks", "North|D001|3|x", false, "", "", 0,
+                                     "", "device \"D001\" has no channel 3"},
+                    GroupChannelCase{"bad channel number", "North|D001|x|x", false, "", "", 0, "",
+                                     "device \"D001\" has no channel 0"},
+                    GroupChannelCase{"missing third separator", "North|D001|1", false, "", "", 0,
+                                     "", "too few fields"},
+                    GroupChannelCase{"missing second separator", "North|D001", false, "", "", 0, "",
+                                     "too few fields"},
+                    GroupChannelCase{"empty line", "", false, "", "", 0, "", "too few fields"}));
 
 TEST(MigrateFormat, writesGroupChannelLineOnlyForKnownGroup)
 {
@@ -282,6 +310,92 @@ TEST(MigrateFormat, writesGroupChannelLineOnlyForKnownGroup)
     EXPECT_EQ(FormatGroupChannelLine(record, &lookup.groups[1]),
               "South               |D001                |123|Back door           ");
     EXPECT_EQ(FormatGroupChannelLine(record, nullptr), "");
+}
+
+struct FaultCase
+{
+    const char *label;
+    std::function<std::string()> fault;
+    std::string expected;
+};
+
+std::ostream &operator<<(std::ostream &os, const FaultCase &c)
+{
+    return os << c.label;
+}
+
+class LineFaults : public testing::TestWithParam<FaultCase>
+{
+};
+
+TEST_P(LineFaults, nameWhatWouldNotReadBack)
+{
+    EXPECT_EQ(GetParam().fault(), GetParam().expected);
+}
+
+tabREGIONINFO Group(const std::string &name)
+{
+    tabREGIONINFO group{};
+    CopyField(group.name, name);
+    return group;
+}
+
+std::string PlacementFault(const std::string &groupName, const std::string &devnum,
+                           const std::string &name)
+{
+    tabREGIONCHANNELINFO record{};
+    CopyField(record.devnum, devnum);
+    CopyField(record.name, name);
+    const tabREGIONINFO group = Group(groupName);
+    return GroupChannelLineFault(record, &group);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MigrateFormat, LineFaults,
+    testing::Values(
+        FaultCase{
+            "plain device",
+            [] { return DeviceLineFault(Device("a b", "D1", 1, "u", "p", 3, "1.1.1.1", 80)); }, ""},
+        FaultCase{"separator in a password",
+                  [] { return DeviceLineFault(Device("a", "D1", 1, "u", "p|w", 3, "", 0)); },
+                  "its password holds the separator \"|\""},
+        FaultCase{"separator in a name",
+                  [] { return DeviceLineFault(Device("a|b", "D1", 1, "u", "p", 3, "", 0)); },
+                  "its name holds the separator \"|\""},
+        FaultCase{"separator in an address",
+                  [] { return DeviceLineFault(Device("a", "D1", 1, "u", "p", 3, "1|2", 8)); },
+                  "its IP address holds the separator \"|\""},
+        FaultCase{"line end in a user",
+                  [] { return DeviceLineFault(Device("a", "D1", 1, "u\n", "p", 3, "", 0)); },
+                  "its user holds a line end"},
+        FaultCase{"separator in a group name", [] { return GroupLineFault(Group("A|B")); }, ""},
+        FaultCase{"group name that is a marker",
+                  [] { return GroupLineFault(Group("[groupinfo end]")); },
+                  "its name reads as a section marker"},
+        FaultCase{"line end in a group name", [] { return GroupLineFault(Group("A\rB")); },
+                  "its name holds a line end"},
+        FaultCase{"separator in a placement's channel name",
+                  [] { return PlacementFault("G", "D1", "x|y"); }, ""},
+        FaultCase{"separator in a placement's group name",
+                  [] { return PlacementFault("G|H", "D1", "x"); },
+                  "its group name holds the separator \"|\""},
+        FaultCase{"separator in a placement's device number",
+                  [] { return PlacementFault("G", "D|1", "x"); },
+                  "its device number holds the separator \"|\""},
+        FaultCase{"placement without its group",
+                  [] { return GroupChannelLineFault(tabREGIONCHANNELINFO{}, nullptr); }, ""}));
+
+TEST(MigrateFormat, deviceWithoutFaultReadsBackAsWritten)
+{
+    for (const tabDEVICEINFO &device :
+         {Device("Gate", "D001", 4, "admin", "a b", 2, "10.0.0.7", 80),
+          Device("Yard", "D002", 0, "", "", 0, "", 0)}) {
+        ASSERT_EQ(DeviceLineFault(device), "");
+        tabDEVICEINFO read;
+        std::string error;
+        ASSERT_TRUE(ParseDeviceLine(FormatDeviceLine(device, LineForm::File), read, error));
+        EXPECT_EQ(FormatDeviceLine(read, LineForm::File), FormatDeviceLine(device, LineForm::File));
+    }
 }
 
 TEST(MigrateFormat, trimsBlanksButNotTabs)

@@ -1,11 +1,15 @@
 #include "migrateprocess.h"
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <cerrno>
+#include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +60,7 @@ std::string MigrateInstall::ReadFile(const std::string &name) const
 }
 
 MigrateInstall::Result MigrateInstall::Run(const std::vector<std::string> &args,
-                                           const std::string &input) const
+                                           const std::string &input, Limits limits) const
 {
     // Standard streams go through files, so no pipe can fill up and block.
     static int runCount = 0;
@@ -78,18 +82,47 @@ MigrateInstall::Result MigrateInstall::Run(const std::vector<std::string> &args,
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
 
+    // The child inherits the limit, and the ignored SIGXFSZ that turns a write
+    // beyond it into an error instead of the end of the process.
+    rlimit oldLimit{};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    void (*oldHandler)(int) = SIG_DFL;
+    if (limits.fileSize >= 0) {
+        rlimit limit = oldLimit;
+        limit.rlim_cur = static_cast<rlim_t>(limits.fileSize);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
     Result result;
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (limits.fileSize >= 0) {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+    }
     if (rc != 0) {
         result.err = "cannot start " + program;
         return result;
     }
+    // A tool that hangs must fail the test, not stall the whole run.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd waiter{ended, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&waiter, 1, limits.seconds * 1000)) < 0 && errno == EINTR)
+        ;
+    if (ended >= 0)
+        close(ended);
+    const bool timedOut = ended >= 0 && ready == 0;
+    if (timedOut)
+        kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
         ;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (timedOut)
+        result.exitCode = kTimedOut;
+    else
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = ReadFile(out.filename().string());
     result.err = ReadFile(err.filename().string());
     fs::remove(in);

@@ -4,6 +4,15 @@
 #include <string>
 #include <vector>
 
+// Limits of one run of the tool.
+struct MigrateRunLimits
+{
+    // Writes beyond this many bytes fail, as on a full disk; -1 for none.
+    long fileSize = -1;
+    // A run that has not ended by then is killed (exit code kTimedOut).
+    int seconds = 600;
+};
+
 // Shared by the process tests and the round-trip benchmark.
 //
 // A temporary folder holding a copy of the built DataMigrate and the
@@ -24,9 +33,13 @@ public:
         std::string err;
     };
 
+    using Limits = MigrateRunLimits;
+
     // Runs the tool with `args`, feeding `input` to its standard input. An exit
     // code of -1 means the tool could not be started.
-    Result Run(const std::vector<std::string> &args, const std::string &input = "") const;
+    Result Run(const std::vector<std::string> &args, const std::string &input = "",
+               Limits limits = Limits()) const;
+    static constexpr int kTimedOut = -2;
 
     const std::filesystem::path &Dir() const { return m_dir; }
     std::string PathOf(const std::string &name) const { return (m_dir / name).string(); }

@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <new>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -66,6 +67,13 @@ public:
     int GetDiskInfo(DiskInfo *out) override;
 
 private:
+    int connectTo(const std::string &ip, int port);
+    // A connection whose last reply timed out is replaced before it is used
+    // again: the late reply would otherwise answer the next request.
+    bool ensureConnected();
+    // Drops whatever is waiting on the socket (the rest of a reply longer than
+    // one receive), so that the next receive reads the next reply.
+    void drain();
     int sendCommand(int mt);
     // Sends the status request and receives its reply; the reply's length, or
     // -1 on failure.
@@ -75,6 +83,11 @@ private:
 
     std::mutex m_lock;
     int m_socket = -1;
+    // Where the client was connected, while a lost connection is to be made
+    // again; empty after Close.
+    std::string m_ip;
+    int m_port = 0;
+    bool m_reconnect = false;
 };
 
 void SDK::closeSocket()
@@ -89,12 +102,53 @@ void SDK::closeSocket()
 int SDK::Connect(const char *ip, int port)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    m_reconnect = false;
+    if (!ip) {
+        closeSocket();
+        return -1;
+    }
+    const int result = connectTo(ip, port);
+    if (result == 0) {
+        m_ip = ip;
+        m_port = port;
+    }
+    return result;
+}
+
+bool SDK::ensureConnected()
+{
+    if (m_socket < 0 && m_reconnect && connectTo(m_ip, m_port) == 0)
+        m_reconnect = false;
+    return m_socket >= 0;
+}
+
+void SDK::drain()
+{
+    char scrap[ReplyBufferSize];
+    for (;;) {
+        const ssize_t received = recv(m_socket, scrap, sizeof scrap, MSG_DONTWAIT);
+        if (received > 0)
+            continue;
+        if (received < 0 && errno == EINTR)
+            continue;
+        if (received == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            // The watchdog has gone: a new connection serves the request.
+            closeSocket();
+            m_reconnect = true;
+            ensureConnected();
+        }
+        return;
+    }
+}
+
+int SDK::connectTo(const std::string &ip, int port)
+{
     // A second connect replaces the first connection instead of leaking it.
     closeSocket();
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    if (!ip || port < 0 || port > 65535 || inet_pton(AF_INET, ip, &address.sin_addr) != 1)
+    if (port < 0 || port > 65535 || inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1)
         return -1;
     address.sin_port = htons(static_cast<uint16_t>(port));
 
@@ -153,11 +207,15 @@ int SDK::Close()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     closeSocket();
+    m_reconnect = false;
     return 0;
 }
 
 int SDK::sendCommand(int mt)
 {
+    if (!ensureConnected())
+        return -1;
+    drain();
     if (m_socket < 0)
         return -1;
     const std::string request = watchRequestText(mt);
@@ -188,7 +246,13 @@ ssize_t SDK::requestState(char *buffer)
     do {
         received = recv(m_socket, buffer, ReplyBufferSize, 0);
     } while (received < 0 && errno == EINTR);
-    return received > 0 ? received : -1;
+    if (received > 0)
+        return received;
+    // Timed out or closed: a reply still on its way belongs to this request,
+    // so the next one goes over a new connection.
+    closeSocket();
+    m_reconnect = true;
+    return -1;
 }
 
 int SDK::queryValue(const char *key)

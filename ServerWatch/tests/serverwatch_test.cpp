@@ -301,6 +301,29 @@ TEST_F(ServerWatchTest, silentWatchdogFailsAfterTheReceiveTimeout)
     EXPECT_LT(waited, std::chrono::milliseconds(5000));
 }
 
+TEST_F(ServerWatchTest, lateReplyDoesNotAnswerTheNextQuery)
+{
+    watchdog.setReply(R"({"memRatio":11})");
+    watchdog.setReplyDelay(std::chrono::milliseconds(3500));
+    EXPECT_EQ(client->GetMemRatio(), -1);
+
+    watchdog.setReplyDelay(std::chrono::milliseconds(0));
+    watchdog.setReply(R"({"memRatio":22})");
+    EXPECT_EQ(client->GetMemRatio(), 22);
+    watchdog.setReply(R"({"memRatio":33})");
+    EXPECT_EQ(client->GetMemRatio(), 33);
+    EXPECT_EQ(watchdog.connectionCount(), 2u) << "the timed-out connection was replaced";
+}
+
+TEST_F(ServerWatchTest, restOfALongReplyDoesNotAnswerTheNextQuery)
+{
+    watchdog.setReply("{\"totalMem\":1" + std::string(600, ' ') + "}");
+    EXPECT_EQ(client->GetTotalMem(), -1);
+    watchdog.setReply(R"({"totalMem":7})");
+    EXPECT_EQ(client->GetTotalMem(), 7);
+    EXPECT_EQ(client->GetTotalMem(), 7);
+}
+
 TEST_F(ServerWatchTest, closedClientConnectsAgain)
 {
     watchdog.setReply(R"({"memRatio":33})");

@@ -1,4 +1,5 @@
-// Helper of tst_singleinstance: one "client" guarded by the keys given as
+// Helper of tst_singleinstance: one "client" guarded by the lock file that
+// the start-up program would use for the organization and name given as
 // arguments. Prints whether it runs, then waits until its input closes.
 #include "singleinstance.h"
 
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return 2;
-    SingleInstanceGuard guard(args.at(1), args.at(2));
+    SingleInstanceGuard guard(SingleInstanceGuard::userLockFile(args.at(1), args.at(2)));
     if (!guard.acquire()) {
         std::printf("Pelko has been running!\n");
         return 0;

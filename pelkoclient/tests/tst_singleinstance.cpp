@@ -1,4 +1,9 @@
+#include "singleinstance.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -7,14 +12,16 @@ class tst_SingleInstance : public QObject
     Q_OBJECT
 
 private:
-    // Keys of their own, so a running client or a parallel test never meets these.
-    QString m_semKey;
-    QString m_segKey;
+    // A lock of its own, so a running client or a parallel test never meets it.
+    QString m_organization;
+    QString m_name;
 
-    void start(QProcess &p)
+    void start(QProcess &p,
+               const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         p.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/instancechild"));
-        p.setArguments({m_semKey, m_segKey});
+        p.setArguments({m_organization, m_name});
+        p.setProcessEnvironment(env);
         p.start();
         QVERIFY(p.waitForStarted());
     }
@@ -26,12 +33,25 @@ private:
         return p.readLine().trimmed();
     }
 
+    void expectRefused(QProcess &p)
+    {
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("Pelko has been running!"));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
+
 private slots:
     void init()
     {
-        const QString id = QUuid::createUuid().toString(QUuid::Id128);
-        m_semKey = QStringLiteral("tstsem") + id;
-        m_segKey = QStringLiteral("tstseg") + id;
+        m_organization = QStringLiteral("pelkotest-") + QUuid::createUuid().toString(QUuid::Id128);
+        m_name = QStringLiteral("client");
+    }
+
+    void cleanup()
+    {
+        QDir(QFileInfo(SingleInstanceGuard::userLockFile(m_organization, m_name)).absolutePath())
+            .removeRecursively();
     }
 
     void refusesSecondInstance()
@@ -42,10 +62,7 @@ private slots:
 
         QProcess second;
         start(second);
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("Pelko has been running!"));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
+        expectRefused(second);
 
         // The first one is unaffected and ends normally.
         QCOMPARE(first.state(), QProcess::Running);
@@ -66,7 +83,7 @@ private slots:
         QProcess first;
         start(first);
         QCOMPARE(firstLine(first), QByteArray("running"));
-        first.kill(); // SIGKILL: the segment is left behind
+        first.kill(); // SIGKILL: nothing of its own is cleaned up
         QVERIFY(first.waitForFinished(10000));
         QCOMPARE(first.exitStatus(), QProcess::CrashExit);
 
@@ -77,11 +94,38 @@ private slots:
         // And that new one is guarded again.
         QProcess again;
         start(again);
-        QVERIFY(again.waitForFinished(10000));
-        QCOMPARE(again.readAllStandardOutput().trimmed(), QByteArray("Pelko has been running!"));
+        expectRefused(again);
 
         next.closeWriteChannel();
         QVERIFY(next.waitForFinished(10000));
+    }
+
+    void refusesSecondInstanceWhateverItsEnvironment_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::newRow("another temporary folder") << QStringLiteral("TMPDIR");
+        QTest::newRow("another home") << QStringLiteral("HOME");
+        QTest::newRow("another configuration folder") << QStringLiteral("XDG_CONFIG_HOME");
+        QTest::newRow("another runtime folder") << QStringLiteral("XDG_RUNTIME_DIR");
+    }
+
+    void refusesSecondInstanceWhateverItsEnvironment()
+    {
+        QFETCH(QString, variable);
+        QProcess first;
+        start(first);
+        QCOMPARE(firstLine(first), QByteArray("running"));
+
+        const QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(variable, elsewhere.path());
+        QProcess second;
+        start(second, env);
+        expectRefused(second);
+
+        first.closeWriteChannel();
+        QVERIFY(first.waitForFinished(10000));
     }
 };
 

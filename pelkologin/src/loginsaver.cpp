@@ -5,9 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PELKOLOGIN {
 
@@ -28,6 +32,16 @@ void destroyInstance()
 }
 
 const QString DatabaseFile = QStringLiteral("login.db");
+
+// SQLite would create the file with the default mode; saved logins are account
+// data, so a missing file is created owner-only first (SQLite's side files
+// take the mode of the database).
+void createOwnerOnly(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
 
 } // namespace
 
@@ -65,6 +79,7 @@ LoginSaver::~LoginSaver()
 void LoginSaver::init()
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    createOwnerOnly(DatabaseFile);
     m_db.setDatabaseName(DatabaseFile);
     if (!m_db.open()) {
         qDebug() << Q_FUNC_INFO << m_db.lastError().text();

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace PELKOLOGIN;
 
 // Each case runs in a fresh current directory, where "login.db" is created.
@@ -28,6 +30,7 @@ private slots:
     void savesUserWithoutPasswordWhenNoKeyring();
     void leavesAFileWithOtherTablesAlone();
     void doesNothingWhenTheStoreCannotBeOpened();
+    void createsTheStoreOwnerOnly();
     void instanceUsesTheKeyProviderSetBeforehand();
 
 private:
@@ -307,6 +310,21 @@ void tst_LoginSaver::doesNothingWhenTheStoreCannotBeOpened()
     saver->currentLoginInfo(current, autoLogin);
     QCOMPARE(current.userName, QStringLiteral("caller"));
     QCOMPARE(autoLogin, false);
+}
+
+void tst_LoginSaver::createsTheStoreOwnerOnly()
+{
+    const mode_t oldMask = ::umask(022);
+    LoginSaver *saver = open();
+    saver->saveUser({QStringLiteral("anna"), QStringLiteral("pw1")});
+    ::umask(oldMask);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(m_dir->filePath(QStringLiteral("login.db"))).constData(),
+                    &info),
+             0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
 }
 
 void tst_LoginSaver::instanceUsesTheKeyProviderSetBeforehand()

@@ -13,14 +13,35 @@
 
 #include <atomic>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 class QLoggerPrivate
 {
 public:
+    // Opens `path` for appending, making its folder and, owner-only, the file.
+    bool open(const QString &path);
+
     QMutex mutex;
     QFile file;
     bool opened = false;
     bool triedDefault = false;
 };
+
+bool QLoggerPrivate::open(const QString &path)
+{
+    file.close();
+    file.setFileName(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The log tells who logged in and when: readable by its owner only. Qt 5
+    // creates files with the default mode, so a missing one is made here first.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    opened = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    return opened;
+}
 
 namespace {
 
@@ -85,11 +106,7 @@ bool QLogger::setLogFile(const QString &path)
 {
     QMutexLocker lock(&d->mutex);
     d->triedDefault = true;
-    d->file.close();
-    d->file.setFileName(path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    d->opened = d->file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
-    return d->opened;
+    return d->open(path);
 }
 
 QString QLogger::logFile() const
@@ -113,10 +130,7 @@ void QLogger::write(const char *level, const QByteArray &text)
     QMutexLocker lock(&d->mutex);
     if (!d->opened && !d->triedDefault) {
         d->triedDefault = true;
-        const QString path = defaultLogPath();
-        d->file.setFileName(path);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        d->opened = d->file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+        d->open(defaultLogPath());
     }
     if (!d->opened)
         return;

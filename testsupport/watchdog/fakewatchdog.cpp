@@ -62,6 +62,12 @@ void FakeWatchdog::setMode(Mode mode)
     m_mode = mode;
 }
 
+void FakeWatchdog::setReplyDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_delay = delay;
+}
+
 std::vector<std::string> FakeWatchdog::requests() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -137,17 +143,25 @@ void FakeWatchdog::serve(int client)
 
             Mode mode;
             std::string reply;
+            std::chrono::milliseconds delay;
             {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 m_requests.push_back(request);
                 mode = m_mode;
                 reply = m_reply;
+                delay = m_delay;
             }
             m_changed.notify_all();
             if (mt != 2)
                 continue;
             if (mode == Mode::CloseOnRequest)
                 return;
+            if (delay.count() > 0) {
+                // Waits on the stop pipe, so that shutting down is not delayed.
+                pollfd stop{m_wakeRead, POLLIN, 0};
+                if (poll(&stop, 1, static_cast<int>(delay.count())) != 0)
+                    return;
+            }
             if (mode == Mode::Reply && !reply.empty())
                 (void)!send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
         }

@@ -31,6 +31,9 @@ public:
     // Replies are sent as they are, in one send, for every later status request.
     void setReply(const std::string &reply);
     void setMode(Mode mode);
+    // Each reply is sent this long after its request arrived (the next request
+    // is read only then).
+    void setReplyDelay(std::chrono::milliseconds delay);
 
     // The raw requests received so far, in order.
     std::vector<std::string> requests() const;
@@ -46,6 +49,7 @@ private:
     std::condition_variable m_changed;
     std::string m_reply;
     Mode m_mode = Mode::Reply;
+    std::chrono::milliseconds m_delay{0};
     std::vector<std::string> m_requests;
     size_t m_connections = 0;
     int m_listener = -1;

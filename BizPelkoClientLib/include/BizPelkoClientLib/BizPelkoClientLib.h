@@ -27,6 +27,12 @@ constexpr int kBizPelkoPhoneSize = 128;
 constexpr int kBizPelkoTextSize = 256; // names, user names, passwords, mail
 constexpr int kBizPelkoInfoSize = 1024; // descriptions
 
+// The channel counts a local device add accepts. The store writes one row per
+// channel in one transaction, so the count must stay small; no device has more.
+constexpr int kBizPelkoMaxChannels = 1024;
+// Result of a local device add whose channel count is outside 0..kBizPelkoMaxChannels.
+constexpr int kBizPelkoBadChannelCount = -6;
+
 // Boundary records: plain C structures of NUL-padded char arrays and 32-bit ints.
 struct tabACCOUNT {
     char username[kBizPelkoTextSize];

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+
 class TestQLogger : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,7 @@ private slots:
     void neverWritesAPasswordOnTheLoginPath();
     void keepsLinesWholeAcrossThreads();
     void reportsAFileItCannotOpen();
+    void createsTheLogOwnerOnly();
 
 private:
     QByteArray readLog() const;
@@ -118,6 +121,21 @@ void TestQLogger::reportsAFileItCannotOpen()
     QVERIFY(QLogger::instance()->setLogFile(m_path));
     QLogger::LogInfo("kept");
     QVERIFY(readLog().contains("kept"));
+}
+
+void TestQLogger::createsTheLogOwnerOnly()
+{
+    const mode_t oldMask = ::umask(022);
+    const QString path = m_dir.filePath(QStringLiteral("fresh/client.log"));
+    QVERIFY(QLogger::instance()->setLogFile(path));
+    QLogger::LogInfo("login anna");
+    ::umask(oldMask);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QFile::remove(path);
 }
 
 QTEST_GUILESS_MAIN(TestQLogger)
