@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -88,6 +88,27 @@ QImage rollingFrame(int step, int steps)
     return image;
 }
 
+// The channel items' icon: a small camera.
+QImage channelIcon()
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(1, 4, 10, 8), 2, 2);
+    QPainterPath lens;
+    lens.moveTo(11, 8);
+    lens.lineTo(15, 5);
+    lens.lineTo(15, 11);
+    lens.closeSubpath();
+    p.drawPath(lens);
+    p.setBrush(kText);
+    p.drawEllipse(QPointF(6, 8), 2, 2);
+    return image;
+}
+
 // Packs variable-width codes least significant bit first, as GIF wants.
 class BitWriter
 {
@@ -126,7 +147,7 @@ void appendLe16(QByteArray &out, int value)
 // 10 bits: larger than real LZW, but tiny for a 32 x 32 picture.
 bool writeGif(const QList<QImage> &frames, int delayCs, const QString &file)
 {
-    QHash<QRgb, int> palette;
+    QMap<QRgb, int> palette; // ordered, so the file comes out the same every run
     for (const QImage &frame : frames) {
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x)
@@ -282,6 +303,8 @@ int main(int argc, char *argv[])
     ok &= save(messageIcon(kError, QStringLiteral("×"), false),
                out.filePath(QStringLiteral("messageBox/error.png")), "PNG");
 
+    out.mkpath(QStringLiteral("treeIcon"));
+    ok &= save(channelIcon(), out.filePath(QStringLiteral("treeIcon/channelIcon.png")), "PNG");
     out.mkpath(QStringLiteral("waitDlg"));
     const int steps = 12;
     QList<QImage> frames;
