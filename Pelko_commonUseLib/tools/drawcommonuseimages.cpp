@@ -109,6 +109,31 @@ QImage channelIcon()
     return image;
 }
 
+// The server pictures: a server box, with a green tick (connected), a red
+// cross (not connected) or a plus (add a server).
+QImage serverPicture(int size, const QColor &badge, const QString &mark)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = size / 24.0;
+    p.setPen(QPen(kText, 1.5 * u));
+    p.setBrush(kBg3);
+    p.drawRoundedRect(QRectF(3 * u, 2 * u, 14 * u, 8 * u), 2 * u, 2 * u);
+    p.drawRoundedRect(QRectF(3 * u, 11 * u, 14 * u, 8 * u), 2 * u, 2 * u);
+    p.setPen(Qt::NoPen);
+    p.setBrush(badge);
+    p.drawEllipse(QPointF(17 * u, 17 * u), 6 * u, 6 * u);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(int(11 * u));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(11 * u, 11 * u, 12 * u, 12 * u), Qt::AlignCenter, mark);
+    return image;
+}
+
 // Packs variable-width codes least significant bit first, as GIF wants.
 class BitWriter
 {
@@ -303,6 +328,14 @@ int main(int argc, char *argv[])
     ok &= save(messageIcon(kError, QStringLiteral("×"), false),
                out.filePath(QStringLiteral("messageBox/error.png")), "PNG");
 
+    out.mkpath(QStringLiteral("serverSetup"));
+    const QColor kOk(0x38, 0xC4, 0x86);
+    ok &= save(serverPicture(24, kOk, QStringLiteral("✓")),
+               out.filePath(QStringLiteral("serverSetup/serverConnect.png")), "PNG");
+    ok &= save(serverPicture(24, kError, QStringLiteral("×")),
+               out.filePath(QStringLiteral("serverSetup/serverDisconnect.png")), "PNG");
+    ok &= save(serverPicture(20, kAccent, QStringLiteral("+")),
+               out.filePath(QStringLiteral("serverSetup/addServer.png")), "PNG");
     out.mkpath(QStringLiteral("treeIcon"));
     ok &= save(channelIcon(), out.filePath(QStringLiteral("treeIcon/channelIcon.png")), "PNG");
     out.mkpath(QStringLiteral("waitDlg"));
