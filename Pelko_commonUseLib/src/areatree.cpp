@@ -114,7 +114,8 @@ void AreaTree::slotAddArea(const RegionInfo &area)
     item->setText(0, area.name);
     item->setToolTip(0, area.name);
     item->setData(0, Qt::UserRole, area.guid);
-    item->setIcon(0, QFileIconProvider().icon(QFileIconProvider::Folder));
+    static const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
+    item->setIcon(0, folder);
     initCheckBox(item);
     sortInsert(item);
 }

@@ -17,6 +17,28 @@ namespace {
 // The longest search text the field takes.
 constexpr int kMaxSearchLength = 15;
 
+// The tree of the form. A change of an item inside a collapsed branch shows
+// nowhere, but the view would look the item up among all shown rows for
+// each change; checking many areas at once (a box changes every channel)
+// then grows with the square of the tree. Such changes only repaint.
+class BranchAwareTreeWidget : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles) override
+    {
+        const QModelIndex parent = topLeft.parent();
+        if (parent.isValid() && parent == bottomRight.parent() && !isExpanded(parent)) {
+            viewport()->update();
+            return;
+        }
+        QTreeWidget::dataChanged(topLeft, bottomRight, roles);
+    }
+};
+
 } // namespace
 
 struct SearchTree::Form
@@ -61,7 +83,7 @@ struct SearchTree::Form
         searchButton->setDefault(false);
         row->addWidget(searchButton);
         column->addLayout(row);
-        treeWidget = new QTreeWidget(widget);
+        treeWidget = new BranchAwareTreeWidget(widget);
         treeWidget->setObjectName(QStringLiteral("treeWidget"));
         treeWidget->headerItem()->setText(0, QStringLiteral("1"));
         treeWidget->setHeaderHidden(true);

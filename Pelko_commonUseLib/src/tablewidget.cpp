@@ -9,6 +9,9 @@ namespace {
 
 // Every inserted row is this high.
 constexpr int kRowHeight = 25;
+// Up to this many checked rows are removed in place; more are removed by
+// rebuilding the table from the rows that stay.
+constexpr int kDirectRemovalLimit = 64;
 
 } // namespace
 
@@ -26,6 +29,8 @@ void TableWidget::init()
     setItemDelegate(new NoFocusStyledItemDelegate(this));
     setHorizontalHeader(m_header);
     verticalHeader()->hide();
+    // New rows come this high, so inserting one never re-lays the others out.
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_header->setHighlightSections(false);
     setAlternatingRowColors(true);
     setShowGrid(false);
@@ -57,9 +62,7 @@ void TableWidget::insertRowByIndex(int row, const QStringList &values, const QSt
     insertRow(row);
     int column = 0;
     if (m_checkable) {
-        auto *box = new QCheckBox;
-        setCellWidget(row, 0, box);
-        connect(box, &QCheckBox::clicked, this, &TableWidget::slotCheckBoxClicked);
+        addRowCheckBox(row);
         column = 1;
     }
     for (const QString &value : values) {
@@ -73,7 +76,8 @@ void TableWidget::insertRowByIndex(int row, const QStringList &values, const QSt
     }
     if (QTableWidgetItem *keyItem = item(row, keyColumn()))
         keyItem->setData(Qt::UserRole, key);
-    setRowHeight(row, kRowHeight);
+    if (rowHeight(row) != kRowHeight)
+        setRowHeight(row, kRowHeight);
 }
 
 void TableWidget::insertBack(const QStringList &values, const QString &key,
@@ -174,11 +178,39 @@ void TableWidget::deleteAllRows()
     setRowCount(0);
 }
 
+void TableWidget::addRowCheckBox(int row)
+{
+    auto *box = new QCheckBox;
+    setCellWidget(row, 0, box);
+    connect(box, &QCheckBox::clicked, this, &TableWidget::slotCheckBoxClicked);
+}
+
+bool TableWidget::hasCellWidgetsBeyondCheckBoxes()
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = m_checkable ? 1 : 0; column < columnCount(); ++column) {
+            if (cellWidget(row, column))
+                return true;
+        }
+    }
+    return false;
+}
+
 void TableWidget::deleteCheckedRows()
 {
+    const QList<int> rows = getCheckedRows();
+    if (rows.isEmpty())
+        return;
+    // Every removal makes the model and the view walk all cell widgets
+    // (one per row), so removing many scattered rows one by one grows with
+    // the square of the table; those tables are rebuilt from their kept
+    // rows instead.
+    if (rows.size() > kDirectRemovalLimit && !hasCellWidgetsBeyondCheckBoxes()) {
+        rebuildWithout(rows);
+        return;
+    }
     // Runs of adjacent checked rows go in one step each, from the bottom up,
     // so that the rows above a run keep their indexes.
-    const QList<int> rows = getCheckedRows();
     int end = rows.size();
     while (end > 0) {
         int begin = end - 1;
@@ -187,6 +219,52 @@ void TableWidget::deleteCheckedRows()
         model()->removeRows(rows.at(begin), end - begin);
         end = begin;
     }
+}
+
+void TableWidget::rebuildWithout(const QList<int> &removed)
+{
+    struct KeptRow
+    {
+        QVector<QTableWidgetItem *> items;
+        int height = kRowHeight;
+        bool hidden = false;
+    };
+    const QSet<int> gone(removed.begin(), removed.end());
+    const int columns = columnCount();
+    const int current = currentRow();
+    int newCurrent = -1;
+    QVector<KeptRow> kept;
+    kept.reserve(rowCount() - gone.size());
+    for (int row = 0; row < rowCount(); ++row) {
+        if (gone.contains(row))
+            continue;
+        if (row == current)
+            newCurrent = kept.size();
+        KeptRow keep;
+        keep.height = rowHeight(row);
+        keep.hidden = isRowHidden(row);
+        for (int column = 0; column < columns; ++column)
+            keep.items << takeItem(row, column);
+        kept << keep;
+    }
+    setRowCount(0);
+    setRowCount(kept.size());
+    for (int row = 0; row < kept.size(); ++row) {
+        const KeptRow &keep = kept.at(row);
+        for (int column = 0; column < columns; ++column) {
+            if (keep.items.at(column))
+                setItem(row, column, keep.items.at(column));
+        }
+        // The kept rows are the unchecked ones: fresh boxes show the same.
+        if (m_checkable)
+            addRowCheckBox(row);
+        if (keep.height != kRowHeight)
+            setRowHeight(row, keep.height);
+        if (keep.hidden)
+            setRowHidden(row, true);
+    }
+    if (newCurrent >= 0)
+        setCurrentCell(newCurrent, currentColumn() >= 0 ? currentColumn() : 0);
 }
 
 QList<int> TableWidget::getCheckedRows()

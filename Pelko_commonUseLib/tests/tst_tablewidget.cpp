@@ -74,6 +74,7 @@ private slots:
     void sharesTheHeaderWidth();
     void hideColumnInsideTheTableOnly();
     void deleteCheckedRowsKeepsTheOthers();
+    void deletesManyScatteredCheckedRows();
     void setCheckedByKeyValue();
     void modifiesAndReadsRowValues();
 };
@@ -274,6 +275,35 @@ void TestTableWidget::deleteCheckedRowsKeepsTheOthers()
     // The remaining boxes still belong to their rows.
     rowBox(&f.table, 1)->click();
     QCOMPARE(f.table.getCheckedRowsKeyValues(), QStringList{QStringLiteral("k3")});
+}
+
+void TestTableWidget::deletesManyScatteredCheckedRows()
+{
+    TableFixture f(300);
+    QStringList expected;
+    for (int row = 0; row < 300; ++row) {
+        if (row % 3 == 0)
+            expected << QStringLiteral("k%1").arg(row);
+        else
+            rowBox(&f.table, row)->setChecked(true);
+    }
+    f.table.setRowHidden(6, true);
+    f.table.setCurrentCell(9, 1);
+    f.table.deleteCheckedRows();
+    QStringList keys;
+    for (int row = 0; row < f.table.rowCount(); ++row)
+        keys << f.table.getRowKeyValue(row);
+    QCOMPARE(keys, expected);
+    QCOMPARE(f.table.getRowValues(1), (QStringList{QStringLiteral("row 3"), QStringLiteral("3")}));
+    QVERIFY(f.table.isRowHidden(2));
+    QCOMPARE(f.table.currentRow(), 3);
+    QVERIFY(!f.table.hasSomeRowsChecked());
+    // The boxes of the kept rows work as before.
+    rowBox(&f.table, 4)->click();
+    QCOMPARE(f.table.getCheckedRowsKeyValues(), QStringList{QStringLiteral("k12")});
+    f.shiftClick(6);
+    QCOMPARE(f.table.getCheckedRowsKeyValues(),
+             (QStringList{QStringLiteral("k12"), QStringLiteral("k15"), QStringLiteral("k18")}));
 }
 
 void TestTableWidget::setCheckedByKeyValue()

@@ -80,6 +80,9 @@ public:
     void setCheckedByKeyValue(const QString &key);
     void deleteRowByKeyValue(const QString &key);
     void deleteAllRows();
+    // Many checked rows are removed by rebuilding the table from the kept
+    // rows: their items and current row stay, their check boxes (all
+    // unchecked) are new ones.
     void deleteCheckedRows();
     QList<int> getCheckedRows();
     bool hasSomeRowsChecked();
@@ -110,6 +113,9 @@ private:
     QList<QCheckBox *> getRangeRowsCheckBox(int from, int to);
     QList<QCheckBox *> getAllRowsCheckBox();
     int getRowIndexByCheckBox(const QCheckBox *checkBox);
+    void addRowCheckBox(int row);
+    bool hasCellWidgetsBeyondCheckBoxes();
+    void rebuildWithout(const QList<int> &removed);
 
     TableHeaderView *m_header = nullptr;
     bool m_checkable = false;
