@@ -75,6 +75,9 @@ public:
     void pushAnswers(const QVector<int> &answers);
     void setDefaultAnswer(int answer);
     void setDialogHandler(std::function<int(QDialog *)> handler);
+    // Whether a handler drives live dialogs; boxes that are otherwise answered
+    // from the script show themselves to the handler instead.
+    bool hasDialogHandler() const { return bool(m_dialogHandler); }
 
     QVector<ModalRequest> requests() const { return m_requests; }
     QVector<ModalRequest> requests(ModalRequest::Kind kind) const;

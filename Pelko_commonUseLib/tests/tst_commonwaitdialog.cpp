@@ -1,0 +1,226 @@
+#include <Pelko_commonUseLib/waitdialog.h>
+
+#include <uiparts/modalresponder.h>
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using COMMONUSELIB::WaitDialog;
+using UI_PARTS::ModalRequest;
+using UI_PARTS::ModalResponder;
+
+namespace {
+
+QTimer *timeoutTimer(WaitDialog *wait)
+{
+    return wait->findChild<QTimer *>(QStringLiteral("_waitTimeoutTimer"));
+}
+
+QString notice(WaitDialog *wait)
+{
+    return wait->findChild<QLabel *>(QStringLiteral("titleLabel"))->text();
+}
+
+// Another window of the application, with a count of the wheel events that
+// reach it.
+class OtherWindow : public QWidget
+{
+public:
+    OtherWindow()
+    {
+        button = new QPushButton(QStringLiteral("Search"), this);
+        edit = new QLineEdit(this);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(button);
+        layout->addWidget(edit);
+    }
+    QPushButton *button;
+    QLineEdit *edit;
+    int wheels = 0;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        ++wheels;
+        event->accept();
+    }
+};
+
+void sendWheel(QWidget *widget)
+{
+    QWheelEvent wheel(QPointF(5, 5), QPointF(widget->mapToGlobal(QPoint(5, 5))), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+} // namespace
+
+class TestCommonWaitDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void isOneInstanceUntilReleased();
+    void timesOutWithTheFirstWaitsFlag();
+    void defaultTimeoutReportsNullFlag();
+    void withoutTimeoutNeverTimesOut();
+    void emptyNoticeKeepsThePreviousOne();
+    void hideAndLateTimeoutAreQuiet();
+    void swallowsClicksAndKeysElsewhereWhileShown();
+    void recordsWaitsForTheResponder();
+    void showsTheRollingPicture();
+};
+
+void TestCommonWaitDialog::cleanup()
+{
+    WaitDialog::release();
+}
+
+void TestCommonWaitDialog::isOneInstanceUntilReleased()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    QCOMPARE(WaitDialog::getInstance(), wait);
+    QCOMPARE(wait->objectName(), QStringLiteral("COMMONUSELIB__WaitDialog"));
+    QCOMPARE(wait->windowFlags(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QVERIFY(wait->isModal());
+    QPointer<WaitDialog> old = wait;
+    WaitDialog::release();
+    QVERIFY(old.isNull());
+    QVERIFY(WaitDialog::getInstance() != nullptr);
+}
+
+void TestCommonWaitDialog::timesOutWithTheFirstWaitsFlag()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
+    const QUuid flagA = QUuid::createUuid();
+    const QUuid flagB = QUuid::createUuid();
+    QElapsedTimer clock;
+    clock.start();
+    wait->showWaitDialog(QStringLiteral("Searching records..."), flagA, 5000);
+    wait->showWaitDialog(QStringLiteral("Still searching..."), flagB, 1000);
+    QVERIFY(wait->isVisible());
+    QCOMPARE(notice(wait), QStringLiteral("Still searching..."));
+
+    QVERIFY(timedOut.wait(8000));
+    // The coarse timer may fire up to 5% early.
+    QVERIFY2(clock.elapsed() >= 4750, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(timedOut.count(), 1);
+    QCOMPARE(timedOut.at(0).at(0).value<QUuid>(), flagA);
+    QVERIFY(!wait->isVisible());
+}
+
+void TestCommonWaitDialog::defaultTimeoutReportsNullFlag()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
+    wait->showWaitDialog(QStringLiteral("Loading"), true);
+    QTimer *timer = timeoutTimer(wait);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 15000);
+    // Let the 15 s wait run out now.
+    timer->start(10);
+    QVERIFY(timedOut.wait(2000));
+    QVERIFY(timedOut.at(0).at(0).value<QUuid>().isNull());
+    QVERIFY(!wait->isVisible());
+}
+
+void TestCommonWaitDialog::withoutTimeoutNeverTimesOut()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
+    wait->showWaitDialog(QStringLiteral("Loading"), false);
+    QVERIFY(!timeoutTimer(wait)->isActive());
+    QTest::qWait(100);
+    QVERIFY(wait->isVisible());
+    wait->hideWaitDialog();
+
+    // A wait already shown loses its time-out too.
+    wait->showWaitDialog(QStringLiteral("Loading"), QUuid::createUuid(), 50);
+    wait->showWaitDialog(QString(), false);
+    QTest::qWait(200);
+    QVERIFY(wait->isVisible());
+    QCOMPARE(timedOut.count(), 0);
+    wait->hideWaitDialog();
+    QVERIFY(!wait->isVisible());
+}
+
+void TestCommonWaitDialog::emptyNoticeKeepsThePreviousOne()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    wait->setNotice(QStringLiteral("Connecting..."));
+    wait->showWaitDialog(QString(), 1000);
+    QCOMPARE(notice(wait), QStringLiteral("Connecting..."));
+    wait->showWaitDialog(QString(), false);
+    QCOMPARE(notice(wait), QStringLiteral("Connecting..."));
+    wait->hideWaitDialog();
+}
+
+void TestCommonWaitDialog::hideAndLateTimeoutAreQuiet()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
+    wait->hideWaitDialog(); // hidden: nothing
+    QVERIFY(!wait->isVisible());
+    wait->showWaitDialog(QStringLiteral("Saving"), QUuid::createUuid(), 50);
+    wait->hideWaitDialog();
+    QVERIFY(!timeoutTimer(wait)->isActive());
+    QTest::qWait(200);
+    QCOMPARE(timedOut.count(), 0);
+}
+
+void TestCommonWaitDialog::swallowsClicksAndKeysElsewhereWhileShown()
+{
+    OtherWindow other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QSignalSpy clicked(other.button, &QPushButton::clicked);
+
+    WaitDialog *wait = WaitDialog::getInstance();
+    wait->showWaitDialog(QStringLiteral("Deleting..."), false);
+    QTest::mouseClick(other.button, Qt::LeftButton);
+    QTest::keyClicks(other.edit, QStringLiteral("abc"));
+    sendWheel(&other);
+    QCOMPARE(clicked.count(), 0);
+    QCOMPARE(other.edit->text(), QString());
+    QCOMPARE(other.wheels, 1);
+
+    wait->hideWaitDialog();
+    QTest::mouseClick(other.button, Qt::LeftButton);
+    QTest::keyClicks(other.edit, QStringLiteral("abc"));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(other.edit->text(), QStringLiteral("abc"));
+}
+
+void TestCommonWaitDialog::recordsWaitsForTheResponder()
+{
+    ModalResponder responder;
+    WaitDialog *wait = WaitDialog::getInstance();
+    wait->showWaitDialog(QStringLiteral("Loading records"), false);
+    wait->showWaitDialog(QStringLiteral("Still loading"), false);
+    QCOMPARE(responder.count(ModalRequest::Wait), 1);
+    QCOMPARE(responder.last().title, QStringLiteral("Still loading"));
+    QCOMPARE(responder.last().answer, 1); // still shown
+    wait->hideWaitDialog();
+    QCOMPARE(responder.last().answer, 0);
+}
+
+void TestCommonWaitDialog::showsTheRollingPicture()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    QMovie *movie = wait->findChild<QLabel *>(QStringLiteral("gifLabel"))->movie();
+    QVERIFY(movie);
+    QVERIFY(movie->isValid());
+    QCOMPARE(movie->state(), QMovie::Running);
+    QVERIFY(movie->frameCount() > 1);
+    QCOMPARE(movie->frameRect().size(), QSize(32, 32));
+}
+
+QTEST_MAIN(TestCommonWaitDialog)
+#include "tst_commonwaitdialog.moc"
