@@ -267,15 +267,15 @@ void ListenThread::query()
     }
     // Each figure is its own request; shut-down stops between two of them.
     int figures[4] = {-1, -1, -1, -1};
-    int (IServerWatch::*const requests[4])() = {
-        &IServerWatch::GetTotalMem, &IServerWatch::GetAvailableMem, &IServerWatch::GetMemRatio,
-        &IServerWatch::GetProcessMem};
     for (int i = 0; i < 4; ++i) {
         if (isInterruptionRequested()) {
             failed();
             return;
         }
-        figures[i] = (m_client->*requests[i])();
+        figures[i] = i == 0 ? m_client->GetTotalMem()
+                   : i == 1 ? m_client->GetAvailableMem()
+                   : i == 2 ? m_client->GetMemRatio()
+                            : m_client->GetProcessMem();
     }
     QVector<DiskInfo> disks(ServerWatchMaxDisks);
     const int count = isInterruptionRequested() ? -1 : m_client->GetDiskInfo(disks.data());
