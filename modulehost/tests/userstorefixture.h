@@ -11,7 +11,10 @@
 #include <toolmanager/pelkotoolmanager.h>
 #include <uiparts/modalresponder.h>
 
+#include <modulehost/formuserrolecontrolpanel.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,4 +103,24 @@ inline void clickButton(QWidget *owner, const char *name)
     auto *button = owner->findChild<QPushButton *>(QLatin1String(name));
     QVERIFY2(button, name);
     button->click();
+}
+
+inline QPushButton *roleButton(const MODULEHost::FormUserRoleControlPanel *panel,
+                               const QString &name)
+{
+    for (QPushButton *button : panel->roleButtons()) {
+        if (button->text() == name)
+            return button;
+    }
+    return nullptr;
+}
+
+// Answers the role dialog's exec() by typing a name and pressing OK.
+inline std::function<int(QDialog *)> typeRoleName(const QString &name)
+{
+    return [name](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_role_name"))->setText(name);
+        dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Enter"))->click();
+        return 1;
+    };
 }
