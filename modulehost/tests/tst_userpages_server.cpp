@@ -1,5 +1,6 @@
 #include "userstorefixture.h"
 
+#include <modulehost/formadduserrole.h>
 #include <modulehost/formusermanagertabview.h>
 #include <modulehost/formuserrolecontrolpanel.h>
 #include <modulehost/formuserroletabview.h>
@@ -140,7 +141,20 @@ void tst_UserPagesServer::failedAddAndEditWarnAndLeaveTheTable()
     QCOMPARE(responder.last().text, QStringLiteral("Add account fail"));
     QCOMPARE(responder.last().title, QStringLiteral("Warn"));
     QCOMPARE(page.table()->rowCount(), rows);
-    QVERIFY(!UserManager::instance()->isVisible());
+    // The dialog stays with the input, but the password is typed again.
+    UserManager *dialog = UserManager::instance();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_account"))->text(),
+             QStringLiteral("carol"));
+    QVERIFY(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_Password"))->text().isEmpty());
+    QVERIFY(roleRadio(dialog, QStringLiteral("Guards"))->isChecked());
+    QVERIFY(dialog->isAddMode());
+    m_server.clearFaults();
+    QCOMPARE(dialog->currentPage(), 1);
+    fillAccountFields(dialog, QStringLiteral("carol"), QStringLiteral("pw"));
+    clickButton(dialog, "pushButton_enter");
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(page.table()->rowCount(), rows + 1);
 
     m_server.setFault(kAccountEdit, refuse());
     const int alice = page.table()->rowOfAccount(QStringLiteral("alice"));
@@ -148,6 +162,11 @@ void tst_UserPagesServer::failedAddAndEditWarnAndLeaveTheTable()
     page.on_pushButton_Edit_clicked();
     enterAccount(QStringLiteral("alice"), QStringLiteral("a@x.org"), QStringLiteral("Guards"));
     QCOMPARE(responder.last().text, QStringLiteral("Edit account fail"));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isAddMode());
+    QCOMPARE(dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_Mail"))->text(),
+             QStringLiteral("a@x.org"));
+    dialog->hide();
     QVERIFY(page.table()->item(alice, 4)->text().isEmpty());
     QCOMPARE(page.table()->item(alice, 5)->text(), QStringLiteral("Operators"));
     QCOMPARE(responder.count(ModalRequest::MessageBox), 2);
@@ -212,7 +231,13 @@ void tst_UserPagesServer::failedRoleWritesWarnAndKeepTheList()
     responder.setDialogHandler(typeRoleName(QStringLiteral("Night")));
     clickButton(panel, "pushButton_add");
     QCOMPARE(responder.last().text, QStringLiteral("Add role fail!"));
+    QCOMPARE(responder.last().parent.data(), FormAddUserRole::instance());
     QCOMPARE(panel->roleButtons().size(), 2);
+    // The dialog keeps the typed name for another try.
+    QCOMPARE(FormAddUserRole::instance()
+                 ->findChild<QLineEdit *>(QStringLiteral("lineEdit_role_name"))
+                 ->text(),
+             QStringLiteral("Night"));
 
     roleButton(panel, QStringLiteral("Operators"))->click();
     m_server.setFault(kRoleEdit, refuse());

@@ -156,11 +156,13 @@ void FormAddUserRole::on_pushButton_Enter_clicked()
             return;
         }
     }
+    m_stayOpen = false;
     if (m_roleGuid.isEmpty())
         emit signal_new_Role(name);
     else
         emit signalEditRole(m_roleGuid, name);
-    hide();
+    if (!m_stayOpen)
+        hide();
 }
 
 bool FormAddUserRole::eventFilter(QObject *watched, QEvent *event)

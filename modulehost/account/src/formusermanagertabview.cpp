@@ -265,7 +265,7 @@ void FormUserManagerTabView::slot_user_info_node_enter()
             if (ok) {
                 upsertAccountRow(node);
             } else {
-                dialog->hide();
+                dialog->keepInput(node, true);
                 PARSERCFG::PelkomessageBox::warning(nullptr, tr("Warn"), tr("Add account fail"), 1);
             }
         } else {
@@ -278,7 +278,7 @@ void FormUserManagerTabView::slot_user_info_node_enter()
             if (ok) {
                 upsertAccountRow(node);
             } else {
-                dialog->hide();
+                dialog->keepInput(node, false);
                 PARSERCFG::PelkomessageBox::warning(nullptr, tr("Warn"), tr("Edit account fail"),
                                                     1);
             }

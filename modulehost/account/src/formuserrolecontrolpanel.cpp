@@ -320,7 +320,7 @@ void FormUserRoleControlPanel::addOneRoleToDB(const QString &param_role)
         return DATACore::UserManagerCore::instance()->AddOneRole(param_role, tr(""));
     });
     if (!ok) {
-        FormAddUserRole::instance()->hide();
+        FormAddUserRole::instance()->stayOpen();
         PARSERCFG::PelkomessageBox::warning(FormAddUserRole::instance(), tr("Warn"),
                                             tr("Add role fail!"), 1);
     }
@@ -369,7 +369,7 @@ void FormUserRoleControlPanel::slotEditRoleToDB(const QString &strRoleGuid,
                                                                   description);
     });
     if (!ok) {
-        FormAddUserRole::instance()->hide();
+        FormAddUserRole::instance()->stayOpen();
         PARSERCFG::PelkomessageBox::warning(FormAddUserRole::instance(), tr("Warn"),
                                             tr("Edit role fail!"), 1);
     }

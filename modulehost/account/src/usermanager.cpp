@@ -415,6 +415,18 @@ UserInfoNode UserManager::userInfoNode()
     return node;
 }
 
+void UserManager::keepInput(const UserInfoNode &node, bool addMode)
+{
+    m_account->setText(node.struct_user);
+    m_phone->setText(node.struct_cellPhone);
+    m_mail->setText(node.struct_mail);
+    m_password->clear();
+    m_account->setEnabled(addMode);
+    m_addMode = addMode;
+    m_roleList->checkRole(node.struct_role_name);
+    m_stayOpen = true;
+}
+
 void UserManager::clearRoleChoices()
 {
     m_roleList->clearRoles();
@@ -498,8 +510,10 @@ void UserManager::on_pushButton_enter_clicked()
         private_impl::showFieldTip(m_roleButton, tr("please choose one Role!"), 20);
         return;
     }
+    m_stayOpen = false;
     emit signalUserEnter();
-    hide();
+    if (!m_stayOpen)
+        hide();
 }
 
 void UserManager::on_pushButton_cancel_clicked()

@@ -23,6 +23,9 @@ public:
 
     void resetForAdd();
     void setEditRole(const QString &guid, const QString &name);
+    // Called while a signal of the dialog is handled: the write failed, so
+    // the dialog stays open with the typed name.
+    void stayOpen() { m_stayOpen = true; }
 
 signals:
     void signal_new_Role(const QString &param_role);
@@ -39,6 +42,7 @@ protected:
 
 private:
     QString m_roleGuid;
+    bool m_stayOpen = false;
     QLabel *m_title = nullptr;
     QLineEdit *m_name = nullptr;
 };

@@ -62,6 +62,10 @@ public:
     // The entered record; puts the dialog back into add mode with empty fields.
     UserInfoNode userInfoNode();
     void clearRoleChoices();
+    // After a refused write: puts the entered record back (without its
+    // password, which the operator types again) and keeps the dialog open
+    // when called while signalUserEnter is being handled.
+    void keepInput(const UserInfoNode &node, bool addMode);
 
     int currentPage() const { return m_currentPage; }
     bool isAddMode() const { return m_addMode; }
@@ -91,6 +95,7 @@ private:
     int m_currentPage = 0;
     QWidget *m_centerWidget = nullptr;
     bool m_addMode = true;
+    bool m_stayOpen = false;
 
     QPushButton *m_baseInfoButton = nullptr;
     QPushButton *m_roleButton = nullptr;
