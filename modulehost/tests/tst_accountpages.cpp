@@ -248,9 +248,11 @@ void tst_AccountPages::rowClickLeavesOneRowChecked()
         table.addUserRow(node(QString::fromLatin1(user)));
     for (int row : {0, 1, 3})
         table.setRowChecked(row, true);
-    table.slotRowClicked(table.model()->index(2, 3));
-    for (int row = 0; row < 4; ++row)
-        QCOMPARE(table.isRowChecked(row), row == 2);
+    for (int clicked : {2, 1, 1}) {
+        table.slotRowClicked(table.model()->index(clicked, 3));
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(table.isRowChecked(row), row == clicked);
+    }
 }
 
 void tst_AccountPages::orderClickReversesRowsWithTheirHiddenValues()

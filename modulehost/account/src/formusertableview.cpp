@@ -192,10 +192,9 @@ void FormUserTableView::slotRowClicked(const QModelIndex &index)
 {
     if (!index.isValid() || index.row() >= m_checkBoxes.size())
         return;
-    const bool wasChecked = m_checkBoxes.at(index.row())->isChecked();
     for (QCheckBox *box : qAsConst(m_checkBoxes))
         box->setChecked(false);
-    m_checkBoxes.at(index.row())->setChecked(!wasChecked);
+    m_checkBoxes.at(index.row())->toggle();
 }
 
 void FormUserTableView::slotSort(int column)
