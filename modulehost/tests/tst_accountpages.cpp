@@ -33,6 +33,7 @@ private slots:
     void roleChoiceIsSortedAndHidesTheBuiltInRole();
     void createWithoutRoleAsksForOne();
     void administratorKeepsTheBuiltInRole();
+    void closedDialogIsKeptForTheNextUse();
 
     void checkAllSkipsTheAdministrator();
     void rowClickLeavesOneRowChecked();
@@ -224,6 +225,16 @@ void tst_AccountPages::administratorKeepsTheBuiltInRole()
     clickButton(&dialog, "pushButton_enter");
     QCOMPARE(entered.count(), 1);
     QCOMPARE(dialog.userInfoNode().struct_role_name, m_builtIn);
+}
+
+void tst_AccountPages::closedDialogIsKeptForTheNextUse()
+{
+    UserManager *dialog = UserManager::instance();
+    dialog->show();
+    QVERIFY(dialog->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(UserManager::instance(), dialog);
+    QVERIFY(!dialog->isVisible());
 }
 
 void tst_AccountPages::checkAllSkipsTheAdministrator()

@@ -204,6 +204,11 @@ void tst_RolePages::panelKeepsRolesInNameOrder()
     QVERIFY(!panel.addOneRoleToUI(RoleInfo{m_builtIn, QStringLiteral("0"), QString()}));
     QCOMPARE(buttonTexts(&panel), QStringList({"A", "a", "a", "b", "c"}));
     QVERIFY(!panel.currentButton());
+    // A rename reaches the button of that role, selected or not, in place.
+    QVERIFY(panel.editOneRoleToUI(RoleInfo{QStringLiteral("c-g"), QStringLiteral("0"), QString()}));
+    QCOMPARE(buttonTexts(&panel), QStringList({"A", "a", "a", "b", "0"}));
+    QVERIFY(
+        !panel.editOneRoleToUI(RoleInfo{QStringLiteral("none"), QStringLiteral("x"), QString()}));
 }
 
 void tst_RolePages::searchStepsThroughMatchesAndWraps()
