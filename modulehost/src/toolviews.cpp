@@ -1,5 +1,6 @@
 #include <modulehost/toolviews.h>
 
+#include <modulehost/accountmngr.h>
 #include <modulehost/controlpanel.h>
 
 namespace MODULEHost {
@@ -19,6 +20,7 @@ QList<IToolView *> createToolViews()
     // One line per view the workspace offers, in toolViewOrder().
     return {
         new ControlPanel(nullptr),
+        new AccountMngr(nullptr),
     };
 }
 
