@@ -26,6 +26,21 @@ public:
         return core()->channelInfoByDeviceGUID(deviceGuid, number).channelGuid;
     }
 
+    // Channels play from their area placements: places channels 1..count of
+    // the device in a new area.
+    bool placeInArea(const QString &deviceGuid, int count)
+    {
+        if (!core()->AddOneRegion(QStringLiteral("area"), QString(), 0, QString()))
+            return false;
+        const QString area = createdGuid();
+        for (int number = 1; number <= count; ++number) {
+            if (!core()->AddRegionChannel(area, channelGuid(deviceGuid, number),
+                                          QStringLiteral("cam %1").arg(number)))
+                return false;
+        }
+        return true;
+    }
+
     QString addView(const QString &name, int divide)
     {
         return core()->AddView(name, divide) ? createdGuid() : QString();
