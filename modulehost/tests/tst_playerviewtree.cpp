@@ -7,6 +7,8 @@
 #include "viewstore.h"
 
 #include <streamview/streamview_sim.h>
+
+#include "playercalllog.h"
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 
@@ -22,21 +24,6 @@
 
 using namespace MODULEHost;
 using UI_PARTS::ModalRequest;
-
-namespace {
-
-QStringList callLog(const QString &prefix)
-{
-    QStringList lines;
-    for (const std::string &line : PlayerSim_CallLog()) {
-        const QString text = QString::fromStdString(line);
-        if (text.startsWith(prefix))
-            lines << text;
-    }
-    return lines;
-}
-
-} // namespace
 
 // The live view's tree of saved views against the data center on a local store.
 class tst_PlayerViewTree : public QObject
