@@ -13,9 +13,11 @@
 #include <uiparts/waitdialog.h>
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOption>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -472,6 +474,13 @@ void VideoView::slotShowFullScreen()
     panel->setObjectName(QStringLiteral("_fullScreenPanel"));
     panel->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     connect(panel, &FullScreenVideoPanel::sigEscReleased, this, &VideoView::slotEscReleased);
+    // Covers the view's screen also where no window manager resizes a
+    // full-screen window.
+    QScreen *screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        panel->setGeometry(screen->geometry());
     panel->showFullScreen();
     panel->setDisplayRect(QRect(0, 0, panel->width(), panel->height()));
     if (QWidget *mainWindow = ModuleHostMngr::instance()->mainWindow())
