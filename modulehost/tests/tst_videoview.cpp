@@ -317,6 +317,36 @@ private slots:
         QTRY_VERIFY(!button("_muteBtn")->isChecked());
     }
 
+    void divideOpensTheChooserAboveItsButton()
+    {
+        view->resize(976, 618);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QPushButton *divide = button("_divideBtn");
+        divide->click();
+        QWidget *chooser = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("MODULEHost::SpliteWindow") && widget->isVisible())
+                chooser = widget;
+        }
+        QVERIFY(chooser);
+        const QPoint buttonTopLeft = divide->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(chooser->frameGeometry().left(), buttonTopLeft.x());
+        QCOMPARE(chooser->frameGeometry().top() + chooser->height(), buttonTopLeft.y());
+    }
+
+    void hidingTheLeftPanelKeepsTheVideo()
+    {
+        view->show();
+        QWidget *left = view->findChild<QWidget *>(QStringLiteral("_leftPanel"));
+        button("_hideLeftPanelBtn")->click();
+        QVERIFY(!left->isVisible());
+        QVERIFY(view->isVisible());
+        QVERIFY(view->videoPanel()->isVisible());
+        button("_hideLeftPanelBtn")->click();
+        QVERIFY(left->isVisible());
+    }
+
     void disconnectAllEmptiesEveryWindow()
     {
         connectChannel(m_device, 1, 2);

@@ -290,8 +290,10 @@ VideoView::VideoView(QWidget *parent) : IToolView(parent), form(new Form)
 
 VideoView::~VideoView()
 {
-    PlayerViewCore *player = PlayerViewCore::instance();
-    player->setVideoView(nullptr);
+    // No event may reach the view once it is gone; a released player is not
+    // made again for that.
+    if (PlayerViewCore::hasInstance())
+        PlayerViewCore::instance()->setVideoView(nullptr);
     delete chooser;
     delete form;
 }
