@@ -56,7 +56,6 @@ private slots:
     void init()
     {
         QVERIFY(m_store.wipe());
-        QVERIFY(m_store.loginWithRight(QStringLiteral("true")));
         m_device = m_store.addDevice(QStringLiteral("DV1"), QStringLiteral("10.1.0.1"), 16);
         m_numbered = m_store.addDevice(QStringLiteral("n77"), QStringLiteral("n77"), 4);
         QVERIFY(!m_device.isEmpty() && !m_numbered.isEmpty());
@@ -94,7 +93,7 @@ private slots:
         QVERIFY(!view->cameraTree()->isHidden());
         QVERIFY(view->ptzBox()->isHidden());
         QVERIFY(!button("_ctrlBtn")->isChecked());
-        // Both areas of the logged-in role, with their channels.
+        // Both areas, with their channels (nobody logged in: every area shows).
         QCOMPARE(view->cameraTree()->treeWidget()->topLevelItemCount(), 2);
     }
 
