@@ -2,6 +2,7 @@
 
 #include <modulehost/accountmngr.h>
 #include <modulehost/controlpanel.h>
+#include <modulehost/videoview.h>
 
 namespace MODULEHost {
 
@@ -20,6 +21,7 @@ QList<IToolView *> createToolViews()
     // One line per view the workspace offers, in toolViewOrder().
     return {
         new ControlPanel(nullptr),
+        new VideoView(nullptr),
         new AccountMngr(nullptr),
     };
 }

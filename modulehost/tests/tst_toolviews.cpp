@@ -34,6 +34,9 @@ private slots:
         std::vector<std::unique_ptr<IToolView>> views(created.begin(), created.end());
         QVERIFY(!views.empty());
         QCOMPARE(views.front()->tabFlag(), TAB_CONTROL_PANEL);
+        // The live view opens right after the control panel.
+        QVERIFY(views.size() >= 2);
+        QCOMPARE(views[1]->tabFlag(), TAB_VIDEO_VIEW);
 
         int lastPosition = -1;
         for (const auto &view : views) {

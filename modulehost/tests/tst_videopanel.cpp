@@ -8,6 +8,8 @@
 
 #include <cfgparser/systemconfig.h>
 #include <streamview/streamview_sim.h>
+
+#include "playercalllog.h"
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 
@@ -22,17 +24,6 @@ using namespace MODULEHost;
 using UI_PARTS::ModalRequest;
 
 namespace {
-
-QStringList callLog(const QString &prefix = QString())
-{
-    QStringList lines;
-    for (const std::string &line : PlayerSim_CallLog()) {
-        const QString text = QString::fromStdString(line);
-        if (text.startsWith(prefix))
-            lines << text;
-    }
-    return lines;
-}
 
 // Window 4 of a 200 x 200 panel split in four.
 const QPoint BottomRight(150, 150);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ public:
 
     // The window last reported as selected; windows count from 1.
     int currentWindow() const { return m_currentWindow; }
+    // Makes this panel the player's display with the rectangle; the player
+    // lets go of it when the panel is destroyed.
+    void setDisplayRect(const QRect &rect);
 
 signals:
     void sigCurrentWndIndexChanged(int window);

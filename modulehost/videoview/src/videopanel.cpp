@@ -97,10 +97,15 @@ void VideoPanel::paintEvent(QPaintEvent *event)
     event->accept();
 }
 
-void VideoPanel::resizeEvent(QResizeEvent *event)
+void VideoPanel::setDisplayRect(const QRect &rect)
 {
     s_displayPanel = this;
-    PlayerViewCore::instance()->SetDisplayRect(this, QRect(QPoint(0, 0), event->size()));
+    PlayerViewCore::instance()->SetDisplayRect(this, rect);
+}
+
+void VideoPanel::resizeEvent(QResizeEvent *event)
+{
+    setDisplayRect(QRect(QPoint(0, 0), event->size()));
     event->accept();
 }
 
