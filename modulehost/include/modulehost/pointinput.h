@@ -35,6 +35,10 @@ MODULEHOST_EXPORT int deviceTypeFromText(const QString &text);
 // The untranslated text of a type number (-1 to 5); empty for any other.
 MODULEHOST_EXPORT const char *deviceTypeName(int type);
 
+// A dotted IPv4 text of four decimal parts 0 to 255 (no blanks, no signs);
+// its value in host order goes to *value when given.
+MODULEHOST_EXPORT bool parseIPv4(const QString &text, quint32 *value = nullptr);
+
 // Outcome of the device limits for one more device.
 enum DeviceLimit {
     WithinLimits = 0,

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStringList>
 
 namespace MODULEHost {
 
@@ -137,6 +138,29 @@ bool pointConfigWriteAllowed(QWidget *parent)
             "Insufficient permissions,Please contact the system administrator!"),
         PARSERCFG::PelkomessageBox::Ok);
     return false;
+}
+
+bool parseIPv4(const QString &text, quint32 *value)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint32 result = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        const uint number = part.toUInt();
+        if (number > 255)
+            return false;
+        result = (result << 8) | number;
+    }
+    if (value)
+        *value = result;
+    return true;
 }
 
 } // namespace MODULEHost
