@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -49,6 +50,9 @@ enum DeviceLimit {
 // the total limit is checked first.
 MODULEHOST_EXPORT int checkDeviceLimits(const QList<UDeviceInfo> &devices,
                                         const QString &candidateNumber, int maxTotal, int maxOnvif);
+// The same over the device numbers of the configured devices.
+MODULEHOST_EXPORT int checkDeviceLimits(const QStringList &numbers, const QString &candidateNumber,
+                                        int maxTotal, int maxOnvif);
 
 // The account and password given to a device whose number begins with A when
 // the operator leaves the account empty, and to the devices that the cloud
@@ -61,5 +65,7 @@ MODULEHOST_EXPORT QString defaultDevicePassword();
 // opened: anyone without a login, otherwise a role with "pointConfig". When
 // refused, shows the warning "Insufficient permissions,..." over parent.
 MODULEHOST_EXPORT bool pointConfigWriteAllowed(QWidget *parent);
+// The same check without the warning, for writes that no operator started.
+MODULEHOST_EXPORT bool pointConfigWritesPermitted();
 
 } // namespace MODULEHost

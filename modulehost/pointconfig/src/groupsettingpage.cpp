@@ -8,6 +8,8 @@
 #include <modulehost/pointinput.h>
 #include <modulehost/treenodeitem.h>
 
+#include "waitscope_p.h"
+
 #include <cfgparser/pelkomessagebox.h>
 #include <pelkodatacenter/usermanagercore.h>
 #include <uiparts/waitdialog.h>
@@ -64,28 +66,6 @@ QLabel *titleLabel(QWidget *parent, const char *name, const QString &text)
     label->setProperty("tabChileTitleLabel", true);
     return label;
 }
-
-// Shows the wait dialog for the life of the object when no one else did.
-class WaitScope
-{
-public:
-    explicit WaitScope(const QString &title)
-    {
-        UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
-        wait->setTitle(title);
-        m_shown = wait->showWaitDialog(QString());
-    }
-    ~WaitScope()
-    {
-        if (m_shown)
-            UI_PARTS::WaitDialog::instance()->closeWaitDialog();
-    }
-    WaitScope(const WaitScope &) = delete;
-    WaitScope &operator=(const WaitScope &) = delete;
-
-private:
-    bool m_shown = false;
-};
 
 } // namespace
 

@@ -105,11 +105,21 @@ const char *deviceTypeName(int type)
 int checkDeviceLimits(const QList<UDeviceInfo> &devices, const QString &candidateNumber,
                       int maxTotal, int maxOnvif)
 {
-    if (devices.size() + 1 > maxTotal)
+    QStringList numbers;
+    numbers.reserve(devices.size());
+    for (const UDeviceInfo &device : devices)
+        numbers << device.devNo;
+    return checkDeviceLimits(numbers, candidateNumber, maxTotal, maxOnvif);
+}
+
+int checkDeviceLimits(const QStringList &numbers, const QString &candidateNumber, int maxTotal,
+                      int maxOnvif)
+{
+    if (numbers.size() + 1 > maxTotal)
         return TotalLimitPassed;
     int onvif = isOnvifNumber(candidateNumber) ? 1 : 0;
-    for (const UDeviceInfo &device : devices) {
-        if (isOnvifNumber(device.devNo))
+    for (const QString &number : numbers) {
+        if (isOnvifNumber(number))
             ++onvif;
     }
     return onvif > maxOnvif ? OnvifLimitPassed : WithinLimits;
@@ -125,11 +135,16 @@ QString defaultDevicePassword()
     return setting(QStringLiteral("Device/DefaultPassword"), QStringLiteral("097"));
 }
 
-bool pointConfigWriteAllowed(QWidget *parent)
+bool pointConfigWritesPermitted()
 {
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
     // Without the account server there are no roles to consult.
-    if (!core->isLoggedIn() || core->verifyPermission(QStringLiteral("pointConfig")))
+    return !core->isLoggedIn() || core->verifyPermission(QStringLiteral("pointConfig"));
+}
+
+bool pointConfigWriteAllowed(QWidget *parent)
+{
+    if (pointConfigWritesPermitted())
         return true;
     PARSERCFG::PelkomessageBox::warning(
         parent, QCoreApplication::translate("MODULEHost::PointConfig", "Warn"),
