@@ -56,24 +56,34 @@ QVector<int> orderByNumber(const QTableWidget *table, int column, bool descendin
 void reorderRows(QTableWidget *table, const QVector<int> &order, int first, int last)
 {
     const int rows = int(order.size());
-    QVector<QVector<QTableWidgetItem *>> items(rows);
+    // Copies of the values, written back in place: taking items out of a
+    // table searches all of its items each time.
+    QVector<QVector<QTableWidgetItem *>> copies(rows);
     QVector<bool> checked(rows, false);
     for (int row = 0; row < rows; ++row) {
-        for (int column = first; column <= last; ++column)
-            items[row] << table->takeItem(row, column);
+        for (int column = first; column <= last; ++column) {
+            const QTableWidgetItem *cell = table->item(row, column);
+            copies[row] << (cell ? cell->clone() : nullptr);
+        }
         if (auto *box = qobject_cast<QAbstractButton *>(table->cellWidget(row, 0)))
             checked[row] = box->isChecked();
     }
-    const bool sorting = table->isSortingEnabled();
-    table->setSortingEnabled(false);
     for (int position = 0; position < rows; ++position) {
         const int from = order[position];
-        for (int column = first; column <= last; ++column)
-            table->setItem(position, column, items[from][column - first]);
+        for (int column = first; column <= last; ++column) {
+            QTableWidgetItem *copy = copies[from][column - first];
+            QTableWidgetItem *cell = table->item(position, column);
+            if (copy && cell) {
+                *cell = *copy;
+                delete copy;
+            } else {
+                table->setItem(position, column, copy);
+            }
+        }
         if (auto *box = qobject_cast<QAbstractButton *>(table->cellWidget(position, 0)))
             box->setChecked(checked[from]);
     }
-    table->setSortingEnabled(sorting);
+    table->viewport()->update();
 }
 
 } // namespace tablesort
