@@ -1,6 +1,8 @@
 #include <modulehost/clientrefreshthrd.h>
 #include <modulehost/localtableview.h>
 #include <modulehost/onlinetableview.h>
+#include <modulehost/groupsettingpage.h>
+#include <modulehost/pointconfig.h>
 #include <modulehost/pointsettingpage.h>
 
 #include "founddevice.h"
@@ -103,6 +105,9 @@ private slots:
     void statePassWritesOnlySoundRecords_data();
     void statePassWritesOnlySoundRecords();
     void onePassAtATimeAndCleanDestruction();
+
+    // The view.
+    void viewShowsDevicesThenGroups();
 
 private:
     QString addDevice(const QString &number, const QString &ip = QStringLiteral("10.0.0.1"),
@@ -463,6 +468,23 @@ void tst_PointSettingPage::onePassAtATimeAndCleanDestruction()
     releaser.join();
     QCoreApplication::processEvents();
     g_released = true;
+}
+
+void tst_PointSettingPage::viewShowsDevicesThenGroups()
+{
+    PointConfig view;
+    QCOMPARE(view.displayName(), QStringLiteral("Point Settings"));
+    QCOMPARE(view.descriptionName(), QStringLiteral("Device Management and Group Management"));
+    QCOMPARE(int(view.tabFlag()), 7);
+    QCOMPARE(view.icon(), PARSERCFG::SystemConfig::instance()->stylePath() +
+                              QStringLiteral("images/icon_tab_point_config.png"));
+    auto *tabs = view.findChild<QTabWidget *>(QStringLiteral("_pointConfigTab"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Point Settings"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Group"));
+    QVERIFY(qobject_cast<PointSettingPage *>(tabs->widget(0)));
+    QVERIFY(qobject_cast<GroupSettingPage *>(tabs->widget(1)));
 }
 
 QTEST_MAIN(tst_PointSettingPage)

@@ -38,6 +38,7 @@ public slots:
     void slotEditOneGroup();
     void slotEditGroupCancel();
     void slotAddAreas(RegionInfo regionInfo);
+    void slotImportDeviceClicked();
     void slotEditAreaChannelClicked();
     void slotDeleteSelectedChannels();
     void slotDeleteCurrentChannels();

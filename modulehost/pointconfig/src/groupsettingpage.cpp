@@ -5,6 +5,7 @@
 #include <modulehost/devicegrouptree.h>
 #include <modulehost/editareachanneldlg.h>
 #include <modulehost/editgroupdlg.h>
+#include <modulehost/importdlg.h>
 #include <modulehost/pointinput.h>
 #include <modulehost/treenodeitem.h>
 
@@ -76,6 +77,7 @@ GroupSettingPage::GroupSettingPage(QWidget *parent) : QWidget(parent)
     connect(_addGroup, &QPushButton::clicked, this, &GroupSettingPage::slotAddOneGroup);
     connect(_deleteGroup, &QPushButton::clicked, this, &GroupSettingPage::slotDeleteOneGroup);
     connect(_editGroup, &QPushButton::clicked, this, &GroupSettingPage::slotEditOneGroup);
+    connect(_importDevice, &QPushButton::clicked, this, &GroupSettingPage::slotImportDeviceClicked);
     connect(_editDevice, &QPushButton::clicked, this,
             &GroupSettingPage::slotEditAreaChannelClicked);
     connect(_deleteDevice, &QPushButton::clicked, this,
@@ -251,6 +253,18 @@ void GroupSettingPage::slotAddOneGroup()
 void GroupSettingPage::slotAddAreas(RegionInfo regionInfo)
 {
     _treeUnionWid->addGroup(regionInfo);
+}
+
+void GroupSettingPage::slotImportDeviceClicked()
+{
+    auto dialog = std::make_unique<ImportDlg>();
+    dialog->loadTrees();
+    dialog->setImportGroupGuid(currentGroupGuid);
+    if (const QTreeWidgetItem *current = _treeUnionWid->currentItem())
+        dialog->selectGroup(current->text(0));
+    dialog->setWindowTitle(tr("Import"));
+    // New placements reach the table through signalAddRegionChannel.
+    dialog->exec();
 }
 
 void GroupSettingPage::slotDeleteOneGroup()
