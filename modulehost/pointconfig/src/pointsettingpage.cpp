@@ -551,6 +551,8 @@ void PointSettingPage::slotDeviceTypeChanged(int)
         _onlineTable->removeOneRow(0);
     foundDevices.clear();
     shownOnlineNumbers.clear();
+    // The section's count follows even when the new search finds nothing.
+    _onlineTable->updateSeqNum();
     runSearch();
 }
 
