@@ -1,7 +1,7 @@
 #include <modulehost/clientrefreshthrd.h>
+#include <modulehost/groupsettingpage.h>
 #include <modulehost/localtableview.h>
 #include <modulehost/onlinetableview.h>
-#include <modulehost/groupsettingpage.h>
 #include <modulehost/pointconfig.h>
 #include <modulehost/pointsettingpage.h>
 
@@ -405,22 +405,25 @@ void tst_PointSettingPage::statePassWritesOnlySoundRecords_data()
     QTest::addColumn<QString>("shownState");
     QTest::addColumn<QString>("storedIp");
     QTest::addColumn<int>("storedPort");
+    QTest::addColumn<bool>("refused");
     QTest::newRow("offline: state only") << "A1" << 0 << "10.0.0.9" << 8001 << "Not Online"
-                                         << "10.0.0.1" << 8000;
+                                         << "10.0.0.1" << 8000 << false;
     QTest::newRow("no address") << "A1" << 1 << "" << 8001 << "Online"
-                                << "10.0.0.1" << 8000;
+                                << "10.0.0.1" << 8000 << false;
     QTest::newRow("bad address") << "A1" << 1 << "10.0.0.300" << 8000 << "Online"
-                                 << "10.0.0.1" << 8000;
+                                 << "10.0.0.1" << 8000 << false;
     QTest::newRow("bad port") << "A1" << 1 << "10.0.0.9" << 70000 << "Online"
-                              << "10.0.0.1" << 8000;
+                              << "10.0.0.1" << 8000 << false;
     QTest::newRow("new address") << "A1" << 1 << "10.0.0.9" << 8000 << "Online"
-                                 << "10.0.0.9" << 8000;
+                                 << "10.0.0.9" << 8000 << false;
     QTest::newRow("new port") << "A1" << 1 << "10.0.0.1" << 8001 << "Online"
-                              << "10.0.0.1" << 8001;
+                              << "10.0.0.1" << 8001 << false;
     QTest::newRow("ONVIF keeps its port") << "N1" << 1 << "10.0.0.1" << 8001 << "Online"
-                                          << "10.0.0.1" << 8000;
+                                          << "10.0.0.1" << 8000 << false;
     QTest::newRow("ONVIF follows the address") << "N1" << 1 << "10.0.0.9" << 8001 << "Online"
-                                               << "10.0.0.9" << 8000;
+                                               << "10.0.0.9" << 8000 << false;
+    QTest::newRow("refused edit") << "A1" << 1 << "10.0.0.9" << 8001 << "Online"
+                                  << "10.0.0.1" << 8000 << true;
 }
 
 void tst_PointSettingPage::statePassWritesOnlySoundRecords()
@@ -430,6 +433,8 @@ void tst_PointSettingPage::statePassWritesOnlySoundRecords()
     QFETCH(QString, ip);
     QFETCH(int, port);
     QVERIFY(!addDevice(number).isEmpty());
+    if (FETCHED(bool, refused))
+        QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_device"), QStringLiteral("UPDATE")));
     PointSettingPage page;
     ST_Device record =
         foundDevice({"x", number.toLatin1().constData(), ip.toLatin1().constData(), port});
@@ -446,7 +451,9 @@ void tst_PointSettingPage::statePassWritesOnlySoundRecords()
     QTEST(stored.ip, "storedIp");
     QTEST(stored.port, "storedPort");
     QCOMPARE(stored.password, QStringLiteral("devpw"));
+    // The table shows what the data center holds.
     QTEST(page.localTable()->cellText(0, DeviceTableView::PortColumn).toInt(), "storedPort");
+    QTEST(page.localTable()->cellText(0, DeviceTableView::AddressColumn), "storedIp");
 }
 
 void tst_PointSettingPage::onePassAtATimeAndCleanDestruction()

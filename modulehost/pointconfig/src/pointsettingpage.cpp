@@ -684,20 +684,15 @@ void PointSettingPage::slotUpdateClientFromThrd(ST_Device device)
         _clientTable->setOnline(row, device.nOnline != 0);
         if (!usable)
             continue;
-        bool edit = false;
-        QTableWidgetItem *addressCell = _clientTable->item(row, DeviceTableView::AddressColumn);
-        if (addressCell->text() != address) {
-            addressCell->setText(address);
-            edit = true;
-        }
-        QTableWidgetItem *portCell = _clientTable->item(row, DeviceTableView::PortColumn);
+        const int configuredPort = _clientTable->cellText(row, DeviceTableView::PortColumn).toInt();
         // An ONVIF device keeps the port it was configured with.
-        if (portCell->text().toInt() != device.nDevPort && !number.startsWith(QLatin1Char('N'))) {
-            portCell->setText(QString::number(device.nDevPort));
-            edit = true;
-        }
-        if (!edit || !pointConfigWritesPermitted())
+        const int port = number.startsWith(QLatin1Char('N')) ? configuredPort : device.nDevPort;
+        if ((_clientTable->cellText(row, DeviceTableView::AddressColumn) == address &&
+             port == configuredPort) ||
+            !pointConfigWritesPermitted())
             continue;
+        // The cells change through signalEditDevice once the data center took
+        // the change, so a refused edit leaves the configured values on show.
         DATACore::UserManagerCore::instance()->EditDevice(
             _clientTable->rowGuid(row), number,
             _clientTable->cellText(row, DeviceTableView::NameColumn),
@@ -705,7 +700,7 @@ void PointSettingPage::slotUpdateClientFromThrd(ST_Device device)
             _clientTable->item(row, DeviceTableView::PasswordColumn)
                 ->data(DeviceTableView::HiddenRole)
                 .toString(),
-            address, portCell->text().toInt());
+            address, port);
     }
 }
 
