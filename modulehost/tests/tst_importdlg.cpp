@@ -52,6 +52,7 @@ private slots:
     void missingSelectionOrGroupIsATip();
     void addedGroupsJoinTheTree();
     void pageOpensTheDialogOnItsGroup();
+    void importsNeedThePointConfigRight();
 
 private:
     QString addDevice(const QString &name, int channels);
@@ -278,6 +279,26 @@ void tst_ImportDlg::pageOpensTheDialogOnItsGroup()
     QCOMPARE(guid, m_south);
     QCOMPARE(selected, QStringLiteral("South"));
     QCOMPARE(page.channelTable()->rowCount(), 1);
+}
+
+void tst_ImportDlg::importsNeedThePointConfigRight()
+{
+    QVERIFY(m_store.loginWithRight(QStringLiteral("false")));
+    UI_PARTS::ModalResponder responder;
+    responder.setDefaultAnswer(1);
+    ImportDlg dialog;
+    dialog.loadTrees();
+    dialog.selectGroup(QStringLiteral("North"));
+    topNode(dialog.deviceTree(), QStringLiteral("Hall"))->setSelected(true);
+    dialog.slotImportClicked();
+    dialog.slotImportAllClicked();
+    const QVector<ModalRequest> boxes = responder.requests(ModalRequest::MessageBox);
+    QCOMPARE(boxes.size(), 2);
+    for (const ModalRequest &box : boxes) {
+        QCOMPARE(box.title, QStringLiteral("Warn"));
+        QVERIFY(box.text.startsWith(QStringLiteral("Insufficient permissions")));
+    }
+    QCOMPARE(m_store.storedPlacements().size(), 0);
 }
 
 QTEST_MAIN(tst_ImportDlg)
