@@ -2,6 +2,7 @@
 
 #include <modulehost/accountmngr.h>
 #include <modulehost/controlpanel.h>
+#include <modulehost/pointconfig.h>
 #include <modulehost/videoview.h>
 
 namespace MODULEHost {
@@ -22,6 +23,7 @@ QList<IToolView *> createToolViews()
     return {
         new ControlPanel(nullptr),
         new VideoView(nullptr),
+        new PointConfig(nullptr),
         new AccountMngr(nullptr),
     };
 }

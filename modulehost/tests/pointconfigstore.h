@@ -60,13 +60,17 @@ public:
         return ok && core()->getCacheFromSDK();
     }
 
-    // The store refuses every insert into (or update of) the table from now
-    // until the next wipe.
-    bool refuse(const QString &table, const QString &operation = QStringLiteral("INSERT"))
+    // The store refuses every insert into (or update or delete of) the table
+    // from now until the next wipe; with a condition (SQL over NEW or OLD) only
+    // the rows that meet it.
+    bool refuse(const QString &table, const QString &operation = QStringLiteral("INSERT"),
+                const QString &condition = QString())
     {
-        return exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 "
+        const QString when =
+            condition.isEmpty() ? QString() : QStringLiteral("WHEN %1 ").arg(condition);
+        return exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 %3"
                                    "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
-                        .arg(table, operation));
+                        .arg(table, operation, when));
     }
 
     // Logs in a fresh account whose role holds pointConfig = `right`.

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -35,6 +36,10 @@ MODULEHOST_EXPORT int deviceTypeFromText(const QString &text);
 // The untranslated text of a type number (-1 to 5); empty for any other.
 MODULEHOST_EXPORT const char *deviceTypeName(int type);
 
+// A dotted IPv4 text of four decimal parts 0 to 255 (no blanks, no signs);
+// its value in host order goes to *value when given.
+MODULEHOST_EXPORT bool parseIPv4(const QString &text, quint32 *value = nullptr);
+
 // Outcome of the device limits for one more device.
 enum DeviceLimit {
     WithinLimits = 0,
@@ -45,6 +50,9 @@ enum DeviceLimit {
 // the total limit is checked first.
 MODULEHOST_EXPORT int checkDeviceLimits(const QList<UDeviceInfo> &devices,
                                         const QString &candidateNumber, int maxTotal, int maxOnvif);
+// The same over the device numbers of the configured devices.
+MODULEHOST_EXPORT int checkDeviceLimits(const QStringList &numbers, const QString &candidateNumber,
+                                        int maxTotal, int maxOnvif);
 
 // The account and password given to a device whose number begins with A when
 // the operator leaves the account empty, and to the devices that the cloud
@@ -57,5 +65,7 @@ MODULEHOST_EXPORT QString defaultDevicePassword();
 // opened: anyone without a login, otherwise a role with "pointConfig". When
 // refused, shows the warning "Insufficient permissions,..." over parent.
 MODULEHOST_EXPORT bool pointConfigWriteAllowed(QWidget *parent);
+// The same check without the warning, for writes that no operator started.
+MODULEHOST_EXPORT bool pointConfigWritesPermitted();
 
 } // namespace MODULEHost

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStringList>
 
 namespace MODULEHost {
 
@@ -104,11 +105,21 @@ const char *deviceTypeName(int type)
 int checkDeviceLimits(const QList<UDeviceInfo> &devices, const QString &candidateNumber,
                       int maxTotal, int maxOnvif)
 {
-    if (devices.size() + 1 > maxTotal)
+    QStringList numbers;
+    numbers.reserve(devices.size());
+    for (const UDeviceInfo &device : devices)
+        numbers << device.devNo;
+    return checkDeviceLimits(numbers, candidateNumber, maxTotal, maxOnvif);
+}
+
+int checkDeviceLimits(const QStringList &numbers, const QString &candidateNumber, int maxTotal,
+                      int maxOnvif)
+{
+    if (numbers.size() + 1 > maxTotal)
         return TotalLimitPassed;
     int onvif = isOnvifNumber(candidateNumber) ? 1 : 0;
-    for (const UDeviceInfo &device : devices) {
-        if (isOnvifNumber(device.devNo))
+    for (const QString &number : numbers) {
+        if (isOnvifNumber(number))
             ++onvif;
     }
     return onvif > maxOnvif ? OnvifLimitPassed : WithinLimits;
@@ -124,11 +135,16 @@ QString defaultDevicePassword()
     return setting(QStringLiteral("Device/DefaultPassword"), QStringLiteral("097"));
 }
 
-bool pointConfigWriteAllowed(QWidget *parent)
+bool pointConfigWritesPermitted()
 {
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
     // Without the account server there are no roles to consult.
-    if (!core->isLoggedIn() || core->verifyPermission(QStringLiteral("pointConfig")))
+    return !core->isLoggedIn() || core->verifyPermission(QStringLiteral("pointConfig"));
+}
+
+bool pointConfigWriteAllowed(QWidget *parent)
+{
+    if (pointConfigWritesPermitted())
         return true;
     PARSERCFG::PelkomessageBox::warning(
         parent, QCoreApplication::translate("MODULEHost::PointConfig", "Warn"),
@@ -137,6 +153,29 @@ bool pointConfigWriteAllowed(QWidget *parent)
             "Insufficient permissions,Please contact the system administrator!"),
         PARSERCFG::PelkomessageBox::Ok);
     return false;
+}
+
+bool parseIPv4(const QString &text, quint32 *value)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    quint32 result = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        const uint number = part.toUInt();
+        if (number > 255)
+            return false;
+        result = (result << 8) | number;
+    }
+    if (value)
+        *value = result;
+    return true;
 }
 
 } // namespace MODULEHost

@@ -1,0 +1,91 @@
+#include <modulehost/devicegrouptree.h>
+
+#include <modulehost/grouporder.h>
+#include <modulehost/treenodeitem.h>
+
+#include <QTreeWidget>
+
+namespace MODULEHost {
+
+DeviceGroupTree::DeviceGroupTree(QWidget *parent) : CustomTree(parent) {}
+
+DeviceGroupTree::~DeviceGroupTree() = default;
+
+TreeNodeItem *DeviceGroupTree::newGroupNode(const RegionInfo &region)
+{
+    auto *node = new AreaNodeItem();
+    node->setGuid(region.guid);
+    node->setName(region.name);
+    insertGroupSorted(node, region.name);
+    return node;
+}
+
+void DeviceGroupTree::addGroup(const RegionInfo &region)
+{
+    treeWidget()->setCurrentItem(newGroupNode(region));
+}
+
+void DeviceGroupTree::addGroups(const QList<RegionInfo> &regions)
+{
+    // Making each node current in turn would make the page load the channels
+    // of every group once; only the last one is ever seen.
+    TreeNodeItem *last = nullptr;
+    for (const RegionInfo &region : regions)
+        last = newGroupNode(region);
+    if (last)
+        treeWidget()->setCurrentItem(last);
+}
+
+void DeviceGroupTree::insertGroupSorted(TreeNodeItem *node, const QString &name)
+{
+    QTreeWidget *tree = treeWidget();
+    const int position = groupInsertPosition(
+        tree->topLevelItemCount(), [tree](int i) { return tree->topLevelItem(i)->text(0); }, name);
+    tree->insertTopLevelItem(position, node);
+}
+
+QString DeviceGroupTree::takeCurrentGroup()
+{
+    QTreeWidget *tree = treeWidget();
+    const int row = tree->currentIndex().isValid() && !tree->currentItem()->parent()
+                        ? tree->indexOfTopLevelItem(tree->currentItem())
+                        : -1;
+    if (row < 0)
+        return QString();
+    QTreeWidgetItem *node = tree->takeTopLevelItem(row);
+    const QString guid = node->data(0, NodeGuidRole).toString();
+    // Deleting a node deletes its children.
+    delete node;
+    return guid;
+}
+
+void DeviceGroupTree::addDevices(const QList<UDeviceInfo> &devices)
+{
+    for (const UDeviceInfo &device : devices) {
+        auto *node = new DeviceNodeItem(treeWidget());
+        node->setGuid(device.guid);
+        node->setName(device.name);
+    }
+}
+
+void DeviceGroupTree::addChannelsToNode(const QString &guid,
+                                        const QList<DeviceChancelInfo> &channels)
+{
+    QTreeWidget *tree = treeWidget();
+    GroupNodeItem *owner = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount() && !owner; ++i) {
+        auto *node = dynamic_cast<GroupNodeItem *>(tree->topLevelItem(i));
+        if (node && node->guid() == guid)
+            owner = node;
+    }
+    if (!owner)
+        return;
+    for (const DeviceChancelInfo &channel : channels) {
+        auto *node = new ChannelNodeItem(owner);
+        node->setName(channel.channelName);
+        node->setGuid(channel.channelGuid);
+        node->setNodeNumber(channel.channelNum);
+    }
+}
+
+} // namespace MODULEHost
