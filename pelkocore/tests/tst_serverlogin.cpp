@@ -3,6 +3,7 @@
 #include "fakeview.h"
 #include "toolviewspace_p.h"
 
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
 #include <modulehost/controlpanel.h>
 #include <pelkodatacenter/eventreceiver.h>
@@ -10,6 +11,7 @@
 #include <uiparts/modalresponder.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using PelkoCore::private_impl::ToolViewSpace;
@@ -22,6 +24,7 @@ class tst_ServerLogin : public QObject
 
 private:
     pelko::testsupport::FakeAccountServer m_server;
+    QTemporaryDir m_storeDir;
 
     static DATACore::UserManagerCore *core() { return DATACore::UserManagerCore::instance(); }
 
@@ -34,6 +37,11 @@ private:
 private slots:
     void initTestCase()
     {
+        // The client library opens its local store even on the network road:
+        // keep it out of the program folder, where the client's own lives.
+        QVERIFY(m_storeDir.isValid());
+        BizPelkoTestOnly_SetStoreFolder(m_storeDir.path().toLocal8Bit().constData());
+
         // One role that may run digital matrices and e-maps but not configure points.
         std::string error;
         QVERIFY2(m_server.loadSeed(R"({
