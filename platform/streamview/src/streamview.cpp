@@ -753,6 +753,8 @@ int CStreamView::RemoteVideoCheck(const char *date, _ST_ChnInfo *info)
     const bool valid = date && info;
     const std::string day = date ? std::string(date, strnlen(date, 8)) : std::string();
     const _ST_ChnInfo channel = info ? *info : _ST_ChnInfo{};
+    logCall("RemoteVideoCheck " + day + ' ' + fieldText(channel.szDevNo, sizeof channel.szDevNo) +
+            ' ' + std::to_string(channel.nChannel) + " port " + std::to_string(channel.nDevPort));
     std::lock_guard<std::mutex> guard(d->mutex);
     Impl *impl = d.get();
     d->postJob([impl, valid, day, channel] {
