@@ -900,6 +900,7 @@ int CStreamView::GetPlaySpeed(int) const
 
 void CStreamView::PlayBackSeekToFrame(unsigned long position)
 {
+    logCall("PlayBackSeekToFrame " + std::to_string(position));
     std::lock_guard<std::mutex> guard(d->mutex);
     for (Window &window : d->windows) {
         if (window.playback == Playback::None)
