@@ -57,7 +57,8 @@ void SearchResultList::initTable()
 {
     setColumnCount(2);
     setHorizontalHeaderLabels({tr("Time"), tr("Type")});
-    sortItems(0, Qt::DescendingOrder);
+    horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    setSortingEnabled(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(RowHeight);
     setColumnWidth(0, TimeColumnWidth);

@@ -789,6 +789,11 @@ int CStreamView::RemoteVideoCheck(const char *date, _ST_ChnInfo *info)
 
 bool CStreamView::RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInfo *info)
 {
+    logCall("RemoteVideoPlay " +
+            (info ? fieldText(info->szDevNo, sizeof info->szDevNo) + ' ' +
+                        std::to_string(info->nChannel) + " port " + std::to_string(info->nDevPort)
+                  : std::string("none")) +
+            " window " + std::to_string(window));
     if (!record)
         return false;
     const int start = secondsOfDay(record->szStartTime);
@@ -826,6 +831,8 @@ bool CStreamView::RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInf
 
 bool CStreamView::LocalVideoPlay(const char *path, int window)
 {
+    logCall(std::string("LocalVideoPlay ") + (path ? path : "") + " window " +
+            std::to_string(window));
     if (!path)
         return false;
     QFile file(QString::fromLocal8Bit(path));
