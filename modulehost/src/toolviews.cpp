@@ -1,6 +1,7 @@
 #include <modulehost/toolviews.h>
 
 #include <modulehost/controlpanel.h>
+#include <modulehost/playbackcheck.h>
 
 namespace MODULEHost {
 
@@ -19,6 +20,7 @@ QList<IToolView *> createToolViews()
     // One line per view the workspace offers, in toolViewOrder().
     return {
         new ControlPanel(nullptr),
+        new PlayBackCheck(nullptr),
     };
 }
 
