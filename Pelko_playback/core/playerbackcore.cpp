@@ -9,10 +9,17 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QEvent>
+#include <QFile>
 
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace PELKO_PLAYBACK_MODULE {
 
@@ -183,7 +190,41 @@ QStringList PlayerBackCore::searchLocalRecords(const QString &channelGuid, QDir 
 {
     m_storageMode = false;
     const _ST_ChnInfo channel = COMMONUSELIB::makeChannelRecord(channelGuid, 0);
-    return folder.entryList(QStringList{localRecordFilter(channel)}, QDir::Files, QDir::Time);
+    // One directory pass and one stat per matching file: QDir's own time sort
+    // stats and converts to local time in every comparison, which takes
+    // seconds for a busy day. Names match without regard to case, as QDir's
+    // name filters do.
+    struct Entry
+    {
+        QString name;
+        struct timespec modified;
+    };
+    std::vector<Entry> entries;
+    const QByteArray pattern = QFile::encodeName(localRecordFilter(channel));
+    DIR *dir = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!dir)
+        return {};
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (::fnmatch(pattern.constData(), entry->d_name, FNM_CASEFOLD) != 0)
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        entries.push_back({QFile::decodeName(entry->d_name), info.st_mtim});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.modified.tv_sec != b.modified.tv_sec)
+            return a.modified.tv_sec > b.modified.tv_sec;
+        if (a.modified.tv_nsec != b.modified.tv_nsec)
+            return a.modified.tv_nsec > b.modified.tv_nsec;
+        return a.name < b.name;
+    });
+    QStringList names;
+    names.reserve(int(entries.size()));
+    for (const Entry &entry : entries)
+        names.append(entry.name);
+    return names;
 }
 
 void PlayerBackCore::checkRecords(const _ST_ChnInfo &channel)

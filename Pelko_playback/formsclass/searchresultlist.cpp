@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include <cstring>
+#include <vector>
 
 namespace PELKO_PLAYBACK_MODULE {
 
@@ -12,10 +13,24 @@ namespace {
 constexpr int RowHeight = 25;
 constexpr int TimeColumnWidth = 102;
 
+// "hhmmss" as "hh:mm:ss"; empty when it is no time of day. Read by hand: the
+// format parser is the slowest part of listing a busy day.
 QString timeText(const QString &hhmmss)
 {
-    const QTime time = QTime::fromString(hhmmss, QStringLiteral("hhmmss"));
-    return time.isValid() ? time.toString(QStringLiteral("hh:mm:ss")) : QString();
+    if (hhmmss.size() != 6)
+        return QString();
+    int parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const QChar high = hhmmss.at(2 * i);
+        const QChar low = hhmmss.at(2 * i + 1);
+        if (!high.isDigit() || !low.isDigit() || high.unicode() > '9' || low.unicode() > '9')
+            return QString();
+        parts[i] = (high.unicode() - '0') * 10 + (low.unicode() - '0');
+    }
+    if (!QTime::isValid(parts[0], parts[1], parts[2]))
+        return QString();
+    return hhmmss.left(2) + QLatin1Char(':') + hhmmss.mid(2, 2) + QLatin1Char(':') +
+           hhmmss.mid(4, 2);
 }
 
 } // namespace
@@ -71,10 +86,9 @@ void SearchResultList::clearResults()
     m_recordByKey.clear();
 }
 
-void SearchResultList::appendRow(const QString &time, const QString &type, const QVariant &key)
+void SearchResultList::setRow(int row, const QString &time, const QString &type,
+                              const QVariant &key)
 {
-    const int row = rowCount();
-    insertRow(row);
     auto *timeItem = new QTableWidgetItem(time);
     timeItem->setTextAlignment(Qt::AlignCenter);
     timeItem->setData(KeyRole, key);
@@ -87,19 +101,33 @@ void SearchResultList::appendRow(const QString &time, const QString &type, const
 void SearchResultList::showLocalRecords(const QStringList &names)
 {
     m_remoteMode = false;
-    // Sorting while rows come in would move every row once per insertion.
+    struct Row
+    {
+        QString name;
+        LocalRecordName parsed;
+    };
+    std::vector<Row> rows;
+    rows.reserve(size_t(names.size()));
+    for (const QString &name : names) {
+        LocalRecordName parsed = parseLocalRecordName(name);
+        if (parsed.valid)
+            rows.push_back({name, parsed});
+    }
+    // Rows are made in one go and sorted once: inserting and sorting row by
+    // row costs a model update per row.
     const bool sorting = isSortingEnabled();
     setSortingEnabled(false);
-    setUpdatesEnabled(false);
     const QString normal = tr("normal");
     const QString alarm = tr("alarm");
-    for (const QString &name : names) {
-        const LocalRecordName parsed = parseLocalRecordName(name);
-        if (!parsed.valid)
-            continue;
-        appendRow(parsed.time, parsed.normal ? normal : parsed.alarm ? alarm : QString(), name);
+    int row = rowCount();
+    setRowCount(row + int(rows.size()));
+    for (const Row &entry : rows) {
+        setRow(row++, entry.parsed.time,
+               entry.parsed.normal  ? normal
+               : entry.parsed.alarm ? alarm
+                                    : QString(),
+               entry.name);
     }
-    setUpdatesEnabled(true);
     setSortingEnabled(sorting);
 }
 
@@ -108,12 +136,14 @@ void SearchResultList::showRemoteRecords(const QList<RemoteRecord> &records)
     m_remoteMode = true;
     const bool sorting = isSortingEnabled();
     setSortingEnabled(false);
+    int row = rowCount();
+    setRowCount(row + records.size());
     for (const RemoteRecord &record : records) {
-        const int key = rowCount();
+        const int key = row;
         const QString start = QString::fromLatin1(
             record.video.szStartTime,
             int(strnlen(record.video.szStartTime, sizeof record.video.szStartTime)));
-        appendRow(timeText(start), tr("normal"), key);
+        setRow(row++, timeText(start), tr("normal"), key);
         m_recordByKey.insert(key, record.video);
         m_channelByKey.insert(key, record.channel);
     }

@@ -6,9 +6,10 @@
 #include <Pelko_playback/videoplayback.h>
 
 #include <cfgparser/systemconfig.h>
-#include <pelkodatacenter/userdatacache.h>
 #include <streamview/streamview_sim.h>
 #include <uiparts/modalresponder.h>
+
+#include "playbackcache.h"
 
 #include <QtTest>
 
@@ -75,23 +76,7 @@ class VideoPlayBackTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        auto *cache = DATACore::UserDataCache::instance();
-        UDeviceInfo device;
-        device.guid = QStringLiteral("d1");
-        device.devNo = QStringLiteral("KX5");
-        device.ip = QStringLiteral("127.0.0.5");
-        cache->setList_device_info({device});
-        RegionInfo area;
-        area.guid = QStringLiteral("a1");
-        area.name = QStringLiteral("Gate");
-        cache->setList_region_info({area});
-        RegionChannelInfo placement;
-        placement.regionGuid = QStringLiteral("a1");
-        placement.channel.channelGuid = QStringLiteral("c3");
-        placement.channel.deviceGuid = QStringLiteral("d1");
-        placement.channel.channelNum = 3;
-        placement.channel.channelName = QStringLiteral("gate cam");
-        cache->setList_region_channel_info({placement});
+        fillPlaybackCache();
 
         const QString ini = m_store.filePath(QStringLiteral("sysConfig.ini"));
         {

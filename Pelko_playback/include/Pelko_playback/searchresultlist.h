@@ -52,7 +52,7 @@ public Q_SLOTS:
     void slotVideoPlayback(QModelIndex index);
 
 private:
-    void appendRow(const QString &time, const QString &type, const QVariant &key);
+    void setRow(int row, const QString &time, const QString &type, const QVariant &key);
 
     QString m_recordDir;
     bool m_remoteMode = false;
