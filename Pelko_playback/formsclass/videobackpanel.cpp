@@ -21,6 +21,9 @@ PlayerBackCore *player()
 // The selected window plays (video) or has a channel (bits 1 and 2).
 constexpr unsigned long ActiveStateMask = 6;
 
+// The panel the player draws on; GUI thread only.
+VideoBackPanel *s_display = nullptr;
+
 } // namespace
 
 VideoBackPanel::VideoBackPanel(QWidget *parent) : QWidget(parent)
@@ -28,7 +31,17 @@ VideoBackPanel::VideoBackPanel(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-VideoBackPanel::~VideoBackPanel() = default;
+VideoBackPanel::~VideoBackPanel()
+{
+    if (s_display == this)
+        setPlayerDisplay(nullptr, QRect());
+}
+
+void VideoBackPanel::setPlayerDisplay(VideoBackPanel *panel, const QRect &rect)
+{
+    s_display = panel;
+    player()->SetDisplayRect(panel, rect);
+}
 
 void VideoBackPanel::customEvent(QEvent *event)
 {
@@ -62,7 +75,7 @@ void VideoBackPanel::paintEvent(QPaintEvent *event)
 
 void VideoBackPanel::resizeEvent(QResizeEvent *event)
 {
-    player()->SetDisplayRect(this, QRect(QPoint(0, 0), event->size()));
+    setPlayerDisplay(this, QRect(QPoint(0, 0), event->size()));
     event->accept();
 }
 

@@ -82,7 +82,7 @@ VideoPlayBack::VideoPlayBack(QWidget *parent) : QWidget(parent)
 {
     buildForm();
     m_sliderPressed = false;
-    core()->SetDisplayRect(m_viewbackPanel, QRect());
+    VideoBackPanel::setPlayerDisplay(m_viewbackPanel, QRect());
     core()->DividWindow(SPLIT_4);
     core()->setEventReceiver(this);
     setPlayControlsEnabled(false);
@@ -509,7 +509,7 @@ void VideoPlayBack::slotShowFullScreen()
     connect(panel, &FullScreenVideoBackPanel::sigEscReleased, this,
             &VideoPlayBack::slotEscReleased);
     panel->showFullScreen();
-    core()->SetDisplayRect(panel, panel->rect());
+    VideoBackPanel::setPlayerDisplay(panel, panel->rect());
 }
 
 void VideoPlayBack::slotEscReleased()
@@ -517,7 +517,8 @@ void VideoPlayBack::slotEscReleased()
     if (QObject *panel = sender())
         panel->deleteLater();
     m_fullScreenBtn->setChecked(false);
-    core()->SetDisplayRect(m_viewbackPanel, QRect(QPoint(0, 0), m_savedPanelGeometry.size()));
+    VideoBackPanel::setPlayerDisplay(m_viewbackPanel,
+                                     QRect(QPoint(0, 0), m_savedPanelGeometry.size()));
 }
 
 void VideoPlayBack::placeSeparators()

@@ -19,7 +19,12 @@ public:
     static constexpr int PaintRequestEvent = 1001;
 
     explicit VideoBackPanel(QWidget *parent = nullptr);
+    // A panel that the player draws on stops it first: the player must not
+    // outlive its display window.
     ~VideoBackPanel() override;
+
+    // Points the core's player at a panel (null for none) and the rectangle.
+    static void setPlayerDisplay(VideoBackPanel *panel, const QRect &rect);
 
 Q_SIGNALS:
     void sigChangeCurrentState(bool flag);
