@@ -6,6 +6,8 @@
 // playback_playing.png (during the playback) and playback_device.png (a
 // device search's records). Run under a real or virtual X server, in the
 // program folder: cd build/bin && xvfb-run -a ./playback_preview /tmp/shots
+// With "--record <device number> <channel> <seconds>" it only records that
+// channel into the store folder, as the live view does, for the client to find.
 #include <Pelko_playback/searchresultlist.h>
 #include <Pelko_playback/videoplayback.h>
 
@@ -24,6 +26,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -55,9 +58,31 @@ _ST_ChnInfo sampleChannel()
 
 } // namespace
 
+// Records one channel for some seconds, then quits.
+int recordOnly(QApplication &app, const char *device, int channelNumber, int seconds)
+{
+    const QByteArray store = PARSERCFG::SystemConfig::instance()->storePath().toUtf8();
+    Player_SetStorePath(store.constData());
+    CStreamView recorder;
+    recorder.DividWindow(SPLIT_1);
+    _ST_ChnInfo channel = sampleChannel();
+    std::strncpy(channel.szDevNo, device, sizeof channel.szDevNo - 1);
+    channel.nChannel = channelNumber;
+    recorder.Connect(channel);
+    after(500, [&recorder] { recorder.ChannelCtrl(CCT_LOCAL_RECORD, 1, 1); });
+    after(500 + seconds * 1000, [&recorder] {
+        std::printf("%s\n", recorder.GetRecordFileName(1) ? recorder.GetRecordFileName(1) : "-");
+        recorder.ChannelCtrl(CCT_LOCAL_RECORD, 0, 1);
+        QApplication::quit();
+    });
+    return app.exec();
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--record") == 0)
+        return recordOnly(app, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
     PARSERCFG::SystemConfig::instance()->initStyleSheet();
