@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -357,7 +358,8 @@ void VideoPlayBack::slotSearchBtnClicked()
 void VideoPlayBack::slotPlaybackVideo(QString name)
 {
     m_muteBtn->setChecked(false);
-    if (!core()->LocalVideoPlay(name.toLatin1().constData(), LocalWindow))
+    // In the file system's encoding: a store folder may have any name.
+    if (!core()->LocalVideoPlay(QFile::encodeName(name).constData(), LocalWindow))
         return;
     setPlayControlsEnabled(true);
     m_slider->setValue(0);

@@ -62,7 +62,9 @@ class VideoPlayBackTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_store;
+    QTemporaryDir m_temp;
+    // A store folder whose name is not Latin-1 text.
+    QString m_root = m_temp.filePath(QStringLiteral("\u5f55\u50cf"));
     QString m_today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
     // Selects the channel "c3" in the page's camera tree.
@@ -78,16 +80,16 @@ private Q_SLOTS:
     {
         fillPlaybackCache();
 
-        const QString ini = m_store.filePath(QStringLiteral("sysConfig.ini"));
+        const QString ini = m_temp.filePath(QStringLiteral("sysConfig.ini"));
         {
             QSettings settings(ini, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("Storage/path"), m_store.path() + QLatin1Char('/'));
+            settings.setValue(QStringLiteral("Storage/path"), m_root + QLatin1Char('/'));
         }
         PARSERCFG::SystemConfig::instance()->setConfigFile(ini);
-        QDir(m_store.path()).mkpath(m_today);
+        QVERIFY(QDir(m_root).mkpath(m_today));
         for (const char *name :
              {"KX5-03-080000.mp4", "KX5-03-090000-alarm.mp4", "KX5-04-100000.mp4"}) {
-            QFile file(QDir(m_store.filePath(m_today)).filePath(QLatin1String(name)));
+            QFile file(QDir(m_root + QLatin1Char('/') + m_today).filePath(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
     }
@@ -125,7 +127,7 @@ private Q_SLOTS:
         list->slotVideoPlayback(list->model()->index(0, 0));
         const QString expected =
             QStringLiteral("LocalVideoPlay %1/%2/KX5-03-090000-alarm.mp4 window 0")
-                .arg(m_store.path(), m_today);
+                .arg(m_root, m_today);
         QCOMPARE(playerCalls(QStringLiteral("LocalVideoPlay")), QStringList{expected});
     }
 
