@@ -2,6 +2,7 @@
 
 #include <modulehost/accountmngr.h>
 #include <modulehost/controlpanel.h>
+#include <modulehost/playbackcheck.h>
 #include <modulehost/pointconfig.h>
 #include <modulehost/videoview.h>
 
@@ -25,6 +26,7 @@ QList<IToolView *> createToolViews()
         new VideoView(nullptr),
         new PointConfig(nullptr),
         new AccountMngr(nullptr),
+        new PlayBackCheck(nullptr),
     };
 }
 

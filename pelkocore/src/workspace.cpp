@@ -1,5 +1,6 @@
 #include "workspace_p.h"
 
+#include <modulehost/playbackcheck.h>
 #include <modulehost/playerviewcore.h>
 #include <modulehost/serversetupcore.h>
 #include <modulehost/serverwatchcore.h>
@@ -41,8 +42,9 @@ QList<MODULEHost::IToolView *> createWorkspaceViews()
 
 void notifyWindowMoved(MODULEHost::IToolView *playback)
 {
-    Q_UNUSED(playback) // the playback view joins with its module
     MODULEHost::PlayerViewCore::instance()->WindowMoved();
+    if (auto *host = qobject_cast<MODULEHost::PlayBackCheck *>(playback))
+        host->WindowMoved();
 }
 
 void releaseWorkspaceCores()

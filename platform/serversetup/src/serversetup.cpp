@@ -87,6 +87,8 @@ struct SimState
     ServerSetupSim::Layout layout;
     LoginType storeLogin = LOGIN_OK;
     int recordIndex = -1;
+    std::string silentStore;
+    ServerSetupSim::StorageQueryRule storageQuery;
     std::vector<std::string> log;
 };
 
@@ -264,6 +266,11 @@ public:
     {
         const std::string address = ip ? ip : "";
         record("store connect " + address + ":" + std::to_string(port) + " " + (user ? user : ""));
+        {
+            std::lock_guard<std::mutex> guard(sim().lock);
+            if (!sim().silentStore.empty() && sim().silentStore == address)
+                return 1;
+        }
         auto r = reg;
         dispatcher().post([r, address, port] {
             const ConnType answer = connectAnswer(address, port);
@@ -357,9 +364,35 @@ public:
     int connect(int, const char *, const char *, const char *ip, int port) override
     {
         record(std::string("storage connect ") + (ip ? ip : "") + ":" + std::to_string(port));
-        return connectAnswer(ip ? ip : "", port) == CONN_OK ? 0 : -1;
+        m_ip = ip ? ip : "";
+        return connectAnswer(m_ip, port) == CONN_OK ? 0 : -1;
     }
     int login() override { return 0; }
+    int reserved2() override { return 0; }
+    int reserved3() override { return 0; }
+    int reserved4() override { return 0; }
+    int reserved5() override { return 0; }
+    int reserved6() override { return 0; }
+    int reserved7() override { return 0; }
+    int queryChannel(const void *query) override
+    {
+        if (!query)
+            return -1;
+        const char *bytes = static_cast<const char *>(query);
+        const std::string device(bytes + 100, strnlen(bytes + 100, 40));
+        int32_t channel = 0;
+        std::memcpy(&channel, bytes + 140, sizeof channel);
+        record("storage queryChannel " + m_ip + " " + device + " " + std::to_string(channel));
+        ServerSetupSim::StorageQueryRule rule;
+        {
+            std::lock_guard<std::mutex> guard(sim().lock);
+            rule = sim().storageQuery;
+        }
+        return rule ? rule(m_ip, device, channel) : 0;
+    }
+
+private:
+    std::string m_ip;
 };
 
 struct AlarmCallbacks
@@ -528,6 +561,18 @@ void setRecordIndex(int index)
     sim().recordIndex = index;
 }
 
+void setSilentStoreAddress(const std::string &ip)
+{
+    std::lock_guard<std::mutex> guard(sim().lock);
+    sim().silentStore = ip;
+}
+
+void setStorageQueryRule(StorageQueryRule rule)
+{
+    std::lock_guard<std::mutex> guard(sim().lock);
+    sim().storageQuery = std::move(rule);
+}
+
 void emitMatrixConnect(IMatrixConfig *config, int value)
 {
     auto r = static_cast<MatrixConfig *>(config)->reg;
@@ -558,6 +603,8 @@ void reset()
     sim().layout = Layout{};
     sim().storeLogin = LOGIN_OK;
     sim().recordIndex = -1;
+    sim().silentStore.clear();
+    sim().storageQuery = nullptr;
     sim().log.clear();
 }
 

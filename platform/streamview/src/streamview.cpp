@@ -753,6 +753,8 @@ int CStreamView::RemoteVideoCheck(const char *date, _ST_ChnInfo *info)
     const bool valid = date && info;
     const std::string day = date ? std::string(date, strnlen(date, 8)) : std::string();
     const _ST_ChnInfo channel = info ? *info : _ST_ChnInfo{};
+    logCall("RemoteVideoCheck " + day + ' ' + fieldText(channel.szDevNo, sizeof channel.szDevNo) +
+            ' ' + std::to_string(channel.nChannel) + " port " + std::to_string(channel.nDevPort));
     std::lock_guard<std::mutex> guard(d->mutex);
     Impl *impl = d.get();
     d->postJob([impl, valid, day, channel] {
@@ -787,6 +789,11 @@ int CStreamView::RemoteVideoCheck(const char *date, _ST_ChnInfo *info)
 
 bool CStreamView::RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInfo *info)
 {
+    logCall("RemoteVideoPlay " +
+            (info ? fieldText(info->szDevNo, sizeof info->szDevNo) + ' ' +
+                        std::to_string(info->nChannel) + " port " + std::to_string(info->nDevPort)
+                  : std::string("none")) +
+            " window " + std::to_string(window));
     if (!record)
         return false;
     const int start = secondsOfDay(record->szStartTime);
@@ -824,6 +831,8 @@ bool CStreamView::RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInf
 
 bool CStreamView::LocalVideoPlay(const char *path, int window)
 {
+    logCall(std::string("LocalVideoPlay ") + (path ? path : "") + " window " +
+            std::to_string(window));
     if (!path)
         return false;
     QFile file(QString::fromLocal8Bit(path));
@@ -898,6 +907,7 @@ int CStreamView::GetPlaySpeed(int) const
 
 void CStreamView::PlayBackSeekToFrame(unsigned long position)
 {
+    logCall("PlayBackSeekToFrame " + std::to_string(position));
     std::lock_guard<std::mutex> guard(d->mutex);
     for (Window &window : d->windows) {
         if (window.playback == Playback::None)

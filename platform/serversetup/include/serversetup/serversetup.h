@@ -156,6 +156,16 @@ public:
     virtual int connect(int mode, const char *user, const char *password, const char *ip,
                         int port) = 0; // 0
     virtual int login() = 0;          // 1
+    virtual int reserved2() = 0;      // 2
+    virtual int reserved3() = 0;      // 3
+    virtual int reserved4() = 0;      // 4
+    virtual int reserved5() = 0;      // 5
+    virtual int reserved6() = 0;      // 6
+    virtual int reserved7() = 0;      // 7
+    // The server's own channel value for the channel a 244-byte query record
+    // names (device number text at byte 100, channel number int32 at byte
+    // 140); below 1 when the server holds no recordings of it.
+    virtual int queryChannel(const void *query) = 0; // 8
 
 protected:
     ~IStorageConfig() = default;

@@ -31,6 +31,16 @@ SERVERSETUP_EXPORT void setMatrixLayout(const Layout &layout);
 SERVERSETUP_EXPORT void setStoreLogin(LoginType login);
 SERVERSETUP_EXPORT void setRecordIndex(int index);
 
+// Which address a storage server (Windows or Linux) never answers: its connect
+// is taken but no connect callback ever follows. Empty (the default): all answer.
+SERVERSETUP_EXPORT void setSilentStoreAddress(const std::string &ip);
+
+// The answer of a Linux storage server's channel query, by the address it was
+// connected to, the device number and the channel; the default answers 0.
+using StorageQueryRule =
+    std::function<int(const std::string &ip, const std::string &deviceNumber, int channel)>;
+SERVERSETUP_EXPORT void setStorageQueryRule(StorageQueryRule rule);
+
 // Sends a raw matrix connect callback value (for values outside 0 to 4).
 SERVERSETUP_EXPORT void emitMatrixConnect(IMatrixConfig *config, int value);
 

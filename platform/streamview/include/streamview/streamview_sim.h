@@ -57,7 +57,10 @@ STREAMVIEW_EXPORT void PlayerSim_ClearCallLog();
 //   "Connect <device number> <channel> window <window used>" ("... refused" when
 //   the window does not exist), "DividWindow 9", "DisconnectAll 1",
 //   "CleanChnInfo 2", "SetDisplayRect 640x480", "MouseEvent <type> <x>,<y>",
-//   "MouseZoom <x>,<y> <zoom in>", "ChannelCtrl <type> <on> <window>".
+//   "MouseZoom <x>,<y> <zoom in>", "ChannelCtrl <type> <on> <window>",
+//   "RemoteVideoCheck <date> <device number> <channel> port <port>",
+//   "PlayBackSeekToFrame <position>", "LocalVideoPlay <path> window <window>",
+//   "RemoteVideoPlay <device number> <channel> port <port> window <window>".
 // Process-wide, over every player; the latest 4096 lines. Account names and
 // passwords are never logged.
 STREAMVIEW_EXPORT std::vector<std::string> PlayerSim_CallLog();

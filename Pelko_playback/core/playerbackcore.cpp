@@ -1,0 +1,447 @@
+#include <Pelko_playback/playerbackcore.h>
+
+#include <Pelko_commonUseLib/channelrecord.h>
+#include <cfgparser/systemconfig.h>
+#include <codepage/codepage.h>
+#include <pelkodatacenter/usermanagercore.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QEvent>
+#include <QFile>
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace PELKO_PLAYBACK_MODULE {
+
+namespace {
+
+std::atomic<PlayerBackCore *> s_instance{nullptr};
+
+// The Linux storage query record: device number at 100 (at most 15
+// characters), channel number at 140, an int32 0 at 144.
+constexpr int LinuxQuerySize = 244;
+constexpr int LinuxQueryDeviceOffset = 100;
+constexpr int LinuxQueryDeviceChars = 15;
+constexpr int LinuxQueryChannelOffset = 140;
+// The store path handed to the player, GBK.
+constexpr int StorePathBufferSize = 1000;
+
+void noConnectState(void *, _ST_ChnInfo *, ConnectState) {}
+
+void storeConnected(void *, ConnType result, LoginType login)
+{
+    if (PlayerBackCore *core = s_instance.load())
+        emit core->sigStorageServerConnectState(result, login);
+}
+
+void storeIndex(int index)
+{
+    if (PlayerBackCore *core = s_instance.load())
+        emit core->sigStorageIndexResult(index);
+}
+
+QString fieldText(const char *field, size_t width)
+{
+    return QString::fromLocal8Bit(field, int(strnlen(field, width)));
+}
+
+} // namespace
+
+PlayerBackCore *PlayerBackCore::instance()
+{
+    // Created on the GUI thread (the playback page builds it) and kept until
+    // the process ends; callbacks only read the pointer.
+    static std::once_flag once;
+    std::call_once(once, [] { s_instance.store(new PlayerBackCore); });
+    return s_instance.load();
+}
+
+void PlayerBackCore::release()
+{
+    PlayerBackCore *core = s_instance.load();
+    if (!core)
+        return;
+    ReleaseStoreConfig(core->m_storeConfig);
+    core->m_storeConfig = nullptr;
+    ReleaseStorageConfig(core->m_storageConfig);
+    core->m_storageConfig = nullptr;
+    // The player's destructor waits for a callback in progress.
+    delete core;
+    s_instance.store(nullptr);
+}
+
+PlayerBackCore::PlayerBackCore() : QObject(nullptr), CStreamView()
+{
+    std::memset(&m_searchChannel, 0, sizeof m_searchChannel);
+    qRegisterMetaType<ConnType_t>("ConnType_t");
+    qRegisterMetaType<LoginType_t>("LoginType_t");
+
+    const QDir recordDir(QStringLiteral("./RecordDir/"));
+    if (!recordDir.exists())
+        QDir().mkpath(recordDir.absolutePath());
+
+    const QByteArray path = PARSERCFG::SystemConfig::instance()->storePath().toUtf8();
+    QByteArray gbk(StorePathBufferSize, '\0');
+    if (utf8ToAnsi(path.constData(), gbk.data(), gbk.size()))
+        Player_SetStorePath(gbk.constData());
+    else
+        qWarning("PlayerBackCore: the store path does not fit the player's buffer");
+
+    RegisterCallback(nullptr, &noConnectState, &PlayerBackCore::onChannelStateCallback, nullptr,
+                     &PlayerBackCore::onGetRemoteVideoCallback,
+                     &PlayerBackCore::onPlaybackProgressCallback, nullptr, nullptr);
+
+    connect(this, &PlayerBackCore::sigStorageServerConnectState, this,
+            &PlayerBackCore::slotStorageServerConnectState);
+    connect(this, &PlayerBackCore::sigStorageIndexResult, this,
+            &PlayerBackCore::slotStorageIndexResult);
+
+    m_storeConfig = GetStoreConfig();
+    m_storeConfig->RegisterCallback(this, &storeConnected, nullptr, &storeIndex);
+    m_storageConfig = GetStorageConfig();
+
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(DefaultStepTimeoutMs);
+    connect(&m_stepTimer, &QTimer::timeout, this, &PlayerBackCore::onStepTimeout);
+}
+
+PlayerBackCore::~PlayerBackCore()
+{
+    // No callback may reach a half-destroyed core: stop them first.
+    RegisterCallback(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void PlayerBackCore::setEventReceiver(QObject *receiver)
+{
+    m_eventReceiver = receiver;
+    m_hasReceiver.store(receiver != nullptr);
+}
+
+void PlayerBackCore::post(int type, int priority)
+{
+    // Safe on any thread: the core forwards the event on the GUI thread, to
+    // the receiver current then.
+    if (m_hasReceiver.load())
+        QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(type)), priority);
+}
+
+void PlayerBackCore::customEvent(QEvent *event)
+{
+    const int type = event->type();
+    if (type < SoundOnEvent || type > ProgressEvent) {
+        QObject::customEvent(event);
+        return;
+    }
+    if (QObject *receiver = m_eventReceiver.data()) {
+        QEvent forwarded(static_cast<QEvent::Type>(type));
+        QCoreApplication::sendEvent(receiver, &forwarded);
+    }
+}
+
+QString PlayerBackCore::localRecordFilter(const _ST_ChnInfo &channel)
+{
+    return tr("%1-%2-*.mp4")
+        .arg(fieldText(channel.szDevNo, sizeof channel.szDevNo))
+        .arg(channel.nChannel, 2, 10, QLatin1Char('0'));
+}
+
+QByteArray PlayerBackCore::linuxStorageQuery(const _ST_ChnInfo &channel)
+{
+    char bytes[LinuxQuerySize] = {};
+    std::snprintf(bytes + LinuxQueryDeviceOffset, LinuxQueryDeviceChars + 1, "%.*s",
+                  int(strnlen(channel.szDevNo, sizeof channel.szDevNo)), channel.szDevNo);
+    const int32_t number = channel.nChannel;
+    std::memcpy(bytes + LinuxQueryChannelOffset, &number, sizeof number);
+    return QByteArray(bytes, LinuxQuerySize);
+}
+
+_ST_ChnInfo PlayerBackCore::storagePlaybackChannel(const UServerInfo &server,
+                                                   const _ST_ChnInfo &searched, int channelValue)
+{
+    _ST_ChnInfo channel;
+    std::memset(&channel, 0, sizeof channel);
+    COMMONUSELIB::writeRecordGbkText(channel.szChnName, sizeof channel.szChnName, server.name);
+    COMMONUSELIB::writeRecordText(channel.szDevIP, sizeof channel.szDevIP, server.ip);
+    channel.nDevPort = StoragePlaybackPort;
+    std::memcpy(channel.szDevNo, searched.szDevNo, sizeof channel.szDevNo);
+    COMMONUSELIB::writeRecordText(channel.szUser, sizeof channel.szUser, server.user);
+    COMMONUSELIB::writeRecordText(channel.szPassword, sizeof channel.szPassword, server.password);
+    channel.nChannel = channelValue;
+    return channel;
+}
+
+void PlayerBackCore::setSearchTarget(const QString &date, const _ST_ChnInfo &channel)
+{
+    m_searchDate = date;
+    m_searchChannel = channel;
+}
+
+QStringList PlayerBackCore::searchLocalRecords(const QString &channelGuid, QDir &folder)
+{
+    m_storageMode = false;
+    const _ST_ChnInfo channel = COMMONUSELIB::makeChannelRecord(channelGuid, 0);
+    // One directory pass and one stat per matching file: QDir's own time sort
+    // stats and converts to local time in every comparison, which takes
+    // seconds for a busy day. Names match without regard to case, as QDir's
+    // name filters do.
+    struct Entry
+    {
+        QString name;
+        struct timespec modified;
+    };
+    std::vector<Entry> entries;
+    const QByteArray pattern = QFile::encodeName(localRecordFilter(channel));
+    DIR *dir = ::opendir(QFile::encodeName(folder.path()).constData());
+    if (!dir)
+        return {};
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (::fnmatch(pattern.constData(), entry->d_name, FNM_CASEFOLD) != 0)
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        entries.push_back({QFile::decodeName(entry->d_name), info.st_mtim});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.modified.tv_sec != b.modified.tv_sec)
+            return a.modified.tv_sec > b.modified.tv_sec;
+        if (a.modified.tv_nsec != b.modified.tv_nsec)
+            return a.modified.tv_nsec > b.modified.tv_nsec;
+        return a.name < b.name;
+    });
+    QStringList names;
+    names.reserve(int(entries.size()));
+    for (const Entry &entry : entries)
+        names.append(entry.name);
+    return names;
+}
+
+void PlayerBackCore::checkRecords(const _ST_ChnInfo &channel)
+{
+    // Every call gets exactly one answer, in call order: the answers are
+    // numbered the same way, and only the latest call's counts.
+    _ST_ChnInfo target = channel;
+    m_currentCheck = ++m_checkCalls;
+    RemoteVideoCheck(m_searchDate.toLatin1().constData(), &target);
+}
+
+void PlayerBackCore::searchDeviceRecords(const QString &channelGuid, const QString &date)
+{
+    m_storageMode = false;
+    waitFor(Waiting::Nothing);
+    m_serverQueue.clear();
+    setSearchTarget(date, COMMONUSELIB::makeChannelRecord(channelGuid, 0));
+    m_remoteRecords.clear();
+    checkRecords(m_searchChannel);
+}
+
+int PlayerBackCore::searchStorageRecords(const QString &channelGuid, const QString &date)
+{
+    m_storageMode = true;
+    waitFor(Waiting::Nothing);
+    m_currentCheck = 0;
+    const auto *core = DATACore::UserManagerCore::instance();
+    m_serverQueue =
+        core->GetServersByType(WindowsStorageServer) + core->GetServersByType(LinuxStorageServer);
+    if (m_serverQueue.isEmpty())
+        return 0;
+    m_searchChannel = COMMONUSELIB::makeChannelRecord(channelGuid, 0);
+    m_remoteRecords.clear();
+    m_searchDate = date;
+    searchNextServer();
+    return m_serverQueue.size();
+}
+
+void PlayerBackCore::waitFor(Waiting what)
+{
+    m_waiting = what;
+    if (what == Waiting::Nothing)
+        m_stepTimer.stop();
+    else
+        m_stepTimer.start();
+}
+
+void PlayerBackCore::skipServer()
+{
+    if (!m_serverQueue.isEmpty())
+        m_serverQueue.removeFirst();
+    searchNextServer();
+}
+
+void PlayerBackCore::searchNextServer()
+{
+    while (!m_serverQueue.isEmpty()) {
+        const UServerInfo server = m_serverQueue.first();
+        if (server.type != WindowsStorageServer) {
+            queryLinuxStorage(server);
+            return;
+        }
+        const int started = m_storeConfig->connect(server.ip.toLocal8Bit().constData(), server.port,
+                                                   server.user.toLocal8Bit().constData(),
+                                                   server.password.toLocal8Bit().constData());
+        if (started != 0) {
+            waitFor(Waiting::Connect);
+            return;
+        }
+        // Refused at once.
+        m_serverQueue.removeFirst();
+    }
+    waitFor(Waiting::Nothing);
+    post(RecordListEvent, Qt::NormalEventPriority);
+}
+
+void PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
+{
+    m_storageConfig->connect(1, server.user.toLocal8Bit().constData(),
+                             server.password.toLocal8Bit().constData(),
+                             server.ip.toLocal8Bit().constData(), server.port);
+    m_storageConfig->login();
+    const QByteArray query = linuxStorageQuery(m_searchChannel);
+    const int value = m_storageConfig->queryChannel(query.constData());
+    if (value < 1) {
+        skipServer();
+        return;
+    }
+    playFromServer(server, value);
+}
+
+void PlayerBackCore::playFromServer(const UServerInfo &server, int channelValue)
+{
+    m_serverQueue.removeFirst();
+    setSearchTarget(m_searchDate, storagePlaybackChannel(server, m_searchChannel, channelValue));
+    waitFor(Waiting::Records);
+    checkRecords(m_searchChannel);
+}
+
+void PlayerBackCore::slotStorageServerConnectState(ConnType_t connType, LoginType_t)
+{
+    // A late answer of a step that already timed out is not this step's.
+    if (m_serverQueue.isEmpty() || m_waiting != Waiting::Connect)
+        return;
+    if (connType != CONN_OK) {
+        skipServer();
+        return;
+    }
+    _ST_ChnInfoName request;
+    std::memset(&request, 0, sizeof request);
+    request.info = m_searchChannel;
+    waitFor(Waiting::Index);
+    m_storeConfig->GetRecordIndex(request);
+}
+
+void PlayerBackCore::slotStorageIndexResult(int index)
+{
+    if (m_waiting != Waiting::Index)
+        return;
+    if (m_serverQueue.isEmpty()) {
+        waitFor(Waiting::Nothing);
+        post(RecordListEvent, Qt::NormalEventPriority);
+        return;
+    }
+    if (index == -1) {
+        skipServer();
+        return;
+    }
+    playFromServer(m_serverQueue.first(), index);
+}
+
+void PlayerBackCore::onStepTimeout()
+{
+    const Waiting timedOut = m_waiting;
+    m_waiting = Waiting::Nothing;
+    qWarning("PlayerBackCore: a storage server gave no answer in time; skipped");
+    if (timedOut == Waiting::Records) {
+        // The server already left the queue; its answer is dropped if it comes.
+        m_currentCheck = 0;
+        searchNextServer();
+    } else if (timedOut != Waiting::Nothing) {
+        skipServer();
+    }
+}
+
+void PlayerBackCore::takeRecords(quint64 answer, const QVector<_ST_RemoteVideo> &records)
+{
+    if (answer != m_currentCheck)
+        return; // an earlier search's or a timed-out step's answer
+    m_currentCheck = 0;
+    for (const _ST_RemoteVideo &video : records) {
+        RemoteRecord record;
+        std::memset(&record, 0, sizeof record);
+        record.channel = m_searchChannel;
+        record.video = video;
+        m_remoteRecords.append(record);
+    }
+    qDebug() << "PlayerBackCore::onGetRemoteVideoCallback:" << QDateTime::currentMSecsSinceEpoch();
+    if (m_storageMode) {
+        waitFor(Waiting::Nothing);
+        searchNextServer();
+    } else {
+        post(RecordListEvent, Qt::NormalEventPriority);
+    }
+}
+
+void PlayerBackCore::onGetRemoteVideoCallback(void *, ST_RemoteVideo *records, int count)
+{
+    PlayerBackCore *core = s_instance.load();
+    if (!core)
+        return;
+    const quint64 answer = ++core->m_checkAnswers;
+    QVector<_ST_RemoteVideo> copy;
+    if (records && count > 0)
+        copy = QVector<_ST_RemoteVideo>(records, records + count);
+    QMetaObject::invokeMethod(
+        core, [core, answer, copy] { core->takeRecords(answer, copy); }, Qt::QueuedConnection);
+}
+
+void PlayerBackCore::onPlaybackProgressCallback(void *, int window, unsigned long position,
+                                                unsigned long total)
+{
+    PlayerBackCore *core = s_instance.load();
+    if (!core)
+        return;
+    if (window == core->m_watchedWindow) {
+        if (position == 0 && total == 0) {
+            core->m_playStarted.store(false);
+            core->post(PlayEndedEvent, Qt::LowEventPriority);
+            core->m_progressValid.store(false);
+            core->m_progressTotal.store(0);
+            core->post(ProgressEvent, Qt::LowEventPriority);
+            return;
+        }
+        if (!core->m_playStarted.exchange(true) || position == 0)
+            core->post(PlayStartedEvent, Qt::LowEventPriority);
+    }
+    if (total != 0) {
+        core->m_progressPermille.store(int(quint64(position) * 1000u / total));
+        core->m_progressValid.store(true);
+    } else {
+        core->m_progressValid.store(false);
+    }
+    core->m_progressTotal.store(uint32_t(total));
+    core->post(ProgressEvent, Qt::LowEventPriority);
+}
+
+void PlayerBackCore::onChannelStateCallback(void *, _ST_ChnInfo *, unsigned long state)
+{
+    if (PlayerBackCore *core = s_instance.load())
+        core->post(state & ChannelStateSound ? SoundOnEvent : SoundOffEvent, Qt::LowEventPriority);
+}
+
+void PlayerBackCore::seekToPermille(int value)
+{
+    PlayBackSeekToFrame(
+        static_cast<unsigned long>(quint64(value) * m_progressTotal.load() / 1000u));
+}
+
+} // namespace PELKO_PLAYBACK_MODULE

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <Pelko_playback/pelko_playback_global.h>
+
+#include <pelkodatacenter/datarecords.h>
+#include <serversetup/serversetup.h>
+#include <streamview/streamview.h>
+
+#include <QDir>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+#include <atomic>
+#include <cstdint>
+
+namespace PELKO_PLAYBACK_MODULE {
+
+// One record found on a device or a storage server: the channel to play it
+// from (the device, or the storage server holding it) and the player's record.
+struct RemoteRecord
+{
+    _ST_ChnInfo channel;
+    _ST_RemoteVideo video;
+    char reserved[3];
+};
+static_assert(sizeof(RemoteRecord) == 264, "remote record size");
+
+// Events posted to the receiver; plain QEvents, the receiver reads the core.
+enum PlaybackEventType {
+    SoundOnEvent = 1004,     // channel state with the sound bit set
+    SoundOffEvent = 1005,    // channel state without it
+    PlayEndedEvent = 1010,   // the watched window's playback ended
+    PlayStartedEvent = 1011, // the watched window's playback (re)started
+    RecordListEvent = 1012,  // a device or storage search has its records
+    ProgressEvent = 1013,    // after every progress report
+};
+
+// The playback engine: one process-wide player for the playback page, the
+// record searches (local folder, the channel's device, the storage servers)
+// and the playback progress.
+//
+// Threads: the player and the server library call back on their own threads.
+// Those callbacks only copy what they got, store the progress (atomic members)
+// and queue the rest to the GUI thread, where every step of a search runs.
+// Each RemoteVideoCheck is numbered; an answer to a call that is no longer
+// current (an earlier search, or a step that timed out) is dropped. A storage
+// step not settled within stepTimeout() counts as failed and the chain goes on.
+class PELKO_PLAYBACK_EXPORT PlayerBackCore : public QObject, public CStreamView
+{
+    Q_OBJECT
+
+public:
+    // How long one storage step (connect, index, records) may take.
+    static constexpr int DefaultStepTimeoutMs = 20000;
+    // Port of a storage server's playback service, whatever its own port.
+    static constexpr int StoragePlaybackPort = 9101;
+    static constexpr int WatchedWindow = 1;
+
+    static PlayerBackCore *instance();
+    static void release();
+    ~PlayerBackCore() override;
+
+    void setEventReceiver(QObject *receiver);
+
+    // File names of the channel's local records in the folder, newest first.
+    QStringList searchLocalRecords(const QString &channelGuid, QDir &folder);
+    // The answer comes as RecordListEvent.
+    void searchDeviceRecords(const QString &channelGuid, const QString &date);
+    // The servers still queued after the first step; 0 when there is none
+    // (nothing follows) or every one settled at once (the event is posted).
+    int searchStorageRecords(const QString &channelGuid, const QString &date);
+
+    QList<RemoteRecord> remoteRecords() const { return m_remoteRecords; }
+    void clearRemoteRecords() { m_remoteRecords.clear(); }
+    int playProgress() const { return m_progressPermille.load(); }
+    bool isProgressValid() const { return m_progressValid.load(); }
+    void seekToPermille(int value);
+    void setPlayStarted(bool started) { m_playStarted.store(started); }
+
+    void setStepTimeout(int milliseconds) { m_stepTimer.setInterval(milliseconds); }
+    int stepTimeout() const { return m_stepTimer.interval(); }
+
+    // "<device number>-<channel, two digits at least>-*.mp4".
+    static QString localRecordFilter(const _ST_ChnInfo &channel);
+    // The 244-byte query of a Linux storage server for a channel.
+    static QByteArray linuxStorageQuery(const _ST_ChnInfo &channel);
+    // The channel to play a storage server's record from.
+    static _ST_ChnInfo storagePlaybackChannel(const UServerInfo &server,
+                                              const _ST_ChnInfo &searched, int channelValue);
+
+Q_SIGNALS:
+    void sigStorageServerConnectState(ConnType_t connType, LoginType_t loginType);
+    void sigStorageIndexResult(int index);
+
+public Q_SLOTS:
+    void slotStorageServerConnectState(ConnType_t connType, LoginType_t loginType);
+    void slotStorageIndexResult(int index);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    // The tests stand in for the player's threads and call the callbacks.
+    friend class PlayerBackCoreTest;
+
+    // What the running storage step waits for.
+    enum class Waiting { Nothing, Connect, Index, Records };
+
+    PlayerBackCore();
+    void setSearchTarget(const QString &date, const _ST_ChnInfo &channel);
+    void checkRecords(const _ST_ChnInfo &channel);
+    void searchNextServer();
+    void queryLinuxStorage(const UServerInfo &server);
+    void playFromServer(const UServerInfo &server, int channelValue);
+    void skipServer();
+    void waitFor(Waiting what);
+    void onStepTimeout();
+    void takeRecords(quint64 answer, const QVector<_ST_RemoteVideo> &records);
+    void post(int type, int priority);
+
+    static void onChannelStateCallback(void *user, _ST_ChnInfo *info, unsigned long state);
+    static void onGetRemoteVideoCallback(void *user, ST_RemoteVideo *records, int count);
+    static void onPlaybackProgressCallback(void *user, int window, unsigned long position,
+                                           unsigned long total);
+
+    std::atomic<bool> m_progressValid{false};
+    std::atomic<bool> m_playStarted{false};
+    const int m_watchedWindow = WatchedWindow;
+    std::atomic<int> m_progressPermille{0};
+    std::atomic<uint32_t> m_progressTotal{0};
+    bool m_storageMode = false;
+    QString m_searchDate;
+    _ST_ChnInfo m_searchChannel;
+    QList<RemoteRecord> m_remoteRecords;
+    QList<UServerInfo> m_serverQueue;
+    IStoreConfig *m_storeConfig = nullptr;
+    IStorageConfig *m_storageConfig = nullptr;
+    QPointer<QObject> m_eventReceiver;
+    std::atomic<bool> m_hasReceiver{false};
+
+    // RemoteVideoCheck calls made (GUI thread) and answers seen (player thread);
+    // the call whose answer is awaited, 0 for none.
+    quint64 m_checkCalls = 0;
+    std::atomic<quint64> m_checkAnswers{0};
+    quint64 m_currentCheck = 0;
+    Waiting m_waiting = Waiting::Nothing;
+    QTimer m_stepTimer;
+};
+
+} // namespace PELKO_PLAYBACK_MODULE

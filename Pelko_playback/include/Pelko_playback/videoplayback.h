@@ -1,0 +1,132 @@
+#pragma once
+
+#include <Pelko_playback/pelko_playback_global.h>
+
+#include <Pelko_commonUseLib/areatree.h>
+#include <streamview/streamview.h>
+
+#include <QMap>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTreeWidgetItem;
+
+namespace PELKO_PLAYBACK_MODULE {
+
+class CalendarWidget;
+class FullScreenVideoBackPanel;
+class PlaySpeedCtrl;
+class SearchResultList;
+class VideoBackPanel;
+
+// The camera tree of the playback page.
+class PELKO_PLAYBACK_EXPORT CameraTree : public COMMONUSELIB::AreaWithChannelTree
+{
+public:
+    using COMMONUSELIB::AreaWithChannelTree::AreaWithChannelTree;
+};
+
+// The control state of one player window.
+struct WindowPlayState
+{
+    bool paused = true;
+    int progress = 0;   // per mille
+    int speedLevel = 2; // 0 = 1/4x ... 2 = 1x ... 4 = 4x
+    bool muted = false;
+};
+
+// The playback page: pick a channel and a day, search the records locally, on
+// the device or on the storage servers, and play one.
+class PELKO_PLAYBACK_EXPORT VideoPlayBack : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VideoPlayBack(QWidget *parent = nullptr);
+    ~VideoPlayBack() override;
+
+    // The state of a window; the default for a window never used.
+    WindowPlayState windowState(int window) const { return m_windowStates.value(window); }
+
+public Q_SLOTS:
+    void slotPointBtnClicked(bool checked);
+    void slotResultBtnClicked(bool checked);
+    void slotSearchBtnClicked();
+    void slotSearchVideo(QTreeWidgetItem *item, int index);
+    void slotPlaybackVideo(QString name);
+    void slotRemotePlaybackVideo(ST_RemoteVideo *info, ST_ChnInfo *channelInfo);
+    void slotPlayClicked(bool flag);
+    void slotStopClicked();
+    void slotPlaySpeedChanged(int speed);
+    void slotPlaySigleFrame();
+    void slotChangeCurrentState(bool flag);
+    void slotChangePlayProcess(int process);
+    void slotShowFullScreen();
+    void slotEscReleased();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void customEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildForm();
+    void showCameraPanel(bool show);
+    void setPlayControlsEnabled(bool on);
+    void setPlayIcon(bool paused);
+    void placeSeparators();
+    int selectedWindow() const;
+    void setSelectedState(bool paused, int progress, bool muted);
+    WindowPlayState &selectedState();
+
+    bool m_sliderPressed = false;
+    QRect m_savedPanelGeometry;
+    QMap<int, WindowPlayState> m_windowStates;
+    QWidget *m_separators[4] = {};
+
+    QPushButton *m_pointBtn = nullptr;
+    QWidget *m_pointBox = nullptr;
+    CameraTree *m_cameraBox = nullptr;
+    CalendarWidget *m_calendar = nullptr;
+    QPushButton *m_resultBtn = nullptr;
+    QWidget *m_resultBox = nullptr;
+    QLineEdit *m_searchLineEdit = nullptr;
+    SearchResultList *m_resultList = nullptr;
+    VideoBackPanel *m_viewbackPanel = nullptr;
+    QWidget *m_processPanel = nullptr;
+    QSlider *m_slider = nullptr;
+    QWidget *m_viewCtrlPanel = nullptr;
+    PlaySpeedCtrl *m_speedCtrl = nullptr;
+    QPushButton *m_stopBtn = nullptr;
+    QPushButton *m_playBtn = nullptr;
+    QPushButton *m_sigleFrameBtn = nullptr;
+    QPushButton *m_muteBtn = nullptr;
+    QPushButton *m_fullScreenBtn = nullptr;
+    QWidget *m_progressCtrlPanel = nullptr;
+};
+
+// The module's exported page, which the workspace's playback tab holds.
+class PELKO_PLAYBACK_EXPORT Pelko_playback : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Pelko_playback(QWidget *parent = nullptr);
+    ~Pelko_playback() override;
+
+    // The main window moved: the video follows.
+    void WindowMoved();
+
+private:
+    VideoPlayBack *m_page;
+};
+
+} // namespace PELKO_PLAYBACK_MODULE
