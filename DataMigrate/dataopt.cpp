@@ -401,10 +401,10 @@ int GroupOpt::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count
     return 0;
 }
 
-int GroupOpt::OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *record)
+int GroupOpt::OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *)
 {
-    if (result >= 0 && record)
-        AppendGroupChannel(*record);
+    // An import needs only the answer: an export reads the placements anew,
+    // and keeping each here would cost the store's worker a copy per line.
     Answer(sid, result);
     return 0;
 }
