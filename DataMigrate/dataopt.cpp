@@ -98,17 +98,6 @@ bool DataOptBase::Pend(int sid, std::string message)
     return m_pending.size() < kQueueLimit || Settle();
 }
 
-bool DataOptBase::WriteChecked(DataTextFile &file, const std::string &line,
-                               const std::string &fault, const std::string &record) const
-{
-    if (!fault.empty()) {
-        Fail(record + " not exported: " + fault);
-        return false;
-    }
-    file.WriteLine(line);
-    return true;
-}
-
 // ---- DeviceOpt ----
 
 void DeviceOpt::Init(IBizPelko *root)
@@ -121,9 +110,13 @@ bool DeviceOpt::ExportTo(DataTextFile &file)
 {
     bool ok = true;
     for (const tabDEVICEINFO &device : m_devices)
-        ok = WriteChecked(file, FormatDeviceLine(device, LineForm::File), DeviceLineFault(device),
-                          "device \"" + FieldText(device.name) + "\" (number \"" +
-                              FieldText(device.devnum) + "\")") &&
+        ok = WriteChecked(
+                 file, DeviceLineFault(device),
+                 [&] { return FormatDeviceLine(device, LineForm::File); },
+                 [&] {
+                     return "device \"" + FieldText(device.name) + "\" (number \"" +
+                            FieldText(device.devnum) + "\")";
+                 }) &&
              ok;
     return ok;
 }
@@ -176,6 +169,11 @@ const tabDEVICEINFO *DeviceOpt::FindDeviceByNumber(const std::string &devnum) co
 
 const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int channum) const
 {
+    if (m_channelByKey.empty()) {
+        for (std::size_t i = 0; i < m_channels.size(); ++i)
+            m_channelByKey.emplace(
+                ChannelKey(FieldText(m_channels[i].devguid), m_channels[i].channum), i);
+    }
     const auto it = m_channelByKey.find(ChannelKey(devguid, channum));
     return it == m_channelByKey.end() ? nullptr : &m_channels[it->second];
 }
@@ -243,8 +241,6 @@ int DeviceOpt::OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, 
         m_channels.push_back(records[i]);
         tabCHANNELINFO &copy = m_channels.back();
         CopyField(copy.channame, NameFromStore(copy.channame));
-        m_channelByKey.emplace(ChannelKey(FieldText(copy.devguid), copy.channum),
-                               m_channels.size() - 1);
     }
     Answer(sid, result);
     return 0;
@@ -262,8 +258,9 @@ bool GroupOpt::ExportTo(DataTextFile &file)
 {
     bool ok = true;
     for (const tabREGIONINFO &group : m_groups)
-        ok = WriteChecked(file, FieldText(group.name), GroupLineFault(group),
-                          "group \"" + FieldText(group.name) + "\"") &&
+        ok = WriteChecked(
+                 file, GroupLineFault(group), [&] { return FieldText(group.name); },
+                 [&] { return "group \"" + FieldText(group.name) + "\""; }) &&
              ok;
     return ok;
 }
@@ -273,11 +270,14 @@ bool GroupOpt::ExportChannelsTo(DataTextFile &file)
     bool ok = true;
     for (const tabREGIONCHANNELINFO &record : m_groupChannels) {
         const tabREGIONINFO *group = FindGroupByGuid(FieldText(record.regguid));
-        ok = WriteChecked(file, FormatGroupChannelLine(record, group),
-                          GroupChannelLineFault(record, group),
-                          "group channel \"" + FieldText(record.name) + "\" (device \"" +
-                              FieldText(record.devnum) + "\" channel " +
-                              std::to_string(record.channum) + ")") &&
+        ok = WriteChecked(
+                 file, GroupChannelLineFault(record, group),
+                 [&] { return FormatGroupChannelLine(record, group); },
+                 [&] {
+                     return "group channel \"" + FieldText(record.name) + "\" (device \"" +
+                            FieldText(record.devnum) + "\" channel " +
+                            std::to_string(record.channum) + ")";
+                 }) &&
              ok;
     }
     return ok;

@@ -69,10 +69,18 @@ protected:
     std::string NameToStore(const std::string &name) const;
     void Print(const std::string &text) const;
     void Fail(const std::string &message) const;
-    // Writes `line` unless `fault` says it would not read back; false after
-    // naming `record` on stderr then.
-    bool WriteChecked(DataTextFile &file, const std::string &line, const std::string &fault,
-                      const std::string &record) const;
+    // Writes the text `line()` makes unless `fault` says it would not read
+    // back; false after naming the record (`record()`) on stderr then.
+    template <typename Line, typename Record>
+    bool WriteChecked(DataTextFile &file, const std::string &fault, Line line, Record record) const
+    {
+        if (!fault.empty()) {
+            Fail(record() + " not exported: " + fault);
+            return false;
+        }
+        file.WriteLine(line());
+        return true;
+    }
 
     MigrateContext &m_context;
 
@@ -148,7 +156,8 @@ private:
     // First device of a number, first channel of a device and number: group
     // channel lines are resolved by these, so a large import stays linear.
     std::unordered_map<std::string, std::size_t> m_deviceByNumber;
-    std::unordered_map<std::string, std::size_t> m_channelByKey;
+    // Built by the first look-up: an export never needs it.
+    mutable std::unordered_map<std::string, std::size_t> m_channelByKey;
 };
 
 // Groups (areas) and the channels placed in them.
