@@ -87,7 +87,7 @@ protected:
 private:
     // Lines queued before waiting: enough for the store's batches, few enough
     // that sequence numbers (16 bits) stay unique among them.
-    static constexpr std::size_t kQueueLimit = 4096;
+    static constexpr std::size_t kQueueLimit = 16384;
     static constexpr int kNotSent = -1;
     static constexpr int kSkipped = -2;
 
