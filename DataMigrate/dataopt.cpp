@@ -19,12 +19,45 @@ std::string Result(int result)
 
 // ---- DataOptBase ----
 
-void DataOptBase::Answer(int result)
+void DataOptBase::Answer(int sid, int result)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_result = result;
-    m_answered = true;
-    m_ready.notify_one();
+    m_results[sid] = result;
+    if (--m_outstanding == 0)
+        m_ready.notify_one();
+}
+
+int DataOptBase::WaitFor(int sid)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ready.wait(lock, [this] { return m_outstanding == 0; });
+    const auto it = m_results.find(sid);
+    // Every sent request is answered once; an answer that is not there is
+    // a failure all the same.
+    if (it == m_results.end())
+        return -1;
+    const int result = it->second;
+    m_results.erase(it);
+    return result;
+}
+
+bool DataOptBase::Settle()
+{
+    bool ok = true;
+    for (const Pending &pending : m_pending) {
+        if (pending.sid == kSkipped) {
+            Fail(pending.message);
+            ok = false;
+            continue;
+        }
+        const int result = pending.sid == kNotSent ? -1 : WaitFor(pending.sid);
+        if (result < 0) {
+            Fail(pending.message + Result(result));
+            ok = false;
+        }
+    }
+    m_pending.clear();
+    return ok;
 }
 
 std::string DataOptBase::NameFromStore(const char *name) const
@@ -54,21 +87,15 @@ void DataOptBase::Fail(const std::string &message) const
     std::fprintf(m_context.err, "DataMigrate: %s\n", message.c_str());
 }
 
-bool DataOptBase::Skip(const std::string &where, const std::string &why) const
+bool DataOptBase::Skip(const std::string &where, const std::string &why)
 {
-    Fail(where + " skipped: " + why);
-    return false;
+    return Pend(kSkipped, where + " skipped: " + why);
 }
 
-bool DataOptBase::WriteChecked(DataTextFile &file, const std::string &line,
-                               const std::string &fault, const std::string &record) const
+bool DataOptBase::Pend(int sid, std::string message)
 {
-    if (!fault.empty()) {
-        Fail(record + " not exported: " + fault);
-        return false;
-    }
-    file.WriteLine(line);
-    return true;
+    m_pending.push_back({sid, std::move(message)});
+    return m_pending.size() < kQueueLimit || Settle();
 }
 
 // ---- DeviceOpt ----
@@ -83,9 +110,13 @@ bool DeviceOpt::ExportTo(DataTextFile &file)
 {
     bool ok = true;
     for (const tabDEVICEINFO &device : m_devices)
-        ok = WriteChecked(file, FormatDeviceLine(device, LineForm::File), DeviceLineFault(device),
-                          "device \"" + FieldText(device.name) + "\" (number \"" +
-                              FieldText(device.devnum) + "\")") &&
+        ok = WriteChecked(
+                 file, DeviceLineFault(device),
+                 [&] { return FormatDeviceLine(device, LineForm::File); },
+                 [&] {
+                     return "device \"" + FieldText(device.name) + "\" (number \"" +
+                            FieldText(device.devnum) + "\")";
+                 }) &&
              ok;
     return ok;
 }
@@ -99,16 +130,13 @@ bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
     if (!ParseDeviceLine(line, device, error))
         return Skip(where, error);
     const std::string name = NameToStore(FieldText(device.name));
-    const int result = RequestAndWait([&] {
-        return m_device->Add(name.c_str(), device.devnum, device.user, device.pwd, device.ip,
-                             device.port, device.chcount, 0, device.type);
-    });
     Print(FormatDeviceLine(device, LineForm::Console) + "\r\n");
-    if (result < 0) {
-        Fail(where + ": device \"" + FieldText(device.name) + "\" was not added" + Result(result));
-        return false;
-    }
-    return true;
+    return Queue(
+        [&] {
+            return m_device->Add(name.c_str(), device.devnum, device.user, device.pwd, device.ip,
+                                 device.port, device.chcount, 0, device.type);
+        },
+        where + ": device \"" + FieldText(device.name) + "\" was not added");
 }
 
 void DeviceOpt::ClearRecords()
@@ -141,6 +169,11 @@ const tabDEVICEINFO *DeviceOpt::FindDeviceByNumber(const std::string &devnum) co
 
 const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int channum) const
 {
+    if (m_channelByKey.empty()) {
+        for (std::size_t i = 0; i < m_channels.size(); ++i)
+            m_channelByKey.emplace(
+                ChannelKey(FieldText(m_channels[i].devguid), m_channels[i].channum), i);
+    }
     const auto it = m_channelByKey.find(ChannelKey(devguid, channum));
     return it == m_channelByKey.end() ? nullptr : &m_channels[it->second];
 }
@@ -165,11 +198,11 @@ void DeviceOpt::ClearChannels()
     m_channelByKey.clear();
 }
 
-int DeviceOpt::OnDeviceAdd(int, int result, tabDEVICEINFO *record)
+int DeviceOpt::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)
 {
     if (result >= 0 && record)
         AppendDevice(*record);
-    Answer(result);
+    Answer(sid, result);
     return 0;
 }
 
@@ -183,7 +216,7 @@ int DeviceOpt::OnDeviceDelete(int, int)
     return 0;
 }
 
-int DeviceOpt::OnDeviceGet(int, int result, tabDEVICEINFO *records, int count)
+int DeviceOpt::OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count)
 {
     ClearDevices();
     Print("Load device info..\r\n");
@@ -194,11 +227,11 @@ int DeviceOpt::OnDeviceGet(int, int result, tabDEVICEINFO *records, int count)
         Print(FormatDeviceLine(m_devices.back(), LineForm::Console) + "\r\n\r\n");
     }
     Print("Load " + std::to_string(count) + " device info completed\r\n");
-    Answer(result);
+    Answer(sid, result);
     return 0;
 }
 
-int DeviceOpt::OnDeviceChannelGet(int, int result, tabCHANNELINFO *records, int count)
+int DeviceOpt::OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, int count)
 {
     ClearChannels();
     if (result < 0 || !records)
@@ -208,10 +241,8 @@ int DeviceOpt::OnDeviceChannelGet(int, int result, tabCHANNELINFO *records, int 
         m_channels.push_back(records[i]);
         tabCHANNELINFO &copy = m_channels.back();
         CopyField(copy.channame, NameFromStore(copy.channame));
-        m_channelByKey.emplace(ChannelKey(FieldText(copy.devguid), copy.channum),
-                               m_channels.size() - 1);
     }
-    Answer(result);
+    Answer(sid, result);
     return 0;
 }
 
@@ -227,8 +258,9 @@ bool GroupOpt::ExportTo(DataTextFile &file)
 {
     bool ok = true;
     for (const tabREGIONINFO &group : m_groups)
-        ok = WriteChecked(file, FieldText(group.name), GroupLineFault(group),
-                          "group \"" + FieldText(group.name) + "\"") &&
+        ok = WriteChecked(
+                 file, GroupLineFault(group), [&] { return FieldText(group.name); },
+                 [&] { return "group \"" + FieldText(group.name) + "\""; }) &&
              ok;
     return ok;
 }
@@ -238,11 +270,14 @@ bool GroupOpt::ExportChannelsTo(DataTextFile &file)
     bool ok = true;
     for (const tabREGIONCHANNELINFO &record : m_groupChannels) {
         const tabREGIONINFO *group = FindGroupByGuid(FieldText(record.regguid));
-        ok = WriteChecked(file, FormatGroupChannelLine(record, group),
-                          GroupChannelLineFault(record, group),
-                          "group channel \"" + FieldText(record.name) + "\" (device \"" +
-                              FieldText(record.devnum) + "\" channel " +
-                              std::to_string(record.channum) + ")") &&
+        ok = WriteChecked(
+                 file, GroupChannelLineFault(record, group),
+                 [&] { return FormatGroupChannelLine(record, group); },
+                 [&] {
+                     return "group channel \"" + FieldText(record.name) + "\" (device \"" +
+                            FieldText(record.devnum) + "\" channel " +
+                            std::to_string(record.channum) + ")";
+                 }) &&
              ok;
     }
     return ok;
@@ -252,13 +287,9 @@ bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
 {
     const tabREGIONINFO group = ParseGroupLine(line);
     const std::string name = NameToStore(FieldText(group.name));
-    const int result = RequestAndWait([&] { return m_region->Add(name.c_str(), "", 0, ""); });
     Print(FieldText(group.name) + "\r\n");
-    if (result < 0) {
-        Fail(where + ": group \"" + FieldText(group.name) + "\" was not added" + Result(result));
-        return false;
-    }
-    return true;
+    return Queue([&] { return m_region->Add(name.c_str(), "", 0, ""); },
+                 where + ": group \"" + FieldText(group.name) + "\" was not added");
 }
 
 bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &where,
@@ -272,16 +303,12 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &whe
     if (!ParseGroupChannelLine(line, lookup, record, error))
         return Skip(where, error);
     const std::string name = NameToStore(FieldText(record.name));
-    const int result = RequestAndWait(
-        [&] { return m_region->ChannelAdd(record.regguid, record.changuid, name.c_str()); });
     const std::string printed =
         FormatGroupChannelLine(record, FindGroupByGuid(FieldText(record.regguid)));
     Print(printed + "\r\n");
-    if (result < 0) {
-        Fail(where + ": group channel \"" + printed + "\" was not added" + Result(result));
-        return false;
-    }
-    return true;
+    return Queue(
+        [&] { return m_region->ChannelAdd(record.regguid, record.changuid, name.c_str()); },
+        where + ": group channel \"" + printed + "\" was not added");
 }
 
 void GroupOpt::ClearRecords()
@@ -341,11 +368,11 @@ void GroupOpt::ClearGroups()
     m_groupByGuid.clear();
 }
 
-int GroupOpt::OnRegionAdd(int, int result, tabREGIONINFO *record)
+int GroupOpt::OnRegionAdd(int sid, int result, tabREGIONINFO *record)
 {
     if (result >= 0 && record)
         AppendGroup(*record);
-    Answer(result);
+    Answer(sid, result);
     return 0;
 }
 
@@ -359,7 +386,7 @@ int GroupOpt::OnRegionDelete(int, int)
     return 0;
 }
 
-int GroupOpt::OnRegionGet(int, int result, tabREGIONINFO *records, int count)
+int GroupOpt::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count)
 {
     ClearGroups();
     Print("Load group info..\r\n");
@@ -370,15 +397,15 @@ int GroupOpt::OnRegionGet(int, int result, tabREGIONINFO *records, int count)
         Print(FieldText(m_groups.back().name) + "\r\n\r\n");
     }
     Print("Load " + std::to_string(count) + " group info completed\r\n");
-    Answer(result);
+    Answer(sid, result);
     return 0;
 }
 
-int GroupOpt::OnRegionChannelAdd(int, int result, tabREGIONCHANNELINFO *record)
+int GroupOpt::OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *)
 {
-    if (result >= 0 && record)
-        AppendGroupChannel(*record);
-    Answer(result);
+    // An import needs only the answer: an export reads the placements anew,
+    // and keeping each here would cost the store's worker a copy per line.
+    Answer(sid, result);
     return 0;
 }
 
@@ -392,7 +419,7 @@ int GroupOpt::OnRegionChannelDelete(int, int)
     return 0;
 }
 
-int GroupOpt::OnRegionChannelGet(int, int result, tabREGIONCHANNELINFO *records, int count)
+int GroupOpt::OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count)
 {
     m_groupChannels.clear();
     Print("Load group channel info..\r\n");
@@ -405,6 +432,6 @@ int GroupOpt::OnRegionChannelGet(int, int result, tabREGIONCHANNELINFO *records,
         Print(FormatGroupChannelLine(copy, FindGroupByGuid(FieldText(copy.regguid))) + "\r\n\r\n");
     }
     Print("Load " + std::to_string(count) + " group channel info completed\r\n");
-    Answer(result);
+    Answer(sid, result);
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include "datatextfile.h"
 #include "migrateformat.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -20,8 +20,11 @@ struct MigrateContext
     std::FILE *err = stderr;
 };
 
-// A data object: sends one request at a time to the client library and waits
-// until its sink has handled the answer on a library thread.
+// A data object: queues requests to the client library and waits for the
+// answers its sink hands over on a library thread. An import queues a whole
+// stretch of lines before it waits, so the store writes them in a few
+// transactions instead of one each; what went wrong is reported afterwards, in
+// line order.
 class DataOptBase
 {
 public:
@@ -32,48 +35,91 @@ public:
     // Writes every record whose line reads back whole; false after naming the
     // others on stderr.
     virtual bool ExportTo(DataTextFile &file) = 0;
-    // False after reporting on stderr a line that was skipped or a record the
-    // store did not add; `where` names the line in those reports. A blank line
-    // carries no record and is passed over.
+    // Queues the line's record. A line that is skipped or a record the store
+    // does not add is reported on stderr, naming the line by `where`, when the
+    // queued lines are settled; false then. A blank line carries no record and
+    // is passed over.
     virtual bool ImportLine(const std::string &line, const std::string &where) = 0;
     virtual void ClearRecords() = 0;
+    // Waits for every queued line's answer and reports the failures in line
+    // order; false when there was one.
+    bool Settle();
 
 protected:
     // Sends through `send` (which returns the sequence number or -1) and waits
     // for the answer. Returns the sink's result, or -1 when nothing was sent.
     template <typename Send> int RequestAndWait(Send send)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_answered = false;
-        }
-        if (send() < 0)
-            return -1;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_ready.wait(lock, [this] { return m_answered; });
-        return m_result;
+        const int sid = SendCounted(send);
+        return sid < 0 ? -1 : WaitFor(sid);
     }
+    // Sends through `send` without waiting; `failure` names the line and its
+    // record when the store does not add it. True unless this filled the
+    // queue and settling it found a failure.
+    template <typename Send> bool Queue(Send send, std::string failure)
+    {
+        return Pend(SendCounted(send), std::move(failure));
+    }
+    // Reports the line as skipped when the queue is settled; true until then.
+    bool Skip(const std::string &where, const std::string &why);
     // The sink's very last step.
-    void Answer(int result);
+    void Answer(int sid, int result);
     // Names pass through the mode's conversion on the way in and out.
     std::string NameFromStore(const char *name) const;
     std::string NameToStore(const std::string &name) const;
     void Print(const std::string &text) const;
     void Fail(const std::string &message) const;
-    // Reports a line that is not imported; always false.
-    bool Skip(const std::string &where, const std::string &why) const;
-    // Writes `line` unless `fault` says it would not read back; false after
-    // naming `record` on stderr then.
-    bool WriteChecked(DataTextFile &file, const std::string &line, const std::string &fault,
-                      const std::string &record) const;
+    // Writes the text `line()` makes unless `fault` says it would not read
+    // back; false after naming the record (`record()`) on stderr then.
+    template <typename Line, typename Record>
+    bool WriteChecked(DataTextFile &file, const std::string &fault, Line line, Record record) const
+    {
+        if (!fault.empty()) {
+            Fail(record() + " not exported: " + fault);
+            return false;
+        }
+        file.WriteLine(line());
+        return true;
+    }
 
     MigrateContext &m_context;
 
 private:
+    // Lines queued before waiting: enough for the store's batches, few enough
+    // that sequence numbers (16 bits) stay unique among them.
+    static constexpr std::size_t kQueueLimit = 16384;
+    static constexpr int kNotSent = -1;
+    static constexpr int kSkipped = -2;
+
+    struct Pending
+    {
+        int sid;             // or kNotSent, or kSkipped: reported as it is
+        std::string message; // the result is added to it
+    };
+
+    template <typename Send> int SendCounted(Send send)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_outstanding;
+        }
+        const int sid = send();
+        if (sid < 0) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_outstanding;
+        }
+        return sid < 0 ? kNotSent : sid;
+    }
+    // Adds a line to the queue; settles it once it is full.
+    bool Pend(int sid, std::string message);
+    // Waits until every sent request is answered, then takes `sid`'s result.
+    int WaitFor(int sid);
+
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    bool m_answered = false;
-    int m_result = 0;
+    int m_outstanding = 0;
+    std::unordered_map<int, int> m_results; // sid -> result
+    std::vector<Pending> m_pending;
 };
 
 // Devices and the channels of all devices.
@@ -110,7 +156,8 @@ private:
     // First device of a number, first channel of a device and number: group
     // channel lines are resolved by these, so a large import stays linear.
     std::unordered_map<std::string, std::size_t> m_deviceByNumber;
-    std::unordered_map<std::string, std::size_t> m_channelByKey;
+    // Built by the first look-up: an export never needs it.
+    mutable std::unordered_map<std::string, std::size_t> m_channelByKey;
 };
 
 // Groups (areas) and the channels placed in them.

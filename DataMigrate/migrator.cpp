@@ -90,6 +90,10 @@ bool Migrator::ImportFromFile(const std::string &path)
         ++number;
         const std::string where = "\"" + path + "\" line " + std::to_string(number);
         Print("\r\n");
+        // A marker ends a stretch of queued lines: the next section builds on
+        // what the store added.
+        if (IsSectionMarker(line))
+            ok = SettleQueued() && ok;
         if (line == kDeviceStart) {
             Print("Start import devie info to db.\r\n");
             m_devices.ClearRecords();
@@ -120,8 +124,15 @@ bool Migrator::ImportFromFile(const std::string &path)
             ok = m_groups.ImportChannelLine(line, where, *this) && ok;
         }
     }
+    ok = SettleQueued() && ok;
     file.Close(error);
     return ok;
+}
+
+bool Migrator::SettleQueued()
+{
+    const bool devices = m_devices.Settle();
+    return m_groups.Settle() && devices;
 }
 
 bool Migrator::CheckSections(DataTextFile &file, const std::string &path, std::string &error)

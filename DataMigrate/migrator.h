@@ -23,6 +23,8 @@ public:
 private:
     // False, with `error` set, when a section of the file has no end marker.
     static bool CheckSections(DataTextFile &file, const std::string &path, std::string &error);
+    // Waits for the queued lines and reports their failures; false when there was one.
+    bool SettleQueued();
     const tabREGIONINFO *FindGroupByName(const std::string &name) const override;
     const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const override;
     const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const override;

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,8 +124,19 @@ double RawImport(const std::string &dbPath, const std::string &filePath)
                                           "chan_guid,name) VALUES (?,?,?)");
     std::map<std::string, std::string> groups;   // name -> guid
     std::map<std::string, std::string> channels; // device number '-' channel -> guid
-    int section = 0, counter = 0;
-    auto guid = [&counter] { return "00000000-0000-4000-8000-" + std::to_string(++counter); };
+    int section = 0;
+    // Keys as the store makes them: random version-4 guids, which land all
+    // over the primary-key indexes where counted keys would only append.
+    std::mt19937_64 random{std::random_device{}()};
+    auto guid = [&random] {
+        const std::uint64_t high = (random() & ~0xf000ULL) | 0x4000ULL;
+        const std::uint64_t low = (random() & ~(3ULL << 62)) | (2ULL << 62);
+        char text[37];
+        std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", unsigned(high >> 32),
+                      unsigned(high >> 16) & 0xffffu, unsigned(high) & 0xffffu, unsigned(low >> 48),
+                      static_cast<unsigned long long>(low & 0xffffffffffffULL));
+        return std::string(text);
+    };
     Exec(db, "BEGIN");
     std::string line;
     while (std::getline(in, line)) {

@@ -110,7 +110,7 @@ public:
     static constexpr int kIdleWaitMs = 10000;
     // Most operations run in one batch: bounds how long the first of them waits
     // for its result.
-    static constexpr size_t kBatchLimit = 1024;
+    static constexpr size_t kBatchLimit = 4096;
 
 private:
     void WorkerMain();

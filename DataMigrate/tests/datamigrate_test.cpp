@@ -1,8 +1,8 @@
 // The built tool run as a process in a folder of its own, against the real
 // client library and its local store.
 
-#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include "migrateprocess.h"
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
 #include <gtest/gtest.h>
 
@@ -552,6 +552,46 @@ TEST_F(DataMigrateTest, reportsEachSkippedLineByItsNumber)
     EXPECT_EQ(install.ReadFile("out.txt"),
               MigrationFile({kZedDeviceOut}, {"Zone"},
                             {"Zone                |D904                |2 |ok                  "}));
+}
+
+// Lines are queued to the store a long stretch at a time; what went wrong is
+// still reported in line order, across more lines than one stretch holds.
+TEST_F(DataMigrateTest, reportsSkippedAndRefusedLinesInLineOrderAcrossALongSection)
+{
+    std::vector<std::string> lines = {"[deviceinfo start]",
+                                      kZedDevice,
+                                      "[deviceinfo end]",
+                                      "[groupinfo start]",
+                                      "Zone",
+                                      "[groupinfo end]",
+                                      "[groupchannelinfo start]",
+                                      "Zone|D904|1|first"};
+    const std::string at = "DataMigrate: \"" + install.PathOf("in.txt") + "\" line ";
+    std::string expected;
+    for (int i = 0; i < 9000; ++i) {
+        const std::string number = std::to_string(lines.size() + 1);
+        if (i % 1000 == 999) {
+            lines.push_back("Zone|D999|1|x");
+            expected += at + number + " skipped: no device \"D999\"\n";
+        } else {
+            lines.push_back("Zone|D904|1|again");
+            expected += at + number +
+                        ": group channel \"Zone                |D904                |1 |again     "
+                        "          \" was not added (result -2)\n";
+        }
+    }
+    lines.push_back("Zone|D904|2|last");
+    lines.push_back("[groupchannelinfo end]");
+    install.WriteFile("in.txt", Lines(lines));
+    const auto run = install.Run({"in", install.PathOf("in.txt")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, expected);
+
+    ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
+    EXPECT_EQ(install.ReadFile("out.txt"),
+              MigrationFile({kZedDeviceOut}, {"Zone"},
+                            {"Zone                |D904                |1 |first               ",
+                             "Zone                |D904                |2 |last                "}));
 }
 
 TEST_F(DataMigrateTest, exportLeavesOutAndNamesRecordsThatWouldNotReadBack)

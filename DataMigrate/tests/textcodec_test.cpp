@@ -69,6 +69,13 @@ TEST(TextCodec, keepsInvalidInput)
     std::string badGbk = "a\x81"; // lead byte without its trail
     AnsiToUtf8(badGbk);
     EXPECT_EQ(badGbk, "a\x81");
+
+    // A failed conversion leaves nothing behind for the next one.
+    std::string text = kGbkName;
+    AnsiToUtf8(text);
+    EXPECT_EQ(text, kUtf8Name);
+    Utf8ToAnsi(text);
+    EXPECT_EQ(text, kGbkName);
 }
 
 TEST(TextCodec, cutsOnlyBetweenCharacters)
