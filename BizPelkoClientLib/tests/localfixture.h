@@ -36,7 +36,12 @@ private:
 // rows or prepare a state the library must cope with.
 class StoreProbe {
 public:
-    explicit StoreProbe(const std::string& file) { sqlite3_open(file.c_str(), &m_db); }
+    explicit StoreProbe(const std::string& file)
+    {
+        sqlite3_open(file.c_str(), &m_db);
+        // The library's worker may still be finishing its batch's commit.
+        sqlite3_busy_timeout(m_db, 10000);
+    }
     ~StoreProbe() { sqlite3_close(m_db); }
     int exec(const std::string& sql)
     {
