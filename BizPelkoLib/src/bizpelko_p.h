@@ -62,7 +62,9 @@ int callEventCallback(int sid, int number, void *record);
 // ---- Reply handlers ----------------------------------------------------------
 
 struct HandlerEntry;
-using ReplyHandler = int (*)(const HandlerEntry &entry, cJSON *reply);
+// A handler may free the reply tree early (and null the pointer); the
+// dispatcher frees whatever is left.
+using ReplyHandler = int (*)(const HandlerEntry &entry, cJSON *&reply);
 
 struct ItemLayout;
 
@@ -105,6 +107,11 @@ public:
     // Takes n bytes written at writePointer() and dispatches every complete line.
     Result commit(size_t n);
     void clear();
+    // True while the buffer is larger than its first size.
+    bool holdsSpare() const { return m_capacity > m_initial; }
+    // Gives back what a very large reply needed, once nothing is left of it:
+    // kept until then, so that a run of large replies reuses warm memory.
+    void releaseSpare();
 
 private:
     Result dispatchLine(char *line, size_t length);

@@ -88,13 +88,16 @@ ReplyDispatcher::Result ReplyDispatcher::commit(size_t n)
         std::memmove(m_buffer, m_buffer + start, rest);
     m_count = rest;
     m_scanned = rest; // every byte left has been searched (a trailing "\r" is looked at again)
+    return Ok;
+}
+
+void ReplyDispatcher::releaseSpare()
+{
     if (m_count == 0 && m_capacity > m_initial) {
-        // Give back what one very large reply needed.
         std::free(m_buffer);
         m_buffer = nullptr;
         m_capacity = 0;
     }
-    return Ok;
 }
 
 void ReplyDispatcher::clear()
@@ -115,11 +118,9 @@ ReplyDispatcher::Result ReplyDispatcher::dispatchLine(char *line, size_t length)
         return ProtocolFailure;
     Result result = ProtocolFailure;
     const cJSON *rid = cJSON_IsObject(reply) ? cJSON_GetObjectItem(reply, "rid") : nullptr;
-    if (rid) {
-        const HandlerEntry *entry = findHandler(jsonInt(rid));
-        if (entry && entry->handler(*entry, reply) == 0)
-            result = Ok;
-    }
+    const HandlerEntry *entry = rid ? findHandler(jsonInt(rid)) : nullptr;
+    if (entry && entry->handler(*entry, reply) == 0)
+        result = Ok;
     cJSON_Delete(reply);
     return result;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace bizpelko {
 
@@ -75,15 +76,44 @@ bool keyWanted(const char *key, const char *const *only)
     return false;
 }
 
-// Fills one item; false when a required key is missing (a text key holding
-// something other than a string counts as missing).
+// The most fields of any item layout (checked where the layouts are made).
+constexpr size_t kMaxFields = 16;
+
+// The value of each field of the layout: the first member whose key matches
+// case-insensitively, as cJSON_GetObjectItem finds it, in one walk over the
+// members. Servers send the keys in the layout's order, so the field after
+// the last one found is tried first.
+void findFields(const ItemLayout &layout, const cJSON *from, const cJSON **values)
+{
+    std::fill(values, values + layout.count, nullptr);
+    size_t next = 0;
+    for (const cJSON *member = from->child; member; member = member->next) {
+        if (!member->string)
+            continue;
+        size_t i = next;
+        for (size_t tried = 0; tried < layout.count; ++tried) {
+            if (strcasecmp(member->string, layout.fields[i].key) == 0) {
+                if (!values[i])
+                    values[i] = member;
+                next = i + 1 == layout.count ? 0 : i + 1;
+                break;
+            }
+            i = i + 1 == layout.count ? 0 : i + 1;
+        }
+    }
+}
+
+// Fills one zeroed item; false when a required key is missing (a text key
+// holding something other than a string counts as missing).
 bool fillItem(const ItemLayout &layout, const cJSON *from, char *item, const char *const *only)
 {
+    const cJSON *values[kMaxFields];
+    findFields(layout, from, values);
     for (size_t i = 0; i < layout.count; ++i) {
         const Field &f = layout.fields[i];
         if (!keyWanted(f.key, only))
             continue;
-        const cJSON *value = cJSON_GetObjectItem(from, f.key);
+        const cJSON *value = values[i];
         if (f.type == Field::Int) {
             if (!value)
                 return false;
@@ -178,7 +208,7 @@ void dropPending(int sid)
     freeEntry(pendingTakeOut(sid));
 }
 
-int simpleReply(const HandlerEntry &entry, cJSON *reply)
+int simpleReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret))
@@ -188,7 +218,7 @@ int simpleReply(const HandlerEntry &entry, cJSON *reply)
     return 0;
 }
 
-int listReply(const HandlerEntry &entry, cJSON *reply)
+int listReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret) || !cJSON_GetObjectItem(reply, "cnt"))
@@ -222,13 +252,17 @@ int listReply(const HandlerEntry &entry, cJSON *reply)
     std::memset(itemAt(record, valid, layout.size), 0, layout.size);
     record->ret = ret;
     record->cnt = static_cast<int>(valid);
+    // The record holds all that is needed: the tree's memory is free again
+    // for whatever the callback builds from the record.
+    cJSON_Delete(reply);
+    reply = nullptr;
     dropPending(sid);
     callEventCallback(sid, entry.number, record);
     releaseReply(record);
     return 0;
 }
 
-int addReply(const HandlerEntry &entry, cJSON *reply)
+int addReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret))
@@ -255,7 +289,7 @@ int addReply(const HandlerEntry &entry, cJSON *reply)
     return 0;
 }
 
-int channelAddReply(const HandlerEntry &entry, cJSON *reply)
+int channelAddReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret))
@@ -287,10 +321,12 @@ int channelAddReply(const HandlerEntry &entry, cJSON *reply)
     {                                                                                              \
 #f, Field::Int, offsetof(T, f), 0                                                          \
     }
-#define LAYOUT(T, fields)                                                                          \
-    {                                                                                              \
-        sizeof(T), fields, sizeof(fields) / sizeof(fields[0])                                      \
-    }
+template <size_t N> constexpr ItemLayout layoutOf(size_t size, const Field (&fields)[N])
+{
+    static_assert(N <= kMaxFields, "findFields holds kMaxFields values");
+    return {size, fields, N};
+}
+#define LAYOUT(T, fields) layoutOf(sizeof(T), fields)
 
 const Field kAccountFields[] = {
     TEXT(BizPelkoAccountItem, usr),        OPTTEXT(BizPelkoAccountItem, password),

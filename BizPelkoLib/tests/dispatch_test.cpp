@@ -94,6 +94,24 @@ TEST_F(DispatchTest, matchesMemberNamesWithoutRegardToCase)
     EXPECT_EQ(e.cnt, 0);
 }
 
+TEST_F(DispatchTest, findsItemKeysInAnyOrderAndCaseTakingTheFirstOfTwins)
+{
+    // Keys out of the usual order, in other cases, one of them twice (the
+    // first one counts), and a member that is no field at all.
+    const std::string item = R"({"DEVNUM":"n","channum":3,"ChanName":"first","other":1,)"
+                             R"("devguid":"d","channame":"second","CHANGUID":"c"})";
+    ASSERT_EQ(dispatch("{\"rid\":1133,\"sid\":1,\"ret\":0,\"cnt\":1,\"list\":[" + item + "]}\r\n"),
+              kDispatched);
+    const WireEvent e = only(1133);
+    ASSERT_EQ(e.cnt, 1);
+    const BizPelkoChannelItem &c = e.item<BizPelkoChannelItem>(0);
+    EXPECT_STREQ(c.changuid, "c");
+    EXPECT_STREQ(c.channame, "first");
+    EXPECT_STREQ(c.devguid, "d");
+    EXPECT_STREQ(c.devnum, "n");
+    EXPECT_EQ(c.channum, 3);
+}
+
 TEST_F(DispatchTest, skipsListItemsThatLackAKey)
 {
     const std::string item1 =
