@@ -72,21 +72,16 @@ void receiveLoop(int fd, size_t limit, unsigned generation)
 {
     ReplyDispatcher dispatcher(BIZPELKO_RECEIVE_BUFFER_SIZE, limit);
     auto lastData = std::chrono::steady_clock::now();
+    // A read that found the socket empty, or that did not fill the room it
+    // was given, is followed by a wait; bytes still waiting are read at once.
+    bool wait = false;
     for (;;) {
         if (ended(generation))
             return;
         // Every pass, not only after a silence: a server that trickles bytes
         // must not keep an expired request pending.
         pendingSweep();
-        size_t room = 0;
-        char *at = dispatcher.writePointer(&room);
-        if (room == 0) {
-            reportLost(fd, BIZPELKO_ERROR_REPLY_TOO_LARGE, generation);
-            return;
-        }
-        // Bytes already waiting are read at once; only an empty socket waits.
-        const ssize_t n = recv(fd, at, room, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (wait) {
             int waitMs = pendingWaitMs(g_idleSweepMs.load());
             const bool spare = dispatcher.holdsSpare();
             if (spare)
@@ -99,8 +94,21 @@ void receiveLoop(int fd, size_t limit, unsigned generation)
                 std::chrono::steady_clock::now() - lastData >=
                     std::chrono::milliseconds(kKeepSpareMs))
                 dispatcher.releaseSpare();
-            continue;
+            if (ready <= 0)
+                continue;
+            if (ended(generation))
+                return;
         }
+        size_t room = 0;
+        char *at = dispatcher.writePointer(&room);
+        if (room == 0) {
+            reportLost(fd, BIZPELKO_ERROR_REPLY_TOO_LARGE, generation);
+            return;
+        }
+        const ssize_t n = recv(fd, at, room, MSG_DONTWAIT);
+        wait = n < 0 ? (errno == EAGAIN || errno == EWOULDBLOCK) : static_cast<size_t>(n) < room;
+        if (n < 0 && wait)
+            continue;
         if (n <= 0) {
             const int error = n == 0 ? 0 : errno;
             if (n < 0 && error == EINTR)
