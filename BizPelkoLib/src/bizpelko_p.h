@@ -81,6 +81,11 @@ struct HandlerEntry
 int registerHandler(const HandlerEntry *entry);
 const HandlerEntry *findHandler(int number);
 
+// A list reply in its common form, read from the line straight into the
+// record and handed to its callback; false (having called nothing) for
+// anything else, which then goes through the parsed tree.
+bool listReplyFromLine(const char *line, size_t length);
+
 // Reads "sid" and "ret" the way every handler does: an integer value of any
 // member (non-numbers give 0); false when either is missing.
 bool readSidRet(const cJSON *reply, int *sid, int *ret);

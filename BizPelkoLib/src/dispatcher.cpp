@@ -11,7 +11,8 @@ namespace bizpelko {
 
 namespace {
 std::atomic<const HandlerEntry *> g_handlers[65536];
-}
+std::atomic<int> g_lineReader{1}; // see BizPelkoSetLineReaderForTests
+} // namespace
 
 int registerHandler(const HandlerEntry *entry)
 {
@@ -112,6 +113,11 @@ ReplyDispatcher::Result ReplyDispatcher::dispatchLine(char *line, size_t length)
     while (skip < length && static_cast<unsigned char>(line[skip]) >= 1 &&
            static_cast<unsigned char>(line[skip]) <= 32)
         ++skip;
+    const int reader = g_lineReader.load(std::memory_order_relaxed);
+    if (reader != 0 && listReplyFromLine(line + skip, length - skip))
+        return Ok;
+    if (reader == 2)
+        return ProtocolFailure;
     // Text after the first value is ignored.
     cJSON *reply = cJSON_ParseWithLengthOpts(line + skip, length - skip, nullptr, 0);
     if (!reply)
@@ -126,6 +132,11 @@ ReplyDispatcher::Result ReplyDispatcher::dispatchLine(char *line, size_t length)
 }
 
 } // namespace bizpelko
+
+extern "C" void BizPelkoSetLineReaderForTests(int mode)
+{
+    bizpelko::g_lineReader.store(mode);
+}
 
 extern "C" int BizPelkoDispatchForTests(const char *bytes, const size_t *chunkSizes,
                                         size_t chunkCount, size_t initialSize, size_t limit)
