@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using pelko::testsupport::FakeAccountServer;
@@ -287,6 +288,9 @@ struct Run {
 Run timeFetch()
 {
     clearCache();
+    // A fetch starts cold: the wire client gives back the room of its last
+    // very large reply after a quarter of a second of silence.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     malloc_trim(0);
     const long base = currentRssKiB();
     resetPeakRss();

@@ -1,9 +1,13 @@
 // Wire client figures: request round trips over loopback (1 and 64
 // outstanding) beside a bare TCP line echo measured the same way, and the
-// parse of a 160,000-channel list reply beside cJSON parsing the same bytes.
+// parse of a 160,000-channel list reply beside cJSON parsing the same bytes
+// (cJSON_ParseWithLength alone: freeing the tree is not timed). Each
+// iteration times both sides back to back, alternating which goes first, and
+// the ratio's min/median/max over the iterations is reported with the peak
+// memory growth of each side and the load average.
 
-#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,6 +19,11 @@
 #include <cjson/cJSON.h>
 
 #include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <vector>
 
 #include <atomic>
 #include <condition_variable>
@@ -119,67 +128,150 @@ int onLogin(int, void *, void *user)
     return 0;
 }
 
-void BM_WireRoundTrip(benchmark::State &state)
+using Clock = std::chrono::steady_clock;
+
+long statusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, field) == 0)
+            return std::stol(line.substr(length));
+    }
+    return 0;
+}
+
+double loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double load = 0;
+    in >> load;
+    return load;
+}
+
+struct Run
+{
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Times one side on a trimmed heap with the peak resident set reset.
+template <class Body> Run measure(Body body)
+{
+    malloc_trim(0);
+    const long base = statusKiB("VmRSS:");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const auto start = Clock::now();
+    body();
+    Run run{std::chrono::duration<double>(Clock::now() - start).count(), 0};
+    run.peakKiB = statusKiB("VmHWM:") - base;
+    return run;
+}
+
+// Runs both sides back to back each iteration, alternating which goes first,
+// and reports the spread of baseline time / measured time (at least 1 means
+// the measured side is as fast as the baseline) or its inverse.
+template <class Measured, class Baseline, class Untimed>
+void compare(benchmark::State &state, Measured measured, Baseline baseline, bool timeRatio,
+             Untimed afterBaseline)
+{
+    std::vector<double> ratios;
+    long measuredPeak = 0, baselinePeak = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        Run m, b;
+        if (iteration++ % 2 == 0) {
+            m = measure(measured);
+            b = measure(baseline);
+            afterBaseline();
+        } else {
+            b = measure(baseline);
+            afterBaseline();
+            m = measure(measured);
+        }
+        state.SetIterationTime(m.seconds);
+        ratios.push_back(timeRatio ? m.seconds / b.seconds : b.seconds / m.seconds);
+        measuredPeak = std::max(measuredPeak, m.peakKiB);
+        baselinePeak = std::max(baselinePeak, b.peakKiB);
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_med"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["peak_MiB"] = double(measuredPeak) / 1024.0;
+    state.counters["base_peak_MiB"] = double(baselinePeak) / 1024.0;
+    state.counters["load"] = loadAverage();
+}
+
+// A login request as the wire client prints it.
+const std::string kLoginLine =
+    "{\n\t\"rid\":\t1000,\n\t\"sid\":\t100,\n\t\"ver\":\t\"1.0\",\n\t\"typ\":"
+    "\t\"CC\",\n\t\"usr\":\t\"operator\",\n\t\"pwd\":\t\"secret\"\n}\r\n";
+
+// Rounds of `outstanding` login requests through the wire client beside the
+// same number of lines of the same size sent one send each and read back
+// over a plain socket with no JSON at all. The ratio is the wire client's
+// rate over the echo's.
+void BM_RoundTripVsLineEcho(benchmark::State &state)
 {
     const int outstanding = static_cast<int>(state.range(0));
-    LineServer server(loginReply);
+    const int rounds = outstanding == 1 ? 2000 : 100;
+    LineServer wireServer(loginReply);
+    LineServer echoServer([](const std::string &line) { return line; });
     static const bool registered = BizPelkoLoginModuleInit() >= -1;
     (void)registered;
     Window window;
     BizPelkoSetEventCallback(1001, onLogin, &window);
-    if (BizPelkoInit("127.0.0.1", server.port(), 0) != 0) {
+    if (BizPelkoInit("127.0.0.1", wireServer.port(), 0) != 0) {
         state.SkipWithError("cannot connect");
         return;
     }
-    int sid = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < outstanding; ++i)
-            BizPelkoLogin("operator", "secret", &sid);
-        std::unique_lock<std::mutex> guard(window.lock);
-        window.done.wait(guard, [&] { return window.answered == outstanding; });
-        window.answered = 0;
-    }
-    BizPelkoTerm();
-    BizPelkoSetEventCallback(1001, nullptr, nullptr);
-    state.SetItemsProcessed(state.iterations() * outstanding);
-}
-BENCHMARK(BM_WireRoundTrip)->Arg(1)->Arg(64)->UseRealTime();
-
-// The same number of lines of the same size, sent and read back over a plain
-// socket with no JSON at all.
-void BM_TcpLineEcho(benchmark::State &state)
-{
-    const int outstanding = static_cast<int>(state.range(0));
-    LineServer server([](const std::string &line) { return line; });
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(server.port());
+    addr.sin_port = htons(echoServer.port());
     connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    // A login request as the wire client prints it.
-    const std::string line =
-        "{\n\t\"rid\":\t1000,\n\t\"sid\":\t100,\n\t\"ver\":\t\"1.0\",\n\t\"typ\":"
-        "\t\"CC\",\n\t\"usr\":\t\"operator\",\n\t\"pwd\":\t\"secret\"\n}\r\n";
-    const size_t expected = line.size() * size_t(outstanding);
+    const size_t expected = kLoginLine.size() * size_t(outstanding);
     std::string in(expected, '\0');
-    for (auto _ : state) {
-        for (int i = 0; i < outstanding; ++i)
-            send(fd, line.data(), line.size(), MSG_NOSIGNAL);
-        size_t got = 0;
-        while (got < expected) {
-            const ssize_t n = recv(fd, in.data() + got, expected - got, 0);
-            if (n <= 0) {
-                state.SkipWithError("echo lost");
-                break;
-            }
-            got += size_t(n);
+    bool lost = false;
+
+    const auto wire = [&] {
+        int sid = 0;
+        for (int r = 0; r < rounds; ++r) {
+            for (int i = 0; i < outstanding; ++i)
+                BizPelkoLogin("operator", "secret", &sid);
+            std::unique_lock<std::mutex> guard(window.lock);
+            window.done.wait(guard, [&] { return window.answered == outstanding; });
+            window.answered = 0;
         }
-    }
+    };
+    const auto echo = [&] {
+        for (int r = 0; r < rounds && !lost; ++r) {
+            for (int i = 0; i < outstanding; ++i)
+                send(fd, kLoginLine.data(), kLoginLine.size(), MSG_NOSIGNAL);
+            size_t got = 0;
+            while (got < expected) {
+                const ssize_t n = recv(fd, in.data() + got, expected - got, 0);
+                if (n <= 0) {
+                    lost = true;
+                    break;
+                }
+                got += size_t(n);
+            }
+        }
+    };
+    compare(state, wire, echo, false, [] {});
+    if (lost)
+        state.SkipWithError("echo lost");
     close(fd);
-    state.SetItemsProcessed(state.iterations() * outstanding);
+    BizPelkoTerm();
+    BizPelkoSetEventCallback(1001, nullptr, nullptr);
 }
-BENCHMARK(BM_TcpLineEcho)->Arg(1)->Arg(64)->UseRealTime();
+BENCHMARK(BM_RoundTripVsLineEcho)->Arg(1)->Arg(64)->Iterations(9)->UseManualTime();
 
 // A device-channel list reply of 160,000 channels, as a server sends it.
 const std::string &channelListReply()
@@ -203,7 +295,10 @@ const std::string &channelListReply()
     return reply;
 }
 
-void BM_ParseChannelListReply(benchmark::State &state)
+// The reply through the full receive path (reads of 64 KiB cut into lines,
+// parsed, items filled, the callback called) beside cJSON_ParseWithLength of
+// the same bytes alone. The ratio is receive time over parse time.
+void BM_ChannelReplyVsParse(benchmark::State &state)
 {
     static const bool registered = BizPelkoDeviceModuleInit() >= -1;
     (void)registered;
@@ -216,36 +311,28 @@ void BM_ParseChannelListReply(benchmark::State &state)
         },
         &delivered);
     const std::string &bytes = channelListReply();
-    // Handed in as the socket would: reads of 64 KiB.
     std::vector<size_t> reads(bytes.size() / 65536, 65536);
     reads.push_back(bytes.size() % 65536);
-    for (auto _ : state) {
+    cJSON *tree = nullptr;
+    const auto receive = [&] {
         BizPelkoDispatchForTests(bytes.data(), reads.data(), reads.size(),
                                  BIZPELKO_RECEIVE_BUFFER_SIZE, BIZPELKO_DEFAULT_RECEIVE_LIMIT);
-    }
+    };
+    const auto parse = [&] {
+        tree = cJSON_ParseWithLength(bytes.data(), bytes.size() - 2);
+        benchmark::DoNotOptimize(tree);
+    };
+    // The first run of each faults in memory that later runs reuse.
+    receive();
+    parse();
+    cJSON_Delete(tree);
+    // The tree is freed after the clock stops.
+    compare(state, receive, parse, true, [&] { cJSON_Delete(tree); });
     if (delivered != 160000)
         state.SkipWithError("the reply did not arrive whole");
     BizPelkoSetEventCallback(1133, nullptr, nullptr);
-    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
-// Long enough for steady state: the first fetch of a process also faults in
-// the memory that the reply and its record take.
-BENCHMARK(BM_ParseChannelListReply)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
-
-void BM_cJSONParseOnly(benchmark::State &state)
-{
-    const std::string &bytes = channelListReply();
-    for (auto _ : state) {
-        cJSON *tree = cJSON_ParseWithLength(bytes.data(), bytes.size() - 2);
-        benchmark::DoNotOptimize(tree);
-        // The parse alone is the baseline: freeing the tree is not timed.
-        state.PauseTiming();
-        cJSON_Delete(tree);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
-}
-BENCHMARK(BM_cJSONParseOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+BENCHMARK(BM_ChannelReplyVsParse)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 } // namespace
 

@@ -105,11 +105,11 @@ public:
         StoreGuard guard(storeLock());
         load(kUserTable, "SELECT username,roleguid,mail,phone FROM tb_pelko_user",
                                      "username", nullptr,
-            [](tabACCOUNT& r, const CppSQLite3Table& t, int row) {
-                copyField(r.username, t.getStringField(row, 0));
-                copyField(r.roleguid, t.getStringField(row, 1));
-                copyField(r.mail, t.getStringField(row, 2));
-                copyField(r.phone, t.getStringField(row, 3));
+            [](tabACCOUNT& r, const CppSQLite3Row& t) {
+                copyField(r.username, t.getStringField(0));
+                copyField(r.roleguid, t.getStringField(1));
+                copyField(r.mail, t.getStringField(2));
+                copyField(r.phone, t.getStringField(3));
             });
         return true;
     }

@@ -191,19 +191,59 @@ int CppSQLite3DB::execDML(const std::string& sql, const SqlArgs& args)
 
 int CppSQLite3DB::execScalar(const std::string& sql, const SqlArgs& args)
 {
-    const CppSQLite3Table table = getTable(sql, args);
-    if (table.numRows() < 1 || table.numFields() < 1)
+    // The first field of the first row, read as the row is stepped.
+    bool found = false;
+    int value = 0;
+    forEachRow(sql, args, [&](const CppSQLite3Row& row) {
+        if (!found && sqlite3_column_count(row.statement()) > 0) {
+            value = row.getIntField(0);
+            found = true;
+        }
+    });
+    if (!found)
         throw makeStoreException(kCppSQLiteError, "Invalid scalar query");
-    return table.getIntField(0, 0);
+    return value;
+}
+
+const char* CppSQLite3Row::getStringField(int field) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, field));
+    return text ? text : "";
+}
+
+int CppSQLite3Row::getIntField(int field) const
+{
+    return std::atoi(getStringField(field));
+}
+
+void CppSQLite3DB::forEachRow(const std::string& sql, const SqlArgs& args,
+                              const std::function<void(const CppSQLite3Row&)>& onRow)
+{
+    sqlite3_stmt* stmt = prepare(sql, args);
+    const CppSQLite3Row row(stmt);
+    int rc;
+    try {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            onRow(row);
+    } catch (...) {
+        release(stmt);
+        throw;
+    }
+    if (rc != SQLITE_DONE) {
+        const std::string text = sqlite3_errmsg(m_db);
+        const int code = sqlite3_errcode(m_db);
+        release(stmt);
+        throw makeStoreException(code, text);
+    }
+    release(stmt);
 }
 
 CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql, const SqlArgs& args)
 {
-    sqlite3_stmt* stmt = prepare(sql, args);
     CppSQLite3Table table;
-    table.m_columns = sqlite3_column_count(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    forEachRow(sql, args, [&table](const CppSQLite3Row& row) {
+        sqlite3_stmt* stmt = row.statement();
+        table.m_columns = sqlite3_column_count(stmt);
         for (int c = 0; c < table.m_columns; ++c) {
             if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
                 table.m_offsets.push_back(-1);
@@ -216,13 +256,6 @@ CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql, const SqlArgs& ar
             table.m_text.push_back('\0');
         }
         ++table.m_rows;
-    }
-    if (rc != SQLITE_DONE) {
-        const std::string text = sqlite3_errmsg(m_db);
-        const int code = sqlite3_errcode(m_db);
-        release(stmt);
-        throw makeStoreException(code, text);
-    }
-    release(stmt);
+    });
     return table;
 }

@@ -5,6 +5,7 @@
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,19 @@ private:
     std::vector<long> m_offsets;
 };
 
+// The current row of a select being stepped: valid only while its callback
+// runs. Texts as in CppSQLite3Table.
+class CppSQLite3Row {
+public:
+    explicit CppSQLite3Row(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    const char* getStringField(int field) const; // "" for null
+    int getIntField(int field) const; // 0 for null
+    sqlite3_stmt* statement() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
 class CppSQLite3DB {
 public:
     CppSQLite3DB() = default;
@@ -79,6 +93,10 @@ public:
     int execDML(const std::string& sql, const SqlArgs& args = {});
     int execScalar(const std::string& sql, const SqlArgs& args = {});
     CppSQLite3Table getTable(const std::string& sql, const SqlArgs& args = {});
+    // Steps the select and hands each row to onRow as it comes, so a large
+    // result is never held twice.
+    void forEachRow(const std::string& sql, const SqlArgs& args,
+                    const std::function<void(const CppSQLite3Row&)>& onRow);
 
 private:
     sqlite3_stmt* prepare(const std::string& sql, const SqlArgs& args);

@@ -178,18 +178,18 @@ public:
         load(kDeviceTable, "SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
                                      "status, vender FROM tb_pelko_device",
                                      "guid", " ORDER BY name ASC",
-            [](tabDEVICEINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.guid, t.getStringField(row, 0));
-                copyField(r.devnum, t.getStringField(row, 1));
-                copyField(r.name, t.getStringField(row, 2));
-                r.type = t.getIntField(row, 3);
-                copyField(r.ip, t.getStringField(row, 4));
-                r.port = t.getIntField(row, 5);
-                copyField(r.user, t.getStringField(row, 6));
-                copyField(r.pwd, t.getStringField(row, 7));
-                r.chcount = t.getIntField(row, 8);
-                r.status = t.getIntField(row, 9);
-                r.vender = t.getIntField(row, 10);
+            [](tabDEVICEINFO& r, const CppSQLite3Row& t) {
+                copyField(r.guid, t.getStringField(0));
+                copyField(r.devnum, t.getStringField(1));
+                copyField(r.name, t.getStringField(2));
+                r.type = t.getIntField(3);
+                copyField(r.ip, t.getStringField(4));
+                r.port = t.getIntField(5);
+                copyField(r.user, t.getStringField(6));
+                copyField(r.pwd, t.getStringField(7));
+                r.chcount = t.getIntField(8);
+                r.status = t.getIntField(9);
+                r.vender = t.getIntField(10);
             });
         return true;
     }
@@ -212,12 +212,12 @@ public:
         load(kChannelTable,
             "SELECT guid, channel_name, device_guid, channel_num, devnum FROM tb_pelko_channel",
             "device_guid", nullptr,
-            [](tabCHANNELINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.changuid, t.getStringField(row, 0));
-                copyField(r.channame, t.getStringField(row, 1));
-                copyField(r.devguid, t.getStringField(row, 2));
-                r.channum = t.getIntField(row, 3);
-                copyField(r.devnum, t.getStringField(row, 4));
+            [](tabCHANNELINFO& r, const CppSQLite3Row& t) {
+                copyField(r.changuid, t.getStringField(0));
+                copyField(r.channame, t.getStringField(1));
+                copyField(r.devguid, t.getStringField(2));
+                r.channum = t.getIntField(3);
+                copyField(r.devnum, t.getStringField(4));
             });
         return true;
     }

@@ -66,7 +66,7 @@ protected:
     std::string m_key2;
 };
 
-// A get: reads its whole result into one array of zeroed boundary records.
+// A get: steps its result straight into one array of boundary records.
 template <class Sink, class Record>
 class GetEvent : public KeyEvent<Sink> {
 public:
@@ -78,13 +78,16 @@ protected:
     void load(const char* ownTable, const char* select, const char* keyColumn, const char* tail,
               Fill fill)
     {
-        CppSQLite3Table table;
-        this->m_result = runSelect(ownTable, select, keyColumn, this->m_key, tail, table);
+        // The count first: a growing array would hold up to three times the
+        // rows while it moves.
+        this->m_result = runSelect(ownTable, select, keyColumn, this->m_key, tail,
+                                   [&](int rows) { m_rows.reserve(static_cast<size_t>(rows)); },
+                                   [&](const CppSQLite3Row& row) {
+                                       Record& record = m_rows.emplace_back();
+                                       fill(record, row);
+                                   });
         if (this->m_result != kLocalOk)
-            return;
-        m_rows.resize(static_cast<size_t>(table.numRows())); // zero-filled
-        for (int r = 0; r < table.numRows(); ++r)
-            fill(m_rows[static_cast<size_t>(r)], table, r);
+            std::vector<Record>().swap(m_rows); // no rows of a failed read
     }
     // Calls `report(result, records or null, count)`.
     template <class Call>

@@ -118,12 +118,16 @@ std::string MakeGuidText()
     randomBytes(bytes, sizeof bytes);
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40); // version 4
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80); // variant 1
-    char text[37];
-    std::snprintf(text, sizeof text,
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
-                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                  bytes[15]);
+    // xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx in lower-case hex.
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (size_t i = 0; i < sizeof bytes; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 15];
+    }
     return text;
 }
 
@@ -273,7 +277,9 @@ int runCascade(const char* mainSql, const std::string& key,
 }
 
 int runSelect(const char* ownTable, const std::string& select, const char* keyColumn,
-              const std::string& key, const char* tail, CppSQLite3Table& table)
+              const std::string& key, const char* tail,
+              const std::function<void(int)>& expect,
+              const std::function<void(const CppSQLite3Row&)>& onRow)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     std::string sql = select;
@@ -282,6 +288,7 @@ int runSelect(const char* ownTable, const std::string& select, const char* keyCo
         sql += std::string(" WHERE ") + keyColumn + "=?";
         args.emplace_back(key);
     }
+    const std::string count = "SELECT count(*) FROM (" + sql + ")";
     if (tail)
         sql += tail;
     try {
@@ -290,11 +297,10 @@ int runSelect(const char* ownTable, const std::string& select, const char* keyCo
         // (a fresh installation must be able to fill its cache). Any other
         // missing table is a damaged store, whose rows an empty answer would
         // hide.
-        if (!TableExists(ownTable)) {
-            table = CppSQLite3Table();
+        if (!TableExists(ownTable))
             return kLocalOk;
-        }
-        table = storeDb().getTable(sql, args);
+        expect(storeDb().execScalar(count, args));
+        storeDb().forEachRow(sql, args, onRow);
         return kLocalOk;
     } catch (const CppSQLite3Exception&) {
         return kLocalFailed;

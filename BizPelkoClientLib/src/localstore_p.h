@@ -5,6 +5,7 @@
 
 #include "cppsqlite3_p.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -110,10 +111,14 @@ struct CascadeStep {
 int runCascade(const char* mainSql, const std::string& key,
                std::initializer_list<CascadeStep> steps);
 
-// Reads a whole result for a get of the kind kept in `ownTable`: the fixed
-// select, restricted to `keyColumn` = key when the key is not empty, with an
-// optional tail (ordering). Returns kLocalOk with the table; kLocalOk with no
+// Steps the result of a get of the kind kept in `ownTable`, row by row into
+// onRow, after telling `expect` how many rows come: the fixed select,
+// restricted to `keyColumn` = key when the key is not empty, with an
+// optional tail (ordering). Returns kLocalOk; kLocalOk with no
 // rows when the store has no `ownTable` yet; kLocalFailed when the select
-// fails for any other reason (a missing joined table included).
+// fails for any other reason (a missing joined table included), possibly
+// after some rows.
 int runSelect(const char* ownTable, const std::string& select, const char* keyColumn,
-              const std::string& key, const char* tail, CppSQLite3Table& table);
+              const std::string& key, const char* tail,
+              const std::function<void(int)>& expect,
+              const std::function<void(const CppSQLite3Row&)>& onRow);

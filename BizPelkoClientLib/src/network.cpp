@@ -9,9 +9,11 @@
 
 #include <BizPelkoLib/BizPelkoLib.h>
 
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -148,12 +150,30 @@ int fetchReply(int sid, void* record, void* user)
             (sink->*Op)(sid, reply ? resultOf(reply->ret) : -1, nullptr, 0);
         return 0;
     }
-    std::vector<Out> out(static_cast<size_t>(reply->cnt)); // zero-filled
-    const Item* items = BIZPELKO_REPLY_ITEMS(const_cast<BizPelkoReply*>(reply), Item);
-    for (int i = 0; i < reply->cnt; ++i)
-        Convert(items[i], out[static_cast<size_t>(i)]);
-    if (sink)
-        (sink->*Op)(sid, 0, out.data(), reply->cnt);
+    Item* items = BIZPELKO_REPLY_ITEMS(static_cast<BizPelkoReply*>(record), Item);
+    if constexpr (sizeof(Out) <= sizeof(Item) && alignof(Out) <= alignof(Item)) {
+        // The wire client's record is ours while this call lasts: each record
+        // is written over the items already read, so no second array of a
+        // whole large fetch is made. Record i ends at or before item i + 1.
+        char* at = reinterpret_cast<char*>(items);
+        for (int i = 0; i < reply->cnt; ++i) {
+            Out converted{};
+            Convert(items[i], converted);
+            std::memcpy(at + static_cast<size_t>(i) * sizeof(Out), &converted, sizeof(Out));
+        }
+        if (sink)
+            (sink->*Op)(sid, 0, reinterpret_cast<Out*>(at), reply->cnt);
+    } else {
+        std::vector<Out> out;
+        out.reserve(static_cast<size_t>(reply->cnt));
+        for (int i = 0; i < reply->cnt; ++i) {
+            Out converted{};
+            Convert(items[i], converted);
+            out.push_back(converted);
+        }
+        if (sink)
+            (sink->*Op)(sid, 0, out.data(), reply->cnt);
+    }
     return 0;
 }
 

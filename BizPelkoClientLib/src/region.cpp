@@ -109,12 +109,12 @@ public:
         StoreGuard guard(storeLock());
         load(kRegionTable, "SELECT guid,name,pguid,level,info FROM tb_pelko_region",
                                      "guid", nullptr,
-            [](tabREGIONINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.guid, t.getStringField(row, 0));
-                copyField(r.name, t.getStringField(row, 1));
-                copyField(r.pguid, t.getStringField(row, 2));
-                r.level = t.getIntField(row, 3);
-                copyField(r.info, t.getStringField(row, 4));
+            [](tabREGIONINFO& r, const CppSQLite3Row& t) {
+                copyField(r.guid, t.getStringField(0));
+                copyField(r.name, t.getStringField(1));
+                copyField(r.pguid, t.getStringField(2));
+                r.level = t.getIntField(3);
+                copyField(r.info, t.getStringField(4));
             });
         return true;
     }
@@ -215,13 +215,13 @@ public:
             "SELECT t1.region_guid, t2.guid,t1.name,t2.device_guid,t2.channel_num,t2.devnum FROM "
             "tb_pelko_region_channel t1 LEFT JOIN tb_pelko_channel t2 on t1.chan_guid=t2.guid",
             "t1.region_guid", nullptr,
-            [](tabREGIONCHANNELINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.regguid, t.getStringField(row, 0));
-                copyField(r.changuid, t.getStringField(row, 1));
-                copyField(r.name, t.getStringField(row, 2));
-                copyField(r.devguid, t.getStringField(row, 3));
-                r.channum = t.getIntField(row, 4);
-                copyField(r.devnum, t.getStringField(row, 5));
+            [](tabREGIONCHANNELINFO& r, const CppSQLite3Row& t) {
+                copyField(r.regguid, t.getStringField(0));
+                copyField(r.changuid, t.getStringField(1));
+                copyField(r.name, t.getStringField(2));
+                copyField(r.devguid, t.getStringField(3));
+                r.channum = t.getIntField(4);
+                copyField(r.devnum, t.getStringField(5));
             });
         return true;
     }

@@ -101,9 +101,9 @@ public:
     {
         StoreGuard guard(storeLock());
         this->load(Kind::table, Kind::select, "role_guid", nullptr,
-            [](tabVIDEOREGIONINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.roleguid, t.getStringField(row, 0));
-                copyField(r.regguid, t.getStringField(row, 1));
+            [](tabVIDEOREGIONINFO& r, const CppSQLite3Row& t) {
+                copyField(r.roleguid, t.getStringField(0));
+                copyField(r.regguid, t.getStringField(1));
             });
         return true;
     }

@@ -107,10 +107,10 @@ public:
     {
         StoreGuard guard(storeLock());
         load(kRoleTable, "SELECT guid,rolename,info FROM tb_pelko_role", "guid", nullptr,
-            [](tabROLEINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.guid, t.getStringField(row, 0));
-                copyField(r.rolename, t.getStringField(row, 1));
-                copyField(r.info, t.getStringField(row, 2));
+            [](tabROLEINFO& r, const CppSQLite3Row& t) {
+                copyField(r.guid, t.getStringField(0));
+                copyField(r.rolename, t.getStringField(1));
+                copyField(r.info, t.getStringField(2));
             });
         return true;
     }
@@ -185,11 +185,11 @@ public:
         load(kPermissionTable,
             "SELECT guid,role_guid,perm_type,perm_value FROM tb_pelko_role_permission",
             "role_guid", nullptr,
-            [](tabROLEPERMISSIONINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.guid, t.getStringField(row, 0));
-                copyField(r.roleguid, t.getStringField(row, 1));
-                copyField(r.type, t.getStringField(row, 2));
-                copyField(r.value, t.getStringField(row, 3));
+            [](tabROLEPERMISSIONINFO& r, const CppSQLite3Row& t) {
+                copyField(r.guid, t.getStringField(0));
+                copyField(r.roleguid, t.getStringField(1));
+                copyField(r.type, t.getStringField(2));
+                copyField(r.value, t.getStringField(3));
             });
         return true;
     }

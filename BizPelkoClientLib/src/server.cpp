@@ -107,14 +107,14 @@ public:
         StoreGuard guard(storeLock());
         load(kServerTable, "SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server",
                                      "guid", nullptr,
-            [](tabSERVERINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.guid, t.getStringField(row, 0));
-                copyField(r.name, t.getStringField(row, 1));
-                copyField(r.usr, t.getStringField(row, 2));
-                copyField(r.pwd, t.getStringField(row, 3));
-                copyField(r.ip, t.getStringField(row, 4));
-                r.port = t.getIntField(row, 5);
-                r.type = t.getIntField(row, 6);
+            [](tabSERVERINFO& r, const CppSQLite3Row& t) {
+                copyField(r.guid, t.getStringField(0));
+                copyField(r.name, t.getStringField(1));
+                copyField(r.usr, t.getStringField(2));
+                copyField(r.pwd, t.getStringField(3));
+                copyField(r.ip, t.getStringField(4));
+                r.port = t.getIntField(5);
+                r.type = t.getIntField(6);
             });
         return true;
     }

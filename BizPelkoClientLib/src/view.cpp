@@ -101,10 +101,10 @@ public:
     {
         StoreGuard guard(storeLock());
         load(kViewTable, "SELECT guid,name,divide FROM tb_pelko_view", "guid", nullptr,
-            [](tabVIEWINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.guid, t.getStringField(row, 0));
-                copyField(r.name, t.getStringField(row, 1));
-                r.divide = t.getIntField(row, 2);
+            [](tabVIEWINFO& r, const CppSQLite3Row& t) {
+                copyField(r.guid, t.getStringField(0));
+                copyField(r.name, t.getStringField(1));
+                r.divide = t.getIntField(2);
             });
         return true;
     }
@@ -205,14 +205,14 @@ public:
             "t1.position FROM tb_pelko_view_channel t1 LEFT JOIN tb_pelko_channel t2 on "
             "t1.chan_guid=t2.guid",
             "t1.view_guid", nullptr,
-            [](tabVIEWCHANNELINFO& r, const CppSQLite3Table& t, int row) {
-                copyField(r.viewguid, t.getStringField(row, 0));
-                copyField(r.changuid, t.getStringField(row, 1));
-                copyField(r.channame, t.getStringField(row, 2));
-                copyField(r.devguid, t.getStringField(row, 3));
-                r.channum = t.getIntField(row, 4);
-                copyField(r.devnum, t.getStringField(row, 5));
-                r.position = t.getIntField(row, 6);
+            [](tabVIEWCHANNELINFO& r, const CppSQLite3Row& t) {
+                copyField(r.viewguid, t.getStringField(0));
+                copyField(r.changuid, t.getStringField(1));
+                copyField(r.channame, t.getStringField(2));
+                copyField(r.devguid, t.getStringField(3));
+                r.channum = t.getIntField(4);
+                copyField(r.devnum, t.getStringField(5));
+                r.position = t.getIntField(6);
             });
         return true;
     }

@@ -62,7 +62,9 @@ int callEventCallback(int sid, int number, void *record);
 // ---- Reply handlers ----------------------------------------------------------
 
 struct HandlerEntry;
-using ReplyHandler = int (*)(const HandlerEntry &entry, cJSON *reply);
+// A handler may free the reply tree early (and null the pointer); the
+// dispatcher frees whatever is left.
+using ReplyHandler = int (*)(const HandlerEntry &entry, cJSON *&reply);
 
 struct ItemLayout;
 
@@ -78,6 +80,11 @@ struct HandlerEntry
 // 0, or -1 when the number already has a handler (the first one is kept).
 int registerHandler(const HandlerEntry *entry);
 const HandlerEntry *findHandler(int number);
+
+// A list reply in its common form, read from the line straight into the
+// record and handed to its callback; false (having called nothing) for
+// anything else, which then goes through the parsed tree.
+bool listReplyFromLine(const char *line, size_t length);
 
 // Reads "sid" and "ret" the way every handler does: an integer value of any
 // member (non-numbers give 0); false when either is missing.
@@ -105,6 +112,11 @@ public:
     // Takes n bytes written at writePointer() and dispatches every complete line.
     Result commit(size_t n);
     void clear();
+    // True while the buffer is larger than its first size.
+    bool holdsSpare() const { return m_capacity > m_initial; }
+    // Gives back what a very large reply needed, once nothing is left of it:
+    // kept until then, so that a run of large replies reuses warm memory.
+    void releaseSpare();
 
 private:
     Result dispatchLine(char *line, size_t length);

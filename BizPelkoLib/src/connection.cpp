@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -61,40 +63,62 @@ void reportLost(int fd, int error, unsigned generation)
     callEventCallback(0, BIZPELKO_LOST_CONNECTION, reinterpret_cast<void *>(intptr_t(error)));
 }
 
+// How long the receive buffer keeps the room of a very large reply after the
+// line has gone quiet: long enough for the next reply of a start-up fetch,
+// short enough that an idle client holds no more than its first buffer.
+constexpr int kKeepSpareMs = 250;
+
 void receiveLoop(int fd, size_t limit, unsigned generation)
 {
     ReplyDispatcher dispatcher(BIZPELKO_RECEIVE_BUFFER_SIZE, limit);
+    auto lastData = std::chrono::steady_clock::now();
+    // A read that found the socket empty, or that did not fill the room it
+    // was given, is followed by a wait; bytes still waiting are read at once.
+    bool wait = false;
     for (;;) {
         if (ended(generation))
             return;
         // Every pass, not only after a silence: a server that trickles bytes
         // must not keep an expired request pending.
         pendingSweep();
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, pendingWaitMs(g_idleSweepMs.load()));
-        if (ready == 0)
-            continue;
-        if (ready < 0) {
-            if (errno == EINTR)
+        if (wait) {
+            int waitMs = pendingWaitMs(g_idleSweepMs.load());
+            const bool spare = dispatcher.holdsSpare();
+            if (spare)
+                waitMs = std::min(waitMs, kKeepSpareMs);
+            pollfd p{fd, POLLIN, 0};
+            const int ready = poll(&p, 1, waitMs);
+            if (ready < 0 && errno != EINTR)
+                return;
+            if (ready == 0 && spare &&
+                std::chrono::steady_clock::now() - lastData >=
+                    std::chrono::milliseconds(kKeepSpareMs))
+                dispatcher.releaseSpare();
+            if (ready <= 0)
                 continue;
-            return;
+            if (ended(generation))
+                return;
         }
-        if (ended(generation))
-            return;
         size_t room = 0;
         char *at = dispatcher.writePointer(&room);
         if (room == 0) {
             reportLost(fd, BIZPELKO_ERROR_REPLY_TOO_LARGE, generation);
             return;
         }
-        const ssize_t n = recv(fd, at, room, 0);
+        const ssize_t n = recv(fd, at, room, MSG_DONTWAIT);
+        wait = n < 0 ? (errno == EAGAIN || errno == EWOULDBLOCK) : static_cast<size_t>(n) < room;
+        if (n < 0 && wait)
+            continue;
         if (n <= 0) {
             const int error = n == 0 ? 0 : errno;
-            if (n < 0 && (error == EINTR || error == EAGAIN))
+            if (n < 0 && error == EINTR)
                 continue;
             reportLost(fd, error, generation);
             return;
         }
+        if (ended(generation))
+            return;
+        lastData = std::chrono::steady_clock::now();
         const ReplyDispatcher::Result result = dispatcher.commit(static_cast<size_t>(n));
         if (result == ReplyDispatcher::ProtocolFailure) {
             reportLost(fd, 0, generation);
@@ -181,52 +205,148 @@ int sendBytes(const char *data, size_t length)
     return 0;
 }
 
+namespace {
+
+// Prints a request the way cJSON's formatted printer does (a tab before each
+// key and after each colon, a line per key), straight into the line that
+// is sent. Text that would pass the end is not written and marks the line
+// as too long.
+class RequestPrinter
+{
+public:
+    RequestPrinter(char *at, size_t room) : m_at(at), m_end(at + room) {}
+
+    void begin() { put('{'); }
+    void key(const char *name, bool first)
+    {
+        if (!first)
+            put(',');
+        put('\n');
+        put('\t');
+        string(name);
+        put(':');
+        put('\t');
+    }
+    void string(const char *text)
+    {
+        put('"');
+        for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; ++c) {
+            if (*c > 31 && *c != '"' && *c != '\\') {
+                put(static_cast<char>(*c));
+                continue;
+            }
+            put('\\');
+            switch (*c) {
+            case '"':
+            case '\\':
+                put(static_cast<char>(*c));
+                break;
+            case '\b':
+                put('b');
+                break;
+            case '\f':
+                put('f');
+                break;
+            case '\n':
+                put('n');
+                break;
+            case '\r':
+                put('r');
+                break;
+            case '\t':
+                put('t');
+                break;
+            default: {
+                static const char kHex[] = "0123456789abcdef";
+                put('u');
+                put('0');
+                put('0');
+                put(kHex[*c >> 4]);
+                put(kHex[*c & 15]);
+            }
+            }
+        }
+        put('"');
+    }
+    // Integers print in full; unsigned values above INT_MAX too.
+    void number(long long value)
+    {
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        for (const char *d = digits; d != end; ++d)
+            put(*d);
+    }
+    void end()
+    {
+        put('\n');
+        put('}');
+    }
+    // Length of the text, or SIZE_MAX when it did not fit.
+    size_t length(const char *start) const
+    {
+        return m_full ? SIZE_MAX : static_cast<size_t>(m_at - start);
+    }
+
+private:
+    void put(char c)
+    {
+        if (m_at == m_end) {
+            m_full = true;
+            return;
+        }
+        *m_at++ = c;
+    }
+    char *m_at;
+    char *m_end;
+    bool m_full = false;
+};
+
+} // namespace
+
 int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
 {
-    PendingEntry *entry = new (std::nothrow) PendingEntry;
-    if (!entry)
-        return -1;
     const int seq = static_cast<int>(g_sequence.fetch_add(1) & 0xFFFF);
     if (sid)
         *sid = seq;
+    for (const Key &key : keys)
+        if (key.kind == Key::Text && !key.text)
+            return -1;
 
-    cJSON *object = cJSON_CreateObject();
-    bool built = object && cJSON_AddNumberToObject(object, "rid", replyNumber - 1) &&
-                 cJSON_AddNumberToObject(object, "sid", seq);
+    // Printed straight into the line that is sent, with room for its "\r\n".
+    char line[BIZPELKO_MAX_REQUEST_TEXT + 2];
+    RequestPrinter printer(line, BIZPELKO_MAX_REQUEST_TEXT);
+    printer.begin();
+    printer.key("rid", true);
+    printer.number(replyNumber - 1);
+    printer.key("sid", false);
+    printer.number(seq);
     for (const Key &key : keys) {
-        if (!built)
-            break;
         switch (key.kind) {
         case Key::Text:
-            built = key.text && cJSON_AddStringToObject(object, key.name, key.text);
-            break;
         case Key::OptText:
-            if (key.text)
-                built = cJSON_AddStringToObject(object, key.name, key.text) != nullptr;
+            if (key.text) {
+                printer.key(key.name, false);
+                printer.string(key.text);
+            }
             break;
         case Key::Unsigned:
-            built = cJSON_AddNumberToObject(object, key.name, static_cast<uint32_t>(key.number)) !=
-                    nullptr;
+            printer.key(key.name, false);
+            printer.number(static_cast<uint32_t>(key.number));
             break;
         case Key::Signed:
-            built = cJSON_AddNumberToObject(object, key.name, key.number) != nullptr;
+            printer.key(key.name, false);
+            printer.number(key.number);
             break;
         case Key::Absent:
             break;
         }
     }
-    // Printed straight into the send buffer. Its slack beyond the longest
-    // request lets the printer's own reserve (26 bytes per number) fit, so a
-    // text that does not fit is longer than any request may be.
-    constexpr size_t kSlack = 64;
-    char line[BIZPELKO_MAX_REQUEST_TEXT + kSlack];
-    const bool printed = built && cJSON_PrintPreallocated(object, line, sizeof line, 1);
-    cJSON_Delete(object);
-    if (!built) {
-        freeEntry(entry);
-        return -1;
-    }
+    printer.end();
+    const size_t length = printer.length(line);
 
+    PendingEntry *entry = new (std::nothrow) PendingEntry;
+    if (!entry)
+        return -1;
     entry->sid = seq;
     entry->replyNumber = static_cast<uint16_t>(replyNumber);
     entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
@@ -234,7 +354,6 @@ int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
         freeEntry(entry);
         return -1;
     }
-    const size_t length = printed ? std::strlen(line) : sizeof line;
     if (length > BIZPELKO_MAX_REQUEST_TEXT) {
         freeEntry(pendingTakeOut(seq));
         return -1;

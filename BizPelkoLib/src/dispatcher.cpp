@@ -11,7 +11,8 @@ namespace bizpelko {
 
 namespace {
 std::atomic<const HandlerEntry *> g_handlers[65536];
-}
+std::atomic<int> g_lineReader{1}; // see BizPelkoSetLineReaderForTests
+} // namespace
 
 int registerHandler(const HandlerEntry *entry)
 {
@@ -88,13 +89,16 @@ ReplyDispatcher::Result ReplyDispatcher::commit(size_t n)
         std::memmove(m_buffer, m_buffer + start, rest);
     m_count = rest;
     m_scanned = rest; // every byte left has been searched (a trailing "\r" is looked at again)
+    return Ok;
+}
+
+void ReplyDispatcher::releaseSpare()
+{
     if (m_count == 0 && m_capacity > m_initial) {
-        // Give back what one very large reply needed.
         std::free(m_buffer);
         m_buffer = nullptr;
         m_capacity = 0;
     }
-    return Ok;
 }
 
 void ReplyDispatcher::clear()
@@ -109,22 +113,30 @@ ReplyDispatcher::Result ReplyDispatcher::dispatchLine(char *line, size_t length)
     while (skip < length && static_cast<unsigned char>(line[skip]) >= 1 &&
            static_cast<unsigned char>(line[skip]) <= 32)
         ++skip;
+    const int reader = g_lineReader.load(std::memory_order_relaxed);
+    if (reader != 0 && listReplyFromLine(line + skip, length - skip))
+        return Ok;
+    if (reader == 2)
+        return ProtocolFailure;
     // Text after the first value is ignored.
     cJSON *reply = cJSON_ParseWithLengthOpts(line + skip, length - skip, nullptr, 0);
     if (!reply)
         return ProtocolFailure;
     Result result = ProtocolFailure;
     const cJSON *rid = cJSON_IsObject(reply) ? cJSON_GetObjectItem(reply, "rid") : nullptr;
-    if (rid) {
-        const HandlerEntry *entry = findHandler(jsonInt(rid));
-        if (entry && entry->handler(*entry, reply) == 0)
-            result = Ok;
-    }
+    const HandlerEntry *entry = rid ? findHandler(jsonInt(rid)) : nullptr;
+    if (entry && entry->handler(*entry, reply) == 0)
+        result = Ok;
     cJSON_Delete(reply);
     return result;
 }
 
 } // namespace bizpelko
+
+extern "C" void BizPelkoSetLineReaderForTests(int mode)
+{
+    bizpelko::g_lineReader.store(mode);
+}
 
 extern "C" int BizPelkoDispatchForTests(const char *bytes, const size_t *chunkSizes,
                                         size_t chunkCount, size_t initialSize, size_t limit)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace bizpelko {
 
@@ -29,17 +30,21 @@ struct ItemLayout
     size_t count;
 };
 
-int jsonInt(const cJSON *item)
+namespace {
+int intOf(double d)
 {
-    if (!cJSON_IsNumber(item))
-        return 0;
-    const double d = item->valuedouble;
     if (d >= INT_MIN && d <= INT_MAX)
         return static_cast<int>(d);
     // Integers go out as unsigned 32-bit values; read them back the same way.
     if (d > INT_MAX && d <= 4294967295.0)
         return static_cast<int>(static_cast<uint32_t>(d));
     return d < 0 ? INT_MIN : INT_MAX;
+}
+} // namespace
+
+int jsonInt(const cJSON *item)
+{
+    return cJSON_IsNumber(item) ? intOf(item->valuedouble) : 0;
 }
 
 bool readSidRet(const cJSON *reply, int *sid, int *ret)
@@ -57,10 +62,10 @@ namespace {
 
 // Length of the longest prefix of text that fits width - 1 bytes without
 // cutting a two-byte GBK character.
-size_t fittingLength(const char *text, size_t width)
+size_t fittingLength(const char *text, size_t available, size_t width)
 {
     // Only the bytes up to the field's end matter to the cut.
-    const size_t length = strnlen(text, width);
+    const size_t length = strnlen(text, std::min(available, width));
     return static_cast<size_t>(
         ansiCutLength(text, static_cast<int>(length), static_cast<int>(width - 1)));
 }
@@ -75,33 +80,102 @@ bool keyWanted(const char *key, const char *const *only)
     return false;
 }
 
-// Fills one item; false when a required key is missing (a text key holding
-// something other than a string counts as missing).
-bool fillItem(const ItemLayout &layout, const cJSON *from, char *item, const char *const *only)
+// The most fields of any item layout (checked where the layouts are made).
+constexpr size_t kMaxFields = 16;
+
+// A member's value as an item field sees it.
+struct FieldValue
+{
+    enum Kind { Absent, String, Number, Other };
+    Kind kind = Absent;
+    const char *text = nullptr; // String: its bytes, up to a NUL or `length`
+    size_t length = 0;
+    double number = 0; // Number
+};
+
+// Finds the field of a member's key: the next field after the last one found
+// is tried first, since servers send the keys in the layout's order. Only
+// the first member of a field counts, as cJSON_GetObjectItem finds it.
+class FieldFinder
+{
+public:
+    explicit FieldFinder(const ItemLayout &layout) : m_layout(layout) {}
+    template <class Matches> FieldValue *find(FieldValue *values, Matches matches)
+    {
+        size_t i = m_next;
+        for (size_t tried = 0; tried < m_layout.count; ++tried) {
+            if (matches(m_layout.fields[i].key)) {
+                m_next = i + 1 == m_layout.count ? 0 : i + 1;
+                return values[i].kind == FieldValue::Absent ? &values[i] : nullptr;
+            }
+            i = i + 1 == m_layout.count ? 0 : i + 1;
+        }
+        return nullptr;
+    }
+
+private:
+    const ItemLayout &m_layout;
+    size_t m_next = 0;
+};
+
+FieldValue valueOf(const cJSON *member)
+{
+    FieldValue v;
+    if (cJSON_IsString(member) && member->valuestring) {
+        v.kind = FieldValue::String;
+        v.text = member->valuestring;
+        v.length = SIZE_MAX;
+    } else if (cJSON_IsNumber(member)) {
+        v.kind = FieldValue::Number;
+        v.number = member->valuedouble;
+    } else {
+        v.kind = FieldValue::Other;
+    }
+    return v;
+}
+
+// Fills one zeroed item; false when a required key is missing (a text key
+// holding something other than a string counts as missing).
+bool fillValues(const ItemLayout &layout, const FieldValue *values, char *item,
+                const char *const *only)
 {
     for (size_t i = 0; i < layout.count; ++i) {
         const Field &f = layout.fields[i];
         if (!keyWanted(f.key, only))
             continue;
-        const cJSON *value = cJSON_GetObjectItem(from, f.key);
+        const FieldValue &value = values[i];
         if (f.type == Field::Int) {
-            if (!value)
+            if (value.kind == FieldValue::Absent)
                 return false;
-            const int n = jsonInt(value);
+            const int n = value.kind == FieldValue::Number ? intOf(value.number) : 0;
             std::memcpy(item + f.offset, &n, sizeof n);
             continue;
         }
-        if (!cJSON_IsString(value) || !value->valuestring) {
+        if (value.kind != FieldValue::String) {
             if (f.type == Field::OptText)
                 continue;
             return false;
         }
-        const char *text = value->valuestring;
-        const size_t n = fittingLength(text, f.width);
-        std::memcpy(item + f.offset, text, n);
+        const size_t n = fittingLength(value.text, value.length, f.width);
+        std::memcpy(item + f.offset, value.text, n);
         item[f.offset + n] = '\0';
     }
     return true;
+}
+
+bool fillItem(const ItemLayout &layout, const cJSON *from, char *item, const char *const *only)
+{
+    FieldValue values[kMaxFields];
+    FieldFinder finder(layout);
+    for (const cJSON *member = from->child; member; member = member->next) {
+        if (!member->string)
+            continue;
+        const char *key = member->string;
+        if (FieldValue *v = finder.find(
+                values, [key](const char *field) { return strcasecmp(key, field) == 0; }))
+            *v = valueOf(member);
+    }
+    return fillValues(layout, values, item, only);
 }
 
 // A reply record lives only while its callback runs, so each thread that
@@ -178,7 +252,7 @@ void dropPending(int sid)
     freeEntry(pendingTakeOut(sid));
 }
 
-int simpleReply(const HandlerEntry &entry, cJSON *reply)
+int simpleReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret))
@@ -188,7 +262,7 @@ int simpleReply(const HandlerEntry &entry, cJSON *reply)
     return 0;
 }
 
-int listReply(const HandlerEntry &entry, cJSON *reply)
+int listReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret) || !cJSON_GetObjectItem(reply, "cnt"))
@@ -222,13 +296,292 @@ int listReply(const HandlerEntry &entry, cJSON *reply)
     std::memset(itemAt(record, valid, layout.size), 0, layout.size);
     record->ret = ret;
     record->cnt = static_cast<int>(valid);
+    // The record holds all that is needed: the tree's memory is free again
+    // for whatever the callback builds from the record.
+    cJSON_Delete(reply);
+    reply = nullptr;
     dropPending(sid);
     callEventCallback(sid, entry.number, record);
     releaseReply(record);
     return 0;
 }
 
-int addReply(const HandlerEntry &entry, cJSON *reply)
+// ---- List replies read without a tree ----------------------------------------
+
+// Reads the JSON of a reply line in place. It knows only the common form of a
+// list reply: strings without escapes or control bytes, integers of up to 15
+// digits, literals, nesting a few levels deep. Anything else fails the read,
+// and the line goes the tree's way, which reads every form.
+class LineReader
+{
+public:
+    LineReader(const char *at, const char *end) : m_at(at), m_end(end) {}
+
+    const char *at() const { return m_at; }
+    void skipSpace()
+    {
+        // Bytes 1 to 32 are white space, as the tree parser takes them.
+        while (m_at < m_end && static_cast<unsigned char>(*m_at) - 1u < 32u)
+            ++m_at;
+    }
+    bool take(char c)
+    {
+        if (m_at < m_end && *m_at == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    bool peek(char c) const { return m_at < m_end && *m_at == c; }
+
+    bool readString(const char **text, size_t *length)
+    {
+        if (!take('"'))
+            return false;
+        const char *start = m_at;
+        for (; m_at < m_end; ++m_at) {
+            const unsigned char c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                *text = start;
+                *length = static_cast<size_t>(m_at - start);
+                ++m_at;
+                return true;
+            }
+            if (c == '\\' || c < 0x20)
+                return false;
+        }
+        return false;
+    }
+
+    bool readValue(FieldValue *value, int depth)
+    {
+        if (peek('"')) {
+            value->kind = FieldValue::String;
+            return readString(&value->text, &value->length);
+        }
+        if (peek('-') || (m_at < m_end && *m_at >= '0' && *m_at <= '9')) {
+            value->kind = FieldValue::Number;
+            return readInteger(&value->number);
+        }
+        value->kind = FieldValue::Other;
+        return skipValue(depth, nullptr);
+    }
+
+    // Checks and passes over one value; counts the elements of an array.
+    bool skipValue(int depth, size_t *elements)
+    {
+        if (peek('"')) {
+            const char *text;
+            size_t length;
+            return readString(&text, &length);
+        }
+        if (peek('{') || peek('[')) {
+            if (depth >= kMaxDepth)
+                return false;
+            const bool object = *m_at == '{';
+            const char close = object ? '}' : ']';
+            ++m_at;
+            skipSpace();
+            if (take(close))
+                return true;
+            for (;;) {
+                if (object) {
+                    const char *key = "";
+                    size_t length;
+                    if (!readString(&key, &length))
+                        return false;
+                    skipSpace();
+                    if (!take(':'))
+                        return false;
+                    skipSpace();
+                }
+                if (!skipValue(depth + 1, nullptr))
+                    return false;
+                if (elements)
+                    ++*elements;
+                skipSpace();
+                if (take(close))
+                    return true;
+                if (!take(','))
+                    return false;
+                skipSpace();
+            }
+        }
+        if (peek('-') || (m_at < m_end && *m_at >= '0' && *m_at <= '9')) {
+            double number;
+            return readInteger(&number);
+        }
+        for (const char *literal : {"true", "false", "null"}) {
+            const size_t length = std::strlen(literal);
+            if (static_cast<size_t>(m_end - m_at) >= length &&
+                std::memcmp(m_at, literal, length) == 0) {
+                m_at += length;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kMaxDepth = 16;
+
+    bool readInteger(double *number)
+    {
+        const char *start = m_at;
+        const bool negative = take('-');
+        long long n = 0;
+        int digits = 0;
+        while (m_at < m_end && *m_at >= '0' && *m_at <= '9' && digits < 16) {
+            n = n * 10 + (*m_at++ - '0');
+            ++digits;
+        }
+        // Fractions, exponents and long numbers are the tree's.
+        if (digits == 0 || digits > 15 ||
+            (m_at < m_end && (*m_at == '.' || *m_at == 'e' || *m_at == 'E' || *m_at == '+' ||
+                              *m_at == '-' || (*m_at >= '0' && *m_at <= '9')))) {
+            m_at = start;
+            return false;
+        }
+        *number = static_cast<double>(negative ? -n : n);
+        return true;
+    }
+
+    const char *m_at;
+    const char *m_end;
+};
+
+bool keyIs(const char *text, size_t length, const char *key)
+{
+    return strncasecmp(text, key, length) == 0 && key[length] == '\0';
+}
+
+} // namespace
+
+bool listReplyFromLine(const char *line, size_t length)
+{
+    LineReader reader(line, line + length);
+    if (!reader.take('{'))
+        return false;
+    // The first of each member that matters, as cJSON_GetObjectItem finds it.
+    FieldValue rid, sid, ret, cnt;
+    const char *list = nullptr, *listEnd = nullptr;
+    size_t elements = 0;
+    reader.skipSpace();
+    if (reader.take('}'))
+        return false;
+    for (;;) {
+        const char *key = "";
+        size_t keyLength = 0;
+        if (!reader.readString(&key, &keyLength))
+            return false;
+        reader.skipSpace();
+        if (!reader.take(':'))
+            return false;
+        reader.skipSpace();
+        if (!list && keyIs(key, keyLength, "list")) {
+            if (!reader.peek('['))
+                return false;
+            list = reader.at();
+            if (!reader.skipValue(0, &elements))
+                return false;
+            listEnd = reader.at();
+        } else {
+            FieldValue value;
+            if (!reader.readValue(&value, 0))
+                return false;
+            for (auto [name, slot] : {std::pair<const char *, FieldValue *>{"rid", &rid},
+                                      {"sid", &sid},
+                                      {"ret", &ret},
+                                      {"cnt", &cnt}}) {
+                if (slot->kind == FieldValue::Absent && keyIs(key, keyLength, name)) {
+                    *slot = value;
+                    break;
+                }
+            }
+        }
+        reader.skipSpace();
+        if (reader.take('}'))
+            break;
+        if (!reader.take(','))
+            return false;
+        reader.skipSpace();
+    }
+    // Text after the object is ignored, as on the tree's way.
+    if (rid.kind != FieldValue::Number || !list || sid.kind == FieldValue::Absent ||
+        ret.kind == FieldValue::Absent || cnt.kind == FieldValue::Absent)
+        return false;
+    const HandlerEntry *entry = findHandler(intOf(rid.number));
+    if (!entry || entry->handler != listReply)
+        return false;
+    const auto intValue = [](const FieldValue &v) {
+        return v.kind == FieldValue::Number ? intOf(v.number) : 0;
+    };
+
+    // As listReply does, from the checked bytes.
+    const ItemLayout &layout = *entry->layout;
+    const size_t whole = replyBytes(elements + 1, layout.size);
+    BizPelkoReply *record = reserveBlock(
+        whole <= t_block.size ? whole
+                              : replyBytes(std::min(elements + 1, kFirstItems), layout.size),
+        0);
+    size_t valid = 0;
+    LineReader items(list + 1, listEnd - 1);
+    items.skipSpace();
+    for (size_t e = 0; record && e < elements; ++e) {
+        record = reserveBlock(replyBytes(valid + 2, layout.size), replyBytes(valid, layout.size));
+        if (!record)
+            break;
+        char *item = itemAt(record, valid, layout.size);
+        std::memset(item, 0, layout.size);
+        FieldValue values[kMaxFields];
+        if (items.take('{')) {
+            FieldFinder finder(layout);
+            items.skipSpace();
+            if (!items.take('}')) {
+                for (;;) {
+                    const char *key = "";
+                    size_t keyLength = 0;
+                    items.readString(&key, &keyLength);
+                    items.skipSpace();
+                    items.take(':');
+                    items.skipSpace();
+                    FieldValue value;
+                    items.readValue(&value, 1);
+                    if (FieldValue *v = finder.find(values, [&](const char *field) {
+                            return keyIs(key, keyLength, field);
+                        }))
+                        *v = value;
+                    items.skipSpace();
+                    if (!items.take(','))
+                        break;
+                    items.skipSpace();
+                }
+                items.take('}');
+            }
+        } else {
+            items.skipValue(1, nullptr); // no members: every field is missing
+        }
+        if (fillValues(layout, values, item, nullptr))
+            ++valid;
+        items.skipSpace();
+        items.take(',');
+        items.skipSpace();
+    }
+    if (!record)
+        return false;
+    std::memset(itemAt(record, valid, layout.size), 0, layout.size);
+    record->ret = intValue(ret);
+    record->cnt = static_cast<int>(valid);
+    const int replySid = intValue(sid);
+    dropPending(replySid);
+    callEventCallback(replySid, entry->number, record);
+    releaseReply(record);
+    return true;
+}
+
+namespace {
+
+int addReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret))
@@ -255,7 +608,7 @@ int addReply(const HandlerEntry &entry, cJSON *reply)
     return 0;
 }
 
-int channelAddReply(const HandlerEntry &entry, cJSON *reply)
+int channelAddReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret))
@@ -287,10 +640,12 @@ int channelAddReply(const HandlerEntry &entry, cJSON *reply)
     {                                                                                              \
 #f, Field::Int, offsetof(T, f), 0                                                          \
     }
-#define LAYOUT(T, fields)                                                                          \
-    {                                                                                              \
-        sizeof(T), fields, sizeof(fields) / sizeof(fields[0])                                      \
-    }
+template <size_t N> constexpr ItemLayout layoutOf(size_t size, const Field (&fields)[N])
+{
+    static_assert(N <= kMaxFields, "findFields holds kMaxFields values");
+    return {size, fields, N};
+}
+#define LAYOUT(T, fields) layoutOf(sizeof(T), fields)
 
 const Field kAccountFields[] = {
     TEXT(BizPelkoAccountItem, usr),        OPTTEXT(BizPelkoAccountItem, password),

@@ -6,6 +6,7 @@
 #include "recorder.h"
 #include <BizPelkoLib/BizPelkoLib.h>
 
+#include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -18,6 +19,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +77,82 @@ TEST_F(ConnectionTest, sendsLoginInFormattedLayoutWithFirstSequenceNumber100)
               "\t\"typ\":\t\"CC\",\n\t\"usr\":\t\"admin\",\n"
               "\t\"pwd\":\t\"\"\n}\r\n");
 }
+
+// A request line is the text cJSON's formatted printer gives for the same
+// keys: escapes, control and high bytes, unsigned and negative numbers.
+struct PrintedRequest
+{
+    const char *name;
+    std::function<int(int *)> send;
+    std::function<void(cJSON *)> keys; // after "rid" and "sid"
+    int rid;
+};
+
+class RequestTextTest : public ConnectionTest, public ::testing::WithParamInterface<PrintedRequest>
+{
+};
+
+TEST_P(RequestTextTest, printsTheTextCJsonPrints)
+{
+    FakeFault silent;
+    silent.neverAnswer = true;
+    server.setFault(GetParam().rid, silent);
+    int sid = -1;
+    ASSERT_EQ(GetParam().send(&sid), 0);
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    cJSON *expected = cJSON_CreateObject();
+    cJSON_AddNumberToObject(expected, "rid", GetParam().rid);
+    cJSON_AddNumberToObject(expected, "sid", sid);
+    GetParam().keys(expected);
+    char *text = cJSON_Print(expected);
+    EXPECT_EQ(server.receivedBytes(), std::string(text) + "\r\n");
+    cJSON_free(text);
+    cJSON_Delete(expected);
+}
+
+const char kAwkward[] = "q\"b\\s/\b\f\n\r\t\x01\x1f\x7f\xd6\xd0\xff end";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RequestTextTest,
+    ::testing::Values(
+        PrintedRequest{"LoginWithEscapes",
+                       [](int *sid) { return BizPelkoLogin(kAwkward, "p\"w", sid); },
+                       [](cJSON *o) {
+                           cJSON_AddStringToObject(o, "ver", "1.0");
+                           cJSON_AddStringToObject(o, "typ", "CC");
+                           cJSON_AddStringToObject(o, "usr", kAwkward);
+                           cJSON_AddStringToObject(o, "pwd", "p\"w");
+                       },
+                       1000},
+        PrintedRequest{"DeviceAddWithUnsignedNumbers",
+                       [](int *sid) {
+                           return BizPelkoDeviceAdd("n", "d", -1, "1.2.3.4", 65535, 0, "u", "",
+                                                    INT_MIN, sid);
+                       },
+                       [](cJSON *o) {
+                           cJSON_AddStringToObject(o, "devnum", "n");
+                           cJSON_AddStringToObject(o, "name", "d");
+                           cJSON_AddNumberToObject(o, "type", 4294967295.0);
+                           cJSON_AddStringToObject(o, "ip", "1.2.3.4");
+                           cJSON_AddNumberToObject(o, "port", 65535);
+                           cJSON_AddNumberToObject(o, "count", 0);
+                           cJSON_AddStringToObject(o, "usr", "u");
+                           cJSON_AddStringToObject(o, "pwd", "");
+                           cJSON_AddNumberToObject(o, "vender", 2147483648.0);
+                       },
+                       1024},
+        PrintedRequest{"ViewChannelAddWithANegativePosition",
+                       [](int *sid) { return BizPelkoViewChannelAdd("v", "c", -7, sid); },
+                       [](cJSON *o) {
+                           cJSON_AddStringToObject(o, "viewguid", "v");
+                           cJSON_AddStringToObject(o, "changuid", "c");
+                           cJSON_AddNumberToObject(o, "position", -7);
+                       },
+                       1072},
+        PrintedRequest{"LogoutWithNoKeys", [](int *sid) { return BizPelkoLogout(sid); },
+                       [](cJSON *) {}, 1002}),
+    [](const ::testing::TestParamInfo<PrintedRequest> &info) { return info.param.name; });
 
 TEST_F(ConnectionTest, loginReplyCarriesTheServersResult)
 {

@@ -94,6 +94,24 @@ TEST_F(DispatchTest, matchesMemberNamesWithoutRegardToCase)
     EXPECT_EQ(e.cnt, 0);
 }
 
+TEST_F(DispatchTest, findsItemKeysInAnyOrderAndCaseTakingTheFirstOfTwins)
+{
+    // Keys out of the usual order, in other cases, one of them twice (the
+    // first one counts), and a member that is no field at all.
+    const std::string item = R"({"DEVNUM":"n","channum":3,"ChanName":"first","other":1,)"
+                             R"("devguid":"d","channame":"second","CHANGUID":"c"})";
+    ASSERT_EQ(dispatch("{\"rid\":1133,\"sid\":1,\"ret\":0,\"cnt\":1,\"list\":[" + item + "]}\r\n"),
+              kDispatched);
+    const WireEvent e = only(1133);
+    ASSERT_EQ(e.cnt, 1);
+    const BizPelkoChannelItem &c = e.item<BizPelkoChannelItem>(0);
+    EXPECT_STREQ(c.changuid, "c");
+    EXPECT_STREQ(c.channame, "first");
+    EXPECT_STREQ(c.devguid, "d");
+    EXPECT_STREQ(c.devnum, "n");
+    EXPECT_EQ(c.channum, 3);
+}
+
 TEST_F(DispatchTest, skipsListItemsThatLackAKey)
 {
     const std::string item1 =
@@ -207,6 +225,148 @@ TEST_F(DispatchTest, keepsAListRecordProportionalToItsValidItems)
     EXPECT_EQ(e.item<BizPelkoDeviceItem>(1).type, 3);
     EXPECT_LE(BizPelkoRecordBlockSizeForTests(), size_t(1) << 20);
 }
+
+// A list reply read straight from the line gives what the parsed tree gives,
+// and a line outside the common form still goes the tree's way.
+struct SameOnBothWays
+{
+    const char *name;
+    bool commonForm; // read from the line, or left to the tree
+    std::string line;
+};
+
+class LineReaderTest : public DispatchTest, public ::testing::WithParamInterface<SameOnBothWays>
+{
+protected:
+    void TearDown() override { BizPelkoSetLineReaderForTests(1); }
+
+    struct Outcome
+    {
+        int result;
+        std::vector<WireEvent> events;
+    };
+    Outcome dispatchWithReader(int mode)
+    {
+        BizPelkoSetLineReaderForTests(mode);
+        Recorder::instance().clear();
+        const int result = dispatch(GetParam().line + "\r\n");
+        return {result, Recorder::instance().events()};
+    }
+};
+
+TEST_P(LineReaderTest, givesWhatTheTreeGives)
+{
+    const Outcome tree = dispatchWithReader(0);
+    const Outcome line = dispatchWithReader(1);
+    const Outcome lineOnly = dispatchWithReader(2);
+    if (GetParam().commonForm)
+        EXPECT_EQ(lineOnly.result, tree.result);
+    else
+        EXPECT_EQ(lineOnly.result, kProtocolFailure);
+    EXPECT_EQ(line.result, tree.result);
+    ASSERT_EQ(line.events.size(), tree.events.size());
+    for (size_t i = 0; i < tree.events.size(); ++i) {
+        EXPECT_EQ(line.events[i].number, tree.events[i].number);
+        EXPECT_EQ(line.events[i].sid, tree.events[i].sid);
+        EXPECT_EQ(line.events[i].hasRecord, tree.events[i].hasRecord);
+        EXPECT_EQ(line.events[i].ret, tree.events[i].ret);
+        EXPECT_EQ(line.events[i].cnt, tree.events[i].cnt);
+        EXPECT_TRUE(line.events[i].items == tree.events[i].items) << "items differ";
+    }
+}
+
+const std::string kChannel =
+    R"({"changuid":"c1","channame":"Cam \u4e2d","devguid":"d1","channum":2,"devnum":"n"})";
+
+std::string channels(const std::string &items,
+                     const std::string &head = R"("rid":1133,"sid":9,"ret":0,"cnt":1)")
+{
+    return "{" + head + ",\"list\":[" + items + "]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineReaderTest,
+    ::testing::Values(
+        SameOnBothWays{
+            "Plain", true,
+            channels(R"({"changuid":"c","channame":"n","devguid":"d","channum":7,"devnum":"x"})")},
+        SameOnBothWays{
+            "KeysInAnyOrderCaseAndTwice", true,
+            channels(
+                R"({"DEVNUM":"n","channum":3,"ChanName":"a","devguid":"d","channame":"b","CHANGUID":"c"})")},
+        SameOnBothWays{
+            "HeadKeysTwiceAndInOtherCase", true,
+            channels(
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":1,"devnum":"x"})",
+                R"("RID":1133,"rid":1031,"Sid":4,"sid":5,"ret":3,"cnt":"x","List":[],"other":{"a":[1,{"b":null}]})")},
+        SameOnBothWays{
+            "ItemsThatAreNoObjects", true,
+            channels(
+                R"(1,"s",null,true,[1,2],{},{"changuid":"c","channame":"n","devguid":"d","channum":1,"devnum":"x"})")},
+        SameOnBothWays{"EmptyList", true, channels("")},
+        SameOnBothWays{
+            "FieldsOfOtherTypes", true,
+            channels(
+                R"({"changuid":5,"channame":"n","devguid":"d","channum":"7","devnum":"x"},)"
+                R"({"changuid":"c","channame":null,"devguid":"d","channum":null,"devnum":"x"},)"
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":[1],"devnum":{"a":1}})")},
+        SameOnBothWays{
+            "NumbersAtTheEdges", true,
+            channels(
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":4294967295,"devnum":"x"},)"
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":-2147483649,"devnum":"x"},)"
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":999999999999999,"devnum":"x"},)"
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":-0,"devnum":"x"},)"
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":0012,"devnum":"x"})")},
+        SameOnBothWays{
+            "NumbersLeftToTheTree", false,
+            channels(
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":1.75,"devnum":"x"},)"
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":2e3,"devnum":"x"},)"
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":1234567890123456789,"devnum":"x"})")},
+        SameOnBothWays{"EscapesLeftToTheTree", false, channels(kChannel)},
+        SameOnBothWays{"ControlBytesLeftToTheTree", false,
+                       channels("{\"changuid\":\"c\",\"channame\":\"a\tb\",\"devguid\":\"d\","
+                                "\"channum\":1,\"devnum\":\"x\"}")},
+        SameOnBothWays{"LongAndHighByteTexts", true,
+                       channels("{\"changuid\":\"c\",\"channame\":\"" + std::string(300, '\xd6') +
+                                "\",\"devguid\":\"" + std::string(70, 'g') +
+                                "\",\"channum\":1,\"devnum\":\"" + std::string(255, '\xff') +
+                                "\"}")},
+        SameOnBothWays{
+            "SpaceAndTextAfterTheObject", true,
+            " \t" +
+                channels(
+                    R"( { "changuid" : "c" , "channame":"n","devguid":"d","channum": 1 ,"devnum":"x" } )") +
+                " trailing"},
+        SameOnBothWays{
+            "DeepNesting", false,
+            channels(
+                R"({"changuid":"c","channame":"n","devguid":"d","channum":1,"devnum":"x","z":)" +
+                std::string(20, '[') + std::string(20, ']') + "}")},
+        SameOnBothWays{
+            "DeviceList", true,
+            R"({"rid":1031,"sid":2,"ret":0,"cnt":1,"list":[{"guid":"g","devnum":"n","name":"d","usr":"u","pwd":"p","ip":"i","port":1,"count":2,"type":3,"creator":"c","createdate":"t"}]})"},
+        SameOnBothWays{
+            "AccountWithoutPassword", true,
+            R"({"rid":1015,"sid":2,"ret":0,"cnt":1,"list":[{"usr":"u","mail":"m","phone":"p","roleguid":"r","creator":"c","createdate":"t","system":1}]})"},
+        SameOnBothWays{
+            "ListThatIsNoArray", false,
+            channels("",
+                     R"("rid":1133,"sid":9,"ret":0,"cnt":1,"list":{"a":{"changuid":"c"}},"x":1)")},
+        SameOnBothWays{"RidAsText", false, R"({"rid":"1133","sid":1,"ret":0,"cnt":0,"list":[]})"},
+        SameOnBothWays{"MissingSid", false, R"({"rid":1133,"ret":0,"cnt":0,"list":[]})"},
+        SameOnBothWays{"MissingCnt", false, R"({"rid":1133,"sid":1,"ret":0,"list":[]})"},
+        SameOnBothWays{"MissingList", false, R"({"rid":1133,"sid":1,"ret":0,"cnt":0})"},
+        SameOnBothWays{"Refused", true, R"({"rid":1133,"sid":1,"ret":5,"cnt":0,"list":[]})"},
+        SameOnBothWays{"Broken", false,
+                       R"({"rid":1133,"sid":1,"ret":0,"cnt":0,"list":[{"changuid":"c"})"},
+        SameOnBothWays{"BrokenLiteral", false,
+                       R"({"rid":1133,"sid":1,"ret":0,"cnt":0,"list":[nul]})"},
+        SameOnBothWays{"NoObject", false, R"([{"rid":1133}])"},
+        SameOnBothWays{"NotAListReply", false,
+                       R"({"rid":1001,"sid":1,"ret":0,"cnt":0,"list":[]})"}),
+    [](const ::testing::TestParamInfo<SameOnBothWays> &info) { return info.param.name; });
 
 struct Refused
 {

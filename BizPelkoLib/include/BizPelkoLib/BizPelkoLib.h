@@ -307,7 +307,8 @@ BIZPELKO_API int BizPelkoServerGet(const char *guid, int *sid);
 /* ---- Reply records -------------------------------------------------------- */
 /* A list or add reply reaches its event callback as a BizPelkoReply followed
  * by cnt items of the reply's item type (BIZPELKO_REPLY_ITEMS). The record
- * belongs to the library and is freed when the callback returns. Text fields
+ * belongs to the library and is reused when the callback returns; the
+ * callback may write over it meanwhile (to convert items in place). Text fields
  * are NUL-terminated 8-bit arrays wide enough for what the server stores; a
  * longer text is cut at a character boundary. Integers are 32-bit signed; a
  * member holding an unsigned 32-bit value (4294967295) reads as its signed
