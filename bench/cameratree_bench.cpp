@@ -8,6 +8,8 @@
 
 #include <modulehost/cameratree.h>
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +25,10 @@
 using MODULEHost::CameraTree;
 
 namespace {
+
+using benchsupport::currentRssKiB;
+using benchsupport::loadAverage;
+using benchsupport::peakRssKiB;
 
 constexpr int Areas = 1000;
 constexpr int ChannelsEach = 20;
@@ -116,16 +122,6 @@ void BM_Search(benchmark::State &state, const QString &key)
          ++it)
         ++shown;
     state.counters["shown"] = shown;
-}
-
-long peakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
 }
 
 } // namespace

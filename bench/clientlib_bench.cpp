@@ -6,6 +6,8 @@
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,6 +25,10 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::currentRssKiB;
+using benchsupport::loadAverage;
+using benchsupport::peakRssKiB;
 
 constexpr int kDevices = 10000;
 constexpr int kChannels = 16;
@@ -97,40 +103,10 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-long peakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-long currentRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
 struct Run {
     double seconds = -1; // negative: failed
     long peakKiB = 0;
 };
-
-// Starts a measured run: a trimmed heap and the peak resident set reset.
-long startRun()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return currentRssKiB();
-}
 
 Run libraryAddAndFetch()
 {
@@ -140,7 +116,7 @@ Run libraryAddAndFetch()
         IBizPelko* root = CreatePelko(nullptr, 0, false);
         CountingSink sink;
         root->SetDeviceEvent(&sink);
-        const long base = startRun();
+        const long base = benchsupport::startMeasuredRun();
         const auto start = Clock::now();
 
         sink.expect(kDevices);
@@ -193,7 +169,7 @@ Run rawInsertAndSelect()
                      "varchar(50) NOT NULL,device_guid varchar(64) NOT NULL,channel_num int(10) "
                      "NOT NULL,devnum varchar(50) NOT NULL,PRIMARY KEY (guid));",
                      nullptr, nullptr, nullptr);
-        const long base = startRun();
+        const long base = benchsupport::startMeasuredRun();
         const auto start = Clock::now();
 
         sqlite3_stmt* device = nullptr;
@@ -260,14 +236,6 @@ Run rawInsertAndSelect()
         std::filesystem::remove_all(folder);
         return run;
     }
-}
-
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
 }
 
 // Each iteration runs the library and the raw baseline back to back,

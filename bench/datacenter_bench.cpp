@@ -14,6 +14,8 @@
 
 #include <BizPelkoLib/BizPelkoLib.h>
 #include <FakeAccountServer.h>
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
 
@@ -39,6 +41,10 @@
 using pelko::testsupport::FakeAccountServer;
 
 namespace {
+
+using benchsupport::currentRssKiB;
+using benchsupport::loadAverage;
+using benchsupport::peakRssKiB;
 
 struct Sizes {
     int devices = 10000;
@@ -118,34 +124,6 @@ std::string seedJson(const Sizes &s, const std::vector<SeededChannel> &channels)
     }
     json += "]}";
     return json;
-}
-
-long peakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-long currentRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-// Lets the peak resident set start again from the current one.
-void resetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void clearCache()
@@ -291,9 +269,7 @@ Run timeFetch()
     // A fetch starts cold: the wire client gives back the room of its last
     // very large reply after a quarter of a second of silence.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    malloc_trim(0);
-    const long base = currentRssKiB();
-    resetPeakRss();
+    const long base = benchsupport::startMeasuredRun();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = DATACore::UserManagerCore::instance()->getCacheFromSDK();
     const auto end = std::chrono::steady_clock::now();
@@ -309,9 +285,7 @@ Run timeFetch()
 // outside the timing.
 Run timeParse(const Scenario &sc)
 {
-    malloc_trim(0);
-    const long base = currentRssKiB();
-    resetPeakRss();
+    const long base = benchsupport::startMeasuredRun();
     std::vector<cJSON *> trees;
     trees.reserve(sc.replies.size());
     const auto start = std::chrono::steady_clock::now();
@@ -322,14 +296,6 @@ Run timeParse(const Scenario &sc)
     for (cJSON *tree : trees)
         cJSON_Delete(tree);
     return run;
-}
-
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
 }
 
 // Each iteration times the start-up fetch and the bare parse of the same reply

@@ -4,6 +4,8 @@
 
 #include "migrateprocess.h"
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -18,6 +20,10 @@
 #include <vector>
 
 namespace {
+
+using benchsupport::currentRssKiB;
+using benchsupport::loadAverage;
+using benchsupport::peakRssKiB;
 
 // Ten channels per device, each placed in one of a tenth as many groups as devices.
 constexpr int kChannelsPerDevice = 10;
@@ -248,14 +254,6 @@ double RawExport(const std::string &dbPath, const std::string &filePath)
     return SecondsOf(start);
 }
 
-double LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
-}
-
 struct Spread {
     std::vector<double> values;
     void Report(benchmark::State &state, const std::string &name)
@@ -320,7 +318,7 @@ void BM_MigrateRoundTrip(benchmark::State &state)
     importSeconds.Report(state, "import_s");
     exportSeconds.Report(state, "export_s");
     state.counters["devices"] = devices;
-    state.counters["load"] = LoadAverage();
+    state.counters["load"] = loadAverage();
 }
 
 // 1x: 10,000 devices with 100,000 channels and group channels, five runs; 10x

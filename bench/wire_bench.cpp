@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "benchsupport.h"
+
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
 
@@ -34,6 +36,10 @@
 #include <thread>
 
 namespace {
+
+using benchsupport::currentRssKiB;
+using benchsupport::loadAverage;
+using benchsupport::peakRssKiB;
 
 // A one-connection loopback server that answers every line it reads with
 // answer(line); with the identity it is a bare line echo.
@@ -130,26 +136,6 @@ int onLogin(int, void *, void *user)
 
 using Clock = std::chrono::steady_clock;
 
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, field) == 0)
-            return std::stol(line.substr(length));
-    }
-    return 0;
-}
-
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
-}
-
 struct Run
 {
     double seconds = 0;
@@ -159,13 +145,11 @@ struct Run
 // Times one side on a trimmed heap with the peak resident set reset.
 template <class Body> Run measure(Body body)
 {
-    malloc_trim(0);
-    const long base = statusKiB("VmRSS:");
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const long base = benchsupport::startMeasuredRun();
     const auto start = Clock::now();
     body();
     Run run{std::chrono::duration<double>(Clock::now() - start).count(), 0};
-    run.peakKiB = statusKiB("VmHWM:") - base;
+    run.peakKiB = peakRssKiB() - base;
     return run;
 }
 
