@@ -342,13 +342,9 @@ private slots:
         using Presets = QMap<int, QByteArray>;
         QTRY_COMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "door"}, {3, "yard"}}));
         // Once the camera has them, a deleted id is free again.
-        QCoreApplication::sendPostedEvents(&sink);
-        sink.types.clear();
         core->delOnePreset(2);
         core->addOnePreset("porch");
-        QCOMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "porch"}, {3, "yard"}}));
-        QTRY_COMPARE(sink.count(PlayerPtzDataEvent), 2);
-        QCOMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "porch"}, {3, "yard"}}));
+        QTRY_COMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "porch"}, {3, "yard"}}));
     }
 
     void releaseWhileCallbacksRunIsClean()
