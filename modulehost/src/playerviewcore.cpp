@@ -147,6 +147,7 @@ void PlayerViewCore::onPTZConfigDataCallback(PTZ_INFO_T *info)
             char name[PlayerPresetNameSize + 1] = {};
             std::memcpy(name, info->presetNames[i], PlayerPresetNameSize);
             core->m_presetMap.insert(info->presetIds[i], ansiToQString(name).toUtf8());
+            core->m_unconfirmedPresetIds.remove(info->presetIds[i]);
         }
         const int points = std::max(0, std::min<int>(info->nPatrolCount, PlayerMaxPatrolPoints));
         for (int i = 0; i < points; ++i)
@@ -172,14 +173,12 @@ void PlayerViewCore::addOnePreset(const QByteArray &name)
     int id = 1;
     {
         std::lock_guard<std::mutex> locker(m_mutex);
-        // The smallest free id from 1; the keys are in ascending order.
-        for (int key : m_presetMap.keys()) {
-            if (key == id)
-                ++id;
-            else if (key > id)
-                break;
-        }
+        // The smallest id from 1 that is neither a key nor still on its way to
+        // the camera.
+        while (m_presetMap.contains(id) || m_unconfirmedPresetIds.contains(id))
+            ++id;
         m_presetMap.insert(id, name);
+        m_unconfirmedPresetIds.insert(id);
     }
     char buffer[PresetNameBufferSize] = {};
     utf8ToAnsi(name.constData(), buffer, PresetNameBufferSize);
@@ -193,6 +192,7 @@ void PlayerViewCore::delOnePreset(int id)
         std::lock_guard<std::mutex> locker(m_mutex);
         if (!m_presetMap.remove(id))
             return;
+        m_unconfirmedPresetIds.remove(id);
     }
     DelPreset(id);
     PtzConfig(0);

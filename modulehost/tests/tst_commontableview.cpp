@@ -135,6 +135,63 @@ private slots:
                  QStringList({"9.255.0.1", "10.0.0.2", "10.0.0.2", "10.0.0.10", "192.168.1.5"}));
     }
 
+    void headerSortOrdersRowsAsSortItems_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::newRow("name ascending") << 2 << Qt::AscendingOrder;
+        QTest::newRow("name descending") << 2 << Qt::DescendingOrder;
+        QTest::newRow("address ascending") << 4 << Qt::AscendingOrder;
+        QTest::newRow("port descending, one row without a port") << 5 << Qt::DescendingOrder;
+    }
+
+    // The header sort gives sortItems' order (stable, rows without an item last),
+    // check marks go along, and the item objects stay where they are: items
+    // that the table moved would make every later change to one of them search
+    // the whole table.
+    void headerSortOrdersRowsAsSortItems()
+    {
+        QFETCH(int, column);
+        QFETCH(Qt::SortOrder, order);
+        const QList<QStringList> devices = {
+            {"Gate", "A1", "10.0.0.10", "8000"}, {"Yard", "A2", "9.0.0.1", "80"},
+            {"Door", "A3", "10.0.0.2", "8000"},  {"Gate", "A4", "10.0.0.2", "554"},
+            {"Hall", "A5", "192.168.1.5", ""},
+        };
+        DeviceTable table;
+        QTableWidget expected(0, 10);
+        for (const QStringList &device : devices) {
+            table.addDevice(device);
+            const int row = expected.rowCount();
+            expected.insertRow(row);
+            for (int i = 0; i < device.size(); ++i)
+                expected.setItem(row, i + 2, new QTableWidgetItem(device[i]));
+            expected.setItem(row, 1, new QTableWidgetItem(QString::number(row)));
+        }
+        delete table.takeItem(4, 5);
+        delete expected.takeItem(4, 5);
+        table.rowBox(3)->setChecked(true); // A4
+        QList<QTableWidgetItem *> items;
+        for (int row = 0; row < table.rowCount(); ++row)
+            items << table.item(row, 3);
+
+        table.horizontalHeader()->setSortIndicator(column, order);
+        table.slotSort(column);
+        expected.sortItems(column, order);
+
+        QCOMPARE(table.horizontalHeader()->sortIndicatorSection(), column);
+        QCOMPARE(table.horizontalHeader()->sortIndicatorOrder(), order);
+        for (int row = 0; row < table.rowCount(); ++row) {
+            for (int cell = 2; cell < 6; ++cell) {
+                const QTableWidgetItem *want = expected.item(row, cell);
+                const QTableWidgetItem *have = table.item(row, cell);
+                QCOMPARE(have ? have->text() : QString("-"), want ? want->text() : QString("-"));
+            }
+            QCOMPARE(table.rowBox(row)->isChecked(), table.item(row, 3)->text() == "A4");
+            QCOMPARE(table.item(row, 3), items[row]);
+        }
+    }
+
     void upAndDownWrapInTheNumberColumn_data()
     {
         QTest::addColumn<int>("startRow");

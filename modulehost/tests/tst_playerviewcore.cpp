@@ -328,6 +328,25 @@ private slots:
         QCOMPARE(core->getPresetMap(), (QMap<int, QByteArray>{{1, QByteArray("大门")}}));
     }
 
+    void presetsAddedBackToBackGetDistinctIds()
+    {
+        QVERIFY(core->Connect(playInfo("KX5", 1, 1)));
+        QTRY_VERIFY(core->GetChannelState(nullptr, 1) & ChannelStateVideo);
+        // Between the adds come answers to an earlier request, from before the
+        // camera had the new presets.
+        core->addOnePreset("gate");
+        core->onPTZConfigDataCallback(ptzData({}).get());
+        core->addOnePreset("door");
+        core->onPTZConfigDataCallback(ptzData({}).get());
+        core->addOnePreset("yard");
+        using Presets = QMap<int, QByteArray>;
+        QTRY_COMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "door"}, {3, "yard"}}));
+        // Once the camera has them, a deleted id is free again.
+        core->delOnePreset(2);
+        core->addOnePreset("porch");
+        QTRY_COMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "porch"}, {3, "yard"}}));
+    }
+
     void releaseWhileCallbacksRunIsClean()
     {
         core->spliteWindow(SPLIT_16);

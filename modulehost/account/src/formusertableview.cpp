@@ -1,11 +1,10 @@
 #include <modulehost/formusertableview.h>
 
-#include "accounttableheader_p.h"
+#include <modulehost/commontableview.h>
 
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QCheckBox>
-#include <QStyledItemDelegate>
 
 namespace MODULEHost {
 
@@ -14,20 +13,6 @@ namespace {
 enum Column { CheckColumn, OrderColumn, AccountColumn, PhoneColumn, MailColumn, RoleColumn };
 constexpr int kColumns = 6;
 constexpr int kRowHeight = 25;
-
-// Paints items without the current item's focus frame.
-class NoFocusDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem plain(option);
-        plain.state &= ~QStyle::State_HasFocus;
-        QStyledItemDelegate::paint(painter, plain, index);
-    }
-};
 
 QTableWidgetItem *centredItem(const QString &text)
 {
@@ -45,8 +30,8 @@ FormUserTableView::FormUserTableView(QWidget *parent, bool checkable) : QTableWi
     setStyleSheet(QStringLiteral(
         "border:none;\nborder:1px solid;\nborder-color: qlineargradient(spread:pad, x1:0, y1:0, "
         "x2:1, y2:1, stop:0 rgba(200, 200, 200, 255), stop:1 rgba(255, 255, 255, 255));"));
-    setItemDelegate(new NoFocusDelegate(this));
-    m_header = new private_impl::AccountTableHeader(Qt::Horizontal, parentWidget(), checkable);
+    setItemDelegate(new private_impl::NoFocusDelegate(this));
+    m_header = new private_impl::PelkoTableHeader(Qt::Horizontal, parentWidget(), checkable);
     m_header->setTextElideMode(Qt::ElideRight);
     initTable(checkable);
 }

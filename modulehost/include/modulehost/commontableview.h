@@ -9,6 +9,7 @@
 #include <QModelIndex>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QVector>
 
 class QCheckBox;
 
@@ -101,6 +102,12 @@ protected:
     virtual void initTable() = 0;
     virtual void updateSeqNum();
     void keyPressEvent(QKeyEvent *event) override;
+    // Puts the rows in the given order (order[i] is the row that goes to
+    // position i), moving the items of columns first to last and the checked
+    // state of the column-0 check box; other cells stay by position. Values
+    // move, the item objects stay: an item that the model finds at its
+    // remembered place is changed without searching the whole table.
+    void reorderRows(const QVector<int> &order, int first, int last);
 
     private_impl::PelkoTableHeader *m_header = nullptr;
     QList<QCheckBox *> m_rowCheckBoxes;

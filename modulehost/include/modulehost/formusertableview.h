@@ -13,7 +13,7 @@ class QCheckBox;
 namespace MODULEHost {
 
 namespace private_impl {
-class AccountTableHeader;
+class PelkoTableHeader;
 }
 
 // The account table of the account page: check box, running number, account,
@@ -53,7 +53,7 @@ private:
     void reverseRows();
     void setRowTexts(int row, const UserInfoNode &node);
 
-    private_impl::AccountTableHeader *m_header = nullptr;
+    private_impl::PelkoTableHeader *m_header = nullptr;
     QList<QCheckBox *> m_checkBoxes;
 };
 

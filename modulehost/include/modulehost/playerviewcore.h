@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -81,6 +82,10 @@ private:
     mutable std::mutex m_mutex; // guards the preset map and the patrol list
     QMap<int, QByteArray> m_presetMap;
     QList<_PATROL_NOD> m_patrolList;
+    // Ids handed out by addOnePreset that no PTZ answer has shown yet. An answer
+    // to an earlier request can still lack them, and the next add must not
+    // reuse one: the camera would overwrite the first preset.
+    QSet<int> m_unconfirmedPresetIds;
 };
 
 } // namespace MODULEHost

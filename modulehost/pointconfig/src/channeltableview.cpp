@@ -163,8 +163,8 @@ void ChannelTableView::sortByIP(int column)
 {
     if (column == AddressColumn) {
         ipDescending = !ipDescending;
-        tablesort::reorderRows(this, tablesort::orderByAddress(this, AddressColumn, ipDescending),
-                               ChannelNameColumn, ChannelNumberColumn);
+        reorderRows(tablesort::orderByAddress(this, AddressColumn, ipDescending), ChannelNameColumn,
+                    ChannelNumberColumn);
     }
     // The base's sort took the running numbers along; they count positions.
     updateSeqNum();

@@ -115,7 +115,7 @@ void DeviceTableView::sortRows(int column, bool &descending, bool byAddress)
     descending = !descending;
     const QVector<int> order = byAddress ? tablesort::orderByAddress(this, column, descending)
                                          : tablesort::orderByNumber(this, column, descending);
-    tablesort::reorderRows(this, order, NameColumn, columnCount() - 1);
+    reorderRows(order, NameColumn, columnCount() - 1);
 }
 
 void DeviceTableView::sortByIP(int column)

@@ -2,7 +2,6 @@
 
 #include <modulehost/pointinput.h>
 
-#include <QAbstractButton>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -51,39 +50,6 @@ QVector<int> orderByNumber(const QTableWidget *table, int column, bool descendin
 {
     return orderBy(table, descending,
                    [table, column](int row) { return cellText(table, row, column).toLongLong(); });
-}
-
-void reorderRows(QTableWidget *table, const QVector<int> &order, int first, int last)
-{
-    const int rows = int(order.size());
-    // Copies of the values, written back in place: taking items out of a
-    // table searches all of its items each time.
-    QVector<QVector<QTableWidgetItem *>> copies(rows);
-    QVector<bool> checked(rows, false);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = first; column <= last; ++column) {
-            const QTableWidgetItem *cell = table->item(row, column);
-            copies[row] << (cell ? cell->clone() : nullptr);
-        }
-        if (auto *box = qobject_cast<QAbstractButton *>(table->cellWidget(row, 0)))
-            checked[row] = box->isChecked();
-    }
-    for (int position = 0; position < rows; ++position) {
-        const int from = order[position];
-        for (int column = first; column <= last; ++column) {
-            QTableWidgetItem *copy = copies[from][column - first];
-            QTableWidgetItem *cell = table->item(position, column);
-            if (copy && cell) {
-                *cell = *copy;
-                delete copy;
-            } else {
-                table->setItem(position, column, copy);
-            }
-        }
-        if (auto *box = qobject_cast<QAbstractButton *>(table->cellWidget(position, 0)))
-            box->setChecked(checked[from]);
-    }
-    table->viewport()->update();
 }
 
 } // namespace tablesort

@@ -15,10 +15,5 @@ QVector<int> orderByAddress(const QTableWidget *table, int column, bool descendi
 // The same by the integer in `column`.
 QVector<int> orderByNumber(const QTableWidget *table, int column, bool descending);
 
-// Puts the rows in the given order, moving the items of columns first to last
-// and the checked state of the column-0 check box together; the other cells
-// (the running number) stay by position.
-void reorderRows(QTableWidget *table, const QVector<int> &order, int first, int last);
-
 } // namespace tablesort
 } // namespace MODULEHost

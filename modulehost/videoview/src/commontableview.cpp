@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <numeric>
+
 namespace MODULEHost {
 
 namespace {
@@ -206,7 +209,56 @@ bool PelkoCommonTableView::hasCheckedRow() const
 
 void PelkoCommonTableView::slotSort(int column)
 {
-    sortItems(column, m_header->sortIndicatorOrder());
+    // The order that sortItems gives (stable, by the items' own comparison,
+    // rows without an item in the column last), applied without it: its model
+    // moves the item objects, after which every change to an item searches the
+    // whole table for it.
+    const Qt::SortOrder sortOrder = m_header->sortIndicatorOrder();
+    QVector<int> order;
+    QVector<int> unsortable;
+    order.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        (item(row, column) ? order : unsortable) << row;
+    std::stable_sort(order.begin(), order.end(), [this, column, sortOrder](int a, int b) {
+        const QTableWidgetItem &first = *item(a, column);
+        const QTableWidgetItem &second = *item(b, column);
+        return sortOrder == Qt::AscendingOrder ? first < second : second < first;
+    });
+    order += unsortable;
+    reorderRows(order, 1, columnCount() - 1);
+    m_header->setSortIndicator(column, sortOrder);
+}
+
+void PelkoCommonTableView::reorderRows(const QVector<int> &order, int first, int last)
+{
+    const int rows = int(order.size());
+    QVector<QVector<QTableWidgetItem *>> copies(rows);
+    QVector<bool> checked(rows, false);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = first; column <= last; ++column) {
+            const QTableWidgetItem *cell = item(row, column);
+            copies[row] << (cell ? cell->clone() : nullptr);
+        }
+        if (auto *box = qobject_cast<QAbstractButton *>(cellWidget(row, 0)))
+            checked[row] = box->isChecked();
+    }
+    for (int position = 0; position < rows; ++position) {
+        const int from = order[position];
+        for (int column = first; column <= last; ++column) {
+            QTableWidgetItem *copy = copies[from][column - first];
+            QTableWidgetItem *cell = item(position, column);
+            if (copy && cell) {
+                *cell = *copy;
+                delete copy;
+            } else {
+                setItem(position, column, copy);
+            }
+        }
+        if (auto *box = qobject_cast<QAbstractButton *>(cellWidget(position, 0)))
+            box->setChecked(checked[from]);
+    }
+    // Assigning to an item tells the model nothing.
+    viewport()->update();
 }
 
 void PelkoCommonTableView::slotAllCheckClicked(bool flag)
