@@ -4,12 +4,10 @@
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPen>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +28,9 @@ DATACore::UserManagerCore *dataCenter()
 
 } // namespace
 
-ChannelVideoPanel::ChannelVideoPanel(QWidget *parent) : QWidget(parent), m_player(new CStreamView)
+ChannelVideoPanel::ChannelVideoPanel(QWidget *parent)
+    : PlayerSurface(PanelPaintEvent, MouseUse::PassesOn, WheelPoint::Rounded, parent),
+      m_player(new CStreamView)
 {
     qRegisterMetaType<ConnectState>("ConnectState");
     init();
@@ -40,11 +40,11 @@ ChannelVideoPanel::~ChannelVideoPanel()
 {
     // Returns only after a callback in progress has returned; none follows.
     delete m_player;
+    m_player = nullptr;
 }
 
 void ChannelVideoPanel::init()
 {
-    setFocusPolicy(Qt::NoFocus);
     m_player->SetDisplayRect(this, QRect(0, 0, width(), height()));
     m_player->RegisterCallback(this, &ChannelVideoPanel::channelConnectStatusCallback, nullptr,
                                nullptr, nullptr, &ChannelVideoPanel::videoPlaybackProgressCallback,
@@ -162,79 +162,9 @@ void ChannelVideoPanel::videoPlaybackProgressCallback(void *user, int localIndex
         emit panel->signalVideoPlaybackFinished();
 }
 
-void ChannelVideoPanel::customEvent(QEvent *event)
-{
-    if (event->type() != PanelPaintEvent) {
-        QWidget::customEvent(event);
-        return;
-    }
-    m_paintPosted = false;
-    m_player->Paint(&m_frame);
-    m_frameFresh = true;
-    update();
-}
-
-void ChannelVideoPanel::paintEvent(QPaintEvent *event)
-{
-    // The player draws into an image on request; this handler shows the
-    // latest image and asks for a new one unless it has just come.
-    if (!m_frame.isNull()) {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_frame);
-    }
-    if (m_frameFresh) {
-        m_frameFresh = false;
-    } else if (!m_paintPosted) {
-        m_paintPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(PanelPaintEvent)),
-                                    Qt::HighEventPriority);
-    }
-    event->accept();
-}
-
-void ChannelVideoPanel::resizeEvent(QResizeEvent *event)
-{
-    m_player->SetDisplayRect(this, QRect(QPoint(0, 0), event->size()));
-    event->accept();
-}
-
 void ChannelVideoPanel::moveEvent(QMoveEvent *event)
 {
     m_player->WindowMoved();
-    event->accept();
-}
-
-void ChannelVideoPanel::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_player->MouseEvent(MET_LEFT_PRESS, event->pos());
-    QWidget::mousePressEvent(event);
-}
-
-void ChannelVideoPanel::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_player->MouseEvent(MET_LEFT_RELEASE, event->pos());
-    QWidget::mouseReleaseEvent(event);
-}
-
-void ChannelVideoPanel::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_player->MouseEvent(MET_LEFT_DBCLICK, event->pos());
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void ChannelVideoPanel::mouseMoveEvent(QMouseEvent *event)
-{
-    QWidget::mouseMoveEvent(event);
-}
-
-void ChannelVideoPanel::wheelEvent(QWheelEvent *event)
-{
-    const int delta = event->angleDelta().y();
-    if (delta != 0)
-        m_player->MouseZoom(event->position().toPoint(), delta > 0 ? 1 : 0);
     event->accept();
 }
 

@@ -1,12 +1,6 @@
 #include <Pelko_playback/playerbackcore.h>
 #include <Pelko_playback/videobackpanel.h>
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QWheelEvent>
-
 #include <cstring>
 
 namespace PELKO_PLAYBACK_MODULE {
@@ -26,9 +20,10 @@ VideoBackPanel *s_display = nullptr;
 
 } // namespace
 
-VideoBackPanel::VideoBackPanel(QWidget *parent) : QWidget(parent)
+VideoBackPanel::VideoBackPanel(QWidget *parent)
+    : COMMONUSELIB::PlayerSurface(PaintRequestEvent, MouseUse::SelectsWindows, WheelPoint::Rounded,
+                                  parent)
 {
-    setFocusPolicy(Qt::NoFocus);
 }
 
 VideoBackPanel::~VideoBackPanel()
@@ -43,87 +38,21 @@ void VideoBackPanel::setPlayerDisplay(VideoBackPanel *panel, const QRect &rect)
     player()->SetDisplayRect(panel, rect);
 }
 
-void VideoBackPanel::customEvent(QEvent *event)
+CStreamView *VideoBackPanel::surfacePlayer() const
 {
-    if (event->type() != PaintRequestEvent) {
-        QWidget::customEvent(event);
-        return;
-    }
-    m_paintPosted = false;
-    player()->Paint(&m_frame);
-    m_frameFresh = true;
-    update();
+    return player();
 }
 
-void VideoBackPanel::paintEvent(QPaintEvent *event)
+void VideoBackPanel::showOnPlayer(const QRect &rect)
 {
-    // The player draws only when the posted request is handled; this handler
-    // shows its latest picture.
-    if (!m_frame.isNull()) {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_frame);
-    }
-    if (m_frameFresh) {
-        m_frameFresh = false;
-    } else if (!m_paintPosted) {
-        m_paintPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(PaintRequestEvent)),
-                                    Qt::HighEventPriority);
-    }
-    event->accept();
+    setPlayerDisplay(this, rect);
 }
 
-void VideoBackPanel::resizeEvent(QResizeEvent *event)
-{
-    setPlayerDisplay(this, QRect(QPoint(0, 0), event->size()));
-    event->accept();
-}
-
-void VideoBackPanel::reportSelection()
+void VideoBackPanel::selectionClicked()
 {
     _ST_ChnInfo info;
     std::memset(&info, 0, sizeof info);
     emit sigChangeCurrentState((player()->GetChannelState(&info, 0) & ActiveStateMask) != 0);
-}
-
-void VideoBackPanel::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        player()->MouseEvent(MET_LEFT_PRESS, event->pos());
-        reportSelection();
-    }
-    event->accept();
-}
-
-void VideoBackPanel::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        player()->MouseEvent(MET_LEFT_RELEASE, event->pos());
-    } else if (event->button() == Qt::RightButton) {
-        player()->MouseEvent(MET_RIGHT_RELEASE, event->pos());
-        reportSelection();
-    }
-    event->accept();
-}
-
-void VideoBackPanel::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        player()->MouseEvent(MET_LEFT_DBCLICK, event->pos());
-    event->accept();
-}
-
-void VideoBackPanel::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void VideoBackPanel::wheelEvent(QWheelEvent *event)
-{
-    const int delta = event->angleDelta().y();
-    if (delta != 0)
-        player()->MouseZoom(event->position().toPoint(), delta > 0 ? 1 : 0);
-    event->accept();
 }
 
 void VideoBackPanel::slotSetSound(bool on)
@@ -140,15 +69,8 @@ FullScreenVideoBackPanel::~FullScreenVideoBackPanel() = default;
 
 bool FullScreenVideoBackPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            emit sigEscReleased();
-        event->accept();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress)
-        activateWindow();
-    return VideoBackPanel::eventFilter(watched, event);
+    return filterFullScreenEvent(event, [this] { emit sigEscReleased(); }) ||
+           VideoBackPanel::eventFilter(watched, event);
 }
 
 } // namespace PELKO_PLAYBACK_MODULE

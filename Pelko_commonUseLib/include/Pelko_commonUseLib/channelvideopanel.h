@@ -1,12 +1,12 @@
 #pragma once
 
 #include <Pelko_commonUseLib/commonuselib_global.h>
+#include <Pelko_commonUseLib/playersurface.h>
 
 #include <pelkodatacenter/datarecords.h>
 #include <streamview/streamview.h>
 
 #include <QHBoxLayout>
-#include <QImage>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -20,7 +20,7 @@ namespace COMMONUSELIB {
 // reports connect results and playback progress as signals. The player calls
 // back on its own threads; the callbacks only store the state and emit, so
 // receivers on the GUI thread get the signals queued.
-class COMMONUSELIB_EXPORT ChannelVideoPanel : public QWidget
+class COMMONUSELIB_EXPORT ChannelVideoPanel : public PlayerSurface
 {
     Q_OBJECT
 
@@ -54,15 +54,8 @@ Q_SIGNALS:
     void signalChannelConnectOK();
 
 protected:
-    void customEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    CStreamView *surfacePlayer() const override { return m_player; }
     void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The tests stand in for the player's threads and call the callbacks.
@@ -77,9 +70,6 @@ private:
 
     CStreamView *m_player;
     std::atomic<int> m_connectStatus{CS_IDLE};
-    QImage m_frame;
-    bool m_paintPosted = false;
-    bool m_frameFresh = false;
 };
 
 // A numbered, selectable cell: a coloured frame around an inner widget that

@@ -2,15 +2,14 @@
 
 #include <Pelko_playback/pelko_playback_global.h>
 
-#include <QImage>
-#include <QWidget>
+#include <Pelko_commonUseLib/playersurface.h>
 
 namespace PELKO_PLAYBACK_MODULE {
 
 // The surface on which the playback core's player draws its four windows; it
 // passes mouse input to the player and tells the page whether the selected
 // window plays.
-class PELKO_PLAYBACK_EXPORT VideoBackPanel : public QWidget
+class PELKO_PLAYBACK_EXPORT VideoBackPanel : public COMMONUSELIB::PlayerSurface
 {
     Q_OBJECT
 
@@ -33,21 +32,10 @@ public Q_SLOTS:
     void slotSetSound(bool on);
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void customEvent(QEvent *event) override;
-
-private:
-    void reportSelection();
-
-    QImage m_frame;
-    bool m_paintPosted = false;
-    bool m_frameFresh = false;
+    CStreamView *surfacePlayer() const override;
+    void showOnPlayer(const QRect &rect) override;
+    // Tells whether the window the click selected plays.
+    void selectionClicked() override;
 };
 
 // The same surface as a separate full-screen window, ended by Esc.

@@ -2,11 +2,11 @@
 
 #include <modulehost/modulehost_global.h>
 
+#include <Pelko_commonUseLib/playersurface.h>
+
 #include <QEvent>
-#include <QImage>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 
 class QTreeWidgetItem;
 
@@ -28,7 +28,7 @@ MODULEHOST_EXPORT int liveChannelNumber(int deviceType, int channelNumber,
 // The surface on which the live-video player draws its split windows. It hands
 // the player its size, paint requests, clicks and wheel turns, reports when the
 // user selects another window and plays channels and areas of the camera tree.
-class MODULEHOST_EXPORT VideoPanel : public QWidget
+class MODULEHOST_EXPORT VideoPanel : public COMMONUSELIB::PlayerSurface
 {
     Q_OBJECT
 
@@ -53,23 +53,15 @@ public slots:
     void slotSetSound(bool on);
 
 protected:
-    void customEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    CStreamView *surfacePlayer() const override;
+    void showOnPlayer(const QRect &rect) override;
+    // Reports the window the player selected on the click.
+    void selectionClicked() override;
 
 private:
     void playChannel(QTreeWidgetItem *item, int column, int window);
-    void checkSelection();
 
     int m_currentWindow = 1;
-    QImage m_frame;            // the player's latest picture
-    bool m_frameFresh = false; // painted by the player for the next paint
-    bool m_paintPosted = false;
 };
 
 // A video panel alone in a full-screen window; Escape ends it.

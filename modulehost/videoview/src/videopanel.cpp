@@ -6,12 +6,8 @@
 #include <pelkodatacenter/usermanagercore.h>
 #include <uiparts/waitdialog.h>
 
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QSettings>
 #include <QTreeWidgetItem>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -52,9 +48,10 @@ int liveChannelNumber(int deviceType, int channelNumber, const QString &videoCod
     return videoCode == QLatin1String("2") ? 2 : 1;
 }
 
-VideoPanel::VideoPanel(QWidget *parent) : QWidget(parent)
+VideoPanel::VideoPanel(QWidget *parent)
+    : COMMONUSELIB::PlayerSurface(VideoPanelPaintEvent, MouseUse::SelectsWindows,
+                                  WheelPoint::Truncated, parent)
 {
-    setFocusPolicy(Qt::NoFocus);
 }
 
 VideoPanel::~VideoPanel()
@@ -66,35 +63,9 @@ VideoPanel::~VideoPanel()
     }
 }
 
-void VideoPanel::customEvent(QEvent *event)
+CStreamView *VideoPanel::surfacePlayer() const
 {
-    if (event->type() != VideoPanelPaintEvent) {
-        QWidget::customEvent(event);
-        return;
-    }
-    m_paintPosted = false;
-    PlayerViewCore::instance()->Paint(&m_frame);
-    m_frameFresh = true;
-    update();
-}
-
-void VideoPanel::paintEvent(QPaintEvent *event)
-{
-    // The player draws into an image on request (event 1001); this handler
-    // shows the latest image and asks for a new one unless it has just come.
-    if (!m_frame.isNull()) {
-        QPainter painter(this);
-        painter.drawImage(0, 0, m_frame);
-    }
-    if (m_frameFresh) {
-        m_frameFresh = false;
-    } else if (!m_paintPosted) {
-        m_paintPosted = true;
-        QCoreApplication::postEvent(this,
-                                    new QEvent(static_cast<QEvent::Type>(VideoPanelPaintEvent)),
-                                    Qt::HighEventPriority);
-    }
-    event->accept();
+    return PlayerViewCore::instance();
 }
 
 void VideoPanel::setDisplayRect(const QRect &rect)
@@ -103,63 +74,18 @@ void VideoPanel::setDisplayRect(const QRect &rect)
     PlayerViewCore::instance()->SetDisplayRect(this, rect);
 }
 
-void VideoPanel::resizeEvent(QResizeEvent *event)
+void VideoPanel::showOnPlayer(const QRect &rect)
 {
-    setDisplayRect(QRect(QPoint(0, 0), event->size()));
-    event->accept();
+    setDisplayRect(rect);
 }
 
-void VideoPanel::checkSelection()
+void VideoPanel::selectionClicked()
 {
     const int selected = PlayerViewCore::instance()->GetSelectedIndex();
     if (selected != m_currentWindow) {
         m_currentWindow = selected;
         emit sigCurrentWndIndexChanged(selected);
     }
-}
-
-void VideoPanel::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        PlayerViewCore::instance()->MouseEvent(MET_LEFT_PRESS, event->pos());
-        checkSelection();
-    }
-    event->accept();
-}
-
-void VideoPanel::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        PlayerViewCore::instance()->MouseEvent(MET_LEFT_RELEASE, event->pos());
-    } else if (event->button() == Qt::RightButton) {
-        PlayerViewCore::instance()->MouseEvent(MET_RIGHT_RELEASE, event->pos());
-        checkSelection();
-    }
-    event->accept();
-}
-
-void VideoPanel::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        PlayerViewCore::instance()->MouseEvent(MET_LEFT_DBCLICK, event->pos());
-    event->accept();
-}
-
-void VideoPanel::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void VideoPanel::wheelEvent(QWheelEvent *event)
-{
-    const int delta = event->angleDelta().y();
-    if (delta != 0) {
-        const QPointF position = event->position();
-        PlayerViewCore::instance()->MouseZoom(
-            QPoint(static_cast<int>(position.x()), static_cast<int>(position.y())),
-            delta > 0 ? 1 : 0);
-    }
-    event->accept();
 }
 
 void VideoPanel::slotSetSound(bool on)
@@ -219,15 +145,8 @@ FullScreenVideoPanel::~FullScreenVideoPanel() = default;
 
 bool FullScreenVideoPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            emit sigEscReleased();
-        event->accept();
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress)
-        activateWindow();
-    return VideoPanel::eventFilter(watched, event);
+    return filterFullScreenEvent(event, [this] { emit sigEscReleased(); }) ||
+           VideoPanel::eventFilter(watched, event);
 }
 
 } // namespace MODULEHost
