@@ -1,5 +1,5 @@
-#include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include "migrator.h"
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <cstdio>
 #include <exception>

@@ -35,7 +35,7 @@ constexpr int kChannels = 16;
 
 // Random version-4 guid texts, like those the library makes: random keys are
 // what the store's indexes see.
-std::string randomGuid(std::mt19937_64& random)
+std::string randomGuid(std::mt19937_64 &random)
 {
     const uint64_t high = (random() & ~0xf000ull) | 0x4000ull;
     const uint64_t low = (random() & ~(3ull << 62)) | (2ull << 62);
@@ -55,17 +55,18 @@ std::string makeFolder()
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-class CountingSink : public IBizPelkoDeviceEvent {
+class CountingSink : public IBizPelkoDeviceEvent
+{
 public:
-    int OnDeviceAdd(int, int result, tabDEVICEINFO*) override { return count(result); }
+    int OnDeviceAdd(int, int result, tabDEVICEINFO *) override { return count(result); }
     int OnDeviceEdit(int, int) override { return 0; }
     int OnDeviceDelete(int, int) override { return 0; }
-    int OnDeviceGet(int, int result, tabDEVICEINFO*, int n) override
+    int OnDeviceGet(int, int result, tabDEVICEINFO *, int n) override
     {
         rows = n;
         return count(result);
     }
-    int OnDeviceChannelGet(int, int result, tabCHANNELINFO*, int n) override
+    int OnDeviceChannelGet(int, int result, tabCHANNELINFO *, int n) override
     {
         rows = n;
         return count(result);
@@ -103,7 +104,8 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
-struct Run {
+struct Run
+{
     double seconds = -1; // negative: failed
     long peakKiB = 0;
 };
@@ -113,7 +115,7 @@ Run libraryAddAndFetch()
     {
         const std::string folder = makeFolder();
         BizPelkoTestOnly_SetStoreFolder(folder.c_str());
-        IBizPelko* root = CreatePelko(nullptr, 0, false);
+        IBizPelko *root = CreatePelko(nullptr, 0, false);
         CountingSink sink;
         root->SetDeviceEvent(&sink);
         const long base = benchsupport::startMeasuredRun();
@@ -122,8 +124,8 @@ Run libraryAddAndFetch()
         sink.expect(kDevices);
         for (int i = 0; i < kDevices; ++i) {
             const std::string n = std::to_string(i);
-            root->GetDevice()->Add(("camera " + n).c_str(), ("D" + n).c_str(), "admin",
-                                   "password", "192.168.1.10", 37777, kChannels, 1, 1);
+            root->GetDevice()->Add(("camera " + n).c_str(), ("D" + n).c_str(), "admin", "password",
+                                   "192.168.1.10", 37777, kChannels, 1, 1);
         }
         sink.wait();
         const bool added = sink.failures == 0;
@@ -152,7 +154,7 @@ Run rawInsertAndSelect()
 {
     {
         const std::string folder = makeFolder();
-        sqlite3* db = nullptr;
+        sqlite3 *db = nullptr;
         sqlite3_open((folder + "/raw.db").c_str(), &db);
         sqlite3_exec(db,
                      "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
@@ -172,8 +174,8 @@ Run rawInsertAndSelect()
         const long base = benchsupport::startMeasuredRun();
         const auto start = Clock::now();
 
-        sqlite3_stmt* device = nullptr;
-        sqlite3_stmt* channel = nullptr;
+        sqlite3_stmt *device = nullptr;
+        sqlite3_stmt *channel = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
                            "chcount,vender,status,creator) VALUES (?,?,?,1,'192.168.1.10',37777,"
@@ -187,7 +189,7 @@ Run rawInsertAndSelect()
         sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
         for (int i = 0; i < kDevices; ++i) {
             const std::string deviceGuid = randomGuid(random);
-            const char* guid = deviceGuid.c_str();
+            const char *guid = deviceGuid.c_str();
             const std::string n = std::to_string(i);
             const std::string name = "camera " + n;
             const std::string devnum = "D" + n;
@@ -214,11 +216,11 @@ Run rawInsertAndSelect()
 
         // Read back every column, as the fetches do.
         int rows = 0;
-        for (const char* select :
+        for (const char *select :
              {"SELECT guid,devnum,name,type,ip,port,user,pwd,chcount,status,vender FROM "
               "tb_pelko_device ORDER BY name ASC",
               "SELECT guid,channel_name,device_guid,channel_num,devnum FROM tb_pelko_channel"}) {
-            sqlite3_stmt* stmt = nullptr;
+            sqlite3_stmt *stmt = nullptr;
             sqlite3_prepare_v2(db, select, -1, &stmt, nullptr);
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 for (int c = 0; c < sqlite3_column_count(stmt); ++c)
@@ -240,7 +242,7 @@ Run rawInsertAndSelect()
 
 // Each iteration runs the library and the raw baseline back to back,
 // alternating which goes first; reports the ratio's spread.
-void BM_LibraryVsRawSqlite(benchmark::State& state)
+void BM_LibraryVsRawSqlite(benchmark::State &state)
 {
     std::vector<double> ratios;
     long libraryPeak = 0, rawPeak = 0;

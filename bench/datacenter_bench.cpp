@@ -9,12 +9,12 @@
 //   build/bin/bench_datacenter
 
 #include <pelkodatacenter/eventreceiver.h>
-#include <pelkodatacenter/usermanagercore.h>
 #include <pelkodatacenter/userdatacache.h>
+#include <pelkodatacenter/usermanagercore.h>
 
+#include "benchsupport.h"
 #include <BizPelkoLib/BizPelkoLib.h>
 #include <FakeAccountServer.h>
-#include "benchsupport.h"
 
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
@@ -22,9 +22,9 @@
 #include <QCoreApplication>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,7 +46,8 @@ using benchsupport::currentRssKiB;
 using benchsupport::loadAverage;
 using benchsupport::peakRssKiB;
 
-struct Sizes {
+struct Sizes
+{
     int devices = 10000;
     int channelsEach = 16;
     int areas = 2000;
@@ -64,7 +65,8 @@ Sizes scaled(int factor)
     return s;
 }
 
-struct SeededChannel {
+struct SeededChannel
+{
     std::string guid;
     std::string device;
     int number = 0;
@@ -98,24 +100,24 @@ std::string seedJson(const Sizes &s, const std::vector<SeededChannel> &channels)
     json += "{\"regions\":[";
     for (int a = 0; a < s.areas; ++a) {
         json += a ? "," : "";
-        json += "{\"guid\":\"" + guid("area-", a) + "\",\"name\":\"Area " + std::to_string(a)
-            + "\",\"pguid\":\"" + (a ? guid("area-", (a - 1) / 10) : std::string())
-            + "\",\"level\":1,\"info\":\"\"}";
+        json += "{\"guid\":\"" + guid("area-", a) + "\",\"name\":\"Area " + std::to_string(a) +
+                "\",\"pguid\":\"" + (a ? guid("area-", (a - 1) / 10) : std::string()) +
+                "\",\"level\":1,\"info\":\"\"}";
     }
     json += "],\"regionchannels\":[";
     for (int p = 0; p < s.placements && !channels.empty(); ++p) {
         const SeededChannel &channel = channels[size_t((long long)p * 3 % channels.size())];
         json += p ? "," : "";
-        json += "{\"regguid\":\"" + guid("area-", p % s.areas) + "\",\"changuid\":\""
-            + channel.guid + "\",\"name\":\"Placed " + std::to_string(p) + "\",\"devguid\":\""
-            + channel.device + "\",\"channum\":" + std::to_string(channel.number)
-            + ",\"devnum\":\"\"}";
+        json += "{\"regguid\":\"" + guid("area-", p % s.areas) + "\",\"changuid\":\"" +
+                channel.guid + "\",\"name\":\"Placed " + std::to_string(p) + "\",\"devguid\":\"" +
+                channel.device + "\",\"channum\":" + std::to_string(channel.number) +
+                ",\"devnum\":\"\"}";
     }
     json += "],\"views\":[";
     for (int v = 0; v < s.views; ++v) {
         json += v ? "," : "";
-        json += "{\"guid\":\"" + guid("view-", v) + "\",\"name\":\"View " + std::to_string(v)
-            + "\",\"divide\":4}";
+        json += "{\"guid\":\"" + guid("view-", v) + "\",\"name\":\"View " + std::to_string(v) +
+                "\",\"divide\":4}";
     }
     json += "],\"videoregions\":[";
     for (int a = 0; a < s.areas; ++a) {
@@ -176,7 +178,8 @@ done:
     return replies;
 }
 
-struct Scenario {
+struct Scenario
+{
     std::unique_ptr<FakeAccountServer> server;
     std::vector<std::string> fetchRequests; // the nine requests of one start-up fetch
     std::vector<std::string> replies;       // their reply lines
@@ -195,16 +198,16 @@ Scenario *scenario(int scale)
         const Sizes sizes = scaled(scale);
         sc.server->addDevices(sizes.devices, sizes.channelsEach);
         std::string error;
-        if (!sc.server->loadSeed(seedJson(sizes, channelsOf(*sc.server)), &error)
-            || !sc.server->start()) {
+        if (!sc.server->loadSeed(seedJson(sizes, channelsOf(*sc.server)), &error) ||
+            !sc.server->start()) {
             std::fprintf(stderr, "fake account server: %s\n", error.c_str());
             return nullptr;
         }
     }
     if (boundScale != scale) {
         auto *core = DATACore::UserManagerCore::instance();
-        if (!core->ExportInterFace(DATACore::EventReceiver::instance(),
-                                   QStringLiteral("127.0.0.1"), short(sc.server->port()), true))
+        if (!core->ExportInterFace(DATACore::EventReceiver::instance(), QStringLiteral("127.0.0.1"),
+                                   short(sc.server->port()), true))
             return nullptr;
         boundScale = scale;
     }
@@ -221,10 +224,10 @@ Scenario *scenario(int scale)
         for (const std::string &reply : sc.replies)
             sc.replyBytes += reply.size();
         auto *cache = DATACore::UserDataCache::instance();
-        sc.records = size_t(cache->list_device_info().size() + cache->list_device_channel_info().size()
-                            + cache->list_region_info().size()
-                            + cache->list_region_channel_info().size() + cache->list_view_info().size()
-                            + cache->list_role_region_info().size());
+        sc.records =
+            size_t(cache->list_device_info().size() + cache->list_device_channel_info().size() +
+                   cache->list_region_info().size() + cache->list_region_channel_info().size() +
+                   cache->list_view_info().size() + cache->list_role_region_info().size());
         clearCache();
     }
     return &sc;
@@ -243,7 +246,8 @@ void installReplay(Scenario &sc)
         if (at == std::string::npos)
             continue;
         size_t digits = at + 6;
-        while (digits < reply.size() && (std::isdigit(static_cast<unsigned char>(reply[digits])) || reply[digits] == ' '))
+        while (digits < reply.size() &&
+               (std::isdigit(static_cast<unsigned char>(reply[digits])) || reply[digits] == ' '))
             ++digits;
         auto head = std::make_shared<const std::string>(reply.substr(0, at + 6));
         auto tail = std::make_shared<const std::string>(reply.substr(digits) + "\r\n");
@@ -258,7 +262,8 @@ void installReplay(Scenario &sc)
     }
 }
 
-struct Run {
+struct Run
+{
     double seconds = 0;
     long peakKiB = 0;
 };

@@ -149,10 +149,10 @@ double RawImport(const std::string &dbPath, const std::string &filePath)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind("[", 0) == 0) {
-            section = line.find("start") == std::string::npos ? 0
-                    : line.find("groupchannel") != std::string::npos ? 3
-                    : line.find("group") != std::string::npos    ? 2
-                                                                 : 1;
+            section = line.find("start") == std::string::npos          ? 0
+                      : line.find("groupchannel") != std::string::npos ? 3
+                      : line.find("group") != std::string::npos        ? 2
+                                                                       : 1;
             continue;
         }
         size_t at = 0;
@@ -243,8 +243,8 @@ double RawExport(const std::string &dbPath, const std::string &filePath)
                        "JOIN tb_pelko_region r ON r.guid=p.region_guid JOIN tb_pelko_channel c ON "
                        "c.guid=p.chan_guid ORDER BY p.rowid");
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        std::snprintf(line, sizeof line, "%-20s|%-20s|%-2d|%-20s\r\n", text(stmt, 0),
-                      text(stmt, 1), sqlite3_column_int(stmt, 2), text(stmt, 3));
+        std::snprintf(line, sizeof line, "%-20s|%-20s|%-2d|%-20s\r\n", text(stmt, 0), text(stmt, 1),
+                      sqlite3_column_int(stmt, 2), text(stmt, 3));
         out += line;
     }
     sqlite3_finalize(stmt);
@@ -254,7 +254,8 @@ double RawExport(const std::string &dbPath, const std::string &filePath)
     return SecondsOf(start);
 }
 
-struct Spread {
+struct Spread
+{
     std::vector<double> values;
     void Report(benchmark::State &state, const std::string &name)
     {
@@ -323,8 +324,16 @@ void BM_MigrateRoundTrip(benchmark::State &state)
 
 // 1x: 10,000 devices with 100,000 channels and group channels, five runs; 10x
 // once, for the growth (run with --benchmark_filter=/100000).
-BENCHMARK(BM_MigrateRoundTrip)->Arg(10000)->Iterations(5)->Unit(benchmark::kSecond)->UseManualTime();
-BENCHMARK(BM_MigrateRoundTrip)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
+BENCHMARK(BM_MigrateRoundTrip)
+    ->Arg(10000)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
+BENCHMARK(BM_MigrateRoundTrip)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
 
 } // namespace
 

@@ -103,7 +103,12 @@ void BM_SortByAddress(benchmark::State &state)
 
 BENCHMARK(BM_BuildPage)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByAddress)->Arg(100)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByAddress)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

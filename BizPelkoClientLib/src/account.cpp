@@ -17,7 +17,8 @@ const char kCreateUserTable[] =
 
 using Sink = IBizPelkoAccountEvent;
 
-class CAccountAddEvent final : public RecordEvent<Sink, CBizPelkoUser> {
+class CAccountAddEvent final : public RecordEvent<Sink, CBizPelkoUser>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
@@ -30,11 +31,10 @@ public:
                 try {
                     if (storeDb().execDML("INSERT INTO tb_pelko_user (username,roleguid,mail,"
                                           "phone,password,creator) VALUES (?,?,?,?,?,?)",
-                                          {m_record->username, m_record->roleguid,
-                                           m_record->mail, m_record->phone, hash, "ozmif"})
-                        > 0)
+                                          {m_record->username, m_record->roleguid, m_record->mail,
+                                           m_record->phone, hash, "ozmif"}) > 0)
                         m_result = kLocalOk;
-                } catch (const CppSQLite3Exception&) {
+                } catch (const CppSQLite3Exception &) {
                 }
             }
         }
@@ -49,7 +49,8 @@ public:
     }
 };
 
-class CAccountEditEvent final : public RecordEvent<Sink, CBizPelkoUser> {
+class CAccountEditEvent final : public RecordEvent<Sink, CBizPelkoUser>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
@@ -65,8 +66,8 @@ public:
             update.set(m_record->phoneChanged, "phone", m_record->phone);
             update.set(m_record->passwordChanged, "password", hash);
             m_result = (m_record->passwordChanged && hash.empty())
-                ? kLocalFailed
-                : update.run("tb_pelko_user", "username", m_record->username);
+                           ? kLocalFailed
+                           : update.run("tb_pelko_user", "username", m_record->username);
         }
         return m_result != kLocalNotStarted;
     }
@@ -79,7 +80,8 @@ public:
     }
 };
 
-class CAccountDelEvent final : public KeyEvent<Sink> {
+class CAccountDelEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -97,33 +99,34 @@ public:
     }
 };
 
-class CAccountGetEvent final : public GetEvent<Sink, tabACCOUNT> {
+class CAccountGetEvent final : public GetEvent<Sink, tabACCOUNT>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(kUserTable, "SELECT username,roleguid,mail,phone FROM tb_pelko_user",
-                                     "username", nullptr,
-            [](tabACCOUNT& r, const CppSQLite3Row& t) {
-                copyField(r.username, t.getStringField(0));
-                copyField(r.roleguid, t.getStringField(1));
-                copyField(r.mail, t.getStringField(2));
-                copyField(r.phone, t.getStringField(3));
-            });
+        load(kUserTable, "SELECT username,roleguid,mail,phone FROM tb_pelko_user", "username",
+             nullptr, [](tabACCOUNT &r, const CppSQLite3Row &t) {
+                 copyField(r.username, t.getStringField(0));
+                 copyField(r.roleguid, t.getStringField(1));
+                 copyField(r.mail, t.getStringField(2));
+                 copyField(r.phone, t.getStringField(3));
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabACCOUNT* records, int count) {
+        reportRows(committed, [this](int result, tabACCOUNT *records, int count) {
             if (m_sink)
                 m_sink->OnAccountGet(sid(), result, records, count);
         });
     }
 };
 
-class CAccountLoginEvent final : public KeyEvent<Sink> {
+class CAccountLoginEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -131,11 +134,11 @@ public:
         StoreGuard guard(storeLock());
         m_result = kLocalFailed;
         try {
-            const CppSQLite3Table table = storeDb().getTable(
-                "SELECT password FROM tb_pelko_user WHERE username=?", {m_key});
+            const CppSQLite3Table table =
+                storeDb().getTable("SELECT password FROM tb_pelko_user WHERE username=?", {m_key});
             if (table.numRows() == 1 && verifyPassword(m_key2, table.getStringField(0, 0)))
                 m_result = kLocalOk;
-        } catch (const CppSQLite3Exception&) {
+        } catch (const CppSQLite3Exception &) {
         }
         return true;
     }
@@ -148,7 +151,8 @@ public:
     }
 };
 
-class CAccountLogoutEvent final : public LocalEvent<Sink> {
+class CAccountLogoutEvent final : public LocalEvent<Sink>
+{
 public:
     using LocalEvent::LocalEvent;
     bool Run() override
@@ -165,8 +169,8 @@ public:
     }
 };
 
-std::unique_ptr<CBizPelkoUser> userRecord(const char* usr, const char* phone, const char* mail,
-                                          const char* password, const char* roleguid)
+std::unique_ptr<CBizPelkoUser> userRecord(const char *usr, const char *phone, const char *mail,
+                                          const char *password, const char *roleguid)
 {
     auto record = newRecord<CBizPelkoUser>();
     if (record) {
@@ -181,16 +185,16 @@ std::unique_ptr<CBizPelkoUser> userRecord(const char* usr, const char* phone, co
 
 } // namespace
 
-int CBizPelkoAccountImpl::Add(const char* usr, const char* phone, const char* mail,
-                              const char* password, const char* roleguid)
+int CBizPelkoAccountImpl::Add(const char *usr, const char *phone, const char *mail,
+                              const char *password, const char *roleguid)
 {
     if (networkMode())
         return wire::accountAdd(usr, phone, mail, password, roleguid);
     return queueNew<CAccountAddEvent>(sink(), userRecord(usr, phone, mail, password, roleguid));
 }
 
-int CBizPelkoAccountImpl::Edit(const char* usr, const char* phone, const char* mail,
-                               const char* password, const char* roleguid)
+int CBizPelkoAccountImpl::Edit(const char *usr, const char *phone, const char *mail,
+                               const char *password, const char *roleguid)
 {
     if (networkMode())
         return wire::accountEdit(usr, phone, mail, password, roleguid);
@@ -201,21 +205,21 @@ int CBizPelkoAccountImpl::Edit(const char* usr, const char* phone, const char* m
     return queueNew<CAccountEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoAccountImpl::Delete(const char* usr)
+int CBizPelkoAccountImpl::Delete(const char *usr)
 {
     if (networkMode())
         return wire::accountDelete(usr);
     return queueNew<CAccountDelEvent>(sink(), usr);
 }
 
-int CBizPelkoAccountImpl::Get(const char* usr)
+int CBizPelkoAccountImpl::Get(const char *usr)
 {
     if (networkMode())
         return wire::accountGet(usr);
     return queueNew<CAccountGetEvent>(sink(), usr);
 }
 
-int CBizPelkoAccountImpl::Login(const char* usr, const char* password)
+int CBizPelkoAccountImpl::Login(const char *usr, const char *password)
 {
     if (networkMode())
         return wire::login(usr, password);

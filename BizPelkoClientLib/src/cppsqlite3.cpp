@@ -8,15 +8,16 @@
 
 namespace {
 
-const char* codeName(int code)
+const char *codeName(int code)
 {
-    static const char* const names[] = {
-        "SQLITE_OK", "SQLITE_ERROR", "SQLITE_INTERNAL", "SQLITE_PERM", "SQLITE_ABORT",
-        "SQLITE_BUSY", "SQLITE_LOCKED", "SQLITE_NOMEM", "SQLITE_READONLY", "SQLITE_INTERRUPT",
-        "SQLITE_IOERR", "SQLITE_CORRUPT", "SQLITE_NOTFOUND", "SQLITE_FULL", "SQLITE_CANTOPEN",
-        "SQLITE_PROTOCOL", "SQLITE_EMPTY", "SQLITE_SCHEMA", "SQLITE_TOOBIG", "SQLITE_CONSTRAINT",
-        "SQLITE_MISMATCH", "SQLITE_MISUSE", "SQLITE_NOLFS", "SQLITE_AUTH", "SQLITE_FORMAT",
-        "SQLITE_RANGE"};
+    static const char *const names[] = {
+        "SQLITE_OK",       "SQLITE_ERROR",     "SQLITE_INTERNAL", "SQLITE_PERM",
+        "SQLITE_ABORT",    "SQLITE_BUSY",      "SQLITE_LOCKED",   "SQLITE_NOMEM",
+        "SQLITE_READONLY", "SQLITE_INTERRUPT", "SQLITE_IOERR",    "SQLITE_CORRUPT",
+        "SQLITE_NOTFOUND", "SQLITE_FULL",      "SQLITE_CANTOPEN", "SQLITE_PROTOCOL",
+        "SQLITE_EMPTY",    "SQLITE_SCHEMA",    "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH", "SQLITE_MISUSE",    "SQLITE_NOLFS",    "SQLITE_AUTH",
+        "SQLITE_FORMAT",   "SQLITE_RANGE"};
     if (code >= 0 && code <= 25)
         return names[code];
     if (code == SQLITE_ROW)
@@ -30,10 +31,10 @@ const char* codeName(int code)
 
 } // namespace
 
-CppSQLite3Exception makeStoreException(int code, const std::string& text)
+CppSQLite3Exception makeStoreException(int code, const std::string &text)
 {
-    return CppSQLite3Exception(code, std::string(codeName(code)) + "[" + std::to_string(code)
-                                         + "]: " + text);
+    return CppSQLite3Exception(code, std::string(codeName(code)) + "[" + std::to_string(code) +
+                                         "]: " + text);
 }
 
 void CppSQLite3Table::check(int row, int field) const
@@ -50,7 +51,7 @@ bool CppSQLite3Table::fieldIsNull(int row, int field) const
     return m_offsets[static_cast<size_t>(row) * m_columns + field] < 0;
 }
 
-const char* CppSQLite3Table::getStringField(int row, int field) const
+const char *CppSQLite3Table::getStringField(int row, int field) const
 {
     check(row, field);
     const long offset = m_offsets[static_cast<size_t>(row) * m_columns + field];
@@ -66,12 +67,12 @@ CppSQLite3DB::~CppSQLite3DB()
 {
     try {
         close();
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
         // At unload a store that cannot be closed is left to the system.
     }
 }
 
-void CppSQLite3DB::open(const std::string& path, int busyTimeoutMs)
+void CppSQLite3DB::open(const std::string &path, int busyTimeoutMs)
 {
     close();
     // SQLite would create the file with the default mode; the store holds
@@ -79,13 +80,12 @@ void CppSQLite3DB::open(const std::string& path, int busyTimeoutMs)
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
-    sqlite3* db = nullptr;
+    sqlite3 *db = nullptr;
     // No locking inside SQLite: the library uses the connection under its
     // store lock only.
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                       | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -114,7 +114,7 @@ void CppSQLite3DB::close()
 {
     if (!m_db)
         return;
-    for (auto& entry : m_cache)
+    for (auto &entry : m_cache)
         sqlite3_finalize(entry.second);
     m_cache.clear();
     if (sqlite3_close(m_db) != SQLITE_OK)
@@ -132,11 +132,11 @@ void CppSQLite3DB::raise(int code)
     throw makeStoreException(code, m_db ? sqlite3_errmsg(m_db) : "");
 }
 
-sqlite3_stmt* CppSQLite3DB::prepare(const std::string& sql, const SqlArgs& args)
+sqlite3_stmt *CppSQLite3DB::prepare(const std::string &sql, const SqlArgs &args)
 {
     if (!m_db)
         throw makeStoreException(kCppSQLiteError, "Database not open");
-    sqlite3_stmt* stmt = nullptr;
+    sqlite3_stmt *stmt = nullptr;
     auto cached = m_cache.find(sql);
     if (cached != m_cache.end()) {
         stmt = cached->second;
@@ -150,10 +150,9 @@ sqlite3_stmt* CppSQLite3DB::prepare(const std::string& sql, const SqlArgs& args)
     }
     for (size_t i = 0; i < args.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
-        const int rc = args[i].isInt()
-            ? sqlite3_bind_int(stmt, index, args[i].intValue())
-            : sqlite3_bind_text(stmt, index, args[i].text(), args[i].textSize(),
-                                SQLITE_TRANSIENT);
+        const int rc = args[i].isInt() ? sqlite3_bind_int(stmt, index, args[i].intValue())
+                                       : sqlite3_bind_text(stmt, index, args[i].text(),
+                                                           args[i].textSize(), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(stmt);
             raise(rc);
@@ -162,7 +161,7 @@ sqlite3_stmt* CppSQLite3DB::prepare(const std::string& sql, const SqlArgs& args)
     return stmt;
 }
 
-void CppSQLite3DB::release(sqlite3_stmt* stmt)
+void CppSQLite3DB::release(sqlite3_stmt *stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -172,9 +171,9 @@ void CppSQLite3DB::release(sqlite3_stmt* stmt)
     sqlite3_finalize(stmt);
 }
 
-int CppSQLite3DB::execDML(const std::string& sql, const SqlArgs& args)
+int CppSQLite3DB::execDML(const std::string &sql, const SqlArgs &args)
 {
-    sqlite3_stmt* stmt = prepare(sql, args);
+    sqlite3_stmt *stmt = prepare(sql, args);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -189,12 +188,12 @@ int CppSQLite3DB::execDML(const std::string& sql, const SqlArgs& args)
     return changes;
 }
 
-int CppSQLite3DB::execScalar(const std::string& sql, const SqlArgs& args)
+int CppSQLite3DB::execScalar(const std::string &sql, const SqlArgs &args)
 {
     // The first field of the first row, read as the row is stepped.
     bool found = false;
     int value = 0;
-    forEachRow(sql, args, [&](const CppSQLite3Row& row) {
+    forEachRow(sql, args, [&](const CppSQLite3Row &row) {
         if (!found && sqlite3_column_count(row.statement()) > 0) {
             value = row.getIntField(0);
             found = true;
@@ -205,9 +204,9 @@ int CppSQLite3DB::execScalar(const std::string& sql, const SqlArgs& args)
     return value;
 }
 
-const char* CppSQLite3Row::getStringField(int field) const
+const char *CppSQLite3Row::getStringField(int field) const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, field));
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, field));
     return text ? text : "";
 }
 
@@ -216,10 +215,10 @@ int CppSQLite3Row::getIntField(int field) const
     return std::atoi(getStringField(field));
 }
 
-void CppSQLite3DB::forEachRow(const std::string& sql, const SqlArgs& args,
-                              const std::function<void(const CppSQLite3Row&)>& onRow)
+void CppSQLite3DB::forEachRow(const std::string &sql, const SqlArgs &args,
+                              const std::function<void(const CppSQLite3Row &)> &onRow)
 {
-    sqlite3_stmt* stmt = prepare(sql, args);
+    sqlite3_stmt *stmt = prepare(sql, args);
     const CppSQLite3Row row(stmt);
     int rc;
     try {
@@ -238,18 +237,18 @@ void CppSQLite3DB::forEachRow(const std::string& sql, const SqlArgs& args,
     release(stmt);
 }
 
-CppSQLite3Table CppSQLite3DB::getTable(const std::string& sql, const SqlArgs& args)
+CppSQLite3Table CppSQLite3DB::getTable(const std::string &sql, const SqlArgs &args)
 {
     CppSQLite3Table table;
-    forEachRow(sql, args, [&table](const CppSQLite3Row& row) {
-        sqlite3_stmt* stmt = row.statement();
+    forEachRow(sql, args, [&table](const CppSQLite3Row &row) {
+        sqlite3_stmt *stmt = row.statement();
         table.m_columns = sqlite3_column_count(stmt);
         for (int c = 0; c < table.m_columns; ++c) {
             if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
                 table.m_offsets.push_back(-1);
                 continue;
             }
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
             table.m_offsets.push_back(static_cast<long>(table.m_text.size()));
             if (text)
                 table.m_text.append(text, static_cast<size_t>(sqlite3_column_bytes(stmt, c)));

@@ -17,39 +17,38 @@ struct sqlite3_stmt;
 constexpr int kCppSQLiteError = 1000;
 
 // Builds the exception with its message "NAME[code]: text".
-CppSQLite3Exception makeStoreException(int code, const std::string& text);
+CppSQLite3Exception makeStoreException(int code, const std::string &text);
 
 // One value bound to a statement parameter: text or integer.
-class SqlArg {
+class SqlArg
+{
 public:
-    SqlArg(const std::string& text) : m_text(&text) {}
-    SqlArg(const char* text) : m_literal(text ? text : "") {}
+    SqlArg(const std::string &text) : m_text(&text) {}
+    SqlArg(const char *text) : m_literal(text ? text : "") {}
     SqlArg(int value) : m_isInt(true), m_int(value) {}
 
     bool isInt() const { return m_isInt; }
     int intValue() const { return m_int; }
-    const char* text() const { return m_text ? m_text->c_str() : m_literal; }
-    int textSize() const
-    {
-        return m_text ? static_cast<int>(m_text->size()) : -1;
-    }
+    const char *text() const { return m_text ? m_text->c_str() : m_literal; }
+    int textSize() const { return m_text ? static_cast<int>(m_text->size()) : -1; }
 
 private:
     bool m_isInt = false;
     int m_int = 0;
-    const std::string* m_text = nullptr;
-    const char* m_literal = "";
+    const std::string *m_text = nullptr;
+    const char *m_literal = "";
 };
 using SqlArgs = std::vector<SqlArg>;
 
 // A whole result read at once: texts, null kept apart from "".
-class CppSQLite3Table {
+class CppSQLite3Table
+{
 public:
     int numRows() const { return m_rows; }
     int numFields() const { return m_columns; }
     bool fieldIsNull(int row, int field) const;
-    const char* getStringField(int row, int field) const; // "" for null
-    int getIntField(int row, int field) const; // 0 for null
+    const char *getStringField(int row, int field) const; // "" for null
+    int getIntField(int row, int field) const;            // 0 for null
 
 private:
     friend class CppSQLite3DB;
@@ -64,47 +63,49 @@ private:
 
 // The current row of a select being stepped: valid only while its callback
 // runs. Texts as in CppSQLite3Table.
-class CppSQLite3Row {
+class CppSQLite3Row
+{
 public:
-    explicit CppSQLite3Row(sqlite3_stmt* stmt) : m_stmt(stmt) {}
-    const char* getStringField(int field) const; // "" for null
-    int getIntField(int field) const; // 0 for null
-    sqlite3_stmt* statement() const { return m_stmt; }
+    explicit CppSQLite3Row(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    const char *getStringField(int field) const; // "" for null
+    int getIntField(int field) const;            // 0 for null
+    sqlite3_stmt *statement() const { return m_stmt; }
 
 private:
-    sqlite3_stmt* m_stmt;
+    sqlite3_stmt *m_stmt;
 };
 
-class CppSQLite3DB {
+class CppSQLite3DB
+{
 public:
     CppSQLite3DB() = default;
     ~CppSQLite3DB();
-    CppSQLite3DB(const CppSQLite3DB&) = delete;
-    CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
+    CppSQLite3DB(const CppSQLite3DB &) = delete;
+    CppSQLite3DB &operator=(const CppSQLite3DB &) = delete;
 
     // Creates the file, owner-only, when absent. A statement that finds the
     // file locked by another program retries for `busyTimeoutMs` before it
     // fails, from the first statement on.
-    void open(const std::string& path, int busyTimeoutMs);
+    void open(const std::string &path, int busyTimeoutMs);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     bool inTransaction() const;
 
-    int execDML(const std::string& sql, const SqlArgs& args = {});
-    int execScalar(const std::string& sql, const SqlArgs& args = {});
-    CppSQLite3Table getTable(const std::string& sql, const SqlArgs& args = {});
+    int execDML(const std::string &sql, const SqlArgs &args = {});
+    int execScalar(const std::string &sql, const SqlArgs &args = {});
+    CppSQLite3Table getTable(const std::string &sql, const SqlArgs &args = {});
     // Steps the select and hands each row to onRow as it comes, so a large
     // result is never held twice.
-    void forEachRow(const std::string& sql, const SqlArgs& args,
-                    const std::function<void(const CppSQLite3Row&)>& onRow);
+    void forEachRow(const std::string &sql, const SqlArgs &args,
+                    const std::function<void(const CppSQLite3Row &)> &onRow);
 
 private:
-    sqlite3_stmt* prepare(const std::string& sql, const SqlArgs& args);
-    void release(sqlite3_stmt* stmt);
+    sqlite3_stmt *prepare(const std::string &sql, const SqlArgs &args);
+    void release(sqlite3_stmt *stmt);
     [[noreturn]] void raise(int code);
 
-    sqlite3* m_db = nullptr;
+    sqlite3 *m_db = nullptr;
     // Prepared statements kept per text: the adds of a big import repeat a few
     // statements many thousand times.
-    std::map<std::string, sqlite3_stmt*> m_cache;
+    std::map<std::string, sqlite3_stmt *> m_cache;
 };

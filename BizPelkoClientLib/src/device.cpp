@@ -28,7 +28,8 @@ constexpr int kDeviceRowFailed = -5;
 
 using Sink = IBizPelkoDeviceEvent;
 
-class CDeviceAddEvent final : public AddEvent<Sink, CBizPelkoDevice, tabDEVICEINFO> {
+class CDeviceAddEvent final : public AddEvent<Sink, CBizPelkoDevice, tabDEVICEINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
@@ -48,7 +49,7 @@ public:
 private:
     // The device row and its channel rows are written in one transaction: a
     // failure part-way leaves none of them.
-    int add(tabDEVICEINFO& record)
+    int add(tabDEVICEINFO &record)
     {
         if (!m_record)
             return kLocalNotStarted;
@@ -58,28 +59,26 @@ private:
             return kDeviceTableFailed;
         if (!EnsureTable(kChannelTable, kCreateChannelTable))
             return kChannelFailed;
-        const CBizPelkoDevice& d = *m_record;
+        const CBizPelkoDevice &d = *m_record;
         const std::string guid = MakeGuidText();
-        CppSQLite3DB& db = storeDb();
+        CppSQLite3DB &db = storeDb();
         try {
             StoreTransaction transaction;
             if (db.execDML("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
                            "chcount,vender,status,creator) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
                            {guid, d.devnum, d.name, d.type, d.ip, d.port, d.user, d.pwd, d.chcount,
-                            d.vender, 0, "ozmif"})
-                == 0)
+                            d.vender, 0, "ozmif"}) == 0)
                 return kDeviceRowFailed;
             for (int n = 1; n <= d.chcount; ++n) {
                 const std::string channelGuid = MakeGuidText();
                 const std::string channelName = "Channel-" + std::to_string(n);
                 if (db.execDML("INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
                                "channel_num,devnum) VALUES (?,?,?,?,?)",
-                               {channelGuid, channelName, guid, n, d.devnum})
-                    == 0)
+                               {channelGuid, channelName, guid, n, d.devnum}) == 0)
                     return kChannelFailed;
             }
             transaction.commit();
-        } catch (const CppSQLite3Exception&) {
+        } catch (const CppSQLite3Exception &) {
             return kLocalFailed;
         }
         copyField(record.guid, guid);
@@ -97,14 +96,15 @@ private:
     }
 };
 
-class CDeviceEditEvent final : public RecordEvent<Sink, CBizPelkoDevice> {
+class CDeviceEditEvent final : public RecordEvent<Sink, CBizPelkoDevice>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            const CBizPelkoDevice& d = *m_record;
+            const CBizPelkoDevice &d = *m_record;
             ColumnUpdate update;
             update.set(d.nameChanged, "name", d.name);
             update.set(d.ipChanged, "ip", d.ip);
@@ -124,7 +124,8 @@ public:
     }
 };
 
-class CDeviceDelEvent final : public KeyEvent<Sink> {
+class CDeviceDelEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -146,7 +147,7 @@ private:
     // placements are found through the channel rows), all or nothing.
     int remove()
     {
-        CppSQLite3DB& db = storeDb();
+        CppSQLite3DB &db = storeDb();
         try {
             StoreTransaction transaction;
             db.execDML("DELETE FROM tb_pelko_device WHERE guid=?", {m_key});
@@ -163,68 +164,69 @@ private:
                 db.execDML("DELETE FROM tb_pelko_channel WHERE device_guid=?", {m_key});
             transaction.commit();
             return kLocalOk;
-        } catch (const CppSQLite3Exception&) {
+        } catch (const CppSQLite3Exception &) {
             return kLocalFailed;
         }
     }
 };
 
-class CDeviceGetEvent final : public GetEvent<Sink, tabDEVICEINFO> {
+class CDeviceGetEvent final : public GetEvent<Sink, tabDEVICEINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(kDeviceTable, "SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
-                                     "status, vender FROM tb_pelko_device",
-                                     "guid", " ORDER BY name ASC",
-            [](tabDEVICEINFO& r, const CppSQLite3Row& t) {
-                copyField(r.guid, t.getStringField(0));
-                copyField(r.devnum, t.getStringField(1));
-                copyField(r.name, t.getStringField(2));
-                r.type = t.getIntField(3);
-                copyField(r.ip, t.getStringField(4));
-                r.port = t.getIntField(5);
-                copyField(r.user, t.getStringField(6));
-                copyField(r.pwd, t.getStringField(7));
-                r.chcount = t.getIntField(8);
-                r.status = t.getIntField(9);
-                r.vender = t.getIntField(10);
-            });
+        load(kDeviceTable,
+             "SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, "
+             "status, vender FROM tb_pelko_device",
+             "guid", " ORDER BY name ASC", [](tabDEVICEINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.guid, t.getStringField(0));
+                 copyField(r.devnum, t.getStringField(1));
+                 copyField(r.name, t.getStringField(2));
+                 r.type = t.getIntField(3);
+                 copyField(r.ip, t.getStringField(4));
+                 r.port = t.getIntField(5);
+                 copyField(r.user, t.getStringField(6));
+                 copyField(r.pwd, t.getStringField(7));
+                 r.chcount = t.getIntField(8);
+                 r.status = t.getIntField(9);
+                 r.vender = t.getIntField(10);
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabDEVICEINFO* records, int count) {
+        reportRows(committed, [this](int result, tabDEVICEINFO *records, int count) {
             if (m_sink)
                 m_sink->OnDeviceGet(sid(), result, records, count);
         });
     }
 };
 
-class CDeviceChannelGetEvent final : public GetEvent<Sink, tabCHANNELINFO> {
+class CDeviceChannelGetEvent final : public GetEvent<Sink, tabCHANNELINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         load(kChannelTable,
-            "SELECT guid, channel_name, device_guid, channel_num, devnum FROM tb_pelko_channel",
-            "device_guid", nullptr,
-            [](tabCHANNELINFO& r, const CppSQLite3Row& t) {
-                copyField(r.changuid, t.getStringField(0));
-                copyField(r.channame, t.getStringField(1));
-                copyField(r.devguid, t.getStringField(2));
-                r.channum = t.getIntField(3);
-                copyField(r.devnum, t.getStringField(4));
-            });
+             "SELECT guid, channel_name, device_guid, channel_num, devnum FROM tb_pelko_channel",
+             "device_guid", nullptr, [](tabCHANNELINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.changuid, t.getStringField(0));
+                 copyField(r.channame, t.getStringField(1));
+                 copyField(r.devguid, t.getStringField(2));
+                 r.channum = t.getIntField(3);
+                 copyField(r.devnum, t.getStringField(4));
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabCHANNELINFO* records, int count) {
+        reportRows(committed, [this](int result, tabCHANNELINFO *records, int count) {
             if (m_sink)
                 m_sink->OnDeviceChannelGet(sid(), result, records, count);
         });
@@ -233,9 +235,8 @@ public:
 
 } // namespace
 
-int CBizPelkoDeviceImpl::Add(const char* name, const char* devnum, const char* usr,
-                             const char* pwd, const char* ip, int port, int chcount, int vender,
-                             int type)
+int CBizPelkoDeviceImpl::Add(const char *name, const char *devnum, const char *usr, const char *pwd,
+                             const char *ip, int port, int chcount, int vender, int type)
 {
     if (networkMode())
         return wire::deviceAdd(name, devnum, usr, pwd, ip, port, chcount, vender, type);
@@ -254,8 +255,8 @@ int CBizPelkoDeviceImpl::Add(const char* name, const char* devnum, const char* u
     return queueNew<CDeviceAddEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoDeviceImpl::Edit(const char* guid, const char* name, const char* usr,
-                              const char* pwd, const char* ip, int port)
+int CBizPelkoDeviceImpl::Edit(const char *guid, const char *name, const char *usr, const char *pwd,
+                              const char *ip, int port)
 {
     if (networkMode())
         return wire::deviceEdit(guid, name, usr, pwd, ip, port);
@@ -273,21 +274,21 @@ int CBizPelkoDeviceImpl::Edit(const char* guid, const char* name, const char* us
     return queueNew<CDeviceEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoDeviceImpl::Delete(const char* guid)
+int CBizPelkoDeviceImpl::Delete(const char *guid)
 {
     if (networkMode())
         return wire::deviceDelete(guid);
     return queueNew<CDeviceDelEvent>(sink(), guid);
 }
 
-int CBizPelkoDeviceImpl::Get(const char* guid)
+int CBizPelkoDeviceImpl::Get(const char *guid)
 {
     if (networkMode())
         return wire::deviceGet(guid);
     return queueNew<CDeviceGetEvent>(sink(), guid);
 }
 
-int CBizPelkoDeviceImpl::ChannelGet(const char* devguid)
+int CBizPelkoDeviceImpl::ChannelGet(const char *devguid)
 {
     if (networkMode())
         return wire::deviceChannelGet(devguid);

@@ -2,47 +2,47 @@
 
 // The entity objects live as long as the library. Building them registers
 // their reply handlers with the wire client (network.cpp).
-CBizPelkoAccountImpl& accountImpl()
+CBizPelkoAccountImpl &accountImpl()
 {
     static CBizPelkoAccountImpl impl;
     return impl;
 }
-CBizPelkoDeviceImpl& deviceImpl()
+CBizPelkoDeviceImpl &deviceImpl()
 {
     static CBizPelkoDeviceImpl impl;
     return impl;
 }
-CBizPelkoViewImpl& viewImpl()
+CBizPelkoViewImpl &viewImpl()
 {
     static CBizPelkoViewImpl impl;
     return impl;
 }
-CBizPelkoRegionImpl& regionImpl()
+CBizPelkoRegionImpl &regionImpl()
 {
     static CBizPelkoRegionImpl impl;
     return impl;
 }
-CBizPelkoRoleImpl& roleImpl()
+CBizPelkoRoleImpl &roleImpl()
 {
     static CBizPelkoRoleImpl impl;
     return impl;
 }
-CBizPelkoServerImpl& serverImpl()
+CBizPelkoServerImpl &serverImpl()
 {
     static CBizPelkoServerImpl impl;
     return impl;
 }
-CBizPelkoVideoRegionImpl& videoRegionImpl()
+CBizPelkoVideoRegionImpl &videoRegionImpl()
 {
     static CBizPelkoVideoRegionImpl impl;
     return impl;
 }
-CBizPelkoAlarmRegionImpl& alarmRegionImpl()
+CBizPelkoAlarmRegionImpl &alarmRegionImpl()
 {
     static CBizPelkoAlarmRegionImpl impl;
     return impl;
 }
-CBizPelkoRolePermissionImpl& rolePermissionImpl()
+CBizPelkoRolePermissionImpl &rolePermissionImpl()
 {
     static CBizPelkoRolePermissionImpl impl;
     return impl;

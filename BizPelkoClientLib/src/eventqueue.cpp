@@ -14,21 +14,21 @@ uint64_t NowMilliseconds()
 
 BizEventQueue::~BizEventQueue()
 {
-    for (BizEventHandler* handler : m_events)
+    for (BizEventHandler *handler : m_events)
         delete handler;
 }
 
-BizEventHandler* BizEventQueue::Pop()
+BizEventHandler *BizEventQueue::Pop()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_events.empty())
         return nullptr;
-    BizEventHandler* front = m_events.front();
+    BizEventHandler *front = m_events.front();
     m_events.pop_front();
     return front;
 }
 
-void BizEventQueue::Push(BizEventHandler* handler)
+void BizEventQueue::Push(BizEventHandler *handler)
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -37,18 +37,19 @@ void BizEventQueue::Push(BizEventHandler* handler)
     m_ready.notify_one();
 }
 
-bool BizEventQueue::WaitForEvent(int ms, const std::atomic<bool>& running)
+bool BizEventQueue::WaitForEvent(int ms, const std::atomic<bool> &running)
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_ready.wait_for(guard, std::chrono::milliseconds(ms), [&] {
-        return !m_events.empty() || !running.load(std::memory_order_relaxed);
-    });
+    m_ready.wait_for(guard, std::chrono::milliseconds(ms),
+                     [&] { return !m_events.empty() || !running.load(std::memory_order_relaxed); });
     return !m_events.empty();
 }
 
 void BizEventQueue::WakeAll()
 {
-    { std::lock_guard<std::mutex> guard(m_lock); }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+    }
     m_ready.notify_all();
 }
 
@@ -69,7 +70,7 @@ int CBizPelkoCore::Start()
     for (int i = 0; i < kWorkerCount; ++i) {
         try {
             m_workers.emplace(m_nextWorkerId++, std::thread(&CBizPelkoCore::WorkerMain, this));
-        } catch (const std::system_error&) {
+        } catch (const std::system_error &) {
             // Fewer workers still serve the queue.
         }
     }
@@ -96,7 +97,7 @@ void CBizPelkoCore::StopAll()
 {
     WakeAll();
     std::lock_guard<std::mutex> guard(m_tableLock);
-    for (auto& worker : m_workers) {
+    for (auto &worker : m_workers) {
         if (worker.second.joinable())
             worker.second.join();
     }
@@ -121,16 +122,16 @@ void CBizPelkoCore::WorkerMain()
 // commit for a burst of operations instead of one each.
 void CBizPelkoCore::RunBatch()
 {
-    std::vector<BizEventHandler*> batch;
+    std::vector<BizEventHandler *> batch;
     const bool inBatch = beginBatch();
     while (batch.size() < kBatchLimit && (batch.empty() || isRunning())) {
-        BizEventHandler* handler = Pop();
+        BizEventHandler *handler = Pop();
         if (!handler)
             break;
         batch.push_back(handler);
         try {
             handler->Run();
-        } catch (const std::exception&) {
+        } catch (const std::exception &) {
             // The event keeps the result it had: not started.
         }
         // Without a transaction (another program holds the store past the
@@ -140,36 +141,36 @@ void CBizPelkoCore::RunBatch()
             break;
     }
     const bool committed = inBatch ? endBatch(true) : true;
-    for (BizEventHandler* handler : batch) {
+    for (BizEventHandler *handler : batch) {
         handler->Report(committed);
         delete handler;
     }
 }
 
 namespace {
-std::atomic<CBizPelkoCore*> g_core{nullptr};
+std::atomic<CBizPelkoCore *> g_core{nullptr};
 std::atomic<unsigned> g_sidCounter{0};
 std::mutex g_coreCreation;
 } // namespace
 
-CBizPelkoCore* coreInstance()
+CBizPelkoCore *coreInstance()
 {
     return g_core.load();
 }
 
-void setCoreInstance(CBizPelkoCore* core)
+void setCoreInstance(CBizPelkoCore *core)
 {
     g_core.store(core);
 }
 
-CBizPelkoCore* ensureCore()
+CBizPelkoCore *ensureCore()
 {
-    if (CBizPelkoCore* core = g_core.load())
+    if (CBizPelkoCore *core = g_core.load())
         return core;
     std::lock_guard<std::mutex> guard(g_coreCreation);
-    if (CBizPelkoCore* core = g_core.load())
+    if (CBizPelkoCore *core = g_core.load())
         return core;
-    auto* core = new (std::nothrow) CBizPelkoCore;
+    auto *core = new (std::nothrow) CBizPelkoCore;
     g_core.store(core);
     return core;
 }
@@ -179,9 +180,9 @@ unsigned short nextLocalSid()
     return static_cast<unsigned short>(g_sidCounter.fetch_add(1) + 1);
 }
 
-int queueEvent(BizEventHandler* event)
+int queueEvent(BizEventHandler *event)
 {
-    CBizPelkoCore* core = ensureCore();
+    CBizPelkoCore *core = ensureCore();
     if (!core || !event) {
         delete event;
         return -1;

@@ -17,11 +17,12 @@
 // Milliseconds since 1970-01-01 00:00 UTC.
 uint64_t NowMilliseconds();
 
-class BizEventHandler {
+class BizEventHandler
+{
 public:
     BizEventHandler() = default;
-    BizEventHandler(const BizEventHandler&) = delete;
-    BizEventHandler& operator=(const BizEventHandler&) = delete;
+    BizEventHandler(const BizEventHandler &) = delete;
+    BizEventHandler &operator=(const BizEventHandler &) = delete;
     virtual ~BizEventHandler() = default;
 
     virtual uint64_t SetTimeout(uint64_t ms) { return m_deadline = NowMilliseconds() + ms; }
@@ -47,31 +48,33 @@ private:
     int m_counter = 100;
 };
 
-class BizEventQueue {
+class BizEventQueue
+{
 public:
     BizEventQueue() = default;
-    BizEventQueue(const BizEventQueue&) = delete;
-    BizEventQueue& operator=(const BizEventQueue&) = delete;
+    BizEventQueue(const BizEventQueue &) = delete;
+    BizEventQueue &operator=(const BizEventQueue &) = delete;
     // Events still waiting are dropped without being run.
     virtual ~BizEventQueue();
 
     // The front event, or null when the queue is empty.
-    virtual BizEventHandler* Pop();
+    virtual BizEventHandler *Pop();
     // Appends at the back and wakes one worker; the queue owns the event.
-    virtual void Push(BizEventHandler* handler);
+    virtual void Push(BizEventHandler *handler);
 
 protected:
     // Waits up to `ms` for an event or until woken; true when one is waiting.
-    bool WaitForEvent(int ms, const std::atomic<bool>& running);
+    bool WaitForEvent(int ms, const std::atomic<bool> &running);
     void WakeAll();
 
 private:
     std::mutex m_lock;
     std::condition_variable m_ready;
-    std::deque<BizEventHandler*> m_events;
+    std::deque<BizEventHandler *> m_events;
 };
 
-class CBizPelkoCore : public BizEventQueue, public IBizPelko {
+class CBizPelkoCore : public BizEventQueue, public IBizPelko
+{
 public:
     CBizPelkoCore();
     // Stops and joins every worker, then drops what is still queued.
@@ -86,24 +89,24 @@ public:
 
     bool isRunning() const { return m_running.load(std::memory_order_relaxed); }
 
-    IBizPelkoAccount* GetAccount() override;
-    int SetAccountEvent(IBizPelkoAccountEvent* sink) override;
-    IBizPelkoDevice* GetDevice() override;
-    int SetDeviceEvent(IBizPelkoDeviceEvent* sink) override;
-    IBizPelkoView* GetView() override;
-    int SetViewEvent(IBizPelkoViewEvent* sink) override;
-    IBizPelkoRegion* GetRegion() override;
-    int SetRegionEvent(IBizPelkoRegionEvent* sink) override;
-    IBizPelkoRole* GetRole() override;
-    int SetRoleEvent(IBizPelkoRoleEvent* sink) override;
-    IBizPelkoVideoRegion* GetVideoRegion() override;
-    int SetVideoRegionEvent(IBizPelkoVideoRegionEvent* sink) override;
-    IBizPelkoAlarmRegion* GetAlarmRegion() override;
-    int SetAlarmRegionEvent(IBizPelkoAlarmRegionEvent* sink) override;
-    IBizPelkoRolePermission* GetRolePermission() override;
-    int SetRolePermissionEvent(IBizPelkoRolePermissionEvent* sink) override;
-    IBizPelkoServer* GetServer() override;
-    int SetServerEvent(IBizPelkoServerEvent* sink) override;
+    IBizPelkoAccount *GetAccount() override;
+    int SetAccountEvent(IBizPelkoAccountEvent *sink) override;
+    IBizPelkoDevice *GetDevice() override;
+    int SetDeviceEvent(IBizPelkoDeviceEvent *sink) override;
+    IBizPelkoView *GetView() override;
+    int SetViewEvent(IBizPelkoViewEvent *sink) override;
+    IBizPelkoRegion *GetRegion() override;
+    int SetRegionEvent(IBizPelkoRegionEvent *sink) override;
+    IBizPelkoRole *GetRole() override;
+    int SetRoleEvent(IBizPelkoRoleEvent *sink) override;
+    IBizPelkoVideoRegion *GetVideoRegion() override;
+    int SetVideoRegionEvent(IBizPelkoVideoRegionEvent *sink) override;
+    IBizPelkoAlarmRegion *GetAlarmRegion() override;
+    int SetAlarmRegionEvent(IBizPelkoAlarmRegionEvent *sink) override;
+    IBizPelkoRolePermission *GetRolePermission() override;
+    int SetRolePermissionEvent(IBizPelkoRolePermissionEvent *sink) override;
+    IBizPelkoServer *GetServer() override;
+    int SetServerEvent(IBizPelkoServerEvent *sink) override;
 
     static constexpr int kWorkerCount = 5;
     // An idle worker looks at the running flag this often.
@@ -125,15 +128,15 @@ private:
 };
 
 // The process-wide core; null until CreatePelko or the first local operation.
-CBizPelkoCore* coreInstance();
+CBizPelkoCore *coreInstance();
 // Returns the core, creating it (without workers) when there is none; null when
 // it cannot be allocated.
-CBizPelkoCore* ensureCore();
-void setCoreInstance(CBizPelkoCore* core);
+CBizPelkoCore *ensureCore();
+void setCoreInstance(CBizPelkoCore *core);
 
 // Next local sequence number (the first is 1; 16 bits, wrapping to 0).
 unsigned short nextLocalSid();
 
 // Queues a local operation: numbers the event, hands it to the core and returns
 // its sid, or -1 (the event is deleted) when there is no core.
-int queueEvent(BizEventHandler* event);
+int queueEvent(BizEventHandler *event);

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-template <class Sink>
-class LocalEvent : public BizEventHandler {
+template <class Sink> class LocalEvent : public BizEventHandler
+{
 public:
-    explicit LocalEvent(Sink* sink) : m_sink(sink) {}
+    explicit LocalEvent(Sink *sink) : m_sink(sink) {}
 
 protected:
     int sid() { return GetSid(); }
@@ -25,14 +25,14 @@ protected:
         return (!committed && m_result >= 0) ? kLocalFailed : m_result;
     }
 
-    Sink* m_sink;
+    Sink *m_sink;
     int m_result = kLocalNotStarted;
 };
 
-template <class Sink, class Record>
-class RecordEvent : public LocalEvent<Sink> {
+template <class Sink, class Record> class RecordEvent : public LocalEvent<Sink>
+{
 public:
-    RecordEvent(Sink* sink, std::unique_ptr<Record> record)
+    RecordEvent(Sink *sink, std::unique_ptr<Record> record)
         : LocalEvent<Sink>(sink), m_record(std::move(record))
     {
     }
@@ -42,21 +42,21 @@ protected:
 };
 
 // An add: its record for the sink, when it succeeded.
-template <class Sink, class Record, class Out>
-class AddEvent : public RecordEvent<Sink, Record> {
+template <class Sink, class Record, class Out> class AddEvent : public RecordEvent<Sink, Record>
+{
 public:
     using RecordEvent<Sink, Record>::RecordEvent;
 
 protected:
     // The sink's record: the one written, or null for a failure.
-    Out* out(int result) { return result == kLocalOk ? &m_out : nullptr; }
+    Out *out(int result) { return result == kLocalOk ? &m_out : nullptr; }
     Out m_out{};
 };
 
-template <class Sink>
-class KeyEvent : public LocalEvent<Sink> {
+template <class Sink> class KeyEvent : public LocalEvent<Sink>
+{
 public:
-    KeyEvent(Sink* sink, const char* key, const char* key2 = nullptr)
+    KeyEvent(Sink *sink, const char *key, const char *key2 = nullptr)
         : LocalEvent<Sink>(sink), m_key(textArg(key)), m_key2(textArg(key2))
     {
     }
@@ -67,52 +67,50 @@ protected:
 };
 
 // A get: steps its result straight into one array of boundary records.
-template <class Sink, class Record>
-class GetEvent : public KeyEvent<Sink> {
+template <class Sink, class Record> class GetEvent : public KeyEvent<Sink>
+{
 public:
     using KeyEvent<Sink>::KeyEvent;
 
 protected:
     // See runSelect.
     template <class Fill>
-    void load(const char* ownTable, const char* select, const char* keyColumn, const char* tail,
+    void load(const char *ownTable, const char *select, const char *keyColumn, const char *tail,
               Fill fill)
     {
         // The count first: a growing array would hold up to three times the
         // rows while it moves.
-        this->m_result = runSelect(ownTable, select, keyColumn, this->m_key, tail,
-                                   [&](int rows) { m_rows.reserve(static_cast<size_t>(rows)); },
-                                   [&](const CppSQLite3Row& row) {
-                                       Record& record = m_rows.emplace_back();
-                                       fill(record, row);
-                                   });
+        this->m_result = runSelect(
+            ownTable, select, keyColumn, this->m_key, tail,
+            [&](int rows) { m_rows.reserve(static_cast<size_t>(rows)); },
+            [&](const CppSQLite3Row &row) {
+                Record &record = m_rows.emplace_back();
+                fill(record, row);
+            });
         if (this->m_result != kLocalOk)
             std::vector<Record>().swap(m_rows); // no rows of a failed read
     }
     // Calls `report(result, records or null, count)`.
-    template <class Call>
-    void reportRows(bool committed, Call report)
+    template <class Call> void reportRows(bool committed, Call report)
     {
         const int result = this->outcome(committed);
         if (result == kLocalOk && !m_rows.empty())
             report(result, m_rows.data(), static_cast<int>(m_rows.size()));
         else
-            report(result, static_cast<Record*>(nullptr), 0);
+            report(result, static_cast<Record *>(nullptr), 0);
     }
 
     std::vector<Record> m_rows;
 };
 
 // Allocates a record without throwing; null leaves the event without one.
-template <class Record>
-std::unique_ptr<Record> newRecord()
+template <class Record> std::unique_ptr<Record> newRecord()
 {
     return std::unique_ptr<Record>(new (std::nothrow) Record);
 }
 
 // Allocates the event without throwing and queues it; -1 when that fails.
-template <class Event, class... Args>
-int queueNew(Args&&... args)
+template <class Event, class... Args> int queueNew(Args &&...args)
 {
     return queueEvent(new (std::nothrow) Event(std::forward<Args>(args)...));
 }

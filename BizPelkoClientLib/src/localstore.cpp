@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <sys/random.h>
 
 namespace {
 
-std::string& testFolder()
+std::string &testFolder()
 {
     static std::string folder;
     return folder;
@@ -22,13 +22,13 @@ std::string& testFolder()
 
 } // namespace
 
-std::recursive_mutex& storeLock()
+std::recursive_mutex &storeLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
 
-CppSQLite3DB& storeDb()
+CppSQLite3DB &storeDb()
 {
     static CppSQLite3DB db;
     return db;
@@ -37,7 +37,7 @@ CppSQLite3DB& storeDb()
 std::string ModuleFolder()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) == 0 || !info.dli_fname)
+    if (dladdr(reinterpret_cast<void *>(&ModuleFolder), &info) == 0 || !info.dli_fname)
         return ".";
     std::error_code ec;
     std::filesystem::path file = std::filesystem::absolute(info.dli_fname, ec);
@@ -52,7 +52,7 @@ std::string storeFolder()
     return testFolder().empty() ? ModuleFolder() : testFolder();
 }
 
-void BizPelkoTestOnly_SetStoreFolder(const char* folder)
+void BizPelkoTestOnly_SetStoreFolder(const char *folder)
 {
     testFolder() = textArg(folder);
 }
@@ -60,7 +60,7 @@ void BizPelkoTestOnly_SetStoreFolder(const char* folder)
 int OpenLocalStore()
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
-    CppSQLite3DB& db = storeDb();
+    CppSQLite3DB &db = storeDb();
     if (db.isOpen())
         return 1;
     // Another program (the migration tool, a second client) holds the file
@@ -81,7 +81,7 @@ namespace {
 
 // Fills `out` from the system's random source, drawn a few kilobytes at a time:
 // every device add makes one guid per channel.
-void randomBytes(unsigned char* out, size_t size)
+void randomBytes(unsigned char *out, size_t size)
 {
     thread_local unsigned char pool[4096];
     thread_local size_t left = 0;
@@ -131,27 +131,26 @@ std::string MakeGuidText()
     return text;
 }
 
-bool TableExists(const char* name)
+bool TableExists(const char *name)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
-    return storeDb().execScalar(
-               "select count(*) from sqlite_master where type='table' and name=?", {name})
-        > 0;
+    return storeDb().execScalar("select count(*) from sqlite_master where type='table' and name=?",
+                                {name}) > 0;
 }
 
-bool EnsureTable(const char* name, const char* createStatement)
+bool EnsureTable(const char *name, const char *createStatement)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     try {
         if (!TableExists(name))
             storeDb().execDML(createStatement);
         return true;
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
         return false;
     }
 }
 
-void copyField(char* field, size_t width, const char* text)
+void copyField(char *field, size_t width, const char *text)
 {
     if (width == 0)
         return;
@@ -165,17 +164,17 @@ void copyField(char* field, size_t width, const char* text)
     std::memset(field + used, 0, width - used);
 }
 
-int runChange(const std::string& sql, const SqlArgs& args)
+int runChange(const std::string &sql, const SqlArgs &args)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     try {
         return storeDb().execDML(sql, args) > 0 ? kLocalOk : kLocalFailed;
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
         return kLocalFailed;
     }
 }
 
-void ColumnUpdate::set(bool changed, const char* column, SqlArg value)
+void ColumnUpdate::set(bool changed, const char *column, SqlArg value)
 {
     if (!changed)
         return;
@@ -186,15 +185,14 @@ void ColumnUpdate::set(bool changed, const char* column, SqlArg value)
     m_args.push_back(std::move(value));
 }
 
-int ColumnUpdate::run(const char* table, const char* keyColumn, const std::string& key)
+int ColumnUpdate::run(const char *table, const char *keyColumn, const std::string &key)
 {
     if (m_sets.empty())
         return kLocalFailed;
     SqlArgs args = m_args;
     args.emplace_back(key);
-    return runChange(std::string("UPDATE ") + table + " SET " + m_sets + " WHERE " + keyColumn
-                         + "=?",
-                     args);
+    return runChange(
+        std::string("UPDATE ") + table + " SET " + m_sets + " WHERE " + keyColumn + "=?", args);
 }
 
 StoreTransaction::StoreTransaction()
@@ -209,7 +207,7 @@ StoreTransaction::~StoreTransaction()
     try {
         storeDb().execDML("ROLLBACK TO pelko_operation;");
         storeDb().execDML("RELEASE pelko_operation;");
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
         // SQLite has rolled back on its own already.
     }
 }
@@ -228,7 +226,7 @@ bool beginBatch()
         // at once instead.
         storeDb().execDML("begin immediate transaction;");
         return true;
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
         return false;
     }
 }
@@ -240,46 +238,45 @@ bool batchIntact()
 
 bool endBatch(bool commit)
 {
-    CppSQLite3DB& db = storeDb();
+    CppSQLite3DB &db = storeDb();
     if (!db.inTransaction())
         return false;
     if (commit) {
         try {
             db.execDML("commit transaction;");
             return true;
-        } catch (const CppSQLite3Exception&) {
+        } catch (const CppSQLite3Exception &) {
         }
     }
     try {
         db.execDML("rollback transaction;");
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
     }
     return false;
 }
 
-int runCascade(const char* mainSql, const std::string& key,
+int runCascade(const char *mainSql, const std::string &key,
                std::initializer_list<CascadeStep> steps)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
-    CppSQLite3DB& db = storeDb();
+    CppSQLite3DB &db = storeDb();
     try {
         StoreTransaction transaction;
         db.execDML(mainSql, {key});
-        for (const CascadeStep& step : steps) {
+        for (const CascadeStep &step : steps) {
             if (TableExists(step.table))
                 db.execDML(step.sql, {key});
         }
         transaction.commit();
         return kLocalOk;
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
         return kLocalFailed;
     }
 }
 
-int runSelect(const char* ownTable, const std::string& select, const char* keyColumn,
-              const std::string& key, const char* tail,
-              const std::function<void(int)>& expect,
-              const std::function<void(const CppSQLite3Row&)>& onRow)
+int runSelect(const char *ownTable, const std::string &select, const char *keyColumn,
+              const std::string &key, const char *tail, const std::function<void(int)> &expect,
+              const std::function<void(const CppSQLite3Row &)> &onRow)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     std::string sql = select;
@@ -302,7 +299,7 @@ int runSelect(const char* ownTable, const std::string& select, const char* keyCo
         expect(storeDb().execScalar(count, args));
         storeDb().forEachRow(sql, args, onRow);
         return kLocalOk;
-    } catch (const CppSQLite3Exception&) {
+    } catch (const CppSQLite3Exception &) {
         return kLocalFailed;
     }
 }

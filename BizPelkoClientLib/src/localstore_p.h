@@ -10,8 +10,8 @@
 #include <string>
 
 // Everything a local operation does to the store happens under this lock.
-std::recursive_mutex& storeLock();
-CppSQLite3DB& storeDb();
+std::recursive_mutex &storeLock();
+CppSQLite3DB &storeDb();
 
 // Folder of the library file itself (not of the program), without a trailing '/'.
 std::string ModuleFolder();
@@ -30,39 +30,38 @@ std::string MakeGuidText();
 
 // Creates the table with the statement when the store lacks it; false when a
 // statement failed.
-bool EnsureTable(const char* name, const char* createStatement);
+bool EnsureTable(const char *name, const char *createStatement);
 // Whether the store holds the table (never creates it).
-bool TableExists(const char* name);
+bool TableExists(const char *name);
 
 // Copies text into a fixed field of a boundary record, always NUL-terminated:
 // text that fits stays whole, longer text is cut to the width less one by the
 // code page's cut (ansiCutLength), never inside a GBK double-byte character.
-void copyField(char* field, size_t width, const char* text);
-template <size_t N>
-void copyField(char (&field)[N], const char* text)
+void copyField(char *field, size_t width, const char *text);
+template <size_t N> void copyField(char (&field)[N], const char *text)
 {
     copyField(field, N, text);
 }
-template <size_t N>
-void copyField(char (&field)[N], const std::string& text)
+template <size_t N> void copyField(char (&field)[N], const std::string &text)
 {
     copyField(field, N, text.c_str());
 }
 
 // Null text arguments count as empty texts.
-inline std::string textArg(const char* text)
+inline std::string textArg(const char *text)
 {
     return text ? std::string(text) : std::string();
 }
 
 // All-or-nothing store work of one operation. It nests inside the worker's
 // batch (see CBizPelkoCore), so it is a savepoint rather than a transaction.
-class StoreTransaction {
+class StoreTransaction
+{
 public:
-    StoreTransaction(); // throws CppSQLite3Exception
+    StoreTransaction();  // throws CppSQLite3Exception
     ~StoreTransaction(); // rolls back unless committed
-    StoreTransaction(const StoreTransaction&) = delete;
-    StoreTransaction& operator=(const StoreTransaction&) = delete;
+    StoreTransaction(const StoreTransaction &) = delete;
+    StoreTransaction &operator=(const StoreTransaction &) = delete;
     void commit(); // throws CppSQLite3Exception
 
 private:
@@ -87,16 +86,17 @@ constexpr int kLocalFailed = -2;
 
 // Shapes shared by the local operations. Each returns the result for the sink.
 // A statement that must change a row (edit, delete).
-int runChange(const std::string& sql, const SqlArgs& args);
+int runChange(const std::string &sql, const SqlArgs &args);
 
 // The assignments of an edit: only the columns whose change flag is set.
-class ColumnUpdate {
+class ColumnUpdate
+{
 public:
-    void set(bool changed, const char* column, SqlArg value);
+    void set(bool changed, const char *column, SqlArg value);
     bool empty() const { return m_sets.empty(); }
     // "UPDATE <table> SET ... WHERE <keyColumn>=?"; an edit that sets no
     // column fails like one that changes no row.
-    int run(const char* table, const char* keyColumn, const std::string& key);
+    int run(const char *table, const char *keyColumn, const std::string &key);
 
 private:
     std::string m_sets;
@@ -104,11 +104,12 @@ private:
 };
 // Delete with cascade: the main statement, then each (table, statement) whose
 // table exists, all in one transaction bound to the same key.
-struct CascadeStep {
-    const char* table;
-    const char* sql;
+struct CascadeStep
+{
+    const char *table;
+    const char *sql;
 };
-int runCascade(const char* mainSql, const std::string& key,
+int runCascade(const char *mainSql, const std::string &key,
                std::initializer_list<CascadeStep> steps);
 
 // Steps the result of a get of the kind kept in `ownTable`, row by row into
@@ -118,7 +119,6 @@ int runCascade(const char* mainSql, const std::string& key,
 // rows when the store has no `ownTable` yet; kLocalFailed when the select
 // fails for any other reason (a missing joined table included), possibly
 // after some rows.
-int runSelect(const char* ownTable, const std::string& select, const char* keyColumn,
-              const std::string& key, const char* tail,
-              const std::function<void(int)>& expect,
-              const std::function<void(const CppSQLite3Row&)>& onRow);
+int runSelect(const char *ownTable, const std::string &select, const char *keyColumn,
+              const std::string &key, const char *tail, const std::function<void(int)> &expect,
+              const std::function<void(const CppSQLite3Row &)> &onRow);

@@ -16,7 +16,7 @@ constexpr int kIterations = 100000;
 constexpr int kSaltSize = 16;
 constexpr int kHashSize = 32;
 
-std::string toHex(const unsigned char* data, size_t size)
+std::string toHex(const unsigned char *data, size_t size)
 {
     static const char digits[] = "0123456789abcdef";
     std::string text;
@@ -27,7 +27,7 @@ std::string toHex(const unsigned char* data, size_t size)
     return text;
 }
 
-bool fromHex(const std::string& text, std::vector<unsigned char>& out)
+bool fromHex(const std::string &text, std::vector<unsigned char> &out)
 {
     if (text.size() % 2 != 0)
         return false;
@@ -41,17 +41,16 @@ bool fromHex(const std::string& text, std::vector<unsigned char>& out)
     return true;
 }
 
-bool derive(const std::string& password, const std::vector<unsigned char>& salt,
-            int iterations, std::vector<unsigned char>& hash)
+bool derive(const std::string &password, const std::vector<unsigned char> &salt, int iterations,
+            std::vector<unsigned char> &hash)
 {
     hash.assign(kHashSize, 0);
     return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                              static_cast<int>(salt.size()), iterations, EVP_sha256(), kHashSize,
-                             hash.data())
-        == 1;
+                             hash.data()) == 1;
 }
 
-bool sameBytes(const void* a, size_t aSize, const void* b, size_t bSize)
+bool sameBytes(const void *a, size_t aSize, const void *b, size_t bSize)
 {
     if (aSize != bSize)
         return false;
@@ -60,7 +59,7 @@ bool sameBytes(const void* a, size_t aSize, const void* b, size_t bSize)
 
 } // namespace
 
-std::string hashPassword(const std::string& password)
+std::string hashPassword(const std::string &password)
 {
     std::vector<unsigned char> salt(kSaltSize);
     if (RAND_bytes(salt.data(), kSaltSize) != 1)
@@ -68,11 +67,11 @@ std::string hashPassword(const std::string& password)
     std::vector<unsigned char> hash;
     if (!derive(password, salt, kIterations, hash))
         return {};
-    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$"
-        + toHex(salt.data(), salt.size()) + "$" + toHex(hash.data(), hash.size());
+    return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" +
+           toHex(salt.data(), salt.size()) + "$" + toHex(hash.data(), hash.size());
 }
 
-bool verifyPassword(const std::string& password, const std::string& stored)
+bool verifyPassword(const std::string &password, const std::string &stored)
 {
     const std::string prefix = std::string(kScheme) + "$";
     if (stored.compare(0, prefix.size(), prefix) != 0)
@@ -83,14 +82,13 @@ bool verifyPassword(const std::string& password, const std::string& stored)
         return false;
     const int iterations = std::atoi(stored.substr(prefix.size(), saltAt - prefix.size()).c_str());
     std::vector<unsigned char> salt, expected, hash;
-    if (iterations < 1 || !fromHex(stored.substr(saltAt + 1, hashAt - saltAt - 1), salt)
-        || !fromHex(stored.substr(hashAt + 1), expected) || expected.empty())
+    if (iterations < 1 || !fromHex(stored.substr(saltAt + 1, hashAt - saltAt - 1), salt) ||
+        !fromHex(stored.substr(hashAt + 1), expected) || expected.empty())
         return false;
     hash.assign(expected.size(), 0);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                          static_cast<int>(expected.size()), hash.data())
-        != 1)
+                          static_cast<int>(expected.size()), hash.data()) != 1)
         return false;
     return sameBytes(hash.data(), hash.size(), expected.data(), expected.size());
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 // The text to store for a password; "" when the random source or the hash fails.
-std::string hashPassword(const std::string& password);
+std::string hashPassword(const std::string &password);
 // Whether `password` matches the stored text; a text in the old form (the
 // password as typed) is compared as it is. Constant time in the compared bytes.
-bool verifyPassword(const std::string& password, const std::string& stored);
+bool verifyPassword(const std::string &password, const std::string &stored);

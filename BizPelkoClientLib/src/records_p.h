@@ -5,7 +5,8 @@
 
 #include <string>
 
-class CBizPelkoUser {
+class CBizPelkoUser
+{
 public:
     virtual ~CBizPelkoUser() = default;
     std::string username, phone, mail, password, roleguid;
@@ -13,20 +14,23 @@ public:
          roleguidChanged = false;
 };
 
-class CBizPelkoRole {
+class CBizPelkoRole
+{
 public:
     virtual ~CBizPelkoRole() = default;
     std::string guid, rolename, info;
     bool rolenameChanged = false, infoChanged = false;
 };
 
-class CBizPelkoRolePermission {
+class CBizPelkoRolePermission
+{
 public:
     virtual ~CBizPelkoRolePermission() = default;
     std::string guid, roleguid, type, value;
 };
 
-class CBizPelkoServer {
+class CBizPelkoServer
+{
 public:
     virtual ~CBizPelkoServer() = default;
     std::string guid, name, usr, pwd, ip;
@@ -36,7 +40,8 @@ public:
          portChanged = false;
 };
 
-class CBizPelkoRegion {
+class CBizPelkoRegion
+{
 public:
     virtual ~CBizPelkoRegion() = default;
     std::string guid, name, pguid;
@@ -47,17 +52,20 @@ public:
 
 // A grant of an area to a role: the role part holds the role's guid, the area
 // part the area's guid.
-class CBizPelkoVideoRegion {
+class CBizPelkoVideoRegion
+{
 public:
     virtual ~CBizPelkoVideoRegion() = default;
     CBizPelkoRole role;
     CBizPelkoRegion region;
 };
 
-class CBizPelkoAlarmRegion : public CBizPelkoVideoRegion {
+class CBizPelkoAlarmRegion : public CBizPelkoVideoRegion
+{
 };
 
-class CBizPelkoDevice {
+class CBizPelkoDevice
+{
 public:
     virtual ~CBizPelkoDevice() = default;
     std::string guid, devnum, name;
@@ -70,14 +78,16 @@ public:
          pwdChanged = false;
 };
 
-class CBizPelkoRegionChannel {
+class CBizPelkoRegionChannel
+{
 public:
     virtual ~CBizPelkoRegionChannel() = default;
     std::string regguid, changuid, name;
     bool nameChanged = false;
 };
 
-class CBizPelkoView {
+class CBizPelkoView
+{
 public:
     virtual ~CBizPelkoView() = default;
     std::string guid, name;
@@ -85,7 +95,8 @@ public:
     bool nameChanged = false, divideChanged = false;
 };
 
-class CBizPelkoViewChannel {
+class CBizPelkoViewChannel
+{
 public:
     virtual ~CBizPelkoViewChannel() = default;
     std::string viewguid, changuid;

@@ -20,7 +20,8 @@ const char kCreatePlacementTable[] =
 
 using Sink = IBizPelkoRegionEvent;
 
-class CRegionAddEvent final : public AddEvent<Sink, CBizPelkoRegion, tabREGIONINFO> {
+class CRegionAddEvent final : public AddEvent<Sink, CBizPelkoRegion, tabREGIONINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
@@ -28,13 +29,12 @@ public:
         StoreGuard guard(storeLock());
         if (m_record && EnsureTable(kRegionTable, kCreateRegionTable)) {
             const std::string guid = MakeGuidText();
-            const CBizPelkoRegion& r = *m_record;
+            const CBizPelkoRegion &r = *m_record;
             m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,"
                                       "info) VALUES (?,?,?,?,?,?)",
-                                      {guid, r.name, r.pguid, r.level, "ozmif", r.info})
-                    > 0) {
+                                      {guid, r.name, r.pguid, r.level, "ozmif", r.info}) > 0) {
                     m_result = kLocalOk;
                     copyField(m_out.guid, guid);
                     copyField(m_out.pguid, r.pguid);
@@ -42,7 +42,7 @@ public:
                     m_out.level = r.level;
                     copyField(m_out.info, r.info);
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return m_result != kLocalNotStarted;
@@ -56,7 +56,8 @@ public:
     }
 };
 
-class CRegionEditEvent final : public RecordEvent<Sink, CBizPelkoRegion> {
+class CRegionEditEvent final : public RecordEvent<Sink, CBizPelkoRegion>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
@@ -79,7 +80,8 @@ public:
     }
 };
 
-class CRegionDelEvent final : public KeyEvent<Sink> {
+class CRegionDelEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -101,53 +103,54 @@ public:
     }
 };
 
-class CRegionGetEvent final : public GetEvent<Sink, tabREGIONINFO> {
+class CRegionGetEvent final : public GetEvent<Sink, tabREGIONINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(kRegionTable, "SELECT guid,name,pguid,level,info FROM tb_pelko_region",
-                                     "guid", nullptr,
-            [](tabREGIONINFO& r, const CppSQLite3Row& t) {
-                copyField(r.guid, t.getStringField(0));
-                copyField(r.name, t.getStringField(1));
-                copyField(r.pguid, t.getStringField(2));
-                r.level = t.getIntField(3);
-                copyField(r.info, t.getStringField(4));
-            });
+        load(kRegionTable, "SELECT guid,name,pguid,level,info FROM tb_pelko_region", "guid",
+             nullptr, [](tabREGIONINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.guid, t.getStringField(0));
+                 copyField(r.name, t.getStringField(1));
+                 copyField(r.pguid, t.getStringField(2));
+                 r.level = t.getIntField(3);
+                 copyField(r.info, t.getStringField(4));
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabREGIONINFO* records, int count) {
+        reportRows(committed, [this](int result, tabREGIONINFO *records, int count) {
             if (m_sink)
                 m_sink->OnRegionGet(sid(), result, records, count);
         });
     }
 };
 
-class CRegionChannelAddEvent final : public AddEvent<Sink, CBizPelkoRegionChannel, tabREGIONCHANNELINFO> {
+class CRegionChannelAddEvent final
+    : public AddEvent<Sink, CBizPelkoRegionChannel, tabREGIONCHANNELINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         if (m_record && EnsureTable(kPlacementTable, kCreatePlacementTable)) {
-            const CBizPelkoRegionChannel& p = *m_record;
+            const CBizPelkoRegionChannel &p = *m_record;
             m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_region_channel (region_guid,chan_guid,"
                                       "name) VALUES (?,?,?)",
-                                      {p.regguid, p.changuid, p.name})
-                    > 0) {
+                                      {p.regguid, p.changuid, p.name}) > 0) {
                     m_result = kLocalOk;
                     copyField(m_out.regguid, p.regguid);
                     copyField(m_out.changuid, p.changuid);
                     copyField(m_out.name, p.name);
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return m_result != kLocalNotStarted;
@@ -161,18 +164,20 @@ public:
     }
 };
 
-class CRegionChannelEditEvent final : public RecordEvent<Sink, CBizPelkoRegionChannel> {
+class CRegionChannelEditEvent final : public RecordEvent<Sink, CBizPelkoRegionChannel>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            m_result = m_record->nameChanged
-                ? runChange("UPDATE tb_pelko_region_channel SET name=? WHERE region_guid=? AND "
-                            "chan_guid=?",
-                            {m_record->name, m_record->regguid, m_record->changuid})
-                : kLocalFailed;
+            m_result =
+                m_record->nameChanged
+                    ? runChange("UPDATE tb_pelko_region_channel SET name=? WHERE region_guid=? AND "
+                                "chan_guid=?",
+                                {m_record->name, m_record->regguid, m_record->changuid})
+                    : kLocalFailed;
         }
         return m_result != kLocalNotStarted;
     }
@@ -185,15 +190,16 @@ public:
     }
 };
 
-class CRegionChannelDelEvent final : public KeyEvent<Sink> {
+class CRegionChannelDelEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        m_result = runChange(
-            "DELETE FROM tb_pelko_region_channel WHERE region_guid=? AND chan_guid=?",
-            {m_key, m_key2});
+        m_result =
+            runChange("DELETE FROM tb_pelko_region_channel WHERE region_guid=? AND chan_guid=?",
+                      {m_key, m_key2});
         return true;
     }
 
@@ -205,38 +211,38 @@ public:
     }
 };
 
-class CRegionChannelGetEvent final : public GetEvent<Sink, tabREGIONCHANNELINFO> {
+class CRegionChannelGetEvent final : public GetEvent<Sink, tabREGIONCHANNELINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         load(kPlacementTable,
-            "SELECT t1.region_guid, t2.guid,t1.name,t2.device_guid,t2.channel_num,t2.devnum FROM "
-            "tb_pelko_region_channel t1 LEFT JOIN tb_pelko_channel t2 on t1.chan_guid=t2.guid",
-            "t1.region_guid", nullptr,
-            [](tabREGIONCHANNELINFO& r, const CppSQLite3Row& t) {
-                copyField(r.regguid, t.getStringField(0));
-                copyField(r.changuid, t.getStringField(1));
-                copyField(r.name, t.getStringField(2));
-                copyField(r.devguid, t.getStringField(3));
-                r.channum = t.getIntField(4);
-                copyField(r.devnum, t.getStringField(5));
-            });
+             "SELECT t1.region_guid, t2.guid,t1.name,t2.device_guid,t2.channel_num,t2.devnum FROM "
+             "tb_pelko_region_channel t1 LEFT JOIN tb_pelko_channel t2 on t1.chan_guid=t2.guid",
+             "t1.region_guid", nullptr, [](tabREGIONCHANNELINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.regguid, t.getStringField(0));
+                 copyField(r.changuid, t.getStringField(1));
+                 copyField(r.name, t.getStringField(2));
+                 copyField(r.devguid, t.getStringField(3));
+                 r.channum = t.getIntField(4);
+                 copyField(r.devnum, t.getStringField(5));
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabREGIONCHANNELINFO* records, int count) {
+        reportRows(committed, [this](int result, tabREGIONCHANNELINFO *records, int count) {
             if (m_sink)
                 m_sink->OnRegionChannelGet(sid(), result, records, count);
         });
     }
 };
 
-std::unique_ptr<CBizPelkoRegionChannel> placementRecord(const char* regguid, const char* changuid,
-                                                        const char* name)
+std::unique_ptr<CBizPelkoRegionChannel> placementRecord(const char *regguid, const char *changuid,
+                                                        const char *name)
 {
     auto record = newRecord<CBizPelkoRegionChannel>();
     if (record) {
@@ -249,7 +255,7 @@ std::unique_ptr<CBizPelkoRegionChannel> placementRecord(const char* regguid, con
 
 } // namespace
 
-int CBizPelkoRegionImpl::Add(const char* name, const char* pguid, int level, const char* info)
+int CBizPelkoRegionImpl::Add(const char *name, const char *pguid, int level, const char *info)
 {
     if (networkMode())
         return wire::regionAdd(name, pguid, level, info);
@@ -263,7 +269,7 @@ int CBizPelkoRegionImpl::Add(const char* name, const char* pguid, int level, con
     return queueNew<CRegionAddEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoRegionImpl::Edit(const char* guid, const char* name, const char* info)
+int CBizPelkoRegionImpl::Edit(const char *guid, const char *name, const char *info)
 {
     if (networkMode())
         return wire::regionEdit(guid, name, info);
@@ -277,28 +283,28 @@ int CBizPelkoRegionImpl::Edit(const char* guid, const char* name, const char* in
     return queueNew<CRegionEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoRegionImpl::Delete(const char* guid)
+int CBizPelkoRegionImpl::Delete(const char *guid)
 {
     if (networkMode())
         return wire::regionDelete(guid);
     return queueNew<CRegionDelEvent>(sink(), guid);
 }
 
-int CBizPelkoRegionImpl::Get(const char* guid)
+int CBizPelkoRegionImpl::Get(const char *guid)
 {
     if (networkMode())
         return wire::regionGet(guid);
     return queueNew<CRegionGetEvent>(sink(), guid);
 }
 
-int CBizPelkoRegionImpl::ChannelAdd(const char* regguid, const char* changuid, const char* name)
+int CBizPelkoRegionImpl::ChannelAdd(const char *regguid, const char *changuid, const char *name)
 {
     if (networkMode())
         return wire::regionChannelAdd(regguid, changuid, name);
     return queueNew<CRegionChannelAddEvent>(sink(), placementRecord(regguid, changuid, name));
 }
 
-int CBizPelkoRegionImpl::ChannelEdit(const char* regguid, const char* changuid, const char* name)
+int CBizPelkoRegionImpl::ChannelEdit(const char *regguid, const char *changuid, const char *name)
 {
     if (networkMode())
         return wire::regionChannelEdit(regguid, changuid, name);
@@ -308,14 +314,14 @@ int CBizPelkoRegionImpl::ChannelEdit(const char* regguid, const char* changuid, 
     return queueNew<CRegionChannelEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoRegionImpl::ChannelDelete(const char* regguid, const char* changuid)
+int CBizPelkoRegionImpl::ChannelDelete(const char *regguid, const char *changuid)
 {
     if (networkMode())
         return wire::regionChannelDelete(regguid, changuid);
     return queueNew<CRegionChannelDelEvent>(sink(), regguid, changuid);
 }
 
-int CBizPelkoRegionImpl::ChannelGet(const char* regguid)
+int CBizPelkoRegionImpl::ChannelGet(const char *regguid)
 {
     if (networkMode())
         return wire::regionChannelGet(regguid);

@@ -9,50 +9,63 @@
 namespace {
 
 // What tells the two kinds apart: the table and the sink's operations.
-struct VideoKind {
+struct VideoKind
+{
     using Sink = IBizPelkoVideoRegionEvent;
-    static constexpr const char* table = "tb_pelko_video_region";
-    static constexpr const char* create =
+    static constexpr const char *table = "tb_pelko_video_region";
+    static constexpr const char *create =
         "CREATE TABLE tb_pelko_video_region (role_guid varchar(50) NOT NULL,region_guid "
         "varchar(50) NOT NULL,PRIMARY KEY (role_guid,region_guid))";
-    static constexpr const char* insert =
+    static constexpr const char *insert =
         "INSERT INTO tb_pelko_video_region (role_guid,region_guid) VALUES (?,?)";
-    static constexpr const char* remove =
+    static constexpr const char *remove =
         "DELETE FROM tb_pelko_video_region WHERE role_guid=? AND region_guid=?";
-    static constexpr const char* select =
-        "SELECT role_guid,region_guid FROM tb_pelko_video_region";
-    static void added(Sink* s, int sid, int r, tabVIDEOREGIONINFO* rec) { s->OnVideoRegionAdd(sid, r, rec); }
-    static void deleted(Sink* s, int sid, int r) { s->OnVideoRegionDelete(sid, r); }
-    static void got(Sink* s, int sid, int r, tabVIDEOREGIONINFO* recs, int n) { s->OnVideoRegionGet(sid, r, recs, n); }
+    static constexpr const char *select = "SELECT role_guid,region_guid FROM tb_pelko_video_region";
+    static void added(Sink *s, int sid, int r, tabVIDEOREGIONINFO *rec)
+    {
+        s->OnVideoRegionAdd(sid, r, rec);
+    }
+    static void deleted(Sink *s, int sid, int r) { s->OnVideoRegionDelete(sid, r); }
+    static void got(Sink *s, int sid, int r, tabVIDEOREGIONINFO *recs, int n)
+    {
+        s->OnVideoRegionGet(sid, r, recs, n);
+    }
 };
 
-struct AlarmKind {
+struct AlarmKind
+{
     using Sink = IBizPelkoAlarmRegionEvent;
-    static constexpr const char* table = "tb_pelko_alarm_region";
-    static constexpr const char* create =
+    static constexpr const char *table = "tb_pelko_alarm_region";
+    static constexpr const char *create =
         "CREATE TABLE tb_pelko_alarm_region (role_guid varchar(50) NOT NULL,region_guid "
         "varchar(50) NOT NULL,PRIMARY KEY (role_guid,region_guid))";
-    static constexpr const char* insert =
+    static constexpr const char *insert =
         "INSERT INTO tb_pelko_alarm_region (role_guid,region_guid) VALUES (?,?)";
-    static constexpr const char* remove =
+    static constexpr const char *remove =
         "DELETE FROM tb_pelko_alarm_region WHERE role_guid=? AND region_guid=?";
-    static constexpr const char* select =
-        "SELECT role_guid,region_guid FROM tb_pelko_alarm_region";
-    static void added(Sink* s, int sid, int r, tabVIDEOREGIONINFO* rec) { s->OnAlarmRegionAdd(sid, r, rec); }
-    static void deleted(Sink* s, int sid, int r) { s->OnAlarmRegionDelete(sid, r); }
-    static void got(Sink* s, int sid, int r, tabVIDEOREGIONINFO* recs, int n) { s->OnAlarmRegionGet(sid, r, recs, n); }
+    static constexpr const char *select = "SELECT role_guid,region_guid FROM tb_pelko_alarm_region";
+    static void added(Sink *s, int sid, int r, tabVIDEOREGIONINFO *rec)
+    {
+        s->OnAlarmRegionAdd(sid, r, rec);
+    }
+    static void deleted(Sink *s, int sid, int r) { s->OnAlarmRegionDelete(sid, r); }
+    static void got(Sink *s, int sid, int r, tabVIDEOREGIONINFO *recs, int n)
+    {
+        s->OnAlarmRegionGet(sid, r, recs, n);
+    }
 };
 
 template <class Kind, class Record>
-class RegionRoleAddEvent : public AddEvent<typename Kind::Sink, Record, tabVIDEOREGIONINFO> {
+class RegionRoleAddEvent : public AddEvent<typename Kind::Sink, Record, tabVIDEOREGIONINFO>
+{
 public:
     using AddEvent<typename Kind::Sink, Record, tabVIDEOREGIONINFO>::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         if (this->m_record && EnsureTable(Kind::table, Kind::create)) {
-            const std::string& role = this->m_record->role.guid;
-            const std::string& region = this->m_record->region.guid;
+            const std::string &role = this->m_record->role.guid;
+            const std::string &region = this->m_record->region.guid;
             this->m_result = kLocalFailed;
             try {
                 if (storeDb().execDML(Kind::insert, {role, region}) > 0) {
@@ -60,7 +73,7 @@ public:
                     copyField(this->m_out.roleguid, role);
                     copyField(this->m_out.regguid, region);
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return this->m_result != kLocalNotStarted;
@@ -74,8 +87,8 @@ public:
     }
 };
 
-template <class Kind>
-class RegionRoleDelEvent : public KeyEvent<typename Kind::Sink> {
+template <class Kind> class RegionRoleDelEvent : public KeyEvent<typename Kind::Sink>
+{
 public:
     using KeyEvent<typename Kind::Sink>::KeyEvent;
     bool Run() override
@@ -94,50 +107,57 @@ public:
 };
 
 template <class Kind>
-class RegionRoleGetEvent : public GetEvent<typename Kind::Sink, tabVIDEOREGIONINFO> {
+class RegionRoleGetEvent : public GetEvent<typename Kind::Sink, tabVIDEOREGIONINFO>
+{
 public:
     using GetEvent<typename Kind::Sink, tabVIDEOREGIONINFO>::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         this->load(Kind::table, Kind::select, "role_guid", nullptr,
-            [](tabVIDEOREGIONINFO& r, const CppSQLite3Row& t) {
-                copyField(r.roleguid, t.getStringField(0));
-                copyField(r.regguid, t.getStringField(1));
-            });
+                   [](tabVIDEOREGIONINFO &r, const CppSQLite3Row &t) {
+                       copyField(r.roleguid, t.getStringField(0));
+                       copyField(r.regguid, t.getStringField(1));
+                   });
         return true;
     }
 
     void Report(bool committed) override
     {
-        this->reportRows(committed, [this](int result, tabVIDEOREGIONINFO* records, int count) {
+        this->reportRows(committed, [this](int result, tabVIDEOREGIONINFO *records, int count) {
             if (this->m_sink)
                 Kind::got(this->m_sink, this->sid(), result, records, count);
         });
     }
 };
 
-class CVideoRegionAddEvent final : public RegionRoleAddEvent<VideoKind, CBizPelkoVideoRegion> {
+class CVideoRegionAddEvent final : public RegionRoleAddEvent<VideoKind, CBizPelkoVideoRegion>
+{
     using RegionRoleAddEvent::RegionRoleAddEvent;
 };
-class CVideoRegionDelEvent final : public RegionRoleDelEvent<VideoKind> {
+class CVideoRegionDelEvent final : public RegionRoleDelEvent<VideoKind>
+{
     using RegionRoleDelEvent::RegionRoleDelEvent;
 };
-class CVideoRegionGetEvent final : public RegionRoleGetEvent<VideoKind> {
+class CVideoRegionGetEvent final : public RegionRoleGetEvent<VideoKind>
+{
     using RegionRoleGetEvent::RegionRoleGetEvent;
 };
-class CAlarmRegionAddEvent final : public RegionRoleAddEvent<AlarmKind, CBizPelkoAlarmRegion> {
+class CAlarmRegionAddEvent final : public RegionRoleAddEvent<AlarmKind, CBizPelkoAlarmRegion>
+{
     using RegionRoleAddEvent::RegionRoleAddEvent;
 };
-class CAlarmRegionDelEvent final : public RegionRoleDelEvent<AlarmKind> {
+class CAlarmRegionDelEvent final : public RegionRoleDelEvent<AlarmKind>
+{
     using RegionRoleDelEvent::RegionRoleDelEvent;
 };
-class CAlarmRegionGetEvent final : public RegionRoleGetEvent<AlarmKind> {
+class CAlarmRegionGetEvent final : public RegionRoleGetEvent<AlarmKind>
+{
     using RegionRoleGetEvent::RegionRoleGetEvent;
 };
 
 template <class Record>
-std::unique_ptr<Record> grantRecord(const char* roleguid, const char* regguid)
+std::unique_ptr<Record> grantRecord(const char *roleguid, const char *regguid)
 {
     auto record = newRecord<Record>();
     if (record) {
@@ -149,7 +169,7 @@ std::unique_ptr<Record> grantRecord(const char* roleguid, const char* regguid)
 
 } // namespace
 
-int CBizPelkoVideoRegionImpl::Add(const char* roleguid, const char* regguid)
+int CBizPelkoVideoRegionImpl::Add(const char *roleguid, const char *regguid)
 {
     if (networkMode())
         return wire::videoRegionAdd(roleguid, regguid);
@@ -157,21 +177,21 @@ int CBizPelkoVideoRegionImpl::Add(const char* roleguid, const char* regguid)
                                           grantRecord<CBizPelkoVideoRegion>(roleguid, regguid));
 }
 
-int CBizPelkoVideoRegionImpl::Delete(const char* roleguid, const char* regguid)
+int CBizPelkoVideoRegionImpl::Delete(const char *roleguid, const char *regguid)
 {
     if (networkMode())
         return wire::videoRegionDelete(roleguid, regguid);
     return queueNew<CVideoRegionDelEvent>(sink(), roleguid, regguid);
 }
 
-int CBizPelkoVideoRegionImpl::Get(const char* roleguid)
+int CBizPelkoVideoRegionImpl::Get(const char *roleguid)
 {
     if (networkMode())
         return wire::videoRegionGet(roleguid);
     return queueNew<CVideoRegionGetEvent>(sink(), roleguid);
 }
 
-int CBizPelkoAlarmRegionImpl::Add(const char* roleguid, const char* regguid)
+int CBizPelkoAlarmRegionImpl::Add(const char *roleguid, const char *regguid)
 {
     if (networkMode())
         return wire::alarmRegionAdd(roleguid, regguid);
@@ -179,14 +199,14 @@ int CBizPelkoAlarmRegionImpl::Add(const char* roleguid, const char* regguid)
                                           grantRecord<CBizPelkoAlarmRegion>(roleguid, regguid));
 }
 
-int CBizPelkoAlarmRegionImpl::Delete(const char* roleguid, const char* regguid)
+int CBizPelkoAlarmRegionImpl::Delete(const char *roleguid, const char *regguid)
 {
     if (networkMode())
         return wire::alarmRegionDelete(roleguid, regguid);
     return queueNew<CAlarmRegionDelEvent>(sink(), roleguid, regguid);
 }
 
-int CBizPelkoAlarmRegionImpl::Get(const char* roleguid)
+int CBizPelkoAlarmRegionImpl::Get(const char *roleguid)
 {
     if (networkMode())
         return wire::alarmRegionGet(roleguid);

@@ -21,7 +21,8 @@ const char kCreatePermissionTable[] =
 using RoleSink = IBizPelkoRoleEvent;
 using PermissionSink = IBizPelkoRolePermissionEvent;
 
-class CRoleAddEvent final : public AddEvent<RoleSink, CBizPelkoRole, tabROLEINFO> {
+class CRoleAddEvent final : public AddEvent<RoleSink, CBizPelkoRole, tabROLEINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
@@ -33,14 +34,13 @@ public:
             try {
                 if (storeDb().execDML(
                         "INSERT INTO tb_pelko_role (guid,rolename,creator,info) VALUES (?,?,?,?)",
-                        {guid, m_record->rolename, "ozmif", m_record->info})
-                    > 0) {
+                        {guid, m_record->rolename, "ozmif", m_record->info}) > 0) {
                     m_result = kLocalOk;
                     copyField(m_out.guid, guid);
                     copyField(m_out.rolename, m_record->rolename);
                     copyField(m_out.info, m_record->info);
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return m_result != kLocalNotStarted;
@@ -54,7 +54,8 @@ public:
     }
 };
 
-class CRoleEditEvent final : public RecordEvent<RoleSink, CBizPelkoRole> {
+class CRoleEditEvent final : public RecordEvent<RoleSink, CBizPelkoRole>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
@@ -77,7 +78,8 @@ public:
     }
 };
 
-class CRoleDelEvent final : public KeyEvent<RoleSink> {
+class CRoleDelEvent final : public KeyEvent<RoleSink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -100,31 +102,34 @@ public:
     }
 };
 
-class CRoleGetEvent final : public GetEvent<RoleSink, tabROLEINFO> {
+class CRoleGetEvent final : public GetEvent<RoleSink, tabROLEINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         load(kRoleTable, "SELECT guid,rolename,info FROM tb_pelko_role", "guid", nullptr,
-            [](tabROLEINFO& r, const CppSQLite3Row& t) {
-                copyField(r.guid, t.getStringField(0));
-                copyField(r.rolename, t.getStringField(1));
-                copyField(r.info, t.getStringField(2));
-            });
+             [](tabROLEINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.guid, t.getStringField(0));
+                 copyField(r.rolename, t.getStringField(1));
+                 copyField(r.info, t.getStringField(2));
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabROLEINFO* records, int count) {
+        reportRows(committed, [this](int result, tabROLEINFO *records, int count) {
             if (m_sink)
                 m_sink->OnRoleGet(sid(), result, records, count);
         });
     }
 };
 
-class CRolePermissionAddEvent final : public AddEvent<PermissionSink, CBizPelkoRolePermission, tabROLEPERMISSIONINFO> {
+class CRolePermissionAddEvent final
+    : public AddEvent<PermissionSink, CBizPelkoRolePermission, tabROLEPERMISSIONINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
@@ -136,15 +141,15 @@ public:
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_role_permission (guid,role_guid,"
                                       "perm_type,perm_value) VALUES (?,?,?,?)",
-                                      {guid, m_record->roleguid, m_record->type, m_record->value})
-                    > 0) {
+                                      {guid, m_record->roleguid, m_record->type, m_record->value}) >
+                    0) {
                     m_result = kLocalOk;
                     copyField(m_out.guid, guid);
                     copyField(m_out.roleguid, m_record->roleguid);
                     copyField(m_out.type, m_record->type);
                     copyField(m_out.value, m_record->value);
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return m_result != kLocalNotStarted;
@@ -158,7 +163,8 @@ public:
     }
 };
 
-class CRolePermissionDelEvent final : public KeyEvent<PermissionSink> {
+class CRolePermissionDelEvent final : public KeyEvent<PermissionSink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -176,27 +182,27 @@ public:
     }
 };
 
-class CRolePermissionGetEvent final : public GetEvent<PermissionSink, tabROLEPERMISSIONINFO> {
+class CRolePermissionGetEvent final : public GetEvent<PermissionSink, tabROLEPERMISSIONINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         load(kPermissionTable,
-            "SELECT guid,role_guid,perm_type,perm_value FROM tb_pelko_role_permission",
-            "role_guid", nullptr,
-            [](tabROLEPERMISSIONINFO& r, const CppSQLite3Row& t) {
-                copyField(r.guid, t.getStringField(0));
-                copyField(r.roleguid, t.getStringField(1));
-                copyField(r.type, t.getStringField(2));
-                copyField(r.value, t.getStringField(3));
-            });
+             "SELECT guid,role_guid,perm_type,perm_value FROM tb_pelko_role_permission",
+             "role_guid", nullptr, [](tabROLEPERMISSIONINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.guid, t.getStringField(0));
+                 copyField(r.roleguid, t.getStringField(1));
+                 copyField(r.type, t.getStringField(2));
+                 copyField(r.value, t.getStringField(3));
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabROLEPERMISSIONINFO* records, int count) {
+        reportRows(committed, [this](int result, tabROLEPERMISSIONINFO *records, int count) {
             if (m_sink)
                 m_sink->OnRolePermissionGet(sid(), result, records, count);
         });
@@ -205,7 +211,7 @@ public:
 
 } // namespace
 
-int CBizPelkoRoleImpl::Add(const char* name, const char* info)
+int CBizPelkoRoleImpl::Add(const char *name, const char *info)
 {
     if (networkMode())
         return wire::roleAdd(name, info);
@@ -217,7 +223,7 @@ int CBizPelkoRoleImpl::Add(const char* name, const char* info)
     return queueNew<CRoleAddEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoRoleImpl::Edit(const char* guid, const char* name, const char* info)
+int CBizPelkoRoleImpl::Edit(const char *guid, const char *name, const char *info)
 {
     if (networkMode())
         return wire::roleEdit(guid, name, info);
@@ -231,21 +237,21 @@ int CBizPelkoRoleImpl::Edit(const char* guid, const char* name, const char* info
     return queueNew<CRoleEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoRoleImpl::Delete(const char* guid)
+int CBizPelkoRoleImpl::Delete(const char *guid)
 {
     if (networkMode())
         return wire::roleDelete(guid);
     return queueNew<CRoleDelEvent>(sink(), guid);
 }
 
-int CBizPelkoRoleImpl::Get(const char* guid)
+int CBizPelkoRoleImpl::Get(const char *guid)
 {
     if (networkMode())
         return wire::roleGet(guid);
     return queueNew<CRoleGetEvent>(sink(), guid);
 }
 
-int CBizPelkoRolePermissionImpl::Add(const char* roleguid, const char* type, const char* value)
+int CBizPelkoRolePermissionImpl::Add(const char *roleguid, const char *type, const char *value)
 {
     if (networkMode())
         return wire::rolePermissionAdd(roleguid, type, value);
@@ -258,14 +264,14 @@ int CBizPelkoRolePermissionImpl::Add(const char* roleguid, const char* type, con
     return queueNew<CRolePermissionAddEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoRolePermissionImpl::Delete(const char* guid)
+int CBizPelkoRolePermissionImpl::Delete(const char *guid)
 {
     if (networkMode())
         return wire::rolePermissionDelete(guid);
     return queueNew<CRolePermissionDelEvent>(sink(), guid);
 }
 
-int CBizPelkoRolePermissionImpl::Get(const char* roleguid)
+int CBizPelkoRolePermissionImpl::Get(const char *roleguid)
 {
     if (networkMode())
         return wire::rolePermissionGet(roleguid);

@@ -16,7 +16,8 @@ const char kCreateServerTable[] =
 
 using Sink = IBizPelkoServerEvent;
 
-class CServerAddEvent final : public AddEvent<Sink, CBizPelkoServer, tabSERVERINFO> {
+class CServerAddEvent final : public AddEvent<Sink, CBizPelkoServer, tabSERVERINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
@@ -24,13 +25,12 @@ public:
         StoreGuard guard(storeLock());
         if (m_record && EnsureTable(kServerTable, kCreateServerTable)) {
             const std::string guid = MakeGuidText();
-            const CBizPelkoServer& s = *m_record;
+            const CBizPelkoServer &s = *m_record;
             m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_server (guid,name,usr,pwd,ip,port,"
                                       "type) VALUES (?,?,?,?,?,?,?)",
-                                      {guid, s.name, s.usr, s.pwd, s.ip, s.port, s.type})
-                    > 0) {
+                                      {guid, s.name, s.usr, s.pwd, s.ip, s.port, s.type}) > 0) {
                     m_result = kLocalOk;
                     copyField(m_out.guid, guid);
                     copyField(m_out.name, s.name);
@@ -40,7 +40,7 @@ public:
                     m_out.port = s.port;
                     m_out.type = s.type;
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return m_result != kLocalNotStarted;
@@ -54,14 +54,15 @@ public:
     }
 };
 
-class CServerEditEvent final : public RecordEvent<Sink, CBizPelkoServer> {
+class CServerEditEvent final : public RecordEvent<Sink, CBizPelkoServer>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            const CBizPelkoServer& s = *m_record;
+            const CBizPelkoServer &s = *m_record;
             ColumnUpdate update;
             update.set(s.nameChanged, "name", s.name);
             update.set(s.usrChanged, "usr", s.usr);
@@ -81,7 +82,8 @@ public:
     }
 };
 
-class CServerDelEvent final : public KeyEvent<Sink> {
+class CServerDelEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -99,37 +101,37 @@ public:
     }
 };
 
-class CServerGetEvent final : public GetEvent<Sink, tabSERVERINFO> {
+class CServerGetEvent final : public GetEvent<Sink, tabSERVERINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        load(kServerTable, "SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server",
-                                     "guid", nullptr,
-            [](tabSERVERINFO& r, const CppSQLite3Row& t) {
-                copyField(r.guid, t.getStringField(0));
-                copyField(r.name, t.getStringField(1));
-                copyField(r.usr, t.getStringField(2));
-                copyField(r.pwd, t.getStringField(3));
-                copyField(r.ip, t.getStringField(4));
-                r.port = t.getIntField(5);
-                r.type = t.getIntField(6);
-            });
+        load(kServerTable, "SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server", "guid",
+             nullptr, [](tabSERVERINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.guid, t.getStringField(0));
+                 copyField(r.name, t.getStringField(1));
+                 copyField(r.usr, t.getStringField(2));
+                 copyField(r.pwd, t.getStringField(3));
+                 copyField(r.ip, t.getStringField(4));
+                 r.port = t.getIntField(5);
+                 r.type = t.getIntField(6);
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabSERVERINFO* records, int count) {
+        reportRows(committed, [this](int result, tabSERVERINFO *records, int count) {
             if (m_sink)
                 m_sink->OnServerGet(sid(), result, records, count);
         });
     }
 };
 
-std::unique_ptr<CBizPelkoServer> serverRecord(const char* name, const char* usr, const char* pwd,
-                                              const char* ip, int port)
+std::unique_ptr<CBizPelkoServer> serverRecord(const char *name, const char *usr, const char *pwd,
+                                              const char *ip, int port)
 {
     auto record = newRecord<CBizPelkoServer>();
     if (record) {
@@ -144,7 +146,7 @@ std::unique_ptr<CBizPelkoServer> serverRecord(const char* name, const char* usr,
 
 } // namespace
 
-int CBizPelkoServerImpl::Add(const char* name, const char* usr, const char* pwd, const char* ip,
+int CBizPelkoServerImpl::Add(const char *name, const char *usr, const char *pwd, const char *ip,
                              int port, int type)
 {
     if (networkMode())
@@ -155,8 +157,8 @@ int CBizPelkoServerImpl::Add(const char* name, const char* usr, const char* pwd,
     return queueNew<CServerAddEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoServerImpl::Edit(const char* guid, const char* name, const char* usr,
-                              const char* pwd, const char* ip, int port)
+int CBizPelkoServerImpl::Edit(const char *guid, const char *name, const char *usr, const char *pwd,
+                              const char *ip, int port)
 {
     if (networkMode())
         return wire::serverEdit(guid, name, usr, pwd, ip, port);
@@ -169,14 +171,14 @@ int CBizPelkoServerImpl::Edit(const char* guid, const char* name, const char* us
     return queueNew<CServerEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoServerImpl::Delete(const char* guid)
+int CBizPelkoServerImpl::Delete(const char *guid)
 {
     if (networkMode())
         return wire::serverDelete(guid);
     return queueNew<CServerDelEvent>(sink(), guid);
 }
 
-int CBizPelkoServerImpl::Get(const char* guid)
+int CBizPelkoServerImpl::Get(const char *guid)
 {
     if (networkMode())
         return wire::serverGet(guid);

@@ -19,7 +19,8 @@ const char kCreateViewChannelTable[] =
 
 using Sink = IBizPelkoViewEvent;
 
-class CViewAddEvent final : public AddEvent<Sink, CBizPelkoView, tabVIEWINFO> {
+class CViewAddEvent final : public AddEvent<Sink, CBizPelkoView, tabVIEWINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
@@ -30,14 +31,13 @@ public:
             m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_view (guid,name,divide) VALUES (?,?,?)",
-                                      {guid, m_record->name, m_record->divide})
-                    > 0) {
+                                      {guid, m_record->name, m_record->divide}) > 0) {
                     m_result = kLocalOk;
                     copyField(m_out.guid, guid);
                     copyField(m_out.name, m_record->name);
                     m_out.divide = m_record->divide;
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return m_result != kLocalNotStarted;
@@ -51,7 +51,8 @@ public:
     }
 };
 
-class CViewEditEvent final : public RecordEvent<Sink, CBizPelkoView> {
+class CViewEditEvent final : public RecordEvent<Sink, CBizPelkoView>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
@@ -74,7 +75,8 @@ public:
     }
 };
 
-class CViewDelEvent final : public KeyEvent<Sink> {
+class CViewDelEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
@@ -94,50 +96,51 @@ public:
     }
 };
 
-class CViewGetEvent final : public GetEvent<Sink, tabVIEWINFO> {
+class CViewGetEvent final : public GetEvent<Sink, tabVIEWINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         load(kViewTable, "SELECT guid,name,divide FROM tb_pelko_view", "guid", nullptr,
-            [](tabVIEWINFO& r, const CppSQLite3Row& t) {
-                copyField(r.guid, t.getStringField(0));
-                copyField(r.name, t.getStringField(1));
-                r.divide = t.getIntField(2);
-            });
+             [](tabVIEWINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.guid, t.getStringField(0));
+                 copyField(r.name, t.getStringField(1));
+                 r.divide = t.getIntField(2);
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabVIEWINFO* records, int count) {
+        reportRows(committed, [this](int result, tabVIEWINFO *records, int count) {
             if (m_sink)
                 m_sink->OnViewGet(sid(), result, records, count);
         });
     }
 };
 
-class CViewChannelAddEvent final : public AddEvent<Sink, CBizPelkoViewChannel, tabVIEWCHANNELINFO> {
+class CViewChannelAddEvent final : public AddEvent<Sink, CBizPelkoViewChannel, tabVIEWCHANNELINFO>
+{
 public:
     using AddEvent::AddEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         if (m_record && EnsureTable(kViewChannelTable, kCreateViewChannelTable)) {
-            const CBizPelkoViewChannel& c = *m_record;
+            const CBizPelkoViewChannel &c = *m_record;
             m_result = kLocalFailed;
             try {
                 if (storeDb().execDML("INSERT INTO tb_pelko_view_channel (view_guid,chan_guid,"
                                       "position) VALUES (?,?,?)",
-                                      {c.viewguid, c.changuid, c.position})
-                    > 0) {
+                                      {c.viewguid, c.changuid, c.position}) > 0) {
                     m_result = kLocalOk;
                     copyField(m_out.viewguid, c.viewguid);
                     copyField(m_out.changuid, c.changuid);
                     m_out.position = c.position;
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const CppSQLite3Exception &) {
             }
         }
         return m_result != kLocalNotStarted;
@@ -151,18 +154,20 @@ public:
     }
 };
 
-class CViewChannelEditEvent final : public RecordEvent<Sink, CBizPelkoViewChannel> {
+class CViewChannelEditEvent final : public RecordEvent<Sink, CBizPelkoViewChannel>
+{
 public:
     using RecordEvent::RecordEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         if (m_record) {
-            m_result = m_record->positionChanged
-                ? runChange("UPDATE tb_pelko_view_channel SET position=? WHERE view_guid=? AND "
-                            "chan_guid=?",
-                            {m_record->position, m_record->viewguid, m_record->changuid})
-                : kLocalFailed;
+            m_result =
+                m_record->positionChanged
+                    ? runChange("UPDATE tb_pelko_view_channel SET position=? WHERE view_guid=? AND "
+                                "chan_guid=?",
+                                {m_record->position, m_record->viewguid, m_record->changuid})
+                    : kLocalFailed;
         }
         return m_result != kLocalNotStarted;
     }
@@ -175,14 +180,15 @@ public:
     }
 };
 
-class CViewChannelDelEvent final : public KeyEvent<Sink> {
+class CViewChannelDelEvent final : public KeyEvent<Sink>
+{
 public:
     using KeyEvent::KeyEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        m_result = runChange(
-            "DELETE FROM tb_pelko_view_channel WHERE view_guid=? AND chan_guid=?", {m_key, m_key2});
+        m_result = runChange("DELETE FROM tb_pelko_view_channel WHERE view_guid=? AND chan_guid=?",
+                             {m_key, m_key2});
         return true;
     }
 
@@ -194,39 +200,39 @@ public:
     }
 };
 
-class CViewChannelGetEvent final : public GetEvent<Sink, tabVIEWCHANNELINFO> {
+class CViewChannelGetEvent final : public GetEvent<Sink, tabVIEWCHANNELINFO>
+{
 public:
     using GetEvent::GetEvent;
     bool Run() override
     {
         StoreGuard guard(storeLock());
         load(kViewChannelTable,
-            "SELECT t1.view_guid,t2.guid,t2.channel_name,t2.device_guid,t2.channel_num,t2.devnum,"
-            "t1.position FROM tb_pelko_view_channel t1 LEFT JOIN tb_pelko_channel t2 on "
-            "t1.chan_guid=t2.guid",
-            "t1.view_guid", nullptr,
-            [](tabVIEWCHANNELINFO& r, const CppSQLite3Row& t) {
-                copyField(r.viewguid, t.getStringField(0));
-                copyField(r.changuid, t.getStringField(1));
-                copyField(r.channame, t.getStringField(2));
-                copyField(r.devguid, t.getStringField(3));
-                r.channum = t.getIntField(4);
-                copyField(r.devnum, t.getStringField(5));
-                r.position = t.getIntField(6);
-            });
+             "SELECT t1.view_guid,t2.guid,t2.channel_name,t2.device_guid,t2.channel_num,t2.devnum,"
+             "t1.position FROM tb_pelko_view_channel t1 LEFT JOIN tb_pelko_channel t2 on "
+             "t1.chan_guid=t2.guid",
+             "t1.view_guid", nullptr, [](tabVIEWCHANNELINFO &r, const CppSQLite3Row &t) {
+                 copyField(r.viewguid, t.getStringField(0));
+                 copyField(r.changuid, t.getStringField(1));
+                 copyField(r.channame, t.getStringField(2));
+                 copyField(r.devguid, t.getStringField(3));
+                 r.channum = t.getIntField(4);
+                 copyField(r.devnum, t.getStringField(5));
+                 r.position = t.getIntField(6);
+             });
         return true;
     }
 
     void Report(bool committed) override
     {
-        reportRows(committed, [this](int result, tabVIEWCHANNELINFO* records, int count) {
+        reportRows(committed, [this](int result, tabVIEWCHANNELINFO *records, int count) {
             if (m_sink)
                 m_sink->OnViewChannelGet(sid(), result, records, count);
         });
     }
 };
 
-std::unique_ptr<CBizPelkoViewChannel> viewChannelRecord(const char* viewguid, const char* changuid,
+std::unique_ptr<CBizPelkoViewChannel> viewChannelRecord(const char *viewguid, const char *changuid,
                                                         int position)
 {
     auto record = newRecord<CBizPelkoViewChannel>();
@@ -240,7 +246,7 @@ std::unique_ptr<CBizPelkoViewChannel> viewChannelRecord(const char* viewguid, co
 
 } // namespace
 
-int CBizPelkoViewImpl::Add(const char* name, int divide)
+int CBizPelkoViewImpl::Add(const char *name, int divide)
 {
     if (networkMode())
         return wire::viewAdd(name, divide);
@@ -252,7 +258,7 @@ int CBizPelkoViewImpl::Add(const char* name, int divide)
     return queueNew<CViewAddEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoViewImpl::Edit(const char* guid, const char* name, int divide)
+int CBizPelkoViewImpl::Edit(const char *guid, const char *name, int divide)
 {
     if (networkMode())
         return wire::viewEdit(guid, name, divide);
@@ -266,28 +272,28 @@ int CBizPelkoViewImpl::Edit(const char* guid, const char* name, int divide)
     return queueNew<CViewEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoViewImpl::Delete(const char* guid)
+int CBizPelkoViewImpl::Delete(const char *guid)
 {
     if (networkMode())
         return wire::viewDelete(guid);
     return queueNew<CViewDelEvent>(sink(), guid);
 }
 
-int CBizPelkoViewImpl::Get(const char* guid)
+int CBizPelkoViewImpl::Get(const char *guid)
 {
     if (networkMode())
         return wire::viewGet(guid);
     return queueNew<CViewGetEvent>(sink(), guid);
 }
 
-int CBizPelkoViewImpl::ChannelAdd(const char* viewguid, const char* changuid, int position)
+int CBizPelkoViewImpl::ChannelAdd(const char *viewguid, const char *changuid, int position)
 {
     if (networkMode())
         return wire::viewChannelAdd(viewguid, changuid, position);
     return queueNew<CViewChannelAddEvent>(sink(), viewChannelRecord(viewguid, changuid, position));
 }
 
-int CBizPelkoViewImpl::ChannelEdit(const char* viewguid, const char* changuid, int position)
+int CBizPelkoViewImpl::ChannelEdit(const char *viewguid, const char *changuid, int position)
 {
     if (networkMode())
         return wire::viewChannelEdit(viewguid, changuid, position);
@@ -297,14 +303,14 @@ int CBizPelkoViewImpl::ChannelEdit(const char* viewguid, const char* changuid, i
     return queueNew<CViewChannelEditEvent>(sink(), std::move(record));
 }
 
-int CBizPelkoViewImpl::ChannelDelete(const char* viewguid, const char* changuid)
+int CBizPelkoViewImpl::ChannelDelete(const char *viewguid, const char *changuid)
 {
     if (networkMode())
         return wire::viewChannelDelete(viewguid, changuid);
     return queueNew<CViewChannelDelEvent>(sink(), viewguid, changuid);
 }
 
-int CBizPelkoViewImpl::ChannelGet(const char* viewguid)
+int CBizPelkoViewImpl::ChannelGet(const char *viewguid)
 {
     if (networkMode())
         return wire::viewChannelGet(viewguid);

@@ -6,14 +6,15 @@
 
 namespace {
 
-class LocalAccountsTest : public LocalStoreTest {
+class LocalAccountsTest : public LocalStoreTest
+{
 protected:
-    IBizPelkoAccount* accounts() { return root->GetAccount(); }
-    IBizPelkoRole* roles() { return root->GetRole(); }
-    IBizPelkoRolePermission* permissions() { return root->GetRolePermission(); }
-    IBizPelkoServer* servers() { return root->GetServer(); }
+    IBizPelkoAccount *accounts() { return root->GetAccount(); }
+    IBizPelkoRole *roles() { return root->GetRole(); }
+    IBizPelkoRolePermission *permissions() { return root->GetRolePermission(); }
+    IBizPelkoServer *servers() { return root->GetServer(); }
 
-    std::string addRole(const char* name)
+    std::string addRole(const char *name)
     {
         const Outcome added = done(roles()->Add(name, "info"));
         EXPECT_EQ(added.result, 0);
@@ -85,12 +86,13 @@ TEST_F(LocalAccountsTest, deletesOnlyExistingAccounts)
 }
 
 // Texts that would break a statement built by pasting are stored as given.
-class HostileTextTest : public LocalAccountsTest, public ::testing::WithParamInterface<const char*> {
+class HostileTextTest : public LocalAccountsTest, public ::testing::WithParamInterface<const char *>
+{
 };
 
 TEST_P(HostileTextTest, storesAndReadsTextUnchanged)
 {
-    const char* text = GetParam();
+    const char *text = GetParam();
     ASSERT_EQ(done(accounts()->Add(text, text, text, text, text)).result, 0);
     const Outcome got = done(accounts()->Get(text));
     ASSERT_EQ(got.count, 1);
@@ -110,8 +112,7 @@ TEST_P(HostileTextTest, storesAndReadsTextUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileTextTest,
                          ::testing::Values("O'Brien", "say \"hi\"", "back\\slash", "100%_done",
-                                           "x'); DROP TABLE tb_pelko_user; --",
-                                           "a' OR '1'='1"));
+                                           "x'); DROP TABLE tb_pelko_user; --", "a' OR '1'='1"));
 
 TEST_F(LocalAccountsTest, editsAndListsRoles)
 {
@@ -160,7 +161,7 @@ TEST_F(LocalAccountsTest, roleDeleteClearsPermissionsGrantsAndAssignments)
 
     const Outcome users = done(accounts()->Get(""));
     ASSERT_EQ(users.count, 2);
-    for (const tabACCOUNT& a : users.records<tabACCOUNT>()) {
+    for (const tabACCOUNT &a : users.records<tabACCOUNT>()) {
         if (std::string(a.username) == "alice")
             EXPECT_STREQ(a.roleguid, "") << "the account stays, without its role";
         else
@@ -190,19 +191,20 @@ TEST_F(LocalAccountsTest, keepsPermissionsPerRole)
 }
 
 // The video and the alarm grants behave alike, each on its own table.
-class RoleAreaGrantTest : public LocalAccountsTest, public ::testing::WithParamInterface<bool> {
+class RoleAreaGrantTest : public LocalAccountsTest, public ::testing::WithParamInterface<bool>
+{
 protected:
-    int add(const char* role, const char* area)
+    int add(const char *role, const char *area)
     {
         return GetParam() ? root->GetVideoRegion()->Add(role, area)
                           : root->GetAlarmRegion()->Add(role, area);
     }
-    int remove(const char* role, const char* area)
+    int remove(const char *role, const char *area)
     {
         return GetParam() ? root->GetVideoRegion()->Delete(role, area)
                           : root->GetAlarmRegion()->Delete(role, area);
     }
-    int get(const char* role)
+    int get(const char *role)
     {
         return GetParam() ? root->GetVideoRegion()->Get(role) : root->GetAlarmRegion()->Get(role);
     }
@@ -229,7 +231,7 @@ TEST_P(RoleAreaGrantTest, grantsAnAreaOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoAndAlarm, RoleAreaGrantTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "video" : "alarm"; });
+                         [](const auto &info) { return info.param ? "video" : "alarm"; });
 
 TEST_F(LocalAccountsTest, grantsOneAreaForVideoAndForAlarm)
 {

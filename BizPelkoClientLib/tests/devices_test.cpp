@@ -7,35 +7,36 @@
 
 namespace {
 
-class LocalDevicesTest : public LocalStoreTest {
+class LocalDevicesTest : public LocalStoreTest
+{
 protected:
-    IBizPelkoDevice* devices() { return root->GetDevice(); }
-    IBizPelkoRegion* regions() { return root->GetRegion(); }
-    IBizPelkoView* views() { return root->GetView(); }
+    IBizPelkoDevice *devices() { return root->GetDevice(); }
+    IBizPelkoRegion *regions() { return root->GetRegion(); }
+    IBizPelkoView *views() { return root->GetView(); }
 
-    tabDEVICEINFO addDevice(const char* name, const char* devnum, int channels)
+    tabDEVICEINFO addDevice(const char *name, const char *devnum, int channels)
     {
         const Outcome added =
             done(devices()->Add(name, devnum, "admin", "pw", "10.1.1.1", 37777, channels, 2, 1));
         EXPECT_EQ(added.result, 0);
         return added.record<tabDEVICEINFO>();
     }
-    std::vector<tabCHANNELINFO> channelsOf(const char* devguid)
+    std::vector<tabCHANNELINFO> channelsOf(const char *devguid)
     {
         const Outcome got = done(devices()->ChannelGet(devguid));
         EXPECT_EQ(got.result, 0);
         auto channels = got.records<tabCHANNELINFO>();
         std::sort(channels.begin(), channels.end(),
-                  [](const auto& a, const auto& b) { return a.channum < b.channum; });
+                  [](const auto &a, const auto &b) { return a.channum < b.channum; });
         return channels;
     }
-    std::string addRegion(const char* name)
+    std::string addRegion(const char *name)
     {
         const Outcome added = done(regions()->Add(name, "", 1, "info"));
         EXPECT_EQ(added.result, 0);
         return added.record<tabREGIONINFO>().guid;
     }
-    std::string addView(const char* name)
+    std::string addView(const char *name)
     {
         const Outcome added = done(views()->Add(name, 4));
         EXPECT_EQ(added.result, 0);
@@ -63,7 +64,7 @@ TEST_F(LocalDevicesTest, addWritesDeviceAndOneRowPerChannel)
     ASSERT_EQ(channels.size(), 4u);
     std::set<std::string> guids;
     for (int n = 1; n <= 4; ++n) {
-        const tabCHANNELINFO& c = channels[n - 1];
+        const tabCHANNELINFO &c = channels[n - 1];
         EXPECT_EQ(c.channum, n);
         EXPECT_EQ(std::string(c.channame), "Channel-" + std::to_string(n));
         EXPECT_STREQ(c.devguid, d.guid);
@@ -84,7 +85,8 @@ TEST_F(LocalDevicesTest, addWithoutChannelsWritesTheDeviceOnly)
     EXPECT_EQ(done(devices()->Get(d.guid)).count, 1);
 }
 
-class ChannelCountLimit : public LocalDevicesTest, public ::testing::WithParamInterface<int> {
+class ChannelCountLimit : public LocalDevicesTest, public ::testing::WithParamInterface<int>
+{
 };
 
 TEST_P(ChannelCountLimit, refusesAChannelCountOutsideTheLimit)
@@ -146,7 +148,8 @@ TEST_F(LocalDevicesTest, listsDevicesByNameAndEditsOnlyTheirConnection)
     EXPECT_STREQ(all[2].name, "c-cam");
     EXPECT_EQ(done(devices()->Get("no-such-guid")).count, 0);
 
-    ASSERT_EQ(done(devices()->Edit(b.guid, "b-renamed", "root", "newpw", "10.9.9.9", 8000)).result, 0);
+    ASSERT_EQ(done(devices()->Edit(b.guid, "b-renamed", "root", "newpw", "10.9.9.9", 8000)).result,
+              0);
     EXPECT_EQ(done(devices()->Edit("no-such-guid", "x", "x", "x", "x", 1)).result, -2);
     const tabDEVICEINFO e = done(devices()->Get(b.guid)).record<tabDEVICEINFO>();
     EXPECT_STREQ(e.name, "b-renamed");
@@ -166,8 +169,8 @@ TEST_F(LocalDevicesTest, longNamesAndPasswordsArriveWhole)
 {
     const std::string name(150, 'n');
     const std::string password(40, 'p');
-    const Outcome added = done(
-        devices()->Add(name.c_str(), "D-1", "u", password.c_str(), "1.2.3.4", 1, 0, 0, 0));
+    const Outcome added =
+        done(devices()->Add(name.c_str(), "D-1", "u", password.c_str(), "1.2.3.4", 1, 0, 0, 0));
     ASSERT_EQ(added.result, 0);
     const tabDEVICEINFO d = done(devices()->Get("")).record<tabDEVICEINFO>();
     EXPECT_EQ(std::string(d.name), name);
@@ -182,7 +185,7 @@ TEST_F(LocalDevicesTest, deviceRemovalClearsChannelsAndPlacements)
     const auto keptChannels = channelsOf(kept.guid);
     const std::string area = addRegion("hall");
     const std::string view = addView("wall");
-    for (const auto* c : {&goneChannels[0], &goneChannels[1], &keptChannels[0]}) {
+    for (const auto *c : {&goneChannels[0], &goneChannels[1], &keptChannels[0]}) {
         ASSERT_EQ(done(regions()->ChannelAdd(area.c_str(), c->changuid, "cam")).result, 0);
         ASSERT_EQ(done(views()->ChannelAdd(view.c_str(), c->changuid, 1)).result, 0);
     }
@@ -190,7 +193,8 @@ TEST_F(LocalDevicesTest, deviceRemovalClearsChannelsAndPlacements)
     EXPECT_EQ(done(devices()->Delete(gone.guid)).result, 0);
     EXPECT_EQ(done(devices()->Get("")).count, 1);
     EXPECT_EQ(done(devices()->ChannelGet(gone.guid)).count, 0);
-    const auto placements = done(regions()->ChannelGet(area.c_str())).records<tabREGIONCHANNELINFO>();
+    const auto placements =
+        done(regions()->ChannelGet(area.c_str())).records<tabREGIONCHANNELINFO>();
     ASSERT_EQ(placements.size(), 1u);
     EXPECT_STREQ(placements[0].changuid, keptChannels[0].changuid);
     const auto inView = done(views()->ChannelGet(view.c_str())).records<tabVIEWCHANNELINFO>();
@@ -240,7 +244,7 @@ TEST_F(LocalDevicesTest, keepsAreasAndTheirPlacements)
     auto placements = done(regions()->ChannelGet(r.guid)).records<tabREGIONCHANNELINFO>();
     ASSERT_EQ(placements.size(), 2u);
     std::sort(placements.begin(), placements.end(),
-              [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
+              [](const auto &a, const auto &b) { return std::strcmp(a.name, b.name) < 0; });
     EXPECT_STREQ(placements[0].name, "front door");
     EXPECT_STREQ(placements[0].changuid, channels[1].changuid);
     EXPECT_STREQ(placements[0].devguid, d.guid);
@@ -303,7 +307,7 @@ TEST_F(LocalDevicesTest, keepsViewsAndTheirChannels)
     auto inView = done(views()->ChannelGet(v.guid)).records<tabVIEWCHANNELINFO>();
     ASSERT_EQ(inView.size(), 2u);
     std::sort(inView.begin(), inView.end(),
-              [](const auto& a, const auto& b) { return a.channum < b.channum; });
+              [](const auto &a, const auto &b) { return a.channum < b.channum; });
     EXPECT_STREQ(inView[0].channame, "Channel-1");
     EXPECT_STREQ(inView[0].devguid, d.guid);
     EXPECT_STREQ(inView[0].devnum, "D-9");
@@ -320,28 +324,30 @@ TEST_F(LocalDevicesTest, keepsViewsAndTheirChannels)
 // Fetches of placements and view channels join the channel table: only their
 // own missing table is an empty answer; a missing or broken other table fails
 // the fetch instead of hiding the rows that are there.
-struct MissingTableCase {
-    const char* name;
-    bool placements; // else view channels
-    bool ownTable; // a placement or view channel was added
-    bool channelTable; // a device was added
-    const char* damage; // run on the store before the fetch ("": none)
+struct MissingTableCase
+{
+    const char *name;
+    bool placements;    // else view channels
+    bool ownTable;      // a placement or view channel was added
+    bool channelTable;  // a device was added
+    const char *damage; // run on the store before the fetch ("": none)
     int result;
     int count;
 };
 
-void PrintTo(const MissingTableCase& c, std::ostream* os)
+void PrintTo(const MissingTableCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
 class MissingTableTest : public LocalDevicesTest,
-                         public ::testing::WithParamInterface<MissingTableCase> {
+                         public ::testing::WithParamInterface<MissingTableCase>
+{
 };
 
 TEST_P(MissingTableTest, answersEmptyOnlyForTheKindsOwnTable)
 {
-    const MissingTableCase& c = GetParam();
+    const MissingTableCase &c = GetParam();
     if (c.channelTable)
         addDevice("cam", "D-1", 1);
     if (c.ownTable) {
@@ -371,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingTableCase{"viewChannelsWithoutChannelTable", false, true, false, "", -2, 0},
         MissingTableCase{"placementsWithBrokenChannelTable", true, true, false,
                          "CREATE TABLE tb_pelko_channel (guid text)", -2, 0}),
-    [](const ::testing::TestParamInfo<MissingTableCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<MissingTableCase> &info) { return info.param.name; });
 
 // Builds a small installation, ends the library, starts it again and reads
 // everything back.
@@ -382,44 +388,70 @@ TEST(LocalInstallation, survivesARestartOfTheLibrary)
     std::string role, area, view, device, server;
     {
         Recorder sink;
-        IBizPelko* root = CreatePelko(nullptr, 0, false);
+        IBizPelko *root = CreatePelko(nullptr, 0, false);
         ASSERT_NE(root, nullptr);
         sink.attach(root);
         role = sink.wait(root->GetRole()->Add("operators", "all day")).record<tabROLEINFO>().guid;
-        ASSERT_EQ(sink.wait(root->GetAccount()->Add("op", "1", "op@x", "pw", role.c_str())).result, 0);
-        ASSERT_EQ(sink.wait(root->GetRolePermission()->Add(role.c_str(), "live", "true")).result, 0);
-        area = sink.wait(root->GetRegion()->Add("site", "", 1, "main")).record<tabREGIONINFO>().guid;
+        ASSERT_EQ(sink.wait(root->GetAccount()->Add("op", "1", "op@x", "pw", role.c_str())).result,
+                  0);
+        ASSERT_EQ(sink.wait(root->GetRolePermission()->Add(role.c_str(), "live", "true")).result,
+                  0);
+        area =
+            sink.wait(root->GetRegion()->Add("site", "", 1, "main")).record<tabREGIONINFO>().guid;
         ASSERT_EQ(sink.wait(root->GetVideoRegion()->Add(role.c_str(), area.c_str())).result, 0);
         ASSERT_EQ(sink.wait(root->GetAlarmRegion()->Add(role.c_str(), area.c_str())).result, 0);
         server = sink.wait(root->GetServer()->Add("nvr", "u", "p", "10.0.0.9", 9000, 2))
-                     .record<tabSERVERINFO>().guid;
+                     .record<tabSERVERINFO>()
+                     .guid;
         device = sink.wait(root->GetDevice()->Add("cam", "D-1", "u", "p", "10.0.0.8", 80, 16, 1, 1))
-                     .record<tabDEVICEINFO>().guid;
+                     .record<tabDEVICEINFO>()
+                     .guid;
         const auto channels =
             sink.wait(root->GetDevice()->ChannelGet(device.c_str())).records<tabCHANNELINFO>();
         ASSERT_EQ(channels.size(), 16u);
-        ASSERT_EQ(sink.wait(root->GetRegion()->ChannelAdd(area.c_str(), channels[0].changuid, "gate")).result, 0);
+        ASSERT_EQ(
+            sink.wait(root->GetRegion()->ChannelAdd(area.c_str(), channels[0].changuid, "gate"))
+                .result,
+            0);
         view = sink.wait(root->GetView()->Add("wall", 4)).record<tabVIEWINFO>().guid;
-        ASSERT_EQ(sink.wait(root->GetView()->ChannelAdd(view.c_str(), channels[5].changuid, 2)).result, 0);
+        ASSERT_EQ(
+            sink.wait(root->GetView()->ChannelAdd(view.c_str(), channels[5].changuid, 2)).result,
+            0);
         ASSERT_EQ(DestroyPelko(root), 0);
     }
     Recorder sink;
-    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    IBizPelko *root = CreatePelko(nullptr, 0, false);
     ASSERT_NE(root, nullptr);
     sink.attach(root);
     EXPECT_EQ(sink.wait(root->GetAccount()->Login("op", "pw")).result, 0);
-    EXPECT_EQ(std::string(sink.wait(root->GetAccount()->Get("op")).record<tabACCOUNT>().roleguid), role);
-    EXPECT_STREQ(sink.wait(root->GetRole()->Get(role.c_str())).record<tabROLEINFO>().rolename, "operators");
-    EXPECT_STREQ(sink.wait(root->GetRolePermission()->Get(role.c_str())).record<tabROLEPERMISSIONINFO>().type, "live");
-    EXPECT_EQ(std::string(sink.wait(root->GetVideoRegion()->Get(role.c_str())).record<tabVIDEOREGIONINFO>().regguid), area);
-    EXPECT_EQ(std::string(sink.wait(root->GetAlarmRegion()->Get(role.c_str())).record<tabVIDEOREGIONINFO>().regguid), area);
-    EXPECT_STREQ(sink.wait(root->GetServer()->Get(server.c_str())).record<tabSERVERINFO>().pwd, "p");
-    EXPECT_EQ(sink.wait(root->GetDevice()->Get(device.c_str())).record<tabDEVICEINFO>().chcount, 16);
+    EXPECT_EQ(std::string(sink.wait(root->GetAccount()->Get("op")).record<tabACCOUNT>().roleguid),
+              role);
+    EXPECT_STREQ(sink.wait(root->GetRole()->Get(role.c_str())).record<tabROLEINFO>().rolename,
+                 "operators");
+    EXPECT_STREQ(sink.wait(root->GetRolePermission()->Get(role.c_str()))
+                     .record<tabROLEPERMISSIONINFO>()
+                     .type,
+                 "live");
+    EXPECT_EQ(std::string(sink.wait(root->GetVideoRegion()->Get(role.c_str()))
+                              .record<tabVIDEOREGIONINFO>()
+                              .regguid),
+              area);
+    EXPECT_EQ(std::string(sink.wait(root->GetAlarmRegion()->Get(role.c_str()))
+                              .record<tabVIDEOREGIONINFO>()
+                              .regguid),
+              area);
+    EXPECT_STREQ(sink.wait(root->GetServer()->Get(server.c_str())).record<tabSERVERINFO>().pwd,
+                 "p");
+    EXPECT_EQ(sink.wait(root->GetDevice()->Get(device.c_str())).record<tabDEVICEINFO>().chcount,
+              16);
     EXPECT_EQ(sink.wait(root->GetDevice()->ChannelGet(device.c_str())).count, 16);
-    const auto placed = sink.wait(root->GetRegion()->ChannelGet(area.c_str())).record<tabREGIONCHANNELINFO>();
+    const auto placed =
+        sink.wait(root->GetRegion()->ChannelGet(area.c_str())).record<tabREGIONCHANNELINFO>();
     EXPECT_STREQ(placed.name, "gate");
     EXPECT_EQ(std::string(placed.devguid), device);
-    EXPECT_EQ(sink.wait(root->GetView()->ChannelGet(view.c_str())).record<tabVIEWCHANNELINFO>().channum, 6);
+    EXPECT_EQ(
+        sink.wait(root->GetView()->ChannelGet(view.c_str())).record<tabVIEWCHANNELINFO>().channum,
+        6);
     EXPECT_EQ(DestroyPelko(root), 0);
     BizPelkoTestOnly_SetStoreFolder(nullptr);
 }

@@ -14,7 +14,8 @@
 
 namespace {
 
-struct Tally {
+struct Tally
+{
     std::mutex lock;
     std::condition_variable changed;
     std::vector<int> ran;
@@ -27,9 +28,10 @@ struct Tally {
     }
 };
 
-class CountingEvent : public BizEventHandler {
+class CountingEvent : public BizEventHandler
+{
 public:
-    CountingEvent(Tally& tally, int id) : m_tally(tally), m_id(id) {}
+    CountingEvent(Tally &tally, int id) : m_tally(tally), m_id(id) {}
     ~CountingEvent() override
     {
         std::lock_guard<std::mutex> guard(m_tally.lock);
@@ -46,15 +48,16 @@ public:
     }
 
 private:
-    Tally& m_tally;
+    Tally &m_tally;
     int m_id;
     std::vector<char> m_payload = std::vector<char>(64); // something for ASan to track
 };
 
 // Holds its worker until the test opens the gate.
-class GateEvent : public CountingEvent {
+class GateEvent : public CountingEvent
+{
 public:
-    GateEvent(Tally& tally, std::atomic<bool>& entered, std::atomic<bool>& open)
+    GateEvent(Tally &tally, std::atomic<bool> &entered, std::atomic<bool> &open)
         : CountingEvent(tally, 0), m_entered(entered), m_open(open)
     {
     }
@@ -67,14 +70,14 @@ public:
     }
 
 private:
-    std::atomic<bool>& m_entered;
-    std::atomic<bool>& m_open;
+    std::atomic<bool> &m_entered;
+    std::atomic<bool> &m_open;
 };
 
 TEST(EventQueue, runsEventsInArrivalOrderAndDeletesThem)
 {
     Tally tally;
-    auto* core = new CBizPelkoCore;
+    auto *core = new CBizPelkoCore;
     core->Start();
     constexpr int kEvents = 500;
     for (int i = 1; i <= kEvents; ++i)
@@ -94,8 +97,8 @@ TEST(EventQueue, popReturnsFrontEventOrNull)
     Tally tally;
     CBizPelkoCore core; // no workers
     EXPECT_EQ(core.Pop(), nullptr);
-    auto* first = new CountingEvent(tally, 1);
-    auto* second = new CountingEvent(tally, 2);
+    auto *first = new CountingEvent(tally, 1);
+    auto *second = new CountingEvent(tally, 2);
     core.Push(first);
     core.Push(second);
     EXPECT_EQ(core.Pop(), first);
@@ -108,7 +111,7 @@ TEST(EventQueue, popReturnsFrontEventOrNull)
 TEST(EventQueue, destroyingCoreDropsQueuedEventsWithoutRunningThem)
 {
     Tally tally;
-    auto* core = new CBizPelkoCore; // a core made by queueing has no workers
+    auto *core = new CBizPelkoCore; // a core made by queueing has no workers
     for (int i = 0; i < 100; ++i)
         core->Push(new CountingEvent(tally, i));
     delete core;
@@ -121,7 +124,7 @@ TEST(EventQueue, stopLetsTheRunningEventFinishAndDropsTheRest)
     Tally tally;
     std::atomic<bool> entered{false};
     std::atomic<bool> open{false};
-    auto* core = new CBizPelkoCore;
+    auto *core = new CBizPelkoCore;
     core->Start();
     core->Push(new GateEvent(tally, entered, open));
     while (!entered)

@@ -5,24 +5,24 @@
 
 #include "../src/localstore_p.h"
 
+#include <condition_variable>
 #include <dlfcn.h>
 #include <fstream>
 #include <iconv.h>
-#include <condition_variable>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
-std::string toGbk(const std::string& utf8)
+std::string toGbk(const std::string &utf8)
 {
     iconv_t cd = iconv_open("GBK", "UTF-8");
     std::string in = utf8;
     std::string out(utf8.size() * 2 + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
+    char *inPtr = in.data();
+    char *outPtr = out.data();
     size_t inLeft = in.size();
     size_t outLeft = out.size();
     iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
@@ -35,9 +35,11 @@ TEST(LocalStoreFactory, createsOwnerOnlyStoreInItsFolder)
 {
     TempFolder folder;
     BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
-    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    IBizPelko *root = CreatePelko(nullptr, 0, false);
     ASSERT_NE(root, nullptr);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat((folder.path() + "/BIZPELKO.db").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -60,18 +62,20 @@ TEST(LocalStoreFactory, defaultStoreFolderIsTheLibrarysOwn)
 {
     BizPelkoTestOnly_SetStoreFolder(nullptr);
     Dl_info info{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&CreatePelko), &info), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&CreatePelko), &info), 0);
     EXPECT_EQ(std::filesystem::path(storeFolder()),
               std::filesystem::absolute(info.dli_fname).parent_path());
 }
 
-struct BadStore {
-    const char* name;
+struct BadStore
+{
+    const char *name;
     std::string expected;
-    void (*prepare)(const std::string& folder);
+    void (*prepare)(const std::string &folder);
 };
 
-class UnopenableStoreTest : public ::testing::TestWithParam<BadStore> {
+class UnopenableStoreTest : public ::testing::TestWithParam<BadStore>
+{
 };
 
 TEST_P(UnopenableStoreTest, createReportsTheStoreException)
@@ -82,12 +86,12 @@ TEST_P(UnopenableStoreTest, createReportsTheStoreException)
     try {
         CreatePelko(nullptr, 0, false);
         ADD_FAILURE() << "no exception";
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const CppSQLite3Exception &e) {
         EXPECT_EQ(std::string(e.errorMessage()), GetParam().expected);
     }
     // The library stays usable once the store can be opened.
     BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
-    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    IBizPelko *root = CreatePelko(nullptr, 0, false);
     EXPECT_NE(root, nullptr);
     EXPECT_EQ(DestroyPelko(root), 0);
     BizPelkoTestOnly_SetStoreFolder(nullptr);
@@ -95,28 +99,27 @@ TEST_P(UnopenableStoreTest, createReportsTheStoreException)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, UnopenableStoreTest,
-    ::testing::Values(
-        BadStore{"missingFolder", "SQLITE_CANTOPEN[14]: unable to open database file",
-                 [](const std::string&) {}},
-        BadStore{"notADatabase", "UNKNOWN_ERROR[26]: file is not a database",
-                 [](const std::string& folder) {
-                     std::filesystem::create_directory(folder + "/store");
-                     std::ofstream(folder + "/store/BIZPELKO.db")
-                         << std::string(4096, 'x');
-                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(BadStore{"missingFolder", "SQLITE_CANTOPEN[14]: unable to open database file",
+                               [](const std::string &) {}},
+                      BadStore{"notADatabase", "UNKNOWN_ERROR[26]: file is not a database",
+                               [](const std::string &folder) {
+                                   std::filesystem::create_directory(folder + "/store");
+                                   std::ofstream(folder + "/store/BIZPELKO.db")
+                                       << std::string(4096, 'x');
+                               }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Another program holds a lock on the store and ends its connection after
 // `hold` or when the test is done: the write lock, or (`exclusive`) the whole
 // file, which keeps even readers out.
-class ForeignLock {
+class ForeignLock
+{
 public:
-    ForeignLock(const std::string& file, bool exclusive, std::chrono::milliseconds hold)
+    ForeignLock(const std::string &file, bool exclusive, std::chrono::milliseconds hold)
         : m_probe(std::make_unique<StoreProbe>(file))
     {
         m_locked = m_probe->exec(exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                           : "BEGIN IMMEDIATE;")
-            == SQLITE_OK;
+                                           : "BEGIN IMMEDIATE;") == SQLITE_OK;
         m_release = std::thread([this, hold] {
             std::unique_lock<std::mutex> guard(m_mutex);
             m_done.wait_for(guard, hold, [this] { return m_finished; });
@@ -148,7 +151,7 @@ TEST(LocalStoreLock, waitsForAStoreThatAnotherProgramHoldsLocked)
     TempFolder folder;
     BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
     const std::string file = folder.path() + "/BIZPELKO.db";
-    IBizPelko* root = CreatePelko(nullptr, 0, false);
+    IBizPelko *root = CreatePelko(nullptr, 0, false);
     ASSERT_NE(root, nullptr);
     Recorder sink;
     sink.attach(root);
@@ -168,7 +171,7 @@ TEST(LocalStoreLock, waitsForAStoreThatAnotherProgramHoldsLocked)
         ASSERT_TRUE(lock.locked());
         try {
             root = CreatePelko(nullptr, 0, false);
-        } catch (const CppSQLite3Exception& e) {
+        } catch (const CppSQLite3Exception &e) {
             root = nullptr;
             ADD_FAILURE() << e.errorMessage();
         }
@@ -213,7 +216,7 @@ TEST(LocalStoreErrors, closedConnectionRaisesDatabaseNotOpen)
     try {
         db.execDML("select 1");
         ADD_FAILURE() << "no exception";
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const CppSQLite3Exception &e) {
         EXPECT_EQ(e.errorCode(), 1000);
         EXPECT_STREQ(e.errorMessage(), "CPPSQLITE_ERROR[1000]: Database not open");
     }
@@ -229,8 +232,8 @@ TEST(LocalStoreGuid, makesDistinctVersionFourTexts)
             if (p == 8 || p == 13 || p == 18 || p == 23)
                 EXPECT_EQ(guid[p], '-');
             else
-                EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(guid[p]))
-                            && !std::isupper(static_cast<unsigned char>(guid[p])))
+                EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(guid[p])) &&
+                            !std::isupper(static_cast<unsigned char>(guid[p])))
                     << guid;
         }
         EXPECT_EQ(guid[14], '4');
@@ -239,13 +242,15 @@ TEST(LocalStoreGuid, makesDistinctVersionFourTexts)
     EXPECT_EQ(seen.size(), 100u);
 }
 
-struct Cut {
+struct Cut
+{
     std::string text;
     size_t width;
     std::string expected;
 };
 
-class TextFieldTest : public ::testing::TestWithParam<Cut> {
+class TextFieldTest : public ::testing::TestWithParam<Cut>
+{
 };
 
 TEST_P(TextFieldTest, cutsOnCharacterBoundaryAndEndsWithNul)
@@ -259,13 +264,12 @@ TEST_P(TextFieldTest, cutsOnCharacterBoundaryAndEndsWithNul)
     EXPECT_EQ(field[GetParam().width], '#') << "nothing written past the field";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TextFieldTest,
-    ::testing::Values(Cut{"abcdef", 4, "abc"}, Cut{"abc", 4, "abc"}, Cut{"", 4, ""},
-                      Cut{toGbk("中文字"), 7, toGbk("中文字")},
-                      Cut{toGbk("中文字"), 6, toGbk("中文")},
-                      Cut{toGbk("a中文"), 5, toGbk("a中")},
-                      Cut{toGbk("a中文"), 4, toGbk("a中")}));
+INSTANTIATE_TEST_SUITE_P(Texts, TextFieldTest,
+                         ::testing::Values(Cut{"abcdef", 4, "abc"}, Cut{"abc", 4, "abc"},
+                                           Cut{"", 4, ""}, Cut{toGbk("中文字"), 7, toGbk("中文字")},
+                                           Cut{toGbk("中文字"), 6, toGbk("中文")},
+                                           Cut{toGbk("a中文"), 5, toGbk("a中")},
+                                           Cut{toGbk("a中文"), 4, toGbk("a中")}));
 
 TEST_F(LocalStoreTest, gbkTextsCrossTheBoundaryWhole)
 {
@@ -330,7 +334,7 @@ TEST_F(LocalStoreTest, operationsWhoseWritesWereLostReportFailure)
     EXPECT_EQ(done(boom).result, -2);
     EXPECT_EQ(done(after).result, 0);
     std::set<std::string> names;
-    for (const tabVIEWINFO& v : done(root->GetView()->Get("")).records<tabVIEWINFO>())
+    for (const tabVIEWINFO &v : done(root->GetView()->Get("")).records<tabVIEWINFO>())
         names.insert(v.name);
     EXPECT_EQ(names, (std::set<std::string>{"first", "after"}));
 }

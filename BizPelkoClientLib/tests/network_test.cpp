@@ -35,7 +35,8 @@ const char kSeed[] = R"({
                "port": 9000, "type": 2}]
 })";
 
-class NetworkTest : public ::testing::Test {
+class NetworkTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -66,17 +67,19 @@ protected:
     TempFolder folder;
     FakeAccountServer server;
     Recorder sink;
-    IBizPelko* root = nullptr;
+    IBizPelko *root = nullptr;
 };
 
-struct Operation {
-    const char* name;
-    std::function<int(IBizPelko*)> call;
-    const char* sinkCall;
+struct Operation
+{
+    const char *name;
+    std::function<int(IBizPelko *)> call;
+    const char *sinkCall;
     int minCount; // records expected at least (-1: no records)
 };
 
-class EveryOperationTest : public NetworkTest, public ::testing::WithParamInterface<Operation> {
+class EveryOperationTest : public NetworkTest, public ::testing::WithParamInterface<Operation>
+{
 };
 
 TEST_P(EveryOperationTest, reachesItsSinkWithItsSid)
@@ -96,51 +99,122 @@ TEST_P(EveryOperationTest, reachesItsSinkWithItsSid)
 INSTANTIATE_TEST_SUITE_P(
     Operations, EveryOperationTest,
     ::testing::Values(
-        Operation{"accountAdd", [](IBizPelko* r) { return r->GetAccount()->Add("bob", "2", "b@x", "pw", "r1"); }, "OnAccountAdd", -1},
-        Operation{"accountEdit", [](IBizPelko* r) { return r->GetAccount()->Edit("alice", "3", "c@x", "pw2", "r1"); }, "OnAccountEdit", -1},
-        Operation{"accountDelete", [](IBizPelko* r) { return r->GetAccount()->Delete("alice"); }, "OnAccountDelete", -1},
-        Operation{"accountGet", [](IBizPelko* r) { return r->GetAccount()->Get(""); }, "OnAccountGet", 1},
-        Operation{"login", [](IBizPelko* r) { return r->GetAccount()->Login("alice", "pw"); }, "OnAccountLogin", -1},
-        Operation{"logout", [](IBizPelko* r) { return r->GetAccount()->Logout(); }, "OnAccountLogout", -1},
-        Operation{"deviceAdd", [](IBizPelko* r) { return r->GetDevice()->Add("cam", "D2", "u", "p", "10.0.0.2", 80, 4, 1, 1); }, "OnDeviceAdd", 1},
-        Operation{"deviceEdit", [](IBizPelko* r) { return r->GetDevice()->Edit("d1", "gate2", "u", "p", "10.0.0.3", 81); }, "OnDeviceEdit", -1},
-        Operation{"deviceDelete", [](IBizPelko* r) { return r->GetDevice()->Delete("d1"); }, "OnDeviceDelete", -1},
-        Operation{"deviceGet", [](IBizPelko* r) { return r->GetDevice()->Get(""); }, "OnDeviceGet", 1},
-        Operation{"deviceChannelGet", [](IBizPelko* r) { return r->GetDevice()->ChannelGet("d1"); }, "OnDeviceChannelGet", 2},
-        Operation{"viewAdd", [](IBizPelko* r) { return r->GetView()->Add("desk", 9); }, "OnViewAdd", 1},
-        Operation{"viewEdit", [](IBizPelko* r) { return r->GetView()->Edit("v1", "wall2", 16); }, "OnViewEdit", -1},
-        Operation{"viewDelete", [](IBizPelko* r) { return r->GetView()->Delete("v1"); }, "OnViewDelete", -1},
-        Operation{"viewGet", [](IBizPelko* r) { return r->GetView()->Get(""); }, "OnViewGet", 1},
-        Operation{"viewChannelAdd", [](IBizPelko* r) { return r->GetView()->ChannelAdd("v1", "c2", 2); }, "OnViewChannelAdd", 1},
-        Operation{"viewChannelEdit", [](IBizPelko* r) { return r->GetView()->ChannelEdit("v1", "c1", 5); }, "OnViewChannelEdit", -1},
-        Operation{"viewChannelDelete", [](IBizPelko* r) { return r->GetView()->ChannelDelete("v1", "c1"); }, "OnViewChannelDelete", -1},
-        Operation{"viewChannelGet", [](IBizPelko* r) { return r->GetView()->ChannelGet("v1"); }, "OnViewChannelGet", 1},
-        Operation{"regionAdd", [](IBizPelko* r) { return r->GetRegion()->Add("yard", "g1", 2, "info"); }, "OnRegionAdd", 1},
-        Operation{"regionEdit", [](IBizPelko* r) { return r->GetRegion()->Edit("g1", "lobby", "x"); }, "OnRegionEdit", -1},
-        Operation{"regionDelete", [](IBizPelko* r) { return r->GetRegion()->Delete("g1"); }, "OnRegionDelete", -1},
-        Operation{"regionGet", [](IBizPelko* r) { return r->GetRegion()->Get(""); }, "OnRegionGet", 1},
-        Operation{"regionChannelAdd", [](IBizPelko* r) { return r->GetRegion()->ChannelAdd("g1", "c2", "side"); }, "OnRegionChannelAdd", 1},
-        Operation{"regionChannelEdit", [](IBizPelko* r) { return r->GetRegion()->ChannelEdit("g1", "c1", "front"); }, "OnRegionChannelEdit", -1},
-        Operation{"regionChannelDelete", [](IBizPelko* r) { return r->GetRegion()->ChannelDelete("g1", "c1"); }, "OnRegionChannelDelete", -1},
-        Operation{"regionChannelGet", [](IBizPelko* r) { return r->GetRegion()->ChannelGet("g1"); }, "OnRegionChannelGet", 1},
-        Operation{"roleAdd", [](IBizPelko* r) { return r->GetRole()->Add("admins", "all"); }, "OnRoleAdd", 1},
-        Operation{"roleEdit", [](IBizPelko* r) { return r->GetRole()->Edit("r1", "watch", "day"); }, "OnRoleEdit", -1},
-        Operation{"roleDelete", [](IBizPelko* r) { return r->GetRole()->Delete("r1"); }, "OnRoleDelete", -1},
-        Operation{"roleGet", [](IBizPelko* r) { return r->GetRole()->Get(""); }, "OnRoleGet", 1},
-        Operation{"serverAdd", [](IBizPelko* r) { return r->GetServer()->Add("nvr2", "u", "p", "10.0.0.8", 9001, 3); }, "OnServerAdd", 1},
-        Operation{"serverEdit", [](IBizPelko* r) { return r->GetServer()->Edit("s1", "nvr", "u2", "p2", "10.0.0.7", 9002); }, "OnServerEdit", -1},
-        Operation{"serverDelete", [](IBizPelko* r) { return r->GetServer()->Delete("s1"); }, "OnServerDelete", -1},
-        Operation{"serverGet", [](IBizPelko* r) { return r->GetServer()->Get(""); }, "OnServerGet", 1},
-        Operation{"videoRegionAdd", [](IBizPelko* r) { return r->GetVideoRegion()->Add("r1", "g2"); }, "OnVideoRegionAdd", 1},
-        Operation{"videoRegionDelete", [](IBizPelko* r) { return r->GetVideoRegion()->Delete("r1", "g1"); }, "OnVideoRegionDelete", -1},
-        Operation{"videoRegionGet", [](IBizPelko* r) { return r->GetVideoRegion()->Get("r1"); }, "OnVideoRegionGet", 1},
-        Operation{"alarmRegionAdd", [](IBizPelko* r) { return r->GetAlarmRegion()->Add("r1", "g2"); }, "OnAlarmRegionAdd", 1},
-        Operation{"alarmRegionDelete", [](IBizPelko* r) { return r->GetAlarmRegion()->Delete("r1", "g1"); }, "OnAlarmRegionDelete", -1},
-        Operation{"alarmRegionGet", [](IBizPelko* r) { return r->GetAlarmRegion()->Get("r1"); }, "OnAlarmRegionGet", 1},
-        Operation{"permissionAdd", [](IBizPelko* r) { return r->GetRolePermission()->Add("r1", "playback", "true"); }, "OnRolePermissionAdd", 1},
-        Operation{"permissionDelete", [](IBizPelko* r) { return r->GetRolePermission()->Delete("p1"); }, "OnRolePermissionDelete", -1},
-        Operation{"permissionGet", [](IBizPelko* r) { return r->GetRolePermission()->Get("r1"); }, "OnRolePermissionGet", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Operation{"accountAdd",
+                  [](IBizPelko *r) { return r->GetAccount()->Add("bob", "2", "b@x", "pw", "r1"); },
+                  "OnAccountAdd", -1},
+        Operation{
+            "accountEdit",
+            [](IBizPelko *r) { return r->GetAccount()->Edit("alice", "3", "c@x", "pw2", "r1"); },
+            "OnAccountEdit", -1},
+        Operation{"accountDelete", [](IBizPelko *r) { return r->GetAccount()->Delete("alice"); },
+                  "OnAccountDelete", -1},
+        Operation{"accountGet", [](IBizPelko *r) { return r->GetAccount()->Get(""); },
+                  "OnAccountGet", 1},
+        Operation{"login", [](IBizPelko *r) { return r->GetAccount()->Login("alice", "pw"); },
+                  "OnAccountLogin", -1},
+        Operation{"logout", [](IBizPelko *r) { return r->GetAccount()->Logout(); },
+                  "OnAccountLogout", -1},
+        Operation{"deviceAdd",
+                  [](IBizPelko *r) {
+                      return r->GetDevice()->Add("cam", "D2", "u", "p", "10.0.0.2", 80, 4, 1, 1);
+                  },
+                  "OnDeviceAdd", 1},
+        Operation{"deviceEdit",
+                  [](IBizPelko *r) {
+                      return r->GetDevice()->Edit("d1", "gate2", "u", "p", "10.0.0.3", 81);
+                  },
+                  "OnDeviceEdit", -1},
+        Operation{"deviceDelete", [](IBizPelko *r) { return r->GetDevice()->Delete("d1"); },
+                  "OnDeviceDelete", -1},
+        Operation{"deviceGet", [](IBizPelko *r) { return r->GetDevice()->Get(""); }, "OnDeviceGet",
+                  1},
+        Operation{"deviceChannelGet", [](IBizPelko *r) { return r->GetDevice()->ChannelGet("d1"); },
+                  "OnDeviceChannelGet", 2},
+        Operation{"viewAdd", [](IBizPelko *r) { return r->GetView()->Add("desk", 9); }, "OnViewAdd",
+                  1},
+        Operation{"viewEdit", [](IBizPelko *r) { return r->GetView()->Edit("v1", "wall2", 16); },
+                  "OnViewEdit", -1},
+        Operation{"viewDelete", [](IBizPelko *r) { return r->GetView()->Delete("v1"); },
+                  "OnViewDelete", -1},
+        Operation{"viewGet", [](IBizPelko *r) { return r->GetView()->Get(""); }, "OnViewGet", 1},
+        Operation{"viewChannelAdd",
+                  [](IBizPelko *r) { return r->GetView()->ChannelAdd("v1", "c2", 2); },
+                  "OnViewChannelAdd", 1},
+        Operation{"viewChannelEdit",
+                  [](IBizPelko *r) { return r->GetView()->ChannelEdit("v1", "c1", 5); },
+                  "OnViewChannelEdit", -1},
+        Operation{"viewChannelDelete",
+                  [](IBizPelko *r) { return r->GetView()->ChannelDelete("v1", "c1"); },
+                  "OnViewChannelDelete", -1},
+        Operation{"viewChannelGet", [](IBizPelko *r) { return r->GetView()->ChannelGet("v1"); },
+                  "OnViewChannelGet", 1},
+        Operation{"regionAdd",
+                  [](IBizPelko *r) { return r->GetRegion()->Add("yard", "g1", 2, "info"); },
+                  "OnRegionAdd", 1},
+        Operation{"regionEdit",
+                  [](IBizPelko *r) { return r->GetRegion()->Edit("g1", "lobby", "x"); },
+                  "OnRegionEdit", -1},
+        Operation{"regionDelete", [](IBizPelko *r) { return r->GetRegion()->Delete("g1"); },
+                  "OnRegionDelete", -1},
+        Operation{"regionGet", [](IBizPelko *r) { return r->GetRegion()->Get(""); }, "OnRegionGet",
+                  1},
+        Operation{"regionChannelAdd",
+                  [](IBizPelko *r) { return r->GetRegion()->ChannelAdd("g1", "c2", "side"); },
+                  "OnRegionChannelAdd", 1},
+        Operation{"regionChannelEdit",
+                  [](IBizPelko *r) { return r->GetRegion()->ChannelEdit("g1", "c1", "front"); },
+                  "OnRegionChannelEdit", -1},
+        Operation{"regionChannelDelete",
+                  [](IBizPelko *r) { return r->GetRegion()->ChannelDelete("g1", "c1"); },
+                  "OnRegionChannelDelete", -1},
+        Operation{"regionChannelGet", [](IBizPelko *r) { return r->GetRegion()->ChannelGet("g1"); },
+                  "OnRegionChannelGet", 1},
+        Operation{"roleAdd", [](IBizPelko *r) { return r->GetRole()->Add("admins", "all"); },
+                  "OnRoleAdd", 1},
+        Operation{"roleEdit", [](IBizPelko *r) { return r->GetRole()->Edit("r1", "watch", "day"); },
+                  "OnRoleEdit", -1},
+        Operation{"roleDelete", [](IBizPelko *r) { return r->GetRole()->Delete("r1"); },
+                  "OnRoleDelete", -1},
+        Operation{"roleGet", [](IBizPelko *r) { return r->GetRole()->Get(""); }, "OnRoleGet", 1},
+        Operation{
+            "serverAdd",
+            [](IBizPelko *r) { return r->GetServer()->Add("nvr2", "u", "p", "10.0.0.8", 9001, 3); },
+            "OnServerAdd", 1},
+        Operation{
+            "serverEdit",
+            [](IBizPelko
+                   *r) { return r->GetServer()->Edit("s1", "nvr", "u2", "p2", "10.0.0.7", 9002); },
+            "OnServerEdit", -1},
+        Operation{"serverDelete", [](IBizPelko *r) { return r->GetServer()->Delete("s1"); },
+                  "OnServerDelete", -1},
+        Operation{"serverGet", [](IBizPelko *r) { return r->GetServer()->Get(""); }, "OnServerGet",
+                  1},
+        Operation{"videoRegionAdd",
+                  [](IBizPelko *r) { return r->GetVideoRegion()->Add("r1", "g2"); },
+                  "OnVideoRegionAdd", 1},
+        Operation{"videoRegionDelete",
+                  [](IBizPelko *r) { return r->GetVideoRegion()->Delete("r1", "g1"); },
+                  "OnVideoRegionDelete", -1},
+        Operation{"videoRegionGet", [](IBizPelko *r) { return r->GetVideoRegion()->Get("r1"); },
+                  "OnVideoRegionGet", 1},
+        Operation{"alarmRegionAdd",
+                  [](IBizPelko *r) { return r->GetAlarmRegion()->Add("r1", "g2"); },
+                  "OnAlarmRegionAdd", 1},
+        Operation{"alarmRegionDelete",
+                  [](IBizPelko *r) { return r->GetAlarmRegion()->Delete("r1", "g1"); },
+                  "OnAlarmRegionDelete", -1},
+        Operation{"alarmRegionGet", [](IBizPelko *r) { return r->GetAlarmRegion()->Get("r1"); },
+                  "OnAlarmRegionGet", 1},
+        Operation{
+            "permissionAdd",
+            [](IBizPelko *r) { return r->GetRolePermission()->Add("r1", "playback", "true"); },
+            "OnRolePermissionAdd", 1},
+        Operation{"permissionDelete",
+                  [](IBizPelko *r) { return r->GetRolePermission()->Delete("p1"); },
+                  "OnRolePermissionDelete", -1},
+        Operation{"permissionGet", [](IBizPelko *r) { return r->GetRolePermission()->Get("r1"); },
+                  "OnRolePermissionGet", 1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(NetworkTest, convertsRecordsFieldByField)
 {
@@ -174,20 +248,23 @@ TEST_F(NetworkTest, convertsRecordsFieldByField)
     EXPECT_STREQ(placed.devguid, "d1");
     EXPECT_EQ(placed.channum, 1);
 
-    const tabVIEWCHANNELINFO inView = done(root->GetView()->ChannelGet("v1")).record<tabVIEWCHANNELINFO>();
+    const tabVIEWCHANNELINFO inView =
+        done(root->GetView()->ChannelGet("v1")).record<tabVIEWCHANNELINFO>();
     EXPECT_STREQ(inView.changuid, "c1");
     EXPECT_EQ(inView.position, 1);
     EXPECT_STREQ(inView.devguid, "d1");
 }
 
-struct Refusal {
-    const char* name;
+struct Refusal
+{
+    const char *name;
     int requestRid;
-    std::function<int(IBizPelko*)> call;
+    std::function<int(IBizPelko *)> call;
     bool echoesRecord;
 };
 
-class RefusalTest : public NetworkTest, public ::testing::WithParamInterface<Refusal> {
+class RefusalTest : public NetworkTest, public ::testing::WithParamInterface<Refusal>
+{
 };
 
 TEST_P(RefusalTest, reachesTheSinkAsANegativeResult)
@@ -206,14 +283,25 @@ TEST_P(RefusalTest, reachesTheSinkAsANegativeResult)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusalTest,
     ::testing::Values(
-        Refusal{"login", 1000, [](IBizPelko* r) { return r->GetAccount()->Login("alice", "pw"); }, false},
-        Refusal{"deviceAdd", 1024, [](IBizPelko* r) { return r->GetDevice()->Add("c", "D", "u", "p", "1.2.3.4", 1, 1, 0, 0); }, false},
-        Refusal{"deviceEdit", 1028, [](IBizPelko* r) { return r->GetDevice()->Edit("d1", "n", "u", "p", "1.2.3.4", 1); }, false},
-        Refusal{"deviceGet", 1030, [](IBizPelko* r) { return r->GetDevice()->Get(""); }, false},
-        Refusal{"regionChannelAdd", 1040, [](IBizPelko* r) { return r->GetRegion()->ChannelAdd("g1", "c2", "n"); }, true},
-        Refusal{"viewChannelAdd", 1072, [](IBizPelko* r) { return r->GetView()->ChannelAdd("v1", "c2", 1); }, true},
-        Refusal{"roleDelete", 1018, [](IBizPelko* r) { return r->GetRole()->Delete("r1"); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+        Refusal{"login", 1000, [](IBizPelko *r) { return r->GetAccount()->Login("alice", "pw"); },
+                false},
+        Refusal{"deviceAdd", 1024,
+                [](IBizPelko *r) {
+                    return r->GetDevice()->Add("c", "D", "u", "p", "1.2.3.4", 1, 1, 0, 0);
+                },
+                false},
+        Refusal{
+            "deviceEdit", 1028,
+            [](IBizPelko *r) { return r->GetDevice()->Edit("d1", "n", "u", "p", "1.2.3.4", 1); },
+            false},
+        Refusal{"deviceGet", 1030, [](IBizPelko *r) { return r->GetDevice()->Get(""); }, false},
+        Refusal{"regionChannelAdd", 1040,
+                [](IBizPelko *r) { return r->GetRegion()->ChannelAdd("g1", "c2", "n"); }, true},
+        Refusal{"viewChannelAdd", 1072,
+                [](IBizPelko *r) { return r->GetView()->ChannelAdd("v1", "c2", 1); }, true},
+        Refusal{"roleDelete", 1018, [](IBizPelko *r) { return r->GetRole()->Delete("r1"); },
+                false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(NetworkTest, wrongPasswordIsRefused)
 {
@@ -270,7 +358,7 @@ TEST_F(NetworkTest, pendingRequestsFailAtOnceWhenTheConnectionDrops)
 TEST_F(NetworkTest, lateReplyAfterTimeOutIsDropped)
 {
     std::string heldBack;
-    server.setResponder(1068, [&](const pelko::testsupport::FakeRequest& request) {
+    server.setResponder(1068, [&](const pelko::testsupport::FakeRequest &request) {
         heldBack = "{\"rid\":1069,\"sid\":" + std::to_string(request.sid) + ",\"ret\":0}\r\n";
         return std::string();
     });
@@ -302,7 +390,7 @@ TEST_F(NetworkTest, reservedStartsNothing)
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-bool waitUntil(const std::function<bool()>& condition)
+bool waitUntil(const std::function<bool()> &condition)
 {
     for (int i = 0; i < 500 && !condition(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -351,7 +439,7 @@ TEST(NetworkCreate, unreachableServerGivesNoRootAndKeepsTheWireRoad)
     }
     EXPECT_EQ(CreatePelko("127.0.0.1", closedPort, true), nullptr);
     // The wire road stays chosen: nothing can be sent, nothing is queued.
-    IBizPelko* local = CreatePelko(nullptr, 0, false);
+    IBizPelko *local = CreatePelko(nullptr, 0, false);
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(CreatePelko("127.0.0.1", closedPort, true), nullptr);
     EXPECT_EQ(local->GetView()->Add("x", 1), -1) << "sent to the unconnected wire client";
@@ -359,13 +447,13 @@ TEST(NetworkCreate, unreachableServerGivesNoRootAndKeepsTheWireRoad)
     BizPelkoTestOnly_SetStoreFolder(nullptr);
 }
 
-std::string toGbk(const std::string& utf8)
+std::string toGbk(const std::string &utf8)
 {
     iconv_t cd = iconv_open("GBK", "UTF-8");
     std::string in = utf8;
     std::string out(utf8.size() * 2 + 4, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
+    char *inPtr = in.data();
+    char *outPtr = out.data();
     size_t inLeft = in.size();
     size_t outLeft = out.size();
     iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);

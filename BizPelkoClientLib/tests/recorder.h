@@ -14,23 +14,22 @@
 #include <thread>
 #include <vector>
 
-struct Outcome {
+struct Outcome
+{
     std::string call; // the sink operation
     int result = 0;
     int count = 0;
     bool hasRecord = false;
     std::string bytes; // the records, copied
 
-    template <class T>
-    std::vector<T> records() const
+    template <class T> std::vector<T> records() const
     {
         std::vector<T> out(bytes.size() / sizeof(T));
         if (!out.empty())
-            std::memcpy(static_cast<void*>(out.data()), bytes.data(), bytes.size());
+            std::memcpy(static_cast<void *>(out.data()), bytes.data(), bytes.size());
         return out;
     }
-    template <class T>
-    T record() const
+    template <class T> T record() const
     {
         auto all = records<T>();
         return all.empty() ? T{} : all.front();
@@ -45,11 +44,12 @@ class Recorder : public IBizPelkoAccountEvent,
                  public IBizPelkoVideoRegionEvent,
                  public IBizPelkoAlarmRegionEvent,
                  public IBizPelkoServerEvent,
-                 public IBizPelkoRolePermissionEvent {
+                 public IBizPelkoRolePermissionEvent
+{
 public:
     virtual ~Recorder() = default;
 
-    void attach(IBizPelko* root)
+    void attach(IBizPelko *root)
     {
         root->SetAccountEvent(this);
         root->SetDeviceEvent(this);
@@ -62,7 +62,7 @@ public:
         root->SetRolePermissionEvent(this);
     }
 
-    static void detach(IBizPelko* root)
+    static void detach(IBizPelko *root)
     {
         root->SetAccountEvent(nullptr);
         root->SetDeviceEvent(nullptr);
@@ -114,54 +114,111 @@ public:
     int OnAccountAdd(int s, int r) override { return plain("OnAccountAdd", s, r); }
     int OnAccountEdit(int s, int r) override { return plain("OnAccountEdit", s, r); }
     int OnAccountDelete(int s, int r) override { return plain("OnAccountDelete", s, r); }
-    int OnAccountGet(int s, int r, tabACCOUNT* p, int n) override { return many("OnAccountGet", s, r, p, n); }
+    int OnAccountGet(int s, int r, tabACCOUNT *p, int n) override
+    {
+        return many("OnAccountGet", s, r, p, n);
+    }
     int OnAccountLogin(int s, int r) override { return plain("OnAccountLogin", s, r); }
     int OnAccountLogout(int s, int r) override { return plain("OnAccountLogout", s, r); }
 
-    int OnDeviceAdd(int s, int r, tabDEVICEINFO* p) override { return one("OnDeviceAdd", s, r, p); }
+    int OnDeviceAdd(int s, int r, tabDEVICEINFO *p) override { return one("OnDeviceAdd", s, r, p); }
     int OnDeviceEdit(int s, int r) override { return plain("OnDeviceEdit", s, r); }
     int OnDeviceDelete(int s, int r) override { return plain("OnDeviceDelete", s, r); }
-    int OnDeviceGet(int s, int r, tabDEVICEINFO* p, int n) override { return many("OnDeviceGet", s, r, p, n); }
-    int OnDeviceChannelGet(int s, int r, tabCHANNELINFO* p, int n) override { return many("OnDeviceChannelGet", s, r, p, n); }
+    int OnDeviceGet(int s, int r, tabDEVICEINFO *p, int n) override
+    {
+        return many("OnDeviceGet", s, r, p, n);
+    }
+    int OnDeviceChannelGet(int s, int r, tabCHANNELINFO *p, int n) override
+    {
+        return many("OnDeviceChannelGet", s, r, p, n);
+    }
 
-    int OnViewAdd(int s, int r, tabVIEWINFO* p) override { return one("OnViewAdd", s, r, p); }
+    int OnViewAdd(int s, int r, tabVIEWINFO *p) override { return one("OnViewAdd", s, r, p); }
     int OnViewEdit(int s, int r) override { return plain("OnViewEdit", s, r); }
     int OnViewDelete(int s, int r) override { return plain("OnViewDelete", s, r); }
-    int OnViewGet(int s, int r, tabVIEWINFO* p, int n) override { return many("OnViewGet", s, r, p, n); }
-    int OnViewChannelAdd(int s, int r, tabVIEWCHANNELINFO* p) override { return one("OnViewChannelAdd", s, r, p); }
+    int OnViewGet(int s, int r, tabVIEWINFO *p, int n) override
+    {
+        return many("OnViewGet", s, r, p, n);
+    }
+    int OnViewChannelAdd(int s, int r, tabVIEWCHANNELINFO *p) override
+    {
+        return one("OnViewChannelAdd", s, r, p);
+    }
     int OnViewChannelEdit(int s, int r) override { return plain("OnViewChannelEdit", s, r); }
     int OnViewChannelDelete(int s, int r) override { return plain("OnViewChannelDelete", s, r); }
-    int OnViewChannelGet(int s, int r, tabVIEWCHANNELINFO* p, int n) override { return many("OnViewChannelGet", s, r, p, n); }
+    int OnViewChannelGet(int s, int r, tabVIEWCHANNELINFO *p, int n) override
+    {
+        return many("OnViewChannelGet", s, r, p, n);
+    }
 
-    int OnRegionAdd(int s, int r, tabREGIONINFO* p) override { return one("OnRegionAdd", s, r, p); }
+    int OnRegionAdd(int s, int r, tabREGIONINFO *p) override { return one("OnRegionAdd", s, r, p); }
     int OnRegionEdit(int s, int r) override { return plain("OnRegionEdit", s, r); }
     int OnRegionDelete(int s, int r) override { return plain("OnRegionDelete", s, r); }
-    int OnRegionGet(int s, int r, tabREGIONINFO* p, int n) override { return many("OnRegionGet", s, r, p, n); }
-    int OnRegionChannelAdd(int s, int r, tabREGIONCHANNELINFO* p) override { return one("OnRegionChannelAdd", s, r, p); }
+    int OnRegionGet(int s, int r, tabREGIONINFO *p, int n) override
+    {
+        return many("OnRegionGet", s, r, p, n);
+    }
+    int OnRegionChannelAdd(int s, int r, tabREGIONCHANNELINFO *p) override
+    {
+        return one("OnRegionChannelAdd", s, r, p);
+    }
     int OnRegionChannelEdit(int s, int r) override { return plain("OnRegionChannelEdit", s, r); }
-    int OnRegionChannelDelete(int s, int r) override { return plain("OnRegionChannelDelete", s, r); }
-    int OnRegionChannelGet(int s, int r, tabREGIONCHANNELINFO* p, int n) override { return many("OnRegionChannelGet", s, r, p, n); }
+    int OnRegionChannelDelete(int s, int r) override
+    {
+        return plain("OnRegionChannelDelete", s, r);
+    }
+    int OnRegionChannelGet(int s, int r, tabREGIONCHANNELINFO *p, int n) override
+    {
+        return many("OnRegionChannelGet", s, r, p, n);
+    }
 
-    int OnRoleAdd(int s, int r, tabROLEINFO* p) override { return one("OnRoleAdd", s, r, p); }
+    int OnRoleAdd(int s, int r, tabROLEINFO *p) override { return one("OnRoleAdd", s, r, p); }
     int OnRoleEdit(int s, int r) override { return plain("OnRoleEdit", s, r); }
     int OnRoleDelete(int s, int r) override { return plain("OnRoleDelete", s, r); }
-    int OnRoleGet(int s, int r, tabROLEINFO* p, int n) override { return many("OnRoleGet", s, r, p, n); }
+    int OnRoleGet(int s, int r, tabROLEINFO *p, int n) override
+    {
+        return many("OnRoleGet", s, r, p, n);
+    }
 
-    int OnVideoRegionAdd(int s, int r, tabVIDEOREGIONINFO* p) override { return one("OnVideoRegionAdd", s, r, p); }
+    int OnVideoRegionAdd(int s, int r, tabVIDEOREGIONINFO *p) override
+    {
+        return one("OnVideoRegionAdd", s, r, p);
+    }
     int OnVideoRegionDelete(int s, int r) override { return plain("OnVideoRegionDelete", s, r); }
-    int OnVideoRegionGet(int s, int r, tabVIDEOREGIONINFO* p, int n) override { return many("OnVideoRegionGet", s, r, p, n); }
-    int OnAlarmRegionAdd(int s, int r, tabVIDEOREGIONINFO* p) override { return one("OnAlarmRegionAdd", s, r, p); }
+    int OnVideoRegionGet(int s, int r, tabVIDEOREGIONINFO *p, int n) override
+    {
+        return many("OnVideoRegionGet", s, r, p, n);
+    }
+    int OnAlarmRegionAdd(int s, int r, tabVIDEOREGIONINFO *p) override
+    {
+        return one("OnAlarmRegionAdd", s, r, p);
+    }
     int OnAlarmRegionDelete(int s, int r) override { return plain("OnAlarmRegionDelete", s, r); }
-    int OnAlarmRegionGet(int s, int r, tabVIDEOREGIONINFO* p, int n) override { return many("OnAlarmRegionGet", s, r, p, n); }
+    int OnAlarmRegionGet(int s, int r, tabVIDEOREGIONINFO *p, int n) override
+    {
+        return many("OnAlarmRegionGet", s, r, p, n);
+    }
 
-    int OnServerAdd(int s, int r, tabSERVERINFO* p) override { return one("OnServerAdd", s, r, p); }
+    int OnServerAdd(int s, int r, tabSERVERINFO *p) override { return one("OnServerAdd", s, r, p); }
     int OnServerEdit(int s, int r) override { return plain("OnServerEdit", s, r); }
     int OnServerDelete(int s, int r) override { return plain("OnServerDelete", s, r); }
-    int OnServerGet(int s, int r, tabSERVERINFO* p, int n) override { return many("OnServerGet", s, r, p, n); }
+    int OnServerGet(int s, int r, tabSERVERINFO *p, int n) override
+    {
+        return many("OnServerGet", s, r, p, n);
+    }
 
-    int OnRolePermissionAdd(int s, int r, tabROLEPERMISSIONINFO* p) override { return one("OnRolePermissionAdd", s, r, p); }
-    int OnRolePermissionDelete(int s, int r) override { return plain("OnRolePermissionDelete", s, r); }
-    int OnRolePermissionGet(int s, int r, tabROLEPERMISSIONINFO* p, int n) override { return many("OnRolePermissionGet", s, r, p, n); }
+    int OnRolePermissionAdd(int s, int r, tabROLEPERMISSIONINFO *p) override
+    {
+        return one("OnRolePermissionAdd", s, r, p);
+    }
+    int OnRolePermissionDelete(int s, int r) override
+    {
+        return plain("OnRolePermissionDelete", s, r);
+    }
+    int OnRolePermissionGet(int s, int r, tabROLEPERMISSIONINFO *p, int n) override
+    {
+        return many("OnRolePermissionGet", s, r, p, n);
+    }
 
 private:
     int store(int sid, Outcome outcome)
@@ -174,24 +231,22 @@ private:
         m_changed.notify_all();
         return 0;
     }
-    int plain(const char* call, int sid, int result)
+    int plain(const char *call, int sid, int result)
     {
         return store(sid, Outcome{call, result, 0, false, {}});
     }
-    template <class T>
-    int one(const char* call, int sid, int result, T* record)
+    template <class T> int one(const char *call, int sid, int result, T *record)
     {
         Outcome o{call, result, record ? 1 : 0, record != nullptr, {}};
         if (record)
-            o.bytes.assign(reinterpret_cast<const char*>(record), sizeof(T));
+            o.bytes.assign(reinterpret_cast<const char *>(record), sizeof(T));
         return store(sid, std::move(o));
     }
-    template <class T>
-    int many(const char* call, int sid, int result, T* records, int count)
+    template <class T> int many(const char *call, int sid, int result, T *records, int count)
     {
         Outcome o{call, result, count, records != nullptr, {}};
         if (records && count > 0)
-            o.bytes.assign(reinterpret_cast<const char*>(records), sizeof(T) * count);
+            o.bytes.assign(reinterpret_cast<const char *>(records), sizeof(T) * count);
         return store(sid, std::move(o));
     }
 

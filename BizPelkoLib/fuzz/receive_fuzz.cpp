@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the receive path, cut into reads of varying sizes.
 
-#include <BizPelkoLib/BizPelkoLib.h>
 #include "bizpelkotesting_p.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +44,8 @@ bool setUp()
     BizPelkoAlarmRegionModuleInit();
     BizPelkoServerModuleInit();
     for (int n = 1000; n < 1200; ++n)
-        BizPelkoSetEventCallback(n, touchRecord, reinterpret_cast<void *>(BizPelkoReplyItemSize(n)));
+        BizPelkoSetEventCallback(n, touchRecord,
+                                 reinterpret_cast<void *>(BizPelkoReplyItemSize(n)));
     return true;
 }
 

@@ -1,10 +1,10 @@
 // Every kind of record through the wire client and the fake account server:
 // add, get (all and by key), edit and delete, with every field intact.
 
-#include <BizPelkoLib/BizPelkoLib.h>
 #include "FakeAccountServer.h"
 #include "bizpelkotesting_p.h"
 #include "recorder.h"
+#include <BizPelkoLib/BizPelkoLib.h>
 
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>

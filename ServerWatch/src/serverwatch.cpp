@@ -1,5 +1,5 @@
-#include <ServerWatch/ServerWatch.h>
 #include "watchreply.h"
+#include <ServerWatch/ServerWatch.h>
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include <ServerWatch/ServerWatch.h>
 #include "fakewatchdog.h"
 #include "watchreply.h"
+#include <ServerWatch/ServerWatch.h>
 
 #include <gtest/gtest.h>
 

@@ -120,8 +120,7 @@ void AlarmEventDataCache::setHistoryAlarmCount(const uint &count)
     m_historyCount = count;
 }
 
-void AlarmEventDataCache::setMapDevChannelConfig(
-    const QMap<QString, QList<DeviceChancelInfo>> &map)
+void AlarmEventDataCache::setMapDevChannelConfig(const QMap<QString, QList<DeviceChancelInfo>> &map)
 {
     m_devChannels = map;
 }

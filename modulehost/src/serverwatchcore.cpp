@@ -57,16 +57,16 @@ ServerWatchCore::ServerWatchCore()
 
 QMap<QString, IServerWatch *> *ServerWatchCore::clientsOf(SERVERTYPE type)
 {
-    return type == X86MatrixServer ? &m_matrixClients
-         : type == WindowsStorageServer ? &m_storageClients
-                                        : nullptr;
+    return type == X86MatrixServer        ? &m_matrixClients
+           : type == WindowsStorageServer ? &m_storageClients
+                                          : nullptr;
 }
 
 QMap<QString, int> *ServerWatchCore::statesOf(SERVERTYPE type)
 {
-    return type == X86MatrixServer ? &m_matrixStates
-         : type == WindowsStorageServer ? &m_storageStates
-                                        : nullptr;
+    return type == X86MatrixServer        ? &m_matrixStates
+           : type == WindowsStorageServer ? &m_storageStates
+                                          : nullptr;
 }
 
 void ServerWatchCore::upDateState()
@@ -255,8 +255,8 @@ void ListenThread::query()
     int systemCPU = -1, processCPU = -1;
     if (m_client->GetCPU(&systemCPU, &processCPU) == -1) {
         m_client->Close();
-        const int state = m_client->Connect(m_ip.toUtf8().constData(),
-                                            ServerWatchCore::watchdogPort());
+        const int state =
+            m_client->Connect(m_ip.toUtf8().constData(), ServerWatchCore::watchdogPort());
         if (!isInterruptionRequested())
             m_client->GetCPU(&systemCPU, &processCPU);
         core->connectSDKMoreOnce(m_ip, state, m_type);
@@ -272,10 +272,10 @@ void ListenThread::query()
             failed();
             return;
         }
-        figures[i] = i == 0 ? m_client->GetTotalMem()
-                   : i == 1 ? m_client->GetAvailableMem()
-                   : i == 2 ? m_client->GetMemRatio()
-                            : m_client->GetProcessMem();
+        figures[i] = i == 0   ? m_client->GetTotalMem()
+                     : i == 1 ? m_client->GetAvailableMem()
+                     : i == 2 ? m_client->GetMemRatio()
+                              : m_client->GetProcessMem();
     }
     QVector<DiskInfo> disks(ServerWatchMaxDisks);
     const int count = isInterruptionRequested() ? -1 : m_client->GetDiskInfo(disks.data());

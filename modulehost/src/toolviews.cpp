@@ -11,9 +11,9 @@ namespace MODULEHost {
 const QList<TABFLAG> &toolViewOrder()
 {
     static const QList<TABFLAG> order{
-        TAB_CONTROL_PANEL, TAB_VIDEO_VIEW,     TAB_EMAP_PREVIEW,   TAB_EMAP_SET,
-        TAB_DIGITAL_MATRIX, TAB_POINT_CONFIG,  TAB_ACCOUNT_MNGR,   TAB_STORAGE_CONFIG,
-        TAB_ALARM_CONFIG,  TAB_ALARM_CHECK,    TAB_PLAYBACK,
+        TAB_CONTROL_PANEL,  TAB_VIDEO_VIEW,   TAB_EMAP_PREVIEW, TAB_EMAP_SET,
+        TAB_DIGITAL_MATRIX, TAB_POINT_CONFIG, TAB_ACCOUNT_MNGR, TAB_STORAGE_CONFIG,
+        TAB_ALARM_CONFIG,   TAB_ALARM_CHECK,  TAB_PLAYBACK,
     };
     return order;
 }
@@ -22,11 +22,8 @@ QList<IToolView *> createToolViews()
 {
     // One line per view the workspace offers, in toolViewOrder().
     return {
-        new ControlPanel(nullptr),
-        new VideoView(nullptr),
-        new PointConfig(nullptr),
-        new AccountMngr(nullptr),
-        new PlayBackCheck(nullptr),
+        new ControlPanel(nullptr), new VideoView(nullptr),     new PointConfig(nullptr),
+        new AccountMngr(nullptr),  new PlayBackCheck(nullptr),
     };
 }
 

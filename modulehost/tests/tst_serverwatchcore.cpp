@@ -52,12 +52,14 @@ Finished runQuery(IServerWatch *client, const QString &ip)
 {
     ListenThread thread;
     Finished finished;
-    QObject::connect(&thread, &ListenThread::sigGetFinish, &thread,
-                     [&](int a, int b, int c, int d, int e, int f, int count, QVector<DiskInfo> disks) {
-                         finished.figures = {a, b, c, d, e, f};
-                         finished.diskCount = count;
-                         finished.disks = disks;
-                     }, Qt::DirectConnection);
+    QObject::connect(
+        &thread, &ListenThread::sigGetFinish, &thread,
+        [&](int a, int b, int c, int d, int e, int f, int count, QVector<DiskInfo> disks) {
+            finished.figures = {a, b, c, d, e, f};
+            finished.diskCount = count;
+            finished.disks = disks;
+        },
+        Qt::DirectConnection);
     thread.setListenServer(client, ip, WindowsStorageServer);
     thread.start();
     thread.wait();
@@ -78,8 +80,9 @@ class tst_ServerWatchCore : public QObject
 private slots:
     void initTestCase()
     {
-        UserDataCache::instance()->setList_server_info(
-            {server("s1", "127.0.0.1", 1), server("m1", "10.9.9.2", 2), server("a1", "127.0.0.1", 4)});
+        UserDataCache::instance()->setList_server_info({server("s1", "127.0.0.1", 1),
+                                                        server("m1", "10.9.9.2", 2),
+                                                        server("a1", "127.0.0.1", 4)});
         ServerWatchCore *core = ServerWatchCore::instance();
         connect(core, &ServerWatchCore::sigAddStorageServerInfo, this,
                 [this](UServerInfo *s, IServerWatch *) { events << "add storage " + s->guid; });
@@ -114,13 +117,16 @@ private slots:
 
         events.clear();
         core->upDateState();
-        QCOMPARE(events, (QStringList{"update storage s1", "update matrix m1", "update matrix m2"}));
+        QCOMPARE(events,
+                 (QStringList{"update storage s1", "update matrix m1", "update matrix m2"}));
 
         events.clear();
-        UserDataCache::instance()->setList_server_info(
-            {server("s1", "127.0.0.1", 1), server("a1", "127.0.0.1", 4), server("m2", "10.9.9.3", 2)});
+        UserDataCache::instance()->setList_server_info({server("s1", "127.0.0.1", 1),
+                                                        server("a1", "127.0.0.1", 4),
+                                                        server("m2", "10.9.9.3", 2)});
         core->upDateState();
-        QCOMPARE(events, (QStringList{"update storage s1", "update matrix m2", "delete matrix 10.9.9.2"}));
+        QCOMPARE(events,
+                 (QStringList{"update storage s1", "update matrix m2", "delete matrix 10.9.9.2"}));
     }
 
     void alarmServerAtTheSameAddressKeepsTheStorageClient()
@@ -145,8 +151,9 @@ private slots:
     {
         FakeWatchdog watchdog;
         QVERIFY(watchdog.start());
-        watchdog.setReply(R"({"systemCPU":40,"processCPU":5,"totalMem":8192,"availableMem":2048,)"
-                          R"("memRatio":75,"processMem":300,"diskInfo":[[1,500,200],[2,1000,10]]})");
+        watchdog.setReply(
+            R"({"systemCPU":40,"processCPU":5,"totalMem":8192,"availableMem":2048,)"
+            R"("memRatio":75,"processMem":300,"diskInfo":[[1,500,200],[2,1000,10]]})");
         ServerWatchCore::setWatchdogPort(watchdog.port());
         IServerWatch *client = GetServerWatch();
         const Finished finished = runQuery(client, "127.0.0.1");

@@ -28,7 +28,8 @@ private:
     // the running executable) and runs it there.
     static Run runChild(const QString &dir, const QStringList &args)
     {
-        const QString source = QCoreApplication::applicationDirPath() + QStringLiteral("/crashchild");
+        const QString source =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/crashchild");
         const QString target = dir + QStringLiteral("/crashchild");
         Run run;
         if (!QFile::exists(target) && !QFile::copy(source, target))
@@ -63,8 +64,8 @@ private slots:
         QTest::newRow("epoch") << 1L << 1L << 0LL << "DUMP-1-1-19700101-000000.dmp";
         QTest::newRow("leap day") << 4242L << 4243L << 951782400LL + 3723
                                   << "DUMP-4242-4243-20000229-010203.dmp";
-        QTest::newRow("end of year") << 99L << 100L << 1798761599LL
-                                     << "DUMP-99-100-20261231-235959.dmp";
+        QTest::newRow("end of year")
+            << 99L << 100L << 1798761599LL << "DUMP-99-100-20261231-235959.dmp";
     }
     void formatsReportName()
     {
@@ -143,12 +144,14 @@ private slots:
             QVERIFY(m.captured(2).toLong() != long(run.pid));
         else
             QCOMPARE(m.captured(2).toLong(), long(run.pid));
-        const QDateTime named = QDateTime::fromString(m.captured(3) + m.captured(4),
-                                                      QStringLiteral("yyyyMMddhhmmss"));
+        const QDateTime named =
+            QDateTime::fromString(m.captured(3) + m.captured(4), QStringLiteral("yyyyMMddhhmmss"));
         QVERIFY(qAbs(named.secsTo(QDateTime::currentDateTime())) < 120);
 
         const QString path = dir.filePath(found.first());
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
 
@@ -170,7 +173,9 @@ private slots:
         QVERIFY(WIFSIGNALED(run.status));
         const QStringList found = reports(dir.path());
         QCOMPARE(found.size(), 1);
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(dir.filePath(found.first())).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
     }

@@ -19,8 +19,7 @@ QAction *viewAction(QMenu *menu, const QString &text, const char *data)
 
 } // namespace
 
-MainMenuContainer::MainMenuContainer(QWidget *parent)
-    : QObject(parent)
+MainMenuContainer::MainMenuContainer(QWidget *parent) : QObject(parent)
 {
     menuBar = new QMenuBar(parent);
     menuBar->setObjectName(QStringLiteral("mainMenuBar"));

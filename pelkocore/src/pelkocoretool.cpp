@@ -14,8 +14,7 @@ PelkoToolExt::ITool *createToolCore()
 
 namespace private_impl {
 
-PelkoCoreTool::PelkoCoreTool()
-    : m_mainWindow(new MainWindow)
+PelkoCoreTool::PelkoCoreTool() : m_mainWindow(new MainWindow)
 {
     PARSERCFG::SystemConfig::instance()->setMainWindow(m_mainWindow);
 }

@@ -3,10 +3,10 @@
 #include "actionmngr_p.h"
 #include <pelkocore/icore.h>
 
+#include <Pelko_contactBridge/contactsignals.h>
 #include <cfgparser/pelkomessagebox.h>
 #include <modulehost/controlpanel.h>
 #include <pelkodatacenter/usermanagercore.h>
-#include <Pelko_contactBridge/contactsignals.h>
 
 #include <QDebug>
 #include <QIcon>
@@ -30,16 +30,15 @@ UserAccess currentUserAccess()
     access.loggedIn = dc->isLoggedIn();
     access.userName = dc->userName();
     QSettings *settings = ICore::settings(QSettings::UserScope);
-    access.superUser = settings
-        ? settings->value(QStringLiteral("Login/SuperUser"), QStringLiteral("ozmif")).toString()
-        : QStringLiteral("ozmif");
+    access.superUser =
+        settings
+            ? settings->value(QStringLiteral("Login/SuperUser"), QStringLiteral("ozmif")).toString()
+            : QStringLiteral("ozmif");
     access.verifyPermission = [dc](const QString &key) { return dc->verifyPermission(key); };
     return access;
 }
 
-ToolViewSpace::ToolViewSpace(QWidget *parent)
-    : QTabWidget(parent)
-    , m_access(currentUserAccess)
+ToolViewSpace::ToolViewSpace(QWidget *parent) : QTabWidget(parent), m_access(currentUserAccess)
 {
     tabBar()->installEventFilter(this);
     connect(this, &QTabWidget::tabCloseRequested, this, &ToolViewSpace::onTabClose);
@@ -95,8 +94,8 @@ void ToolViewSpace::slotShowOneTab(MODULEHost::TABFLAG tabFlag)
     const int flag = int(tabFlag);
     if (!viewAllowed(flag, m_access())) {
         PARSERCFG::PelkomessageBox::warning(
-            this, tr("Warn"), tr("Insufficient permissions,Please contact the system administrator!"),
-            1);
+            this, tr("Warn"),
+            tr("Insufficient permissions,Please contact the system administrator!"), 1);
         return;
     }
     if (m_shown.value(flag, false)) {

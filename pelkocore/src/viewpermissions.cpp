@@ -10,12 +10,18 @@ constexpr int kAccountMngrFlag = 8;
 QString requiredPermission(int flag)
 {
     switch (flag) {
-    case 5: return QStringLiteral("matrixServer");
-    case 7: return QStringLiteral("pointConfig");
-    case 9: return QStringLiteral("storeServer");
-    case 10: return QStringLiteral("alarmServer");
-    case 12: return QStringLiteral("mapServer");
-    default: return QString();
+    case 5:
+        return QStringLiteral("matrixServer");
+    case 7:
+        return QStringLiteral("pointConfig");
+    case 9:
+        return QStringLiteral("storeServer");
+    case 10:
+        return QStringLiteral("alarmServer");
+    case 12:
+        return QStringLiteral("mapServer");
+    default:
+        return QString();
     }
 }
 

@@ -11,9 +11,9 @@ namespace private_impl {
 // and the settings when a view is asked for.
 struct UserAccess
 {
-    bool loggedIn = false;      // false after a login to the local store
+    bool loggedIn = false; // false after a login to the local store
     QString userName;
-    QString superUser;          // "Login/SuperUser"
+    QString superUser; // "Login/SuperUser"
     std::function<bool(const QString &key)> verifyPermission;
 };
 

@@ -8,9 +8,7 @@ class FakeView : public MODULEHost::IToolView
     Q_OBJECT
 
 public:
-    explicit FakeView(int flag)
-        : MODULEHost::IToolView(nullptr)
-        , m_flag(flag)
+    explicit FakeView(int flag) : MODULEHost::IToolView(nullptr), m_flag(flag)
     {
         setObjectName(QStringLiteral("view%1").arg(flag));
     }

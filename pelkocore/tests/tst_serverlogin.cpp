@@ -6,10 +6,10 @@
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
 #include <modulehost/controlpanel.h>
-#include <pelkodatacenter/eventreceiver.h>
 #include <modulehost/panelbutton.h>
-#include <uiparts/modalresponder.h>
+#include <pelkodatacenter/eventreceiver.h>
 #include <pelkodatacenter/usermanagercore.h>
+#include <uiparts/modalresponder.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,7 +50,9 @@ private slots:
                 {"guid": "p1", "roleguid": "r1", "type": "matrixServer", "value": "true"},
                 {"guid": "p2", "roleguid": "r1", "type": "mapServer", "value": "true"},
                 {"guid": "p3", "roleguid": "r1", "type": "pointConfig", "value": "false"}]
-        })", &error), error.c_str());
+        })",
+                                   &error),
+                 error.c_str());
         for (const char *user : {"op", "ozmif", "Ozmif"})
             m_server.addAccount(user, "secret", "r1");
         QVERIFY(m_server.start());
@@ -73,8 +75,7 @@ private slots:
         QTest::newRow("alarm check needs nothing") << "op" << 6 << true;
         QTest::newRow("user management: not the super-user") << "op" << 8 << false;
         QTest::newRow("user management: the super-user") << "ozmif" << 8 << true;
-        QTest::newRow("user management: super-user name in another case")
-            << "Ozmif" << 8 << false;
+        QTest::newRow("user management: super-user name in another case") << "Ozmif" << 8 << false;
     }
     void permissionTableAfterServerLogin()
     {
@@ -96,7 +97,8 @@ private slots:
         if (!allowed) {
             QCOMPARE(responder.last().title, QStringLiteral("Warn"));
             QCOMPARE(responder.last().text,
-                     QStringLiteral("Insufficient permissions,Please contact the system administrator!"));
+                     QStringLiteral(
+                         "Insufficient permissions,Please contact the system administrator!"));
         }
         if (!space.isShown(flag))
             delete space.toolView(flag);

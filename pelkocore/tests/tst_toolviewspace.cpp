@@ -7,8 +7,8 @@
 #include <uiparts/modalresponder.h>
 
 #include <QPointer>
-#include <QTabBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 
 using PelkoCore::private_impl::ToolViewSpace;
@@ -161,7 +161,8 @@ private slots:
             QCOMPARE(responder.count(UI_PARTS::ModalRequest::MessageBox), 1);
             QCOMPARE(responder.last().title, QStringLiteral("Warn"));
             QCOMPARE(responder.last().text,
-                     QStringLiteral("Insufficient permissions,Please contact the system administrator!"));
+                     QStringLiteral(
+                         "Insufficient permissions,Please contact the system administrator!"));
             QCOMPARE(responder.last().buttons, 1);
             QCOMPARE(m_space->currentWidget(), m_panel);
         }
@@ -191,7 +192,7 @@ private slots:
         m_space->onTabClose(tabOf(*m_space, 1));
         QCOMPARE(m_space->count(), 1);
         QVERIFY(!m_space->isShown(1));
-        QVERIFY(live); // not destroyed
+        QVERIFY(live);           // not destroyed
         QVERIFY(live->parent()); // still a child of the tab space
 
         show(1);

@@ -9,8 +9,7 @@ namespace DATACore {
 
 // Cache update codes: 1 and 3 replace the first entry with the same key or
 // append; 2 removes the first entry with the same key; others do nothing.
-template<typename T>
-void applyUpdateCode(QList<T> &list, const T &record, int code)
+template <typename T> void applyUpdateCode(QList<T> &list, const T &record, int code)
 {
     if (code == 1 || code == 3) {
         const int index = list.indexOf(record);
@@ -27,7 +26,7 @@ void applyUpdateCode(QList<T> &list, const T &record, int code)
 
 // A fetch for one key replaces only the records of that key; an empty key
 // stands for every record, so the whole list is replaced.
-template<typename T, typename BelongsToKey>
+template <typename T, typename BelongsToKey>
 void replaceFetched(QList<T> &list, const QList<T> &fetched, const QString &key,
                     BelongsToKey belongs)
 {

@@ -68,7 +68,7 @@ template <typename Record> void addOrReplace(QList<Record> &records, const Recor
     records.append(record);
 }
 
-template<typename Record>
+template <typename Record>
 Record findRecord(const QList<Record> &records, int sid, OPERATORTYPE type)
 {
     if (type == OPERATOR_NONE)
@@ -80,8 +80,7 @@ Record findRecord(const QList<Record> &records, int sid, OPERATORTYPE type)
     return Record();
 }
 
-template<typename Record>
-void storeOverSid(QList<Record> &records, const Record &record)
+template <typename Record> void storeOverSid(QList<Record> &records, const Record &record)
 {
     for (Record &stored : records) {
         if (stored.sid == record.sid)
@@ -91,16 +90,14 @@ void storeOverSid(QList<Record> &records, const Record &record)
 } // namespace
 
 RegionInfoOPeratorRecord::RegionInfoOPeratorRecord()
-    : createTime(defaultRecordTime())
-    , updateTime(defaultRecordTime())
+    : createTime(defaultRecordTime()), updateTime(defaultRecordTime())
 {
     regionInfo.level = -1;
     regionChannelInfo.channel.channelNum = -1;
 }
 
 ViewInfoOPeratorRecord::ViewInfoOPeratorRecord()
-    : createTime(defaultRecordTime())
-    , updateTime(defaultRecordTime())
+    : createTime(defaultRecordTime()), updateTime(defaultRecordTime())
 {
     viewInfo.divide = -1;
     viewChannelInfo.channel.channelNum = -1;
@@ -117,7 +114,8 @@ void EventReceiver::addOneViewOperatorRecord(const ViewInfoOPeratorRecord &recor
     addOrReplace(m_viewRecords, record);
 }
 
-RegionInfoOPeratorRecord EventReceiver::getRegionInfoOPeratorRecord(int sid, OPERATORTYPE type) const
+RegionInfoOPeratorRecord EventReceiver::getRegionInfoOPeratorRecord(int sid,
+                                                                    OPERATORTYPE type) const
 {
     return findRecord(m_regionRecords, sid, type);
 }
@@ -165,7 +163,8 @@ void EventReceiver::updateViewOperatorRecord(IAccountCallBackEvent *event,
         emit signal_view_add(record.viewInfo.guid, record.viewInfo.name, record.viewInfo.divide);
 }
 
-struct EventReceiver::PendingWait {
+struct EventReceiver::PendingWait
+{
     int sid = -1;
     int type = 0;
     QString fetchKey;
@@ -176,10 +175,7 @@ struct EventReceiver::PendingWait {
     CallBackPayload *answer = nullptr;
 };
 
-EventReceiver::EventReceiver(QObject *parent)
-    : QObject(parent)
-{
-}
+EventReceiver::EventReceiver(QObject *parent) : QObject(parent) {}
 
 EventReceiver::~EventReceiver() = default;
 
@@ -252,8 +248,8 @@ void EventReceiver::customEvent(QEvent *event)
         return;
     }
 
-    qDebug() << "call back, sid:" << callback->sid << " result:" << callback->result
-             << "event type" << type;
+    qDebug() << "call back, sid:" << callback->sid << " result:" << callback->result << "event type"
+             << type;
     handleAnswer(*wait, *callback);
     finish(*wait);
     emit signal_least_callback_coming();
@@ -265,7 +261,7 @@ void EventReceiver::handleAnswer(PendingWait &wait, IAccountCallBackEvent &event
     UserDataCache::instance()->applyAnswer(type, wait.fetchKey, event);
     for (const AnswerSignal &row : kAnswerSignals) {
         if (row.eventType == type) {
-            emit (this->*row.signal)(row.operatorType, event.sid, event.result);
+            emit(this->*row.signal)(row.operatorType, event.sid, event.result);
             break;
         }
     }

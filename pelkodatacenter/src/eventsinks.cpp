@@ -1,7 +1,7 @@
 #include <pelkodatacenter/eventsinks.h>
 
-#include <pelkodatacenter/accountcallbackevent.h>
 #include "gbktext_p.h"
+#include <pelkodatacenter/accountcallbackevent.h>
 
 #include <QCoreApplication>
 
@@ -35,7 +35,7 @@ int postPlain(const SinkBase &sink, int type, int sid, int result)
 }
 
 // The record's guid after a successful add that returns one.
-template<typename Record>
+template <typename Record>
 int postAdd(const SinkBase &sink, int type, int sid, int result, const Record *record)
 {
     auto event = makeEvent(type, sid, result);
@@ -46,9 +46,9 @@ int postAdd(const SinkBase &sink, int type, int sid, int result, const Record *r
 }
 
 // Converts the records of a successful fetch, in array order.
-template<typename Record, typename Out, typename Convert>
-int postFetch(const SinkBase &sink, int type, int sid, int result, const Record *records,
-              int count, QList<Out> CallBackPayload::*list, Convert convert)
+template <typename Record, typename Out, typename Convert>
+int postFetch(const SinkBase &sink, int type, int sid, int result, const Record *records, int count,
+              QList<Out> CallBackPayload::*list, Convert convert)
 {
     auto event = makeEvent(type, sid, result);
     if (result >= 0 && records && count > 0) {
@@ -135,8 +135,13 @@ RegionAlarmInfo toAlarmRegion(const tabVIDEOREGIONINFO &r)
 
 UServerInfo toServer(const tabSERVERINFO &r)
 {
-    return {GBK_FIELD(r, guid), GBK_FIELD(r, name), GBK_FIELD(r, ip), GBK_FIELD(r, usr),
-            GBK_FIELD(r, pwd), r.port, r.type};
+    return {GBK_FIELD(r, guid),
+            GBK_FIELD(r, name),
+            GBK_FIELD(r, ip),
+            GBK_FIELD(r, usr),
+            GBK_FIELD(r, pwd),
+            r.port,
+            r.type};
 }
 
 RolePermissionInfo toRolePermission(const tabROLEPERMISSIONINFO &r)
@@ -144,8 +149,7 @@ RolePermissionInfo toRolePermission(const tabROLEPERMISSIONINFO &r)
     return {GBK_FIELD(r, guid), GBK_FIELD(r, roleguid), GBK_FIELD(r, type), GBK_FIELD(r, value)};
 }
 
-template<typename Sink>
-Sink *sinkInstance()
+template <typename Sink> Sink *sinkInstance()
 {
     // Made on first use and never freed: the library may call it until exit.
     static Sink *const sink = new Sink;
@@ -156,24 +160,51 @@ Sink *sinkInstance()
 
 using E = CallBackPayload;
 
-IAccountEvent *IAccountEvent::instance() { return sinkInstance<IAccountEvent>(); }
-int IAccountEvent::OnAccountAdd(int sid, int result) { return postPlain(*this, EvAccountAdd, sid, result); }
-int IAccountEvent::OnAccountEdit(int sid, int result) { return postPlain(*this, EvAccountEdit, sid, result); }
-int IAccountEvent::OnAccountDelete(int sid, int result) { return postPlain(*this, EvAccountDelete, sid, result); }
+IAccountEvent *IAccountEvent::instance()
+{
+    return sinkInstance<IAccountEvent>();
+}
+int IAccountEvent::OnAccountAdd(int sid, int result)
+{
+    return postPlain(*this, EvAccountAdd, sid, result);
+}
+int IAccountEvent::OnAccountEdit(int sid, int result)
+{
+    return postPlain(*this, EvAccountEdit, sid, result);
+}
+int IAccountEvent::OnAccountDelete(int sid, int result)
+{
+    return postPlain(*this, EvAccountDelete, sid, result);
+}
 int IAccountEvent::OnAccountGet(int sid, int result, tabACCOUNT *records, int count)
 {
     return postFetch(*this, EvAccountGet, sid, result, records, count, &E::accounts, toAccount);
 }
-int IAccountEvent::OnAccountLogin(int sid, int result) { return postPlain(*this, EvAccountLogin, sid, result); }
-int IAccountEvent::OnAccountLogout(int sid, int result) { return postPlain(*this, EvAccountLogout, sid, result); }
+int IAccountEvent::OnAccountLogin(int sid, int result)
+{
+    return postPlain(*this, EvAccountLogin, sid, result);
+}
+int IAccountEvent::OnAccountLogout(int sid, int result)
+{
+    return postPlain(*this, EvAccountLogout, sid, result);
+}
 
-IDeviceEvent *IDeviceEvent::instance() { return sinkInstance<IDeviceEvent>(); }
+IDeviceEvent *IDeviceEvent::instance()
+{
+    return sinkInstance<IDeviceEvent>();
+}
 int IDeviceEvent::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)
 {
     return postAdd(*this, EvDeviceAdd, sid, result, record);
 }
-int IDeviceEvent::OnDeviceEdit(int sid, int result) { return postPlain(*this, EvDeviceEdit, sid, result); }
-int IDeviceEvent::OnDeviceDelete(int sid, int result) { return postPlain(*this, EvDeviceDelete, sid, result); }
+int IDeviceEvent::OnDeviceEdit(int sid, int result)
+{
+    return postPlain(*this, EvDeviceEdit, sid, result);
+}
+int IDeviceEvent::OnDeviceDelete(int sid, int result)
+{
+    return postPlain(*this, EvDeviceDelete, sid, result);
+}
 int IDeviceEvent::OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count)
 {
     return postFetch(*this, EvDeviceGet, sid, result, records, count, &E::devices, toDevice);
@@ -184,13 +215,22 @@ int IDeviceEvent::OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *record
                      toChannel);
 }
 
-IviewEvent *IviewEvent::instance() { return sinkInstance<IviewEvent>(); }
+IviewEvent *IviewEvent::instance()
+{
+    return sinkInstance<IviewEvent>();
+}
 int IviewEvent::OnViewAdd(int sid, int result, tabVIEWINFO *record)
 {
     return postAdd(*this, EvViewAdd, sid, result, record);
 }
-int IviewEvent::OnViewEdit(int sid, int result) { return postPlain(*this, EvViewEdit, sid, result); }
-int IviewEvent::OnViewDelete(int sid, int result) { return postPlain(*this, EvViewDelete, sid, result); }
+int IviewEvent::OnViewEdit(int sid, int result)
+{
+    return postPlain(*this, EvViewEdit, sid, result);
+}
+int IviewEvent::OnViewDelete(int sid, int result)
+{
+    return postPlain(*this, EvViewDelete, sid, result);
+}
 int IviewEvent::OnViewGet(int sid, int result, tabVIEWINFO *records, int count)
 {
     return postFetch(*this, EvViewGet, sid, result, records, count, &E::views, toView);
@@ -199,21 +239,36 @@ int IviewEvent::OnViewChannelAdd(int sid, int result, tabVIEWCHANNELINFO *)
 {
     return postPlain(*this, EvViewChannelAdd, sid, result);
 }
-int IviewEvent::OnViewChannelEdit(int sid, int result) { return postPlain(*this, EvViewChannelEdit, sid, result); }
-int IviewEvent::OnViewChannelDelete(int sid, int result) { return postPlain(*this, EvViewChannelDelete, sid, result); }
+int IviewEvent::OnViewChannelEdit(int sid, int result)
+{
+    return postPlain(*this, EvViewChannelEdit, sid, result);
+}
+int IviewEvent::OnViewChannelDelete(int sid, int result)
+{
+    return postPlain(*this, EvViewChannelDelete, sid, result);
+}
 int IviewEvent::OnViewChannelGet(int sid, int result, tabVIEWCHANNELINFO *records, int count)
 {
     return postFetch(*this, EvViewChannelGet, sid, result, records, count, &E::viewChannels,
                      toViewChannel);
 }
 
-IRegionEvent *IRegionEvent::instance() { return sinkInstance<IRegionEvent>(); }
+IRegionEvent *IRegionEvent::instance()
+{
+    return sinkInstance<IRegionEvent>();
+}
 int IRegionEvent::OnRegionAdd(int sid, int result, tabREGIONINFO *record)
 {
     return postAdd(*this, EvRegionAdd, sid, result, record);
 }
-int IRegionEvent::OnRegionEdit(int sid, int result) { return postPlain(*this, EvRegionEdit, sid, result); }
-int IRegionEvent::OnRegionDelete(int sid, int result) { return postPlain(*this, EvRegionDelete, sid, result); }
+int IRegionEvent::OnRegionEdit(int sid, int result)
+{
+    return postPlain(*this, EvRegionEdit, sid, result);
+}
+int IRegionEvent::OnRegionDelete(int sid, int result)
+{
+    return postPlain(*this, EvRegionDelete, sid, result);
+}
 int IRegionEvent::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count)
 {
     return postFetch(*this, EvRegionGet, sid, result, records, count, &E::regions, toRegion);
@@ -222,63 +277,102 @@ int IRegionEvent::OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *
 {
     return postPlain(*this, EvRegionChannelAdd, sid, result);
 }
-int IRegionEvent::OnRegionChannelEdit(int sid, int result) { return postPlain(*this, EvRegionChannelEdit, sid, result); }
-int IRegionEvent::OnRegionChannelDelete(int sid, int result) { return postPlain(*this, EvRegionChannelDelete, sid, result); }
+int IRegionEvent::OnRegionChannelEdit(int sid, int result)
+{
+    return postPlain(*this, EvRegionChannelEdit, sid, result);
+}
+int IRegionEvent::OnRegionChannelDelete(int sid, int result)
+{
+    return postPlain(*this, EvRegionChannelDelete, sid, result);
+}
 int IRegionEvent::OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count)
 {
     return postFetch(*this, EvRegionChannelGet, sid, result, records, count, &E::regionChannels,
                      toRegionChannel);
 }
 
-IRoleEvent *IRoleEvent::instance() { return sinkInstance<IRoleEvent>(); }
+IRoleEvent *IRoleEvent::instance()
+{
+    return sinkInstance<IRoleEvent>();
+}
 int IRoleEvent::OnRoleAdd(int sid, int result, tabROLEINFO *record)
 {
     return postAdd(*this, EvRoleAdd, sid, result, record);
 }
-int IRoleEvent::OnRoleEdit(int sid, int result) { return postPlain(*this, EvRoleEdit, sid, result); }
-int IRoleEvent::OnRoleDelete(int sid, int result) { return postPlain(*this, EvRoleDelete, sid, result); }
+int IRoleEvent::OnRoleEdit(int sid, int result)
+{
+    return postPlain(*this, EvRoleEdit, sid, result);
+}
+int IRoleEvent::OnRoleDelete(int sid, int result)
+{
+    return postPlain(*this, EvRoleDelete, sid, result);
+}
 int IRoleEvent::OnRoleGet(int sid, int result, tabROLEINFO *records, int count)
 {
     return postFetch(*this, EvRoleGet, sid, result, records, count, &E::roles, toRole);
 }
 
-IRegionRoleEvent *IRegionRoleEvent::instance() { return sinkInstance<IRegionRoleEvent>(); }
+IRegionRoleEvent *IRegionRoleEvent::instance()
+{
+    return sinkInstance<IRegionRoleEvent>();
+}
 int IRegionRoleEvent::OnVideoRegionAdd(int sid, int result, tabVIDEOREGIONINFO *)
 {
     return postPlain(*this, EvVideoRegionAdd, sid, result);
 }
-int IRegionRoleEvent::OnVideoRegionDelete(int sid, int result) { return postPlain(*this, EvVideoRegionDelete, sid, result); }
+int IRegionRoleEvent::OnVideoRegionDelete(int sid, int result)
+{
+    return postPlain(*this, EvVideoRegionDelete, sid, result);
+}
 int IRegionRoleEvent::OnVideoRegionGet(int sid, int result, tabVIDEOREGIONINFO *records, int count)
 {
     return postFetch(*this, EvVideoRegionGet, sid, result, records, count, &E::videoRegions,
                      toVideoRegion);
 }
 
-IAlarmRoleEvent *IAlarmRoleEvent::instance() { return sinkInstance<IAlarmRoleEvent>(); }
+IAlarmRoleEvent *IAlarmRoleEvent::instance()
+{
+    return sinkInstance<IAlarmRoleEvent>();
+}
 int IAlarmRoleEvent::OnAlarmRegionAdd(int sid, int result, tabVIDEOREGIONINFO *)
 {
     return postPlain(*this, EvAlarmRegionAdd, sid, result);
 }
-int IAlarmRoleEvent::OnAlarmRegionDelete(int sid, int result) { return postPlain(*this, EvAlarmRegionDelete, sid, result); }
+int IAlarmRoleEvent::OnAlarmRegionDelete(int sid, int result)
+{
+    return postPlain(*this, EvAlarmRegionDelete, sid, result);
+}
 int IAlarmRoleEvent::OnAlarmRegionGet(int sid, int result, tabVIDEOREGIONINFO *records, int count)
 {
     return postFetch(*this, EvAlarmRegionGet, sid, result, records, count, &E::alarmRegions,
                      toAlarmRegion);
 }
 
-IServerEvent *IServerEvent::instance() { return sinkInstance<IServerEvent>(); }
+IServerEvent *IServerEvent::instance()
+{
+    return sinkInstance<IServerEvent>();
+}
 int IServerEvent::OnServerAdd(int sid, int result, tabSERVERINFO *record)
 {
     return postAdd(*this, EvServerAdd, sid, result, record);
 }
-int IServerEvent::OnServerEdit(int sid, int result) { return postPlain(*this, EvServerEdit, sid, result); }
-int IServerEvent::OnServerDelete(int sid, int result) { return postPlain(*this, EvServerDelete, sid, result); }
+int IServerEvent::OnServerEdit(int sid, int result)
+{
+    return postPlain(*this, EvServerEdit, sid, result);
+}
+int IServerEvent::OnServerDelete(int sid, int result)
+{
+    return postPlain(*this, EvServerDelete, sid, result);
+}
 int IServerEvent::OnServerGet(int sid, int result, tabSERVERINFO *records, int count)
 {
     return postFetch(*this, EvServerGet, sid, result, records, count, &E::servers, toServer);
 }
 
-IRolePermissionEvent *IRolePermissionEvent::instance() { return sinkInstance<IRolePermissionEvent>(); }
+IRolePermissionEvent *IRolePermissionEvent::instance()
+{
+    return sinkInstance<IRolePermissionEvent>();
+}
 int IRolePermissionEvent::OnRolePermissionAdd(int sid, int result, tabROLEPERMISSIONINFO *record)
 {
     return postAdd(*this, EvRolePermissionAdd, sid, result, record);
@@ -290,8 +384,8 @@ int IRolePermissionEvent::OnRolePermissionDelete(int sid, int result)
 int IRolePermissionEvent::OnRolePermissionGet(int sid, int result, tabROLEPERMISSIONINFO *records,
                                               int count)
 {
-    return postFetch(*this, EvRolePermissionGet, sid, result, records, count,
-                     &E::rolePermissions, toRolePermission);
+    return postFetch(*this, EvRolePermissionGet, sid, result, records, count, &E::rolePermissions,
+                     toRolePermission);
 }
 
 } // namespace DATACore

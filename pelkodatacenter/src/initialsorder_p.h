@@ -14,8 +14,7 @@ namespace DATACore {
 // Orders records by the lower-cased initials of their names (compared by
 // UTF-16 code units). Each key is computed once and the sort is stable, so
 // records with equal initials keep their cache order.
-template<typename T, typename NameOf>
-void sortByInitials(QList<T> &records, NameOf nameOf)
+template <typename T, typename NameOf> void sortByInitials(QList<T> &records, NameOf nameOf)
 {
     std::vector<QPair<QString, int>> keys;
     keys.reserve(static_cast<size_t>(records.size()));

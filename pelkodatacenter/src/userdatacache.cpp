@@ -78,7 +78,8 @@ UserDataCache *_static_UserDataCache_ptr = nullptr;
 
 // First-level characters are sorted by reading: the first code of each
 // initial (zone * 100 + position), from GB2312's own order.
-struct Boundary {
+struct Boundary
+{
     int code;
     char letter;
 };
@@ -104,10 +105,7 @@ char firstLevelLetter(int code)
 
 } // namespace
 
-UserDataCache::UserDataCache(QObject *parent)
-    : QObject(parent)
-{
-}
+UserDataCache::UserDataCache(QObject *parent) : QObject(parent) {}
 
 UserDataCache::~UserDataCache() = default;
 
@@ -119,25 +117,63 @@ UserDataCache *UserDataCache::instance()
     return _static_UserDataCache_ptr;
 }
 
-template<typename T>
-void UserDataCache::update(const T &record, int code)
+template <typename T> void UserDataCache::update(const T &record, int code)
 {
     applyUpdateCode(this->*CacheKinds::of<T>().list, record, code);
 }
 
-void UserDataCache::updateInfoNode(AccountInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(UDeviceInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(DeviceChancelInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(UViewInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(RegionAlarmInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(RoleRegionInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(RoleInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(RegionChannelInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(RegionInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(UViewChannelInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(UServerInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(RolePermissionInfo &info, int code) { update(info, code); }
-void UserDataCache::updateInfoNode(UserViewInfo &info, int code) { update(info, code); }
+void UserDataCache::updateInfoNode(AccountInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(UDeviceInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(DeviceChancelInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(UViewInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(RegionAlarmInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(RoleRegionInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(RoleInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(RegionChannelInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(RegionInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(UViewChannelInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(UServerInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(RolePermissionInfo &info, int code)
+{
+    update(info, code);
+}
+void UserDataCache::updateInfoNode(UserViewInfo &info, int code)
+{
+    update(info, code);
+}
 
 void UserDataCache::applyAnswer(int eventType, const QString &fetchKey,
                                 const CallBackPayload &answer)

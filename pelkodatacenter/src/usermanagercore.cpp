@@ -1,10 +1,10 @@
 #include <pelkodatacenter/usermanagercore.h>
 
+#include "gbktext_p.h"
+#include "usermanagercore_p.h"
 #include <pelkodatacenter/accountcallbackevent.h>
 #include <pelkodatacenter/eventreceiver.h>
 #include <pelkodatacenter/eventsinks.h>
-#include "gbktext_p.h"
-#include "usermanagercore_p.h"
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 
@@ -33,13 +33,9 @@ void registerMetaTypes()
 }
 } // namespace
 
-GbkArg::GbkArg(const QString &text)
-    : m_bytes(toGbk(text))
-{
-}
+GbkArg::GbkArg(const QString &text) : m_bytes(toGbk(text)) {}
 
-UserManagerCore::UserManagerCore(QObject *parent)
-    : QObject(parent)
+UserManagerCore::UserManagerCore(QObject *parent) : QObject(parent)
 {
     registerMetaTypes();
 }
@@ -115,8 +111,8 @@ bool UserManagerCore::bindInterfaces(IBizPelko *root, QObject *receiver)
     m_rolePermission = m_root->GetRolePermission();
     m_videoRegion = m_root->GetVideoRegion();
     m_alarmRegion = m_root->GetAlarmRegion();
-    if (!m_account || !m_device || !m_view || !m_region || !m_role || !m_server
-        || !m_rolePermission || !m_videoRegion || !m_alarmRegion)
+    if (!m_account || !m_device || !m_view || !m_region || !m_role || !m_server ||
+        !m_rolePermission || !m_videoRegion || !m_alarmRegion)
         return false;
 
     m_accountSink = IAccountEvent::instance();

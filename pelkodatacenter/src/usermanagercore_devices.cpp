@@ -1,7 +1,7 @@
 #include <pelkodatacenter/usermanagercore.h>
 
-#include <pelkodatacenter/accountcallbackevent.h>
 #include "usermanagercore_p.h"
+#include <pelkodatacenter/accountcallbackevent.h>
 #include <pelkodatacenter/userdatacache.h>
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
@@ -20,10 +20,10 @@ bool UserManagerCore::AddDevice(const QString &name, const QString &devNo, const
              << " param_dev_account:" << user << " param_dev_Ip:" << ip << " param_port:" << port
              << " param_ChannelNum:" << channelCount << " param_DeviceVender:" << vender
              << " param_DeviceType" << type << " param_online:" << online;
-    const int sid = m_device ? m_device->Add(GbkArg(name), GbkArg(devNo), GbkArg(user),
-                                             GbkArg(password), GbkArg(ip), port, channelCount,
-                                             vender, type)
-                             : -1;
+    const int sid = m_device
+                        ? m_device->Add(GbkArg(name), GbkArg(devNo), GbkArg(user), GbkArg(password),
+                                        GbkArg(ip), port, channelCount, vender, type)
+                        : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvDeviceAdd, &answer))
         return false;

@@ -20,7 +20,7 @@ private:
 
 // The cached records whose `field` equals `key`, in cache order; every record
 // for an empty key.
-template<typename T>
+template <typename T>
 QList<T> withKey(const QList<T> &records, const QString &key, QString T::*field)
 {
     if (key.isEmpty())

@@ -1,8 +1,8 @@
 #include <pelkodatacenter/usermanagercore.h>
 
-#include <pelkodatacenter/accountcallbackevent.h>
 #include "initialsorder_p.h"
 #include "usermanagercore_p.h"
+#include <pelkodatacenter/accountcallbackevent.h>
 #include <pelkodatacenter/userdatacache.h>
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
@@ -28,9 +28,8 @@ bool UserManagerCore::AddOneRegion(const QString &name, const QString &parentGui
 {
     qDebug() << "add region param_name:" << name << " param_Parent_guid:" << parentGuid
              << " level:" << level << " Describ:" << description;
-    const int sid = m_region ? m_region->Add(GbkArg(name), GbkArg(parentGuid), level,
-                                             GbkArg(description))
-                             : -1;
+    const int sid =
+        m_region ? m_region->Add(GbkArg(name), GbkArg(parentGuid), level, GbkArg(description)) : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvRegionAdd, &answer))
         return false;
@@ -43,8 +42,8 @@ bool UserManagerCore::AddOneRegion(const QString &name, const QString &parentGui
         const QString ownRole = m_userRole.guid;
         granted = addRegionVideo(ownRole, region.guid) && addAlarmRegion(ownRole, region.guid);
         if (granted && ownRole != m_builtInRoleGuid)
-            granted = addRegionVideo(m_builtInRoleGuid, region.guid)
-                && addAlarmRegion(m_builtInRoleGuid, region.guid);
+            granted = addRegionVideo(m_builtInRoleGuid, region.guid) &&
+                      addAlarmRegion(m_builtInRoleGuid, region.guid);
     }
     UserDataCache::instance()->updateInfoNode(region, UserDataCache::AddNode);
     emit signalAddRegion(region);
@@ -56,8 +55,7 @@ bool UserManagerCore::EditOneRegion(const QString &guid, const QString &name,
 {
     qDebug() << "edit one Region param_guid:" << guid << "param_name:" << name
              << "Describ:" << description;
-    const int sid = m_region ? m_region->Edit(GbkArg(guid), GbkArg(name), GbkArg(description))
-                             : -1;
+    const int sid = m_region ? m_region->Edit(GbkArg(guid), GbkArg(name), GbkArg(description)) : -1;
     if (!runWrite(sid, EvRegionEdit))
         return false;
     // Parent and level are not part of the edit: keep the cached ones (an
@@ -89,9 +87,8 @@ bool UserManagerCore::AddRegionChannel(const QString &regionGuid, const QString 
 {
     qDebug() << "add one Region channel param_RegionGuid:" << regionGuid
              << "param_ChanGuid:" << channelGuid << "param_name:" << name;
-    const int sid = m_region ? m_region->ChannelAdd(GbkArg(regionGuid), GbkArg(channelGuid),
-                                                    GbkArg(name))
-                             : -1;
+    const int sid =
+        m_region ? m_region->ChannelAdd(GbkArg(regionGuid), GbkArg(channelGuid), GbkArg(name)) : -1;
     if (!runWrite(sid, EvRegionChannelAdd))
         return false;
     RegionChannelInfo placement{regionGuid, getDevChannelInfoByChannelGuid(channelGuid)};
@@ -106,9 +103,9 @@ bool UserManagerCore::EditRegionChannel(const QString &regionGuid, const QString
 {
     qDebug() << "edit one Region channel param_RegionGuid:" << regionGuid
              << " param_ChanGuid:" << channelGuid << " param_name:" << name;
-    const int sid = m_region ? m_region->ChannelEdit(GbkArg(regionGuid), GbkArg(channelGuid),
-                                                     GbkArg(name))
-                             : -1;
+    const int sid =
+        m_region ? m_region->ChannelEdit(GbkArg(regionGuid), GbkArg(channelGuid), GbkArg(name))
+                 : -1;
     if (!runWrite(sid, EvRegionChannelEdit))
         return false;
     RegionChannelInfo placement{regionGuid, getDevChannelInfoByChannelGuid(channelGuid)};
@@ -122,8 +119,8 @@ bool UserManagerCore::DeleteRegionChannel(const QString &regionGuid, const QStri
 {
     qDebug() << "delete one Region channel param_RegionGuid:" << regionGuid
              << " param_Channel:" << channelGuid;
-    const int sid = m_region ? m_region->ChannelDelete(GbkArg(regionGuid), GbkArg(channelGuid))
-                             : -1;
+    const int sid =
+        m_region ? m_region->ChannelDelete(GbkArg(regionGuid), GbkArg(channelGuid)) : -1;
     if (!runWrite(sid, EvRegionChannelDelete))
         return false;
     RegionChannelInfo placement;
@@ -139,8 +136,8 @@ bool UserManagerCore::deleteRegionChannel(const QString &channelGuid)
     const QList<RegionChannelInfo> placements =
         UserDataCache::instance()->list_region_channel_info();
     for (const RegionChannelInfo &placement : placements) {
-        if (placement.channel.channelGuid == channelGuid
-            && !DeleteRegionChannel(placement.regionGuid, channelGuid))
+        if (placement.channel.channelGuid == channelGuid &&
+            !DeleteRegionChannel(placement.regionGuid, channelGuid))
             return false;
     }
     return true;
@@ -208,8 +205,8 @@ bool UserManagerCore::deleteRegionVideo(const QString &roleGuid, const QString &
 {
     qDebug() << "delete Region Video param_role_guid:" << roleGuid
              << " param_region_guid:" << regionGuid;
-    const int sid = m_videoRegion ? m_videoRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid))
-                                  : -1;
+    const int sid =
+        m_videoRegion ? m_videoRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
     if (!runWrite(sid, EvVideoRegionDelete))
         return false;
     RoleRegionInfo grant{roleGuid, regionGuid};
@@ -233,8 +230,8 @@ bool UserManagerCore::deleteAlarmRegion(const QString &roleGuid, const QString &
 {
     qDebug() << "delete Region Alarm param_role_guid:" << roleGuid
              << " param_region_guid:" << regionGuid;
-    const int sid = m_alarmRegion ? m_alarmRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid))
-                                  : -1;
+    const int sid =
+        m_alarmRegion ? m_alarmRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
     if (!runWrite(sid, EvAlarmRegionDelete))
         return false;
     RegionAlarmInfo grant{roleGuid, regionGuid};
@@ -260,7 +257,7 @@ QList<RoleRegionInfo> UserManagerCore::getRegionVideoFromSDK(const QString &role
     CallBackPayload answer;
     const int sid = m_videoRegion ? m_videoRegion->Get(GbkArg(roleGuid)) : -1;
     return runFetch(sid, EvVideoRegionGet, roleGuid, ok, &answer) ? answer.videoRegions
-                                                                   : QList<RoleRegionInfo>();
+                                                                  : QList<RoleRegionInfo>();
 }
 
 QList<RegionAlarmInfo> UserManagerCore::getAlarmRegionFromSDK(const QString &roleGuid, bool &ok)
@@ -269,7 +266,7 @@ QList<RegionAlarmInfo> UserManagerCore::getAlarmRegionFromSDK(const QString &rol
     CallBackPayload answer;
     const int sid = m_alarmRegion ? m_alarmRegion->Get(GbkArg(roleGuid)) : -1;
     return runFetch(sid, EvAlarmRegionGet, roleGuid, ok, &answer) ? answer.alarmRegions
-                                                                   : QList<RegionAlarmInfo>();
+                                                                  : QList<RegionAlarmInfo>();
 }
 
 // ---- visible areas -------------------------------------------------------

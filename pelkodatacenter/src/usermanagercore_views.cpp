@@ -1,7 +1,7 @@
 #include <pelkodatacenter/usermanagercore.h>
 
-#include <pelkodatacenter/accountcallbackevent.h>
 #include "usermanagercore_p.h"
+#include <pelkodatacenter/accountcallbackevent.h>
 #include <pelkodatacenter/userdatacache.h>
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
@@ -56,8 +56,8 @@ bool UserManagerCore::AddViewChannel(const QString &viewGuid, const QString &cha
 {
     qDebug() << "add view channel param_view_guid:" << viewGuid
              << " param_channel_guid:" << channelGuid << " param_nPostion:" << position;
-    const int sid = m_view ? m_view->ChannelAdd(GbkArg(viewGuid), GbkArg(channelGuid), position)
-                           : -1;
+    const int sid =
+        m_view ? m_view->ChannelAdd(GbkArg(viewGuid), GbkArg(channelGuid), position) : -1;
     if (!runWrite(sid, EvViewChannelAdd))
         return false;
     UViewChannelInfo entry{viewGuid, getDevChannelInfoByChannelGuid(channelGuid), position};
@@ -70,8 +70,8 @@ bool UserManagerCore::EditViewChannel(const QString &viewGuid, const QString &ch
 {
     qDebug() << "edit view channel param_view_guid:" << viewGuid
              << " param_channel_guid:" << channelGuid << " param_nPostion:" << position;
-    const int sid = m_view ? m_view->ChannelEdit(GbkArg(viewGuid), GbkArg(channelGuid), position)
-                           : -1;
+    const int sid =
+        m_view ? m_view->ChannelEdit(GbkArg(viewGuid), GbkArg(channelGuid), position) : -1;
     if (!runWrite(sid, EvViewChannelEdit))
         return false;
     UViewChannelInfo entry{viewGuid, getDevChannelInfoByChannelGuid(channelGuid), position};
@@ -97,8 +97,8 @@ bool UserManagerCore::deleteViewChannel(const QString &channelGuid)
 {
     const QList<UViewChannelInfo> entries = GetViewChannel(QString());
     for (const UViewChannelInfo &entry : entries) {
-        if (entry.channel.channelGuid == channelGuid
-            && !DeleteViewChannel(entry.viewGuid, channelGuid))
+        if (entry.channel.channelGuid == channelGuid &&
+            !DeleteViewChannel(entry.viewGuid, channelGuid))
             return false;
     }
     return true;
@@ -158,7 +158,7 @@ QList<UViewChannelInfo> UserManagerCore::getViewChannelFromSDK(const QString &vi
     CallBackPayload answer;
     const int sid = m_view ? m_view->ChannelGet(GbkArg(viewGuid)) : -1;
     return runFetch(sid, EvViewChannelGet, viewGuid, ok, &answer) ? answer.viewChannels
-                                                                   : QList<UViewChannelInfo>();
+                                                                  : QList<UViewChannelInfo>();
 }
 
 QList<UViewInfo> UserManagerCore::getViewData(const QString &guid)

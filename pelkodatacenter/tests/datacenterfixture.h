@@ -1,9 +1,9 @@
 #pragma once
 
-#include <pelkodatacenter/eventreceiver.h>
 #include "fakeaccountsystem.h"
-#include <pelkodatacenter/usermanagercore.h>
+#include <pelkodatacenter/eventreceiver.h>
 #include <pelkodatacenter/userdatacache.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <memory>
 
@@ -47,7 +47,7 @@ public:
 
     // Logs in `user` whose account names `role`; the permissions given.
     bool loginAs(const char *user, const char *role,
-               std::vector<tabROLEPERMISSIONINFO> permissions = {})
+                 std::vector<tabROLEPERMISSIONINFO> permissions = {})
     {
         sys().accounts = {accountRecord(user, role)};
         sys().roles = {roleRecord(role, "role")};

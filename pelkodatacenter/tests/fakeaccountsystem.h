@@ -17,8 +17,7 @@
 #include <thread>
 #include <vector>
 
-template<size_t N>
-void setField(char (&field)[N], const QByteArray &text)
+template <size_t N> void setField(char (&field)[N], const QByteArray &text)
 {
     std::memset(field, 0, N);
     std::strncpy(field, text.constData(), N - 1);
@@ -27,11 +26,11 @@ void setField(char (&field)[N], const QByteArray &text)
 class FakeAccountSystem
 {
 public:
-    QStringList calls;                     // "Kind.Op(arg,arg,...)"
-    QHash<QString, int> results;           // op -> result (default 0)
+    QStringList calls;                      // "Kind.Op(arg,arg,...)"
+    QHash<QString, int> results;            // op -> result (default 0)
     QHash<QString, QList<int>> nextResults; // op -> results of the next calls
-    QSet<QString> refused;                 // ops that return -1
-    QSet<QString> silent;                  // ops that are never answered
+    QSet<QString> refused;                  // ops that return -1
+    QSet<QString> silent;                   // ops that are never answered
     int nextSid = 1;
     int nextGuid = 1;
 
@@ -71,8 +70,7 @@ public:
 
     QByteArray newGuid() { return "guid-" + QByteArray::number(nextGuid++); }
 
-    template<typename Answer>
-    int start(const QString &op, const QStringList &args, Answer answer)
+    template <typename Answer> int start(const QString &op, const QStringList &args, Answer answer)
     {
         calls << op + QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
         if (refused.contains(op))
@@ -86,13 +84,11 @@ public:
         return sid;
     }
 
-    template<typename Record>
-    static Record *array(std::vector<Record> &records, int result)
+    template <typename Record> static Record *array(std::vector<Record> &records, int result)
     {
         return result >= 0 && !records.empty() ? records.data() : nullptr;
     }
-    template<typename Record>
-    static int count(const std::vector<Record> &records, int result)
+    template <typename Record> static int count(const std::vector<Record> &records, int result)
     {
         return result >= 0 ? int(records.size()) : 0;
     }
@@ -130,7 +126,8 @@ public:
     int Get(const char *u) override
     {
         return m.start("Account.Get", {s(u)}, [&](int sid, int res) {
-            m.accountSink->OnAccountGet(sid, res, m.array(m.accounts, res), m.count(m.accounts, res));
+            m.accountSink->OnAccountGet(sid, res, m.array(m.accounts, res),
+                                        m.count(m.accounts, res));
         });
     }
     int Login(const char *u, const char *pw) override
@@ -347,14 +344,14 @@ public:
     int Add(const char *name, const char *usr, const char *pwd, const char *ip, int port,
             int type) override
     {
-        return m.start("Server.Add",
-                       {s(name), s(usr), s(pwd), s(ip), QString::number(port),
-                        QString::number(type)},
-                       [&](int sid, int res) {
-                           tabSERVERINFO rec{};
-                           setField(rec.guid, m.newGuid());
-                           m.serverSink->OnServerAdd(sid, res, res >= 0 ? &rec : nullptr);
-                       });
+        return m.start(
+            "Server.Add",
+            {s(name), s(usr), s(pwd), s(ip), QString::number(port), QString::number(type)},
+            [&](int sid, int res) {
+                tabSERVERINFO rec{};
+                setField(rec.guid, m.newGuid());
+                m.serverSink->OnServerAdd(sid, res, res >= 0 ? &rec : nullptr);
+            });
     }
     int Edit(const char *guid, const char *name, const char *usr, const char *pwd, const char *ip,
              int port) override
@@ -391,9 +388,8 @@ public:
     }
     int Delete(const char *role, const char *reg) override
     {
-        return m.start("VideoRegion.Delete", {s(role), s(reg)}, [&](int sid, int res) {
-            m.videoRegionSink->OnVideoRegionDelete(sid, res);
-        });
+        return m.start("VideoRegion.Delete", {s(role), s(reg)},
+                       [&](int sid, int res) { m.videoRegionSink->OnVideoRegionDelete(sid, res); });
     }
     int Get(const char *role) override
     {
@@ -419,9 +415,8 @@ public:
     }
     int Delete(const char *role, const char *reg) override
     {
-        return m.start("AlarmRegion.Delete", {s(role), s(reg)}, [&](int sid, int res) {
-            m.alarmRegionSink->OnAlarmRegionDelete(sid, res);
-        });
+        return m.start("AlarmRegion.Delete", {s(role), s(reg)},
+                       [&](int sid, int res) { m.alarmRegionSink->OnAlarmRegionDelete(sid, res); });
     }
     int Get(const char *role) override
     {
@@ -472,23 +467,59 @@ public:
     bool withoutServer = false; // a root that lacks one interface
 
     IBizPelkoAccount *GetAccount() override { return &account; }
-    int SetAccountEvent(IBizPelkoAccountEvent *e) override { sys.accountSink = e; return 0; }
+    int SetAccountEvent(IBizPelkoAccountEvent *e) override
+    {
+        sys.accountSink = e;
+        return 0;
+    }
     IBizPelkoDevice *GetDevice() override { return &device; }
-    int SetDeviceEvent(IBizPelkoDeviceEvent *e) override { sys.deviceSink = e; return 0; }
+    int SetDeviceEvent(IBizPelkoDeviceEvent *e) override
+    {
+        sys.deviceSink = e;
+        return 0;
+    }
     IBizPelkoView *GetView() override { return &view; }
-    int SetViewEvent(IBizPelkoViewEvent *e) override { sys.viewSink = e; return 0; }
+    int SetViewEvent(IBizPelkoViewEvent *e) override
+    {
+        sys.viewSink = e;
+        return 0;
+    }
     IBizPelkoRegion *GetRegion() override { return &region; }
-    int SetRegionEvent(IBizPelkoRegionEvent *e) override { sys.regionSink = e; return 0; }
+    int SetRegionEvent(IBizPelkoRegionEvent *e) override
+    {
+        sys.regionSink = e;
+        return 0;
+    }
     IBizPelkoRole *GetRole() override { return &role; }
-    int SetRoleEvent(IBizPelkoRoleEvent *e) override { sys.roleSink = e; return 0; }
+    int SetRoleEvent(IBizPelkoRoleEvent *e) override
+    {
+        sys.roleSink = e;
+        return 0;
+    }
     IBizPelkoVideoRegion *GetVideoRegion() override { return &videoRegion; }
-    int SetVideoRegionEvent(IBizPelkoVideoRegionEvent *e) override { sys.videoRegionSink = e; return 0; }
+    int SetVideoRegionEvent(IBizPelkoVideoRegionEvent *e) override
+    {
+        sys.videoRegionSink = e;
+        return 0;
+    }
     IBizPelkoAlarmRegion *GetAlarmRegion() override { return &alarmRegion; }
-    int SetAlarmRegionEvent(IBizPelkoAlarmRegionEvent *e) override { sys.alarmRegionSink = e; return 0; }
+    int SetAlarmRegionEvent(IBizPelkoAlarmRegionEvent *e) override
+    {
+        sys.alarmRegionSink = e;
+        return 0;
+    }
     IBizPelkoRolePermission *GetRolePermission() override { return &rolePermission; }
-    int SetRolePermissionEvent(IBizPelkoRolePermissionEvent *e) override { sys.rolePermissionSink = e; return 0; }
+    int SetRolePermissionEvent(IBizPelkoRolePermissionEvent *e) override
+    {
+        sys.rolePermissionSink = e;
+        return 0;
+    }
     IBizPelkoServer *GetServer() override { return withoutServer ? nullptr : &server; }
-    int SetServerEvent(IBizPelkoServerEvent *e) override { sys.serverSink = e; return 0; }
+    int SetServerEvent(IBizPelkoServerEvent *e) override
+    {
+        sys.serverSink = e;
+        return 0;
+    }
 
 private:
     FakeAccount account{sys};

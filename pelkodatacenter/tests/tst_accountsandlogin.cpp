@@ -78,10 +78,10 @@ void tst_AccountsAndLogin::login()
 void tst_AccountsAndLogin::loginFetchesAccountsRolesAndPermissionsInOrder()
 {
     QVERIFY(loginAs("alice", "r1"));
-    QCOMPARE(sys().calls, (QStringList{QStringLiteral("Account.Login(alice,secret)"),
-                                       QStringLiteral("Account.Get()"),
-                                       QStringLiteral("Role.Get()"),
-                                       QStringLiteral("RolePermission.Get()")}));
+    QCOMPARE(
+        sys().calls,
+        (QStringList{QStringLiteral("Account.Login(alice,secret)"), QStringLiteral("Account.Get()"),
+                     QStringLiteral("Role.Get()"), QStringLiteral("RolePermission.Get()")}));
     QCOMPARE(core()->GetRole().size(), 1);
 
     // A fetch after the login that gets no answer fails the login.
@@ -121,8 +121,9 @@ void tst_AccountsAndLogin::secondLoginKeepsOnlyItsOwnPermissions()
 {
     QVERIFY(loginAs("alice", "r1", {permissionRecord("p1", "r1", "mapServer", "true")}));
     QVERIFY(core()->verifyPermission(QStringLiteral("mapServer")));
-    QVERIFY(loginAs("bob", "r2", {permissionRecord("p1", "r1", "mapServer", "true"),
-                                permissionRecord("p2", "r2", "storeServer", "true")}));
+    QVERIFY(loginAs("bob", "r2",
+                    {permissionRecord("p1", "r1", "mapServer", "true"),
+                     permissionRecord("p2", "r2", "storeServer", "true")}));
     QCOMPARE(core()->userPermission().size(), 1);
     QVERIFY(!core()->verifyPermission(QStringLiteral("mapServer")));
     QVERIFY(core()->verifyPermission(QStringLiteral("storeServer")));
@@ -168,16 +169,18 @@ void tst_AccountsAndLogin::verifyPermission()
     QVERIFY(!core()->verifyPermission(key)); // nobody logged in
     const QByteArray type = key.toLatin1();
     const QByteArray val = value.toLatin1();
-    QVERIFY(loginAs("alice", "r1", {permissionRecord("p1", "r1", type.constData(), val.constData()),
-                                  permissionRecord("p2", "r2", type.constData(), "true")}));
+    QVERIFY(loginAs("alice", "r1",
+                    {permissionRecord("p1", "r1", type.constData(), val.constData()),
+                     permissionRecord("p2", "r2", type.constData(), "true")}));
     QCOMPARE(core()->verifyPermission(key), granted);
     QVERIFY(!core()->verifyPermission(key.toUpper()));
 }
 
 void tst_AccountsAndLogin::laterTruePermissionEntryGrants()
 {
-    QVERIFY(loginAs("alice", "r1", {permissionRecord("p1", "r1", "mapServer", "false"),
-                                  permissionRecord("p2", "r1", "mapServer", "true")}));
+    QVERIFY(loginAs("alice", "r1",
+                    {permissionRecord("p1", "r1", "mapServer", "false"),
+                     permissionRecord("p2", "r1", "mapServer", "true")}));
     QVERIFY(core()->verifyPermission(QStringLiteral("mapServer")));
 }
 
@@ -193,11 +196,13 @@ void tst_AccountsAndLogin::accountPasswordsAreNotCached()
 
     QSignalSpy added(core(), &UserManagerCore::signalAddAccount);
     QVERIFY(core()->AddOneAccount(QStringLiteral("bob"), QStringLiteral("123"),
-                                  QStringLiteral("b@x"), QStringLiteral("pw"), QStringLiteral("r1")));
+                                  QStringLiteral("b@x"), QStringLiteral("pw"),
+                                  QStringLiteral("r1")));
     QCOMPARE(sys().calls.last(), QStringLiteral("Account.Add(bob,123,b@x,pw,r1)"));
     QVERIFY(added.at(0).at(0).value<AccountInfo>().password.isEmpty());
     QVERIFY(core()->EditOneAccount(QStringLiteral("bob"), QStringLiteral("456"),
-                                   QStringLiteral("b@x"), QStringLiteral("pw2"), QStringLiteral("r1")));
+                                   QStringLiteral("b@x"), QStringLiteral("pw2"),
+                                   QStringLiteral("r1")));
     const AccountInfo bob = core()->GetAccount(QStringLiteral("bob")).at(0);
     QCOMPARE(bob.phone, QStringLiteral("456"));
     QVERIFY(bob.password.isEmpty());

@@ -1,10 +1,10 @@
 #include <pelkodatacenter/eventreceiver.h>
-#include <pelkodatacenter/usermanagercore.h>
 #include <pelkodatacenter/userdatacache.h>
+#include <pelkodatacenter/usermanagercore.h>
 
+#include "bizpelkotesting_p.h"
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
-#include "bizpelkotesting_p.h"
 
 #include <QtTest>
 
@@ -66,9 +66,11 @@ private slots:
 private:
     UserManagerCore *core() { return UserManagerCore::instance(); }
     UserDataCache *cache() { return UserDataCache::instance(); }
-    bool bind() { return core()->ExportInterFace(EventReceiver::instance(),
-                                                 QStringLiteral("127.0.0.1"),
-                                                 short(m_server.port()), true); }
+    bool bind()
+    {
+        return core()->ExportInterFace(EventReceiver::instance(), QStringLiteral("127.0.0.1"),
+                                       short(m_server.port()), true);
+    }
     QTemporaryDir m_store;
     FakeAccountServer m_server;
 };
@@ -110,10 +112,14 @@ void tst_AccountServer::login_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("roleGuid");
-    QTest::newRow("accepted") << "admin" << "secret" << true << "r1";
-    QTest::newRow("wrong password") << "admin" << "nope" << false << "";
-    QTest::newRow("unknown user") << "ghost" << "secret" << false << "";
-    QTest::newRow("user without role") << "nobody" << "secret" << true << "";
+    QTest::newRow("accepted") << "admin"
+                              << "secret" << true << "r1";
+    QTest::newRow("wrong password") << "admin"
+                                    << "nope" << false << "";
+    QTest::newRow("unknown user") << "ghost"
+                                  << "secret" << false << "";
+    QTest::newRow("user without role") << "nobody"
+                                       << "secret" << true << "";
 }
 
 void tst_AccountServer::login()
@@ -174,8 +180,10 @@ void tst_AccountServer::startUpFetchFillsEveryList()
     QCOMPARE(cache()->viewChannelInfo().size(), 1);
     QCOMPARE(cache()->list_server_info().size(), 1);
     QCOMPARE(cache()->list_region_alarm_info().size(), 1);
-    QCOMPARE(core()->getPlayerInfoByGuid(QStringLiteral("c1")).device.ip, QStringLiteral("10.0.0.1"));
-    QCOMPARE(core()->getChannelInfoByChannelGuid(QStringLiteral("c1")).channelName, QStringLiteral("Door"));
+    QCOMPARE(core()->getPlayerInfoByGuid(QStringLiteral("c1")).device.ip,
+             QStringLiteral("10.0.0.1"));
+    QCOMPARE(core()->getChannelInfoByChannelGuid(QStringLiteral("c1")).channelName,
+             QStringLiteral("Door"));
 }
 
 void tst_AccountServer::loginFailsWhenAFetchIsNeverAnswered()
@@ -227,8 +235,9 @@ void tst_AccountServer::writesReachTheServer()
     QVERIFY(!area.isEmpty());
     QVERIFY(core()->GetOneRegion(area).size() == 1);
 
-    QVERIFY(core()->AddDevice(QStringLiteral("Yard"), QStringLiteral("NO-2"), QStringLiteral("admin"),
-                              QStringLiteral("pw"), QStringLiteral("10.0.0.2"), 8000, 4, 0, 1, 1));
+    QVERIFY(core()->AddDevice(QStringLiteral("Yard"), QStringLiteral("NO-2"),
+                              QStringLiteral("admin"), QStringLiteral("pw"),
+                              QStringLiteral("10.0.0.2"), 8000, 4, 0, 1, 1));
     const QString device = cache()->dataObj().property("guid").toString();
     bool answered = false;
     QCOMPARE(core()->getDevChannelInfoFromSDK(device, answered).size(), 4);

@@ -48,8 +48,10 @@ private:
 void tst_AreasAndViews::fillAreas()
 {
     sys().regions = {regionRecord("a1", gbk(QStringLiteral("北门"))), regionRecord("a2", "Annex"),
-                     regionRecord("a3", gbk(QStringLiteral("仓库"))), regionRecord("a4", "1st floor")};
-    sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1"), deviceRecord("d2", "NO-2", "10.0.0.2")};
+                     regionRecord("a3", gbk(QStringLiteral("仓库"))),
+                     regionRecord("a4", "1st floor")};
+    sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1"),
+                     deviceRecord("d2", "NO-2", "10.0.0.2")};
     sys().channels = {channelRecord("c1", "d1", 1), channelRecord("c2", "d1", 2),
                       channelRecord("c3", "d2", 1)};
     sys().regionChannels = {placementRecord("a1", "c1", "d1", 1, "north cam"),
@@ -94,8 +96,9 @@ void tst_AreasAndViews::roleSeesItsVideoAreasInInitialsOrder()
     QVERIFY(loginAs("alice", "r1"));
 
     // a2 is granted to r1 for alarms only.
-    QCOMPARE(names(core()->GetOneRegion(QString())),
-             (QStringList{QStringLiteral("1st floor"), QStringLiteral("北门"), QStringLiteral("仓库")}));
+    QCOMPARE(
+        names(core()->GetOneRegion(QString())),
+        (QStringList{QStringLiteral("1st floor"), QStringLiteral("北门"), QStringLiteral("仓库")}));
     QVERIFY(core()->GetOneRegion(QStringLiteral("a2")).isEmpty());
     QCOMPARE(core()->getRegionVideo(QStringLiteral("r1")).size(), 3);
     QCOMPARE(core()->getRegionVideo(QString()).size(), 4);
@@ -128,10 +131,11 @@ void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole_data()
     QTest::newRow("built-in role")
         << QByteArray("52607713")
         << QStringList{"VideoRegion.Add(52607713,guid-1)", "AlarmRegion.Add(52607713,guid-1)"};
-    QTest::newRow("other role")
-        << QByteArray("r1")
-        << QStringList{"VideoRegion.Add(r1,guid-1)", "AlarmRegion.Add(r1,guid-1)",
-                       "VideoRegion.Add(52607713,guid-1)", "AlarmRegion.Add(52607713,guid-1)"};
+    QTest::newRow("other role") << QByteArray("r1")
+                                << QStringList{"VideoRegion.Add(r1,guid-1)",
+                                               "AlarmRegion.Add(r1,guid-1)",
+                                               "VideoRegion.Add(52607713,guid-1)",
+                                               "AlarmRegion.Add(52607713,guid-1)"};
 }
 
 void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole()
@@ -143,7 +147,8 @@ void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole()
     sys().calls.clear();
     QSignalSpy added(core(), &UserManagerCore::signalAddRegion);
 
-    QVERIFY(core()->AddOneRegion(QStringLiteral("Lobby"), QStringLiteral("p"), 2, QStringLiteral("d")));
+    QVERIFY(
+        core()->AddOneRegion(QStringLiteral("Lobby"), QStringLiteral("p"), 2, QStringLiteral("d")));
     QCOMPARE(sys().calls.takeFirst(), QStringLiteral("Region.Add(Lobby,p,2,d)"));
     QCOMPARE(sys().calls, grants);
     QCOMPARE(added.count(), 1);
@@ -174,7 +179,8 @@ void tst_AreasAndViews::regionChannelWritesUseTheDeviceChannel()
 {
     fillAreas();
     QSignalSpy added(core(), &UserManagerCore::signalAddRegionChannel);
-    QVERIFY(core()->AddRegionChannel(QStringLiteral("a3"), QStringLiteral("c3"), QStringLiteral("dock")));
+    QVERIFY(core()->AddRegionChannel(QStringLiteral("a3"), QStringLiteral("c3"),
+                                     QStringLiteral("dock")));
     const RegionChannelInfo placement = added.at(0).at(0).value<RegionChannelInfo>();
     QCOMPARE(placement.channel.deviceGuid, QStringLiteral("d2"));
     QCOMPARE(placement.channel.channelName, QStringLiteral("dock"));
@@ -183,14 +189,17 @@ void tst_AreasAndViews::regionChannelWritesUseTheDeviceChannel()
     QCOMPARE(core()->getDevChannelInfoByChannelGuid(QStringLiteral("c3")).channelName,
              QStringLiteral("cam c3"));
 
-    QVERIFY(core()->EditRegionChannel(QStringLiteral("a3"), QStringLiteral("c3"), QStringLiteral("dock 2")));
-    QCOMPARE(core()->GetRegionChannel(QStringLiteral("a3")).at(0).channelName, QStringLiteral("dock 2"));
+    QVERIFY(core()->EditRegionChannel(QStringLiteral("a3"), QStringLiteral("c3"),
+                                      QStringLiteral("dock 2")));
+    QCOMPARE(core()->GetRegionChannel(QStringLiteral("a3")).at(0).channelName,
+             QStringLiteral("dock 2"));
     QSignalSpy removed(core(), &UserManagerCore::signalDeleteRegionChannl);
     QVERIFY(core()->DeleteRegionChannel(QStringLiteral("a3"), QStringLiteral("c3")));
     QVERIFY(core()->GetRegionChannel(QStringLiteral("a3")).isEmpty());
     QCOMPARE(removed.count(), 1);
 
-    QVERIFY(core()->EditOneRegion(QStringLiteral("a1"), QStringLiteral("North"), QStringLiteral("i")));
+    QVERIFY(
+        core()->EditOneRegion(QStringLiteral("a1"), QStringLiteral("North"), QStringLiteral("i")));
     QCOMPARE(core()->getRegionByGuid(QStringLiteral("a1")).name, QStringLiteral("North"));
     QVERIFY(core()->DeleteOneRegion(QStringLiteral("a1")));
     QVERIFY(core()->getRegionByGuid(QStringLiteral("a1")).guid.isEmpty());
@@ -205,8 +214,8 @@ void tst_AreasAndViews::deleteRegionChannelStopsAtFirstFailure()
     QVERIFY(sys().calls.isEmpty());
 
     sys().nextResults[QStringLiteral("Region.ChannelDelete")] = {0, -1};
-    cache()->list_region_channel_info().append(
-        RegionChannelInfo{QStringLiteral("a3"), {QStringLiteral("c1"), {}, QStringLiteral("d1"), 1}});
+    cache()->list_region_channel_info().append(RegionChannelInfo{
+        QStringLiteral("a3"), {QStringLiteral("c1"), {}, QStringLiteral("d1"), 1}});
     QVERIFY(!core()->deleteRegionChannel(QStringLiteral("c1")));
     QCOMPARE(sys().calls, (QStringList{QStringLiteral("Region.ChannelDelete(a1,c1)"),
                                        QStringLiteral("Region.ChannelDelete(a2,c1)")}));
@@ -221,18 +230,42 @@ void tst_AreasAndViews::channelLookups_data()
     QTest::addColumn<QString>("channelGuid");
     QTest::addColumn<QString>("channelName");
 
-    QTest::newRow("device number") << "devNo" << "NO-1" << 2 << "c2" << "cam c2";
-    QTest::newRow("device number, other case") << "devNo" << "no-1" << 2 << "" << "";
-    QTest::newRow("device number, no such channel") << "devNo" << "NO-1" << 7 << "" << "";
-    QTest::newRow("address") << "ip" << "10.0.0.2" << 1 << "c3" << "cam c3";
-    QTest::newRow("unknown address") << "ip" << "10.9.9.9" << 1 << "" << "";
-    QTest::newRow("device guid") << "device" << "d1" << 1 << "c1" << "cam c1";
-    QTest::newRow("empty device guid") << "device" << "" << 1 << "" << "";
-    QTest::newRow("channel guid, first placement name") << "channel" << "c1" << 0 << "c1" << "north cam";
-    QTest::newRow("channel in no area") << "channel" << "c9" << 0 << "" << "";
-    QTest::newRow("area and channel") << "area" << "a2" << 0 << "c1" << "annex cam";
-    QTest::newRow("any area and channel") << "area" << "" << 0 << "c2" << "annex 2";
-    QTest::newRow("channel not in area") << "area" << "a1" << 0 << "" << "";
+    QTest::newRow("device number") << "devNo"
+                                   << "NO-1" << 2 << "c2"
+                                   << "cam c2";
+    QTest::newRow("device number, other case") << "devNo"
+                                               << "no-1" << 2 << ""
+                                               << "";
+    QTest::newRow("device number, no such channel") << "devNo"
+                                                    << "NO-1" << 7 << ""
+                                                    << "";
+    QTest::newRow("address") << "ip"
+                             << "10.0.0.2" << 1 << "c3"
+                             << "cam c3";
+    QTest::newRow("unknown address") << "ip"
+                                     << "10.9.9.9" << 1 << ""
+                                     << "";
+    QTest::newRow("device guid") << "device"
+                                 << "d1" << 1 << "c1"
+                                 << "cam c1";
+    QTest::newRow("empty device guid") << "device"
+                                       << "" << 1 << ""
+                                       << "";
+    QTest::newRow("channel guid, first placement name") << "channel"
+                                                        << "c1" << 0 << "c1"
+                                                        << "north cam";
+    QTest::newRow("channel in no area") << "channel"
+                                        << "c9" << 0 << ""
+                                        << "";
+    QTest::newRow("area and channel") << "area"
+                                      << "a2" << 0 << "c1"
+                                      << "annex cam";
+    QTest::newRow("any area and channel") << "area"
+                                          << "" << 0 << "c2"
+                                          << "annex 2";
+    QTest::newRow("channel not in area") << "area"
+                                         << "a1" << 0 << ""
+                                         << "";
 }
 
 void tst_AreasAndViews::channelLookups()
@@ -470,9 +503,9 @@ void tst_AreasAndViews::startUpFetchFailsWhenOneFetchIsUnanswered()
 void tst_AreasAndViews::startUpFetchFailsWhenOneFetchIsRefused_data()
 {
     QTest::addColumn<QString>("op");
-    for (const char *op : {"VideoRegion.Get", "Region.Get", "Region.ChannelGet", "Device.Get",
-                           "Device.ChannelGet", "View.Get", "View.ChannelGet", "Server.Get",
-                           "AlarmRegion.Get"})
+    for (const char *op :
+         {"VideoRegion.Get", "Region.Get", "Region.ChannelGet", "Device.Get", "Device.ChannelGet",
+          "View.Get", "View.ChannelGet", "Server.Get", "AlarmRegion.Get"})
         QTest::newRow(op) << QString::fromLatin1(op);
 }
 

@@ -32,11 +32,26 @@ void tst_DataRecords::twoFieldKeysNeedBothFields_data()
     QTest::addColumn<QString>("first2");
     QTest::addColumn<QString>("second2");
     QTest::addColumn<bool>("equal");
-    QTest::newRow("same pair") << "a" << "b" << "a" << "b" << true;
-    QTest::newRow("first differs") << "a" << "b" << "x" << "b" << false;
-    QTest::newRow("second differs") << "a" << "b" << "a" << "x" << false;
-    QTest::newRow("case differs") << "a" << "b" << "A" << "b" << false;
-    QTest::newRow("swapped") << "a" << "b" << "b" << "a" << false;
+    QTest::newRow("same pair") << "a"
+                               << "b"
+                               << "a"
+                               << "b" << true;
+    QTest::newRow("first differs") << "a"
+                                   << "b"
+                                   << "x"
+                                   << "b" << false;
+    QTest::newRow("second differs") << "a"
+                                    << "b"
+                                    << "a"
+                                    << "x" << false;
+    QTest::newRow("case differs") << "a"
+                                  << "b"
+                                  << "A"
+                                  << "b" << false;
+    QTest::newRow("swapped") << "a"
+                             << "b"
+                             << "b"
+                             << "a" << false;
 }
 
 void tst_DataRecords::twoFieldKeysNeedBothFields()
@@ -57,10 +72,12 @@ void tst_DataRecords::twoFieldKeysNeedBothFields()
 
 void tst_DataRecords::placementsCompareNestedChannelGuidOnly()
 {
-    RegionChannelInfo inLobby{QStringLiteral("area"), {QStringLiteral("ch"), QStringLiteral("Lobby"),
-                                                       QStringLiteral("dev1"), 1}};
-    RegionChannelInfo renamed{QStringLiteral("area"), {QStringLiteral("ch"), QStringLiteral("Hall"),
-                                                       QStringLiteral("dev2"), 2}};
+    RegionChannelInfo inLobby{
+        QStringLiteral("area"),
+        {QStringLiteral("ch"), QStringLiteral("Lobby"), QStringLiteral("dev1"), 1}};
+    RegionChannelInfo renamed{
+        QStringLiteral("area"),
+        {QStringLiteral("ch"), QStringLiteral("Hall"), QStringLiteral("dev2"), 2}};
     QVERIFY(inLobby == renamed);
     renamed.regionGuid = QStringLiteral("other");
     QVERIFY(!(inLobby == renamed));

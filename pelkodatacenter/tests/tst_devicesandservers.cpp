@@ -29,7 +29,8 @@ private:
 
 void tst_DevicesAndServers::fillDevices()
 {
-    sys().devices = {deviceRecord("d1", "AB-1", "10.0.0.1", 8), deviceRecord("d2", "CD-2", "10.0.0.2")};
+    sys().devices = {deviceRecord("d1", "AB-1", "10.0.0.1", 8),
+                     deviceRecord("d2", "CD-2", "10.0.0.2")};
     sys().devices[0].status = 2;
     sys().devices[0].vender = 5;
     sys().channels = {channelRecord("c1", "d1", 1), channelRecord("c2", "d1", 2),
@@ -44,8 +45,9 @@ void tst_DevicesAndServers::fillDevices()
 void tst_DevicesAndServers::addDeviceCachesTheNewGuidAndOnlineFlag()
 {
     QSignalSpy added(core(), &UserManagerCore::signalAddDevice);
-    QVERIFY(core()->AddDevice(QStringLiteral("Gate"), QStringLiteral("NO1"), QStringLiteral("admin"),
-                              QStringLiteral("devpw"), QStringLiteral("10.1.1.1"), 8000, 16, 2, 3, 1));
+    QVERIFY(core()->AddDevice(QStringLiteral("Gate"), QStringLiteral("NO1"),
+                              QStringLiteral("admin"), QStringLiteral("devpw"),
+                              QStringLiteral("10.1.1.1"), 8000, 16, 2, 3, 1));
     QCOMPARE(sys().calls.last(),
              QStringLiteral("Device.Add(Gate,NO1,admin,devpw,10.1.1.1,8000,16,2,3)"));
     QCOMPARE(cache()->dataObj().property("guid").toString(), QStringLiteral("guid-1"));
@@ -61,7 +63,8 @@ void tst_DevicesAndServers::addDeviceCachesTheNewGuidAndOnlineFlag()
 void tst_DevicesAndServers::timedOutAddCachesNothingEvenWhenAnswerComesLater()
 {
     sys().silent << QStringLiteral("Device.Add");
-    QVERIFY(!core()->AddDevice(QStringLiteral("Gate"), QStringLiteral("NO1"), {}, {}, {}, 0, 1, 0, 0, 0));
+    QVERIFY(!core()->AddDevice(QStringLiteral("Gate"), QStringLiteral("NO1"), {}, {}, {}, 0, 1, 0,
+                               0, 0));
     const int lateSid = sys().nextSid - 1;
     tabDEVICEINFO record{};
     setField(record.guid, "late");
@@ -75,8 +78,9 @@ void tst_DevicesAndServers::editDeviceKeepsChannelCountAndNumber()
 {
     fillDevices();
     QSignalSpy edited(core(), &UserManagerCore::signalEditDevice);
-    QVERIFY(core()->EditDevice(QStringLiteral("d1"), QStringLiteral("CHANGED"), QStringLiteral("New"),
-                               QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("10.9.9.9"), 81));
+    QVERIFY(core()->EditDevice(QStringLiteral("d1"), QStringLiteral("CHANGED"),
+                               QStringLiteral("New"), QStringLiteral("u"), QStringLiteral("p"),
+                               QStringLiteral("10.9.9.9"), 81));
     // The device number is not part of the edit request.
     QCOMPARE(sys().calls.last(), QStringLiteral("Device.Edit(d1,New,u,p,10.9.9.9,81)"));
     const UDeviceInfo device = core()->getDevInfo(QStringLiteral("d1"));

@@ -78,7 +78,8 @@ void tst_EventReceiver::answerEndsItsOwnWaitAndFillsCache()
 {
     QSignalSpy ended(receiver(), &EventReceiver::signal_least_callback_coming);
     QSignalSpy deviceSignal(receiver(), &EventReceiver::signal_device);
-    postFromThread(receiver(), deviceFetchAnswer(5, 0, {QStringLiteral("d1"), QStringLiteral("d2")}));
+    postFromThread(receiver(),
+                   deviceFetchAnswer(5, 0, {QStringLiteral("d1"), QStringLiteral("d2")}));
 
     CallBackPayload answer;
     QElapsedTimer clock;
@@ -141,9 +142,8 @@ void tst_EventReceiver::lateAnswerNeitherEndsNextWaitNorChangesCache()
     receiver()->setTimeOutMs(5000);
     // The answer to the timed-out request arrives during the next wait.
     postFromThread(receiver(), deviceFetchAnswer(7, 0, {QStringLiteral("late")}));
-    QTimer::singleShot(50, this, [this] {
-        postFromThread(receiver(), deviceFetchAnswer(8, -1, {}));
-    });
+    QTimer::singleShot(50, this,
+                       [this] { postFromThread(receiver(), deviceFetchAnswer(8, -1, {})); });
     CallBackPayload answer;
     QVERIFY(receiver()->waitFor(8, EvDeviceGet, QString(), &answer));
     QCOMPARE(answer.sid, 8);

@@ -1,6 +1,6 @@
 #include <pelkodatacenter/eventreceiver.h>
-#include <pelkodatacenter/usermanagercore.h>
 #include <pelkodatacenter/userdatacache.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
@@ -54,10 +54,12 @@ void tst_LocalStore::accountsRolesAndLogin()
     QVERIFY(core()->AddOneRole(QStringLiteral("值班员"), QStringLiteral("night shift")));
     const QString roleGuid = cache()->dataObj().property("guid").toString();
     QVERIFY(!roleGuid.isEmpty());
-    QVERIFY(core()->addRolePermission(roleGuid, QStringLiteral("pointConfig"), QStringLiteral("false")));
-    QVERIFY(core()->addRolePermission(roleGuid, QStringLiteral("pointConfig"), QStringLiteral("true")));
-    QVERIFY(core()->AddOneAccount(QStringLiteral("张三"), QStringLiteral("123"), QStringLiteral("z@x"),
-                                  QStringLiteral("s3cret"), roleGuid));
+    QVERIFY(core()->addRolePermission(roleGuid, QStringLiteral("pointConfig"),
+                                      QStringLiteral("false")));
+    QVERIFY(
+        core()->addRolePermission(roleGuid, QStringLiteral("pointConfig"), QStringLiteral("true")));
+    QVERIFY(core()->AddOneAccount(QStringLiteral("张三"), QStringLiteral("123"),
+                                  QStringLiteral("z@x"), QStringLiteral("s3cret"), roleGuid));
 
     QVERIFY(!core()->AccountLogin(QStringLiteral("张三"), QStringLiteral("wrong")));
     QVERIFY(!core()->isLoggedIn());
@@ -73,8 +75,9 @@ void tst_LocalStore::accountsRolesAndLogin()
 
 void tst_LocalStore::devicesAndChannels()
 {
-    QVERIFY(core()->AddDevice(QStringLiteral("大门"), QStringLiteral("NO-1"), QStringLiteral("admin"),
-                              QStringLiteral("devpw"), QStringLiteral("10.0.0.1"), 8000, 4, 1, 2, 1));
+    QVERIFY(core()->AddDevice(QStringLiteral("大门"), QStringLiteral("NO-1"),
+                              QStringLiteral("admin"), QStringLiteral("devpw"),
+                              QStringLiteral("10.0.0.1"), 8000, 4, 1, 2, 1));
     m_deviceGuid = cache()->dataObj().property("guid").toString();
     QVERIFY(!m_deviceGuid.isEmpty());
     bool answered = false;
@@ -125,8 +128,8 @@ void tst_LocalStore::viewsAndServers()
     QCOMPARE(inView.size(), 2);
     QCOMPARE(inView.at(0).viewGuid, viewGuid);
 
-    QVERIFY(core()->AddServer(QStringLiteral("alarm"), QStringLiteral("10.0.0.5"), QStringLiteral("u"),
-                              QStringLiteral("p"), 9000, AlarmServer));
+    QVERIFY(core()->AddServer(QStringLiteral("alarm"), QStringLiteral("10.0.0.5"),
+                              QStringLiteral("u"), QStringLiteral("p"), 9000, AlarmServer));
     const QString serverGuid = cache()->dataObj().property("guid").toString();
     QVERIFY(core()->EditServer(serverGuid, QStringLiteral("alarm 2"), QStringLiteral("10.0.0.6"),
                                QStringLiteral("u"), QStringLiteral("p"), 9001, EMapServer));

@@ -335,10 +335,10 @@ void tst_UserDataCache::ordersLatinAndChineseNamesByInitials()
     QStringList sorted;
     for (const RegionInfo &area : areas)
         sorted << area.name;
-    QCOMPARE(sorted, (QStringList{QStringLiteral("1号门"), QStringLiteral("安徽"),
-                                  QStringLiteral("apple"), QStringLiteral("Bank"),
-                                  QStringLiteral("北京"), QStringLiteral("天津"),
-                                  QStringLiteral("Zoo")}));
+    QCOMPARE(sorted,
+             (QStringList{QStringLiteral("1号门"), QStringLiteral("安徽"), QStringLiteral("apple"),
+                          QStringLiteral("Bank"), QStringLiteral("北京"), QStringLiteral("天津"),
+                          QStringLiteral("Zoo")}));
 }
 
 QTEST_GUILESS_MAIN(tst_UserDataCache)

@@ -165,7 +165,8 @@ void tst_UserManagerCore::refusedRequestReturnsAtOnce()
 
 void tst_UserManagerCore::sinkConvertsGbkRecordsInArrayOrder()
 {
-    sys().devices = {deviceRecord("d2", "NO-2", "10.0.0.2"), deviceRecord("d1", "NO-1", "10.0.0.1")};
+    sys().devices = {deviceRecord("d2", "NO-2", "10.0.0.2"),
+                     deviceRecord("d1", "NO-1", "10.0.0.1")};
     setField(sys().devices[0].name, gbk(QStringLiteral("大门摄像机")));
     setField(sys().devices[0].pwd, "devpass");
     sys().devices[0].vender = 3;

@@ -9,8 +9,7 @@
 
 namespace PELKOLOGIN {
 
-PelkoSystemTray::PelkoSystemTray(QObject *parent)
-    : QSystemTrayIcon(parent)
+PelkoSystemTray::PelkoSystemTray(QObject *parent) : QSystemTrayIcon(parent)
 {
     InitTrayIconMenu();
 }
@@ -42,8 +41,8 @@ void PelkoSystemTray::InitTrayIconMenu()
     m_mainPanelAction = new QAction(QIcon(getPixmap(QStringLiteral("mainmenu.png"))),
                                     QObject::tr("Main Panel"), this);
     connect(m_mainPanelAction, &QAction::triggered, this, &PelkoSystemTray::slotWndShowMax);
-    m_quitAction = new QAction(QIcon(getPixmap(QStringLiteral("quit.png"))), QObject::tr("Quit"),
-                               this);
+    m_quitAction =
+        new QAction(QIcon(getPixmap(QStringLiteral("quit.png"))), QObject::tr("Quit"), this);
     connect(m_quitAction, &QAction::triggered, this, &PelkoSystemTray::slotWndExit);
     m_menu = new QMenu;
     m_menu->addAction(m_mainPanelAction);
@@ -63,8 +62,6 @@ void PelkoSystemTray::slotWndExit()
         emit sigWndExit();
 }
 
-void PelkoSystemTray::slotSetLockMenu()
-{
-}
+void PelkoSystemTray::slotSetLockMenu() {}
 
 } // namespace PELKOLOGIN

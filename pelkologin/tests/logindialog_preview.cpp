@@ -2,9 +2,9 @@
 //   logindialog_preview <output folder>
 // writes short.png, full.png, dropdown.png and local.png (whole screen, run
 // under a real or virtual X server: xvfb-run -a build/bin/logindialog_preview /tmp/shots).
+#include "memorykeyprovider.h"
 #include <pelkologin/loginsaver.h>
 #include <pelkologin/loginwidget.h>
-#include "memorykeyprovider.h"
 
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <cfgparser/systemconfig.h>

@@ -1,5 +1,5 @@
-#include <pelkologin/loginsaver.h>
 #include "memorykeyprovider.h"
+#include <pelkologin/loginsaver.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -321,9 +321,9 @@ void tst_LoginSaver::createsTheStoreOwnerOnly()
     struct stat info
     {
     };
-    QCOMPARE(::stat(QFile::encodeName(m_dir->filePath(QStringLiteral("login.db"))).constData(),
-                    &info),
-             0);
+    QCOMPARE(
+        ::stat(QFile::encodeName(m_dir->filePath(QStringLiteral("login.db"))).constData(), &info),
+        0);
     QCOMPARE(info.st_mode & 0777, 0600u);
 }
 

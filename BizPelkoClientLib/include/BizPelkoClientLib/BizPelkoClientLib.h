@@ -24,7 +24,7 @@
 constexpr int kBizPelkoGuidSize = 64;
 constexpr int kBizPelkoShortTextSize = 64; // device numbers, device addresses
 constexpr int kBizPelkoPhoneSize = 128;
-constexpr int kBizPelkoTextSize = 256; // names, user names, passwords, mail
+constexpr int kBizPelkoTextSize = 256;  // names, user names, passwords, mail
 constexpr int kBizPelkoInfoSize = 1024; // descriptions
 
 // The channel counts a local device add accepts. The store writes one row per
@@ -34,7 +34,8 @@ constexpr int kBizPelkoMaxChannels = 1024;
 constexpr int kBizPelkoBadChannelCount = -6;
 
 // Boundary records: plain C structures of NUL-padded char arrays and 32-bit ints.
-struct tabACCOUNT {
+struct tabACCOUNT
+{
     char username[kBizPelkoTextSize];
     char password[kBizPelkoTextSize];
     char phone[kBizPelkoPhoneSize];
@@ -42,7 +43,8 @@ struct tabACCOUNT {
     char roleguid[kBizPelkoGuidSize];
 };
 
-struct tabDEVICEINFO {
+struct tabDEVICEINFO
+{
     char guid[kBizPelkoGuidSize];
     char name[kBizPelkoTextSize];
     char devnum[kBizPelkoShortTextSize];
@@ -56,7 +58,8 @@ struct tabDEVICEINFO {
     int type;
 };
 
-struct tabCHANNELINFO {
+struct tabCHANNELINFO
+{
     char changuid[kBizPelkoGuidSize];
     char channame[kBizPelkoTextSize];
     char devguid[kBizPelkoGuidSize];
@@ -64,13 +67,15 @@ struct tabCHANNELINFO {
     int channum;
 };
 
-struct tabVIEWINFO {
+struct tabVIEWINFO
+{
     char guid[kBizPelkoGuidSize];
     char name[kBizPelkoTextSize];
     int divide;
 };
 
-struct tabVIEWCHANNELINFO {
+struct tabVIEWCHANNELINFO
+{
     char viewguid[kBizPelkoGuidSize];
     char changuid[kBizPelkoGuidSize];
     char channame[kBizPelkoTextSize];
@@ -80,7 +85,8 @@ struct tabVIEWCHANNELINFO {
     int position;
 };
 
-struct tabREGIONINFO {
+struct tabREGIONINFO
+{
     char guid[kBizPelkoGuidSize];
     char pguid[kBizPelkoGuidSize];
     char name[kBizPelkoTextSize];
@@ -88,7 +94,8 @@ struct tabREGIONINFO {
     char info[kBizPelkoInfoSize];
 };
 
-struct tabREGIONCHANNELINFO {
+struct tabREGIONCHANNELINFO
+{
     char regguid[kBizPelkoGuidSize];
     char changuid[kBizPelkoGuidSize];
     char name[kBizPelkoTextSize];
@@ -97,13 +104,15 @@ struct tabREGIONCHANNELINFO {
     int channum;
 };
 
-struct tabROLEINFO {
+struct tabROLEINFO
+{
     char guid[kBizPelkoGuidSize];
     char rolename[kBizPelkoTextSize];
     char info[kBizPelkoInfoSize];
 };
 
-struct tabSERVERINFO {
+struct tabSERVERINFO
+{
     char guid[kBizPelkoGuidSize];
     char name[kBizPelkoTextSize];
     char usr[kBizPelkoTextSize];
@@ -114,12 +123,14 @@ struct tabSERVERINFO {
 };
 
 // One grant of an area to a role, for video or for alarms.
-struct tabVIDEOREGIONINFO {
+struct tabVIDEOREGIONINFO
+{
     char roleguid[kBizPelkoGuidSize];
     char regguid[kBizPelkoGuidSize];
 };
 
-struct tabROLEPERMISSIONINFO {
+struct tabROLEPERMISSIONINFO
+{
     char guid[kBizPelkoGuidSize];
     char roleguid[kBizPelkoGuidSize * 2];
     char type[kBizPelkoTextSize];
@@ -127,115 +138,124 @@ struct tabROLEPERMISSIONINFO {
 };
 
 // Entity interfaces. The library owns them; never delete one.
-class IBizPelkoAccount {
+class IBizPelkoAccount
+{
 public:
-    virtual int Add(const char* usr, const char* phone, const char* mail, const char* password,
-                    const char* roleguid) = 0;
-    virtual int Edit(const char* usr, const char* phone, const char* mail, const char* password,
-                     const char* roleguid) = 0;
-    virtual int Delete(const char* usr) = 0;
-    virtual int Get(const char* usr) = 0;
-    virtual int Login(const char* usr, const char* password) = 0;
+    virtual int Add(const char *usr, const char *phone, const char *mail, const char *password,
+                    const char *roleguid) = 0;
+    virtual int Edit(const char *usr, const char *phone, const char *mail, const char *password,
+                     const char *roleguid) = 0;
+    virtual int Delete(const char *usr) = 0;
+    virtual int Get(const char *usr) = 0;
+    virtual int Login(const char *usr, const char *password) = 0;
     virtual int Logout() = 0;
 
 protected:
     ~IBizPelkoAccount() = default;
 };
 
-class IBizPelkoDevice {
+class IBizPelkoDevice
+{
 public:
-    virtual int Add(const char* name, const char* devnum, const char* usr, const char* pwd,
-                    const char* ip, int port, int chcount, int vender, int type) = 0;
+    virtual int Add(const char *name, const char *devnum, const char *usr, const char *pwd,
+                    const char *ip, int port, int chcount, int vender, int type) = 0;
     virtual int Reserved(int, int) = 0; // starts nothing, returns 0
-    virtual int Edit(const char* guid, const char* name, const char* usr, const char* pwd,
-                     const char* ip, int port) = 0;
-    virtual int Delete(const char* guid) = 0;
-    virtual int Get(const char* guid) = 0;
-    virtual int ChannelGet(const char* devguid) = 0;
+    virtual int Edit(const char *guid, const char *name, const char *usr, const char *pwd,
+                     const char *ip, int port) = 0;
+    virtual int Delete(const char *guid) = 0;
+    virtual int Get(const char *guid) = 0;
+    virtual int ChannelGet(const char *devguid) = 0;
 
 protected:
     ~IBizPelkoDevice() = default;
 };
 
-class IBizPelkoView {
+class IBizPelkoView
+{
 public:
-    virtual int Add(const char* name, int divide) = 0;
-    virtual int Edit(const char* guid, const char* name, int divide) = 0;
-    virtual int Delete(const char* guid) = 0;
-    virtual int Get(const char* guid) = 0;
-    virtual int ChannelAdd(const char* viewguid, const char* changuid, int position) = 0;
-    virtual int ChannelEdit(const char* viewguid, const char* changuid, int position) = 0;
-    virtual int ChannelDelete(const char* viewguid, const char* changuid) = 0;
-    virtual int ChannelGet(const char* viewguid) = 0;
+    virtual int Add(const char *name, int divide) = 0;
+    virtual int Edit(const char *guid, const char *name, int divide) = 0;
+    virtual int Delete(const char *guid) = 0;
+    virtual int Get(const char *guid) = 0;
+    virtual int ChannelAdd(const char *viewguid, const char *changuid, int position) = 0;
+    virtual int ChannelEdit(const char *viewguid, const char *changuid, int position) = 0;
+    virtual int ChannelDelete(const char *viewguid, const char *changuid) = 0;
+    virtual int ChannelGet(const char *viewguid) = 0;
 
 protected:
     ~IBizPelkoView() = default;
 };
 
-class IBizPelkoRegion {
+class IBizPelkoRegion
+{
 public:
-    virtual int Add(const char* name, const char* pguid, int level, const char* info) = 0;
-    virtual int Edit(const char* guid, const char* name, const char* info) = 0;
-    virtual int Delete(const char* guid) = 0;
-    virtual int Get(const char* guid) = 0;
-    virtual int ChannelAdd(const char* regguid, const char* changuid, const char* name) = 0;
-    virtual int ChannelEdit(const char* regguid, const char* changuid, const char* name) = 0;
-    virtual int ChannelDelete(const char* regguid, const char* changuid) = 0;
-    virtual int ChannelGet(const char* regguid) = 0;
+    virtual int Add(const char *name, const char *pguid, int level, const char *info) = 0;
+    virtual int Edit(const char *guid, const char *name, const char *info) = 0;
+    virtual int Delete(const char *guid) = 0;
+    virtual int Get(const char *guid) = 0;
+    virtual int ChannelAdd(const char *regguid, const char *changuid, const char *name) = 0;
+    virtual int ChannelEdit(const char *regguid, const char *changuid, const char *name) = 0;
+    virtual int ChannelDelete(const char *regguid, const char *changuid) = 0;
+    virtual int ChannelGet(const char *regguid) = 0;
 
 protected:
     ~IBizPelkoRegion() = default;
 };
 
-class IBizPelkoRole {
+class IBizPelkoRole
+{
 public:
-    virtual int Add(const char* name, const char* info) = 0;
-    virtual int Edit(const char* guid, const char* name, const char* info) = 0;
-    virtual int Delete(const char* guid) = 0;
-    virtual int Get(const char* guid) = 0;
+    virtual int Add(const char *name, const char *info) = 0;
+    virtual int Edit(const char *guid, const char *name, const char *info) = 0;
+    virtual int Delete(const char *guid) = 0;
+    virtual int Get(const char *guid) = 0;
 
 protected:
     ~IBizPelkoRole() = default;
 };
 
-class IBizPelkoServer {
+class IBizPelkoServer
+{
 public:
-    virtual int Add(const char* name, const char* usr, const char* pwd, const char* ip, int port,
+    virtual int Add(const char *name, const char *usr, const char *pwd, const char *ip, int port,
                     int type) = 0;
-    virtual int Edit(const char* guid, const char* name, const char* usr, const char* pwd,
-                     const char* ip, int port) = 0;
-    virtual int Delete(const char* guid) = 0;
-    virtual int Get(const char* guid) = 0;
+    virtual int Edit(const char *guid, const char *name, const char *usr, const char *pwd,
+                     const char *ip, int port) = 0;
+    virtual int Delete(const char *guid) = 0;
+    virtual int Get(const char *guid) = 0;
 
 protected:
     ~IBizPelkoServer() = default;
 };
 
-class IBizPelkoVideoRegion {
+class IBizPelkoVideoRegion
+{
 public:
-    virtual int Add(const char* roleguid, const char* regguid) = 0;
-    virtual int Delete(const char* roleguid, const char* regguid) = 0;
-    virtual int Get(const char* roleguid) = 0;
+    virtual int Add(const char *roleguid, const char *regguid) = 0;
+    virtual int Delete(const char *roleguid, const char *regguid) = 0;
+    virtual int Get(const char *roleguid) = 0;
 
 protected:
     ~IBizPelkoVideoRegion() = default;
 };
 
-class IBizPelkoAlarmRegion {
+class IBizPelkoAlarmRegion
+{
 public:
-    virtual int Add(const char* roleguid, const char* regguid) = 0;
-    virtual int Delete(const char* roleguid, const char* regguid) = 0;
-    virtual int Get(const char* roleguid) = 0;
+    virtual int Add(const char *roleguid, const char *regguid) = 0;
+    virtual int Delete(const char *roleguid, const char *regguid) = 0;
+    virtual int Get(const char *roleguid) = 0;
 
 protected:
     ~IBizPelkoAlarmRegion() = default;
 };
 
-class IBizPelkoRolePermission {
+class IBizPelkoRolePermission
+{
 public:
-    virtual int Add(const char* roleguid, const char* type, const char* value) = 0;
-    virtual int Delete(const char* guid) = 0;
-    virtual int Get(const char* roleguid) = 0;
+    virtual int Add(const char *roleguid, const char *type, const char *value) = 0;
+    virtual int Delete(const char *guid) = 0;
+    virtual int Get(const char *roleguid) = 0;
 
 protected:
     ~IBizPelkoRolePermission() = default;
@@ -243,12 +263,13 @@ protected:
 
 // Result sinks, implemented by the caller. The library never deletes a sink; it
 // must stay alive while requests can still be answered. A sink returns at once.
-class IBizPelkoAccountEvent {
+class IBizPelkoAccountEvent
+{
 public:
     virtual int OnAccountAdd(int sid, int result) = 0;
     virtual int OnAccountEdit(int sid, int result) = 0;
     virtual int OnAccountDelete(int sid, int result) = 0;
-    virtual int OnAccountGet(int sid, int result, tabACCOUNT* records, int count) = 0;
+    virtual int OnAccountGet(int sid, int result, tabACCOUNT *records, int count) = 0;
     virtual int OnAccountLogin(int sid, int result) = 0;
     virtual int OnAccountLogout(int sid, int result) = 0;
 
@@ -256,96 +277,104 @@ protected:
     ~IBizPelkoAccountEvent() = default;
 };
 
-class IBizPelkoDeviceEvent {
+class IBizPelkoDeviceEvent
+{
 public:
-    virtual int OnDeviceAdd(int sid, int result, tabDEVICEINFO* record) = 0;
+    virtual int OnDeviceAdd(int sid, int result, tabDEVICEINFO *record) = 0;
     virtual int OnDeviceEdit(int sid, int result) = 0;
     virtual int OnDeviceDelete(int sid, int result) = 0;
-    virtual int OnDeviceGet(int sid, int result, tabDEVICEINFO* records, int count) = 0;
-    virtual int OnDeviceChannelGet(int sid, int result, tabCHANNELINFO* records, int count) = 0;
+    virtual int OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count) = 0;
+    virtual int OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, int count) = 0;
 
 protected:
     ~IBizPelkoDeviceEvent() = default;
 };
 
-class IBizPelkoViewEvent {
+class IBizPelkoViewEvent
+{
 public:
-    virtual int OnViewAdd(int sid, int result, tabVIEWINFO* record) = 0;
+    virtual int OnViewAdd(int sid, int result, tabVIEWINFO *record) = 0;
     virtual int OnViewEdit(int sid, int result) = 0;
     virtual int OnViewDelete(int sid, int result) = 0;
-    virtual int OnViewGet(int sid, int result, tabVIEWINFO* records, int count) = 0;
-    virtual int OnViewChannelAdd(int sid, int result, tabVIEWCHANNELINFO* record) = 0;
+    virtual int OnViewGet(int sid, int result, tabVIEWINFO *records, int count) = 0;
+    virtual int OnViewChannelAdd(int sid, int result, tabVIEWCHANNELINFO *record) = 0;
     virtual int OnViewChannelEdit(int sid, int result) = 0;
     virtual int OnViewChannelDelete(int sid, int result) = 0;
-    virtual int OnViewChannelGet(int sid, int result, tabVIEWCHANNELINFO* records, int count) = 0;
+    virtual int OnViewChannelGet(int sid, int result, tabVIEWCHANNELINFO *records, int count) = 0;
 
 protected:
     ~IBizPelkoViewEvent() = default;
 };
 
-class IBizPelkoRegionEvent {
+class IBizPelkoRegionEvent
+{
 public:
-    virtual int OnRegionAdd(int sid, int result, tabREGIONINFO* record) = 0;
+    virtual int OnRegionAdd(int sid, int result, tabREGIONINFO *record) = 0;
     virtual int OnRegionEdit(int sid, int result) = 0;
     virtual int OnRegionDelete(int sid, int result) = 0;
-    virtual int OnRegionGet(int sid, int result, tabREGIONINFO* records, int count) = 0;
-    virtual int OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO* record) = 0;
+    virtual int OnRegionGet(int sid, int result, tabREGIONINFO *records, int count) = 0;
+    virtual int OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *record) = 0;
     virtual int OnRegionChannelEdit(int sid, int result) = 0;
     virtual int OnRegionChannelDelete(int sid, int result) = 0;
-    virtual int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO* records,
+    virtual int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records,
                                    int count) = 0;
 
 protected:
     ~IBizPelkoRegionEvent() = default;
 };
 
-class IBizPelkoRoleEvent {
+class IBizPelkoRoleEvent
+{
 public:
-    virtual int OnRoleAdd(int sid, int result, tabROLEINFO* record) = 0;
+    virtual int OnRoleAdd(int sid, int result, tabROLEINFO *record) = 0;
     virtual int OnRoleEdit(int sid, int result) = 0;
     virtual int OnRoleDelete(int sid, int result) = 0;
-    virtual int OnRoleGet(int sid, int result, tabROLEINFO* records, int count) = 0;
+    virtual int OnRoleGet(int sid, int result, tabROLEINFO *records, int count) = 0;
 
 protected:
     ~IBizPelkoRoleEvent() = default;
 };
 
-class IBizPelkoVideoRegionEvent {
+class IBizPelkoVideoRegionEvent
+{
 public:
-    virtual int OnVideoRegionAdd(int sid, int result, tabVIDEOREGIONINFO* record) = 0;
+    virtual int OnVideoRegionAdd(int sid, int result, tabVIDEOREGIONINFO *record) = 0;
     virtual int OnVideoRegionDelete(int sid, int result) = 0;
-    virtual int OnVideoRegionGet(int sid, int result, tabVIDEOREGIONINFO* records, int count) = 0;
+    virtual int OnVideoRegionGet(int sid, int result, tabVIDEOREGIONINFO *records, int count) = 0;
 
 protected:
     ~IBizPelkoVideoRegionEvent() = default;
 };
 
-class IBizPelkoAlarmRegionEvent {
+class IBizPelkoAlarmRegionEvent
+{
 public:
-    virtual int OnAlarmRegionAdd(int sid, int result, tabVIDEOREGIONINFO* record) = 0;
+    virtual int OnAlarmRegionAdd(int sid, int result, tabVIDEOREGIONINFO *record) = 0;
     virtual int OnAlarmRegionDelete(int sid, int result) = 0;
-    virtual int OnAlarmRegionGet(int sid, int result, tabVIDEOREGIONINFO* records, int count) = 0;
+    virtual int OnAlarmRegionGet(int sid, int result, tabVIDEOREGIONINFO *records, int count) = 0;
 
 protected:
     ~IBizPelkoAlarmRegionEvent() = default;
 };
 
-class IBizPelkoServerEvent {
+class IBizPelkoServerEvent
+{
 public:
-    virtual int OnServerAdd(int sid, int result, tabSERVERINFO* record) = 0;
+    virtual int OnServerAdd(int sid, int result, tabSERVERINFO *record) = 0;
     virtual int OnServerEdit(int sid, int result) = 0;
     virtual int OnServerDelete(int sid, int result) = 0;
-    virtual int OnServerGet(int sid, int result, tabSERVERINFO* records, int count) = 0;
+    virtual int OnServerGet(int sid, int result, tabSERVERINFO *records, int count) = 0;
 
 protected:
     ~IBizPelkoServerEvent() = default;
 };
 
-class IBizPelkoRolePermissionEvent {
+class IBizPelkoRolePermissionEvent
+{
 public:
-    virtual int OnRolePermissionAdd(int sid, int result, tabROLEPERMISSIONINFO* record) = 0;
+    virtual int OnRolePermissionAdd(int sid, int result, tabROLEPERMISSIONINFO *record) = 0;
     virtual int OnRolePermissionDelete(int sid, int result) = 0;
-    virtual int OnRolePermissionGet(int sid, int result, tabROLEPERMISSIONINFO* records,
+    virtual int OnRolePermissionGet(int sid, int result, tabROLEPERMISSIONINFO *records,
                                     int count) = 0;
 
 protected:
@@ -354,26 +383,27 @@ protected:
 
 // The root. Get* always returns the same entity object; Set*Event stores the sink
 // (null: outcomes of that kind are dropped) and returns 0.
-class IBizPelko {
+class IBizPelko
+{
 public:
-    virtual IBizPelkoAccount* GetAccount() = 0;
-    virtual int SetAccountEvent(IBizPelkoAccountEvent* sink) = 0;
-    virtual IBizPelkoDevice* GetDevice() = 0;
-    virtual int SetDeviceEvent(IBizPelkoDeviceEvent* sink) = 0;
-    virtual IBizPelkoView* GetView() = 0;
-    virtual int SetViewEvent(IBizPelkoViewEvent* sink) = 0;
-    virtual IBizPelkoRegion* GetRegion() = 0;
-    virtual int SetRegionEvent(IBizPelkoRegionEvent* sink) = 0;
-    virtual IBizPelkoRole* GetRole() = 0;
-    virtual int SetRoleEvent(IBizPelkoRoleEvent* sink) = 0;
-    virtual IBizPelkoVideoRegion* GetVideoRegion() = 0;
-    virtual int SetVideoRegionEvent(IBizPelkoVideoRegionEvent* sink) = 0;
-    virtual IBizPelkoAlarmRegion* GetAlarmRegion() = 0;
-    virtual int SetAlarmRegionEvent(IBizPelkoAlarmRegionEvent* sink) = 0;
-    virtual IBizPelkoRolePermission* GetRolePermission() = 0;
-    virtual int SetRolePermissionEvent(IBizPelkoRolePermissionEvent* sink) = 0;
-    virtual IBizPelkoServer* GetServer() = 0;
-    virtual int SetServerEvent(IBizPelkoServerEvent* sink) = 0;
+    virtual IBizPelkoAccount *GetAccount() = 0;
+    virtual int SetAccountEvent(IBizPelkoAccountEvent *sink) = 0;
+    virtual IBizPelkoDevice *GetDevice() = 0;
+    virtual int SetDeviceEvent(IBizPelkoDeviceEvent *sink) = 0;
+    virtual IBizPelkoView *GetView() = 0;
+    virtual int SetViewEvent(IBizPelkoViewEvent *sink) = 0;
+    virtual IBizPelkoRegion *GetRegion() = 0;
+    virtual int SetRegionEvent(IBizPelkoRegionEvent *sink) = 0;
+    virtual IBizPelkoRole *GetRole() = 0;
+    virtual int SetRoleEvent(IBizPelkoRoleEvent *sink) = 0;
+    virtual IBizPelkoVideoRegion *GetVideoRegion() = 0;
+    virtual int SetVideoRegionEvent(IBizPelkoVideoRegionEvent *sink) = 0;
+    virtual IBizPelkoAlarmRegion *GetAlarmRegion() = 0;
+    virtual int SetAlarmRegionEvent(IBizPelkoAlarmRegionEvent *sink) = 0;
+    virtual IBizPelkoRolePermission *GetRolePermission() = 0;
+    virtual int SetRolePermissionEvent(IBizPelkoRolePermissionEvent *sink) = 0;
+    virtual IBizPelkoServer *GetServer() = 0;
+    virtual int SetServerEvent(IBizPelkoServerEvent *sink) = 0;
 
 protected:
     ~IBizPelko() = default;
@@ -382,14 +412,15 @@ protected:
 // The local store's exception: an error code (an SQLite result code, or 1000 for
 // the access layer's own errors) and a message "NAME[code]: text". Only
 // CreatePelko and DestroyPelko let it out of the library.
-class BIZPELKO_CLIENT_API CppSQLite3Exception : public std::exception {
+class BIZPELKO_CLIENT_API CppSQLite3Exception : public std::exception
+{
 public:
-    CppSQLite3Exception(int code, const std::string& text);
+    CppSQLite3Exception(int code, const std::string &text);
     ~CppSQLite3Exception() override;
 
     int errorCode() const { return m_code; }
-    const char* errorMessage() const { return m_message.c_str(); }
-    const char* what() const noexcept override { return m_message.c_str(); }
+    const char *errorMessage() const { return m_message.c_str(); }
+    const char *what() const noexcept override { return m_message.c_str(); }
 
 private:
     int m_code;
@@ -401,10 +432,10 @@ extern "C" {
 // at ip:port (null on failure); false: ip and port are not used. In both modes the
 // local store "BIZPELKO.db" beside the library is opened; a store that cannot be
 // opened throws CppSQLite3Exception.
-BIZPELKO_CLIENT_API IBizPelko* CreatePelko(const char* ip, int port, bool network);
+BIZPELKO_CLIENT_API IBizPelko *CreatePelko(const char *ip, int port, bool network);
 
 // Ends the root: stops the workers (queued operations are dropped without a sink
 // call), closes the store, ends the server connection in network mode. -1 for a
 // null root. A store that cannot be closed throws CppSQLite3Exception.
-BIZPELKO_CLIENT_API int DestroyPelko(IBizPelko* root);
+BIZPELKO_CLIENT_API int DestroyPelko(IBizPelko *root);
 }

@@ -6,4 +6,4 @@
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 
-extern "C" BIZPELKO_CLIENT_API void BizPelkoTestOnly_SetStoreFolder(const char* folder);
+extern "C" BIZPELKO_CLIENT_API void BizPelkoTestOnly_SetStoreFolder(const char *folder);

@@ -80,16 +80,15 @@ struct ControlPanel::Form
         };
 
         column->addSpacing(11);
-        ocLabel = title("_ocLabel", QT_TRANSLATE_NOOP("MODULEHost::ControlPanel",
-                                                      "   Operation and Control"));
+        ocLabel = title("_ocLabel",
+                        QT_TRANSLATE_NOOP("MODULEHost::ControlPanel", "   Operation and Control"));
         column->addWidget(ocLabel);
         column->addSpacing(11);
         videoView = tile("_videoView");
         videoPlayback = tile("_videoPlayback");
         digitalRect = tile("_digitalRect");
         emapPreview = tile("_emapPreview");
-        row("horizontalLayout", {videoView, videoPlayback, digitalRect, emapPreview})
-            ->addStretch();
+        row("horizontalLayout", {videoView, videoPlayback, digitalRect, emapPreview})->addStretch();
         column->addSpacing(8);
         eventView = tile("_eventView");
         QHBoxLayout *second = row("horizontalLayout_2", {eventView});
@@ -119,9 +118,7 @@ struct ControlPanel::Form
     }
 };
 
-ControlPanel::ControlPanel(QWidget *parent)
-    : IToolView(parent)
-    , m_ui(new Form)
+ControlPanel::ControlPanel(QWidget *parent) : IToolView(parent), m_ui(new Form)
 {
     m_ui->setupUi(this);
     initAttribute();
@@ -145,8 +142,8 @@ QString ControlPanel::descriptionName() const
 
 QString ControlPanel::icon() const
 {
-    return PARSERCFG::SystemConfig::instance()->stylePath()
-        + QStringLiteral("images/icon_tab_control_panel.png");
+    return PARSERCFG::SystemConfig::instance()->stylePath() +
+           QStringLiteral("images/icon_tab_control_panel.png");
 }
 
 TABFLAG ControlPanel::tabFlag() const
@@ -168,22 +165,29 @@ void ControlPanel::initAttribute()
     };
     const Tile tiles[] = {
         {m_ui->videoView, QT_TRANSLATE_NOOP("QObject", "Main View"), 1,
-         QT_TRANSLATE_NOOP("QObject", "Viewing live video,controlling PTZ functionality and setting image parameters.")},
+         QT_TRANSLATE_NOOP(
+             "QObject",
+             "Viewing live video,controlling PTZ functionality and setting image parameters.")},
         {m_ui->videoPlayback, QT_TRANSLATE_NOOP("QObject", "Video Playback"), 2,
-         QT_TRANSLATE_NOOP("QObject", "Searching the record files and play back,including Server,Device and Local video")},
+         QT_TRANSLATE_NOOP(
+             "QObject",
+             "Searching the record files and play back,including Server,Device and Local video")},
         {m_ui->digitalRect, QT_TRANSLATE_NOOP("QObject", "Digital Matrix"), 5,
          QT_TRANSLATE_NOOP("QObject", "Config Screen Matrix,group show etc...")},
         {m_ui->emapPreview, QT_TRANSLATE_NOOP("QObject", "Electronic Map Preview"), 3,
          QT_TRANSLATE_NOOP("QObject", "electronic map preview,alarm and map correlation")},
         {m_ui->eventView, QT_TRANSLATE_NOOP("QObject", "Alarm Check"), 6,
          QT_TRANSLATE_NOOP("QObject", "Latest alarm check,history alarm search etc...")},
-        {m_ui->pointConfig, QT_TRANSLATE_NOOP("QObject", "Point Settings"), 7, QT_TRANSLATE_NOOP("QObject", "Config the device")},
+        {m_ui->pointConfig, QT_TRANSLATE_NOOP("QObject", "Point Settings"), 7,
+         QT_TRANSLATE_NOOP("QObject", "Config the device")},
         {m_ui->accountMngr, QT_TRANSLATE_NOOP("QObject", "Account Settings"), 8,
          QT_TRANSLATE_NOOP("QObject", "Adding,deleting users and assigning the permissions.")},
         {m_ui->serverSetup, QT_TRANSLATE_NOOP("QObject", "Storage Config"), 9,
          QT_TRANSLATE_NOOP("QObject", "Configuration of Storage,store the information to servers")},
         {m_ui->alarmConfig, QT_TRANSLATE_NOOP("QObject", "Alarm Config"), 10,
-         QT_TRANSLATE_NOOP("QObject", "Configuration of alarm,abnormal parameters and linkage actions of the servers.")},
+         QT_TRANSLATE_NOOP(
+             "QObject",
+             "Configuration of alarm,abnormal parameters and linkage actions of the servers.")},
         {m_ui->emapSet, QT_TRANSLATE_NOOP("QObject", "Electronic Map Set"), 12,
          QT_TRANSLATE_NOOP("QObject", "electronic map set, area and channel location")},
     };

@@ -51,7 +51,8 @@ enum OPERATORTYPE {
     REGION_CHANNEL_GET = 29,
 };
 
-struct PELKODATACENTER_EXPORT AccountInfo {
+struct PELKODATACENTER_EXPORT AccountInfo
+{
     QString user;
     QString password;
     QString phone;
@@ -60,14 +61,16 @@ struct PELKODATACENTER_EXPORT AccountInfo {
     bool operator==(const AccountInfo &other) const { return user == other.user; }
 };
 
-struct PELKODATACENTER_EXPORT RoleInfo {
+struct PELKODATACENTER_EXPORT RoleInfo
+{
     QString guid;
     QString name;
     QString info;
     bool operator==(const RoleInfo &other) const { return guid == other.guid; }
 };
 
-struct PELKODATACENTER_EXPORT RolePermissionInfo {
+struct PELKODATACENTER_EXPORT RolePermissionInfo
+{
     QString guid;
     QString roleGuid;
     QString type;
@@ -78,7 +81,8 @@ struct PELKODATACENTER_EXPORT RolePermissionInfo {
     }
 };
 
-struct PELKODATACENTER_EXPORT RoleRegionInfo {
+struct PELKODATACENTER_EXPORT RoleRegionInfo
+{
     QString roleGuid;
     QString regionGuid;
     bool operator==(const RoleRegionInfo &other) const
@@ -87,7 +91,8 @@ struct PELKODATACENTER_EXPORT RoleRegionInfo {
     }
 };
 
-struct PELKODATACENTER_EXPORT RegionAlarmInfo {
+struct PELKODATACENTER_EXPORT RegionAlarmInfo
+{
     QString roleGuid;
     QString regionGuid;
     bool operator==(const RegionAlarmInfo &other) const
@@ -96,7 +101,8 @@ struct PELKODATACENTER_EXPORT RegionAlarmInfo {
     }
 };
 
-struct PELKODATACENTER_EXPORT UserViewInfo {
+struct PELKODATACENTER_EXPORT UserViewInfo
+{
     QString roleGuid;
     QString viewGuid;
     bool operator==(const UserViewInfo &other) const
@@ -106,7 +112,8 @@ struct PELKODATACENTER_EXPORT UserViewInfo {
 };
 
 // Integer fields start at 0 so that a not-found record is fully defined.
-struct PELKODATACENTER_EXPORT UDeviceInfo {
+struct PELKODATACENTER_EXPORT UDeviceInfo
+{
     QString guid;
     QString name;
     QString devNo;
@@ -122,7 +129,8 @@ struct PELKODATACENTER_EXPORT UDeviceInfo {
     bool operator==(const UDeviceInfo &other) const { return guid == other.guid; }
 };
 
-struct PELKODATACENTER_EXPORT DeviceChancelInfo {
+struct PELKODATACENTER_EXPORT DeviceChancelInfo
+{
     QString channelGuid;
     QString channelName;
     QString deviceGuid;
@@ -133,14 +141,16 @@ struct PELKODATACENTER_EXPORT DeviceChancelInfo {
     }
 };
 
-struct PELKODATACENTER_EXPORT UViewInfo {
+struct PELKODATACENTER_EXPORT UViewInfo
+{
     QString guid;
     QString name;
     int divide = 0;
     bool operator==(const UViewInfo &other) const { return guid == other.guid; }
 };
 
-struct PELKODATACENTER_EXPORT UViewChannelInfo {
+struct PELKODATACENTER_EXPORT UViewChannelInfo
+{
     QString viewGuid;
     DeviceChancelInfo channel;
     int position = 0;
@@ -150,7 +160,8 @@ struct PELKODATACENTER_EXPORT UViewChannelInfo {
     }
 };
 
-struct PELKODATACENTER_EXPORT RegionInfo {
+struct PELKODATACENTER_EXPORT RegionInfo
+{
     QString guid;
     QString parentGuid;
     QString name;
@@ -159,17 +170,18 @@ struct PELKODATACENTER_EXPORT RegionInfo {
     bool operator==(const RegionInfo &other) const { return guid == other.guid; }
 };
 
-struct PELKODATACENTER_EXPORT RegionChannelInfo {
+struct PELKODATACENTER_EXPORT RegionChannelInfo
+{
     QString regionGuid;
     DeviceChancelInfo channel;
     bool operator==(const RegionChannelInfo &other) const
     {
-        return regionGuid == other.regionGuid
-            && channel.channelGuid == other.channel.channelGuid;
+        return regionGuid == other.regionGuid && channel.channelGuid == other.channel.channelGuid;
     }
 };
 
-struct PELKODATACENTER_EXPORT UServerInfo {
+struct PELKODATACENTER_EXPORT UServerInfo
+{
     QString guid;
     QString name;
     QString ip;
@@ -181,7 +193,8 @@ struct PELKODATACENTER_EXPORT UServerInfo {
 };
 
 // What a player needs to open one channel; never cached, so no equality.
-struct PELKODATACENTER_EXPORT AllPlayViewInfo {
+struct PELKODATACENTER_EXPORT AllPlayViewInfo
+{
     QString viewGuid;
     DeviceChancelInfo channel;
     int position = 0;

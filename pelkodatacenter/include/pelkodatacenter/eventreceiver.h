@@ -14,7 +14,8 @@ namespace DATACore {
 
 // Records of area and view operations that a listener may keep with the
 // receiver; the receiver itself only stores and matches them.
-struct PELKODATACENTER_EXPORT RegionInfoOPeratorRecord {
+struct PELKODATACENTER_EXPORT RegionInfoOPeratorRecord
+{
     RegionInfoOPeratorRecord();
     OPERATORTYPE operatorType = OPERATOR_NONE;
     int sid = -1;
@@ -28,7 +29,8 @@ struct PELKODATACENTER_EXPORT RegionInfoOPeratorRecord {
     QDateTime updateTime;
 };
 
-struct PELKODATACENTER_EXPORT ViewInfoOPeratorRecord {
+struct PELKODATACENTER_EXPORT ViewInfoOPeratorRecord
+{
     ViewInfoOPeratorRecord();
     OPERATORTYPE operatorType = OPERATOR_NONE;
     int sid = -1;
@@ -76,9 +78,15 @@ public:
     void setCurrent_guid(const QString &guid) { m_currentGuid = guid; }
 
     QList<RegionInfoOPeratorRecord> list_region_operator_record() const { return m_regionRecords; }
-    void setList_region_operator_record(const QList<RegionInfoOPeratorRecord> &list) { m_regionRecords = list; }
+    void setList_region_operator_record(const QList<RegionInfoOPeratorRecord> &list)
+    {
+        m_regionRecords = list;
+    }
     QList<ViewInfoOPeratorRecord> list_view_operator_record() const { return m_viewRecords; }
-    void setList_view_operator_record(const QList<ViewInfoOPeratorRecord> &list) { m_viewRecords = list; }
+    void setList_view_operator_record(const QList<ViewInfoOPeratorRecord> &list)
+    {
+        m_viewRecords = list;
+    }
     // Replaces the stored record of the same operation type and sid, or appends.
     void addOneRegionOperatorRecord(const RegionInfoOPeratorRecord &record);
     void addOneViewOperatorRecord(const ViewInfoOPeratorRecord &record);

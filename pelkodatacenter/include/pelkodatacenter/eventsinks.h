@@ -72,8 +72,7 @@ public:
     int OnRegionChannelAdd(int sid, int result, tabREGIONCHANNELINFO *record) override;
     int OnRegionChannelEdit(int sid, int result) override;
     int OnRegionChannelDelete(int sid, int result) override;
-    int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records,
-                           int count) override;
+    int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count) override;
 };
 
 class PELKODATACENTER_EXPORT IRoleEvent : public IBizPelkoRoleEvent, public SinkBase

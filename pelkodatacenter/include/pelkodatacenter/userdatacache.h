@@ -47,16 +47,25 @@ public:
 
     void setList_account_Info(const QList<AccountInfo> &list) { m_accounts = list; }
     void setList_device_info(const QList<UDeviceInfo> &list) { m_devices = list; }
-    void setList_device_channel_info(const QList<DeviceChancelInfo> &list) { m_deviceChannels = list; }
+    void setList_device_channel_info(const QList<DeviceChancelInfo> &list)
+    {
+        m_deviceChannels = list;
+    }
     void setList_view_info(const QList<UViewInfo> &list) { m_views = list; }
     void setViewChannelInfo(const QList<UViewChannelInfo> &list) { m_viewChannels = list; }
     void setList_region_info(const QList<RegionInfo> &list) { m_regions = list; }
-    void setList_region_channel_info(const QList<RegionChannelInfo> &list) { m_regionChannels = list; }
+    void setList_region_channel_info(const QList<RegionChannelInfo> &list)
+    {
+        m_regionChannels = list;
+    }
     void setList_role_info(const QList<RoleInfo> &list) { m_roles = list; }
     void setList_role_region_info(const QList<RoleRegionInfo> &list) { m_roleRegions = list; }
     void setList_role_alarm_info(const QList<RegionAlarmInfo> &list) { m_regionAlarms = list; }
     void setList_server_info(const QList<UServerInfo> &list) { m_servers = list; }
-    void setList_role_permission_info(const QList<RolePermissionInfo> &list) { m_rolePermissions = list; }
+    void setList_role_permission_info(const QList<RolePermissionInfo> &list)
+    {
+        m_rolePermissions = list;
+    }
     void setListUserView(const QList<UserViewInfo> &list) { m_userViews = list; }
 
     void updateInfoNode(AccountInfo &info, int code);
@@ -94,8 +103,7 @@ public:
 
 private:
     friend struct CacheKinds;
-    template<typename T>
-    void update(const T &record, int code);
+    template <typename T> void update(const T &record, int code);
 
     QList<AccountInfo> m_accounts;
     QList<UDeviceInfo> m_devices;

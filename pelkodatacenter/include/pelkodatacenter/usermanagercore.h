@@ -214,8 +214,7 @@ Q_SIGNALS:
 protected:
     // Blocks until the answer of this request (sid and event type) or the
     // time-out; true when the answer came in time.
-    bool waitForResult(int sid, int eventType, const QString &fetchKey,
-                       CallBackPayload *answer);
+    bool waitForResult(int sid, int eventType, const QString &fetchKey, CallBackPayload *answer);
 
 private:
     bool CreatePelkoInstance(const QString &ip, short port, bool network);
@@ -227,8 +226,7 @@ private:
     bool runWrite(int sid, int eventType, CallBackPayload *answer = nullptr);
     // The request wait of a fetch: ok (also returned) tells whether the
     // answer came in time and reported success.
-    bool runFetch(int sid, int eventType, const QString &key, bool &ok,
-                  CallBackPayload *answer);
+    bool runFetch(int sid, int eventType, const QString &key, bool &ok, CallBackPayload *answer);
 
     IBizPelko *m_root = nullptr;
     IBizPelkoAccount *m_account = nullptr;

@@ -122,8 +122,7 @@ ConnType connectAnswer(const std::string &ip, int port)
 
 // What every interface object shares with the callbacks it queued: the
 // registered callbacks, and whether the object was released since.
-template <typename Callbacks>
-struct Registration
+template <typename Callbacks> struct Registration
 {
     std::mutex lock;
     Callbacks callbacks;
@@ -234,7 +233,10 @@ public:
     int getGroupRes(int) override { return command("getGroupRes"); }
     int groupPollingCtrl(int, PollingState) override { return command("groupPollingCtrl"); }
     int clearRes(int) override { return command("clearRes"); }
-    int setMontorVideoFullScreen(int, POINT) override { return command("setMontorVideoFullScreen"); }
+    int setMontorVideoFullScreen(int, POINT) override
+    {
+        return command("setMontorVideoFullScreen");
+    }
     int setMonitorRect(int, RECT) override { return command("setMonitorRect"); }
     int swapMonitorVideo(int, int) override { return command("swapMonitorVideo"); }
 
@@ -344,8 +346,8 @@ class BaseMatrixConfig final : public IBaseMatrixConfig
 public:
     int connectServer(int, const char *, const char *, const char *ip, int port) override
     {
-        record(std::string("base matrix connectServer ") + (ip ? ip : "") + ":"
-               + std::to_string(port));
+        record(std::string("base matrix connectServer ") + (ip ? ip : "") + ":" +
+               std::to_string(port));
         return connectAnswer(ip ? ip : "", port) == CONN_OK ? 0 : -1;
     }
     int login() override { return 0; }
@@ -450,8 +452,7 @@ public:
 
 // Marks an object released; a callback already running for it has returned
 // when this returns (unless called from a callback).
-template <typename Config>
-void release(Config *config)
+template <typename Config> void release(Config *config)
 {
     if (!config)
         return;

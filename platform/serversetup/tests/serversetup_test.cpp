@@ -26,9 +26,8 @@ protected:
 
 TEST_F(ServerSetupSimTest, ConnectAnswersFollowTheRuleOnTheLibraryThread)
 {
-    ServerSetupSim::setConnectRule([](const std::string &ip, int) {
-        return ip == "10.1.1.1" ? CONN_OK : CONN_TIMEOUT;
-    });
+    ServerSetupSim::setConnectRule(
+        [](const std::string &ip, int) { return ip == "10.1.1.1" ? CONN_OK : CONN_TIMEOUT; });
     IMatrixConfig *matrix = GetMatrixConfig();
     Seen seen;
     matrix->RegisterCallback(
@@ -59,14 +58,15 @@ TEST_F(ServerSetupSimTest, LayoutCallbackCarriesEveryMirror)
     ServerSetupSim::setMatrixLayout(layout);
     IMatrixConfig *matrix = GetMatrixConfig();
     Seen seen;
-    matrix->RegisterCallback(&seen, nullptr, nullptr,
-                             [](void *user, _MIRRORLAYOUT *l) {
-                                 auto *s = static_cast<Seen *>(user);
-                                 s->mirrorCounts.push_back(l->nMirrorCount);
-                                 for (int i = 0; i < l->nMirrorCount; ++i)
-                                     s->mirrorValues.push_back(l->mirrors[i].values[0]);
-                             },
-                             nullptr, nullptr);
+    matrix->RegisterCallback(
+        &seen, nullptr, nullptr,
+        [](void *user, _MIRRORLAYOUT *l) {
+            auto *s = static_cast<Seen *>(user);
+            s->mirrorCounts.push_back(l->nMirrorCount);
+            for (int i = 0; i < l->nMirrorCount; ++i)
+                s->mirrorValues.push_back(l->mirrors[i].values[0]);
+        },
+        nullptr, nullptr);
     matrix->getLayout();
     ServerSetupSim::waitIdle();
     EXPECT_EQ(seen.mirrorCounts, std::vector<int>{3});
