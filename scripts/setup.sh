@@ -12,7 +12,7 @@ packages=(
     libqt5svg5-dev qtmultimedia5-dev libqt5webkit5-dev libqt5sql5-sqlite
     libsqlite3-dev libcjson-dev libssl-dev qtkeychain-qt5-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth fonts-dejavu-core fonts-wqy-zenhei
 )
 missing=()
