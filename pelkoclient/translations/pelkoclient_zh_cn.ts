@@ -1,540 +1,1559 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
-  <context>
+<context>
+    <name>MODULEHost::AccountMngr</name>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Insufficient permissions,Please contact the system administrator!</source>
+        <translation>权限不足，请联系系统管理员！</translation>
+    </message>
+    <message>
+        <source>Next Step</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Account Page clicked NextStepButton</source>
+        <translation>账户页面点击了下一步按钮</translation>
+    </message>
+    <message>
+        <source>BizPelkoClientLib dll export success</source>
+        <translation>BizPelkoClientLib 动态库导出成功</translation>
+    </message>
+    <message>
+        <source>BizPelkoClientLib dll export fail</source>
+        <translation>BizPelkoClientLib 动态库导出失败</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::AddPatrolDialog</name>
+    <message>
+        <source>Patrol Settings</source>
+        <translation>巡航设置</translation>
+    </message>
+    <message>
+        <source>Preset：</source>
+        <translation>预置点：</translation>
+    </message>
+    <message>
+        <source>Stay Time(s)：</source>
+        <translation>停留时间(秒)：</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>调用</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::AddPointDlg</name>
+    <message>
+        <source>The device number of onvif device must start with letter &apos;N&apos;</source>
+        <translation>onvif 设备的设备编号必须以字母“N”开头</translation>
+    </message>
+    <message>
+        <source>Device number is wrong!</source>
+        <translation>设备编号错误！</translation>
+    </message>
+    <message>
+        <source>Channel Count can&apos;t be empty!</source>
+        <translation>通道数不能为空！</translation>
+    </message>
+    <message>
+        <source>Device already exists!</source>
+        <translation>设备已存在！</translation>
+    </message>
+    <message>
+        <source>Adding device...</source>
+        <translation>正在添加设备...</translation>
+    </message>
+    <message>
+        <source>Devices total count is beyond limit %1!</source>
+        <translation>设备总数超出上限 %1！</translation>
+    </message>
+    <message>
+        <source>Onvif count is beyond limit %1!</source>
+        <translation>Onvif 设备数量超出上限 %1！</translation>
+    </message>
+    <message>
+        <source>Add Devices</source>
+        <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>Add device fail!</source>
+        <translation>添加设备失败！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Get devices&apos; channel fail!</source>
+        <translation>获取设备通道失败！</translation>
+    </message>
+    <message>
+        <source>Add group fail!</source>
+        <translation>添加分组失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::AddPresetDlg</name>
+    <message>
+        <source>Add Preset</source>
+        <translation>添加预置点</translation>
+    </message>
+    <message>
+        <source>Preset Name:</source>
+        <translation>预置点名称：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Preset Name can&apos;t be empty!</source>
+        <translation>预置点名称不能为空！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::ChannelTableView</name>
+    <message>
+        <source>SeqNum</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>ChannelName</source>
+        <translation>通道名称</translation>
+    </message>
+    <message>
+        <source>VistrelID</source>
+        <translation>Vistrel 编号</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP 地址</translation>
+    </message>
+    <message>
+        <source>ChannelNumber</source>
+        <translation>通道号</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::ControlPanel</name>
     <message>
-      <source>   Operation and Control</source>
-      <translation>   操作与控制</translation>
+        <source>   Operation and Control</source>
+        <translation>   操作与控制</translation>
     </message>
     <message>
-      <source>   Configuration and Management</source>
-      <translation>   配置与管理</translation>
+        <source>   Configuration and Management</source>
+        <translation>   配置与管理</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
+    <name>MODULEHost::EditPointDlg</name>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>CARD</source>
+        <translation>CARD</translation>
+    </message>
+    <message>
+        <source>HARDCARD</source>
+        <translation>HARDCARD</translation>
+    </message>
+    <message>
+        <source>DVR</source>
+        <translation>DVR</translation>
+    </message>
+    <message>
+        <source>IPC</source>
+        <translation>IPC</translation>
+    </message>
+    <message>
+        <source>NVR</source>
+        <translation>NVR</translation>
+    </message>
+    <message>
+        <source>BNVR</source>
+        <translation>BNVR</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Editing device...</source>
+        <translation>正在编辑设备...</translation>
+    </message>
+    <message>
+        <source>Edit Devices</source>
+        <translation>编辑设备</translation>
+    </message>
+    <message>
+        <source>Edit device fail!</source>
+        <translation>编辑设备失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormAccountTabView</name>
+    <message>
+        <source>User Manager</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>User Role</source>
+        <translation>用户角色</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormAddUserRole</name>
+    <message>
+        <source>Add Role</source>
+        <translation>添加角色</translation>
+    </message>
+    <message>
+        <source>Role Name:</source>
+        <translation>角色名称：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Edit Role</source>
+        <translation>编辑角色</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+    <message>
+        <source>Role Name can&apos;t be empty!</source>
+        <translation>角色名称不能为空！</translation>
+    </message>
+    <message>
+        <source>Role Name has exist!</source>
+        <translation>角色名称已存在！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormListRadio</name>
+    <message>
+        <source>border:none;</source>
+        <translation>border:none;</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormUserManagerTabView</name>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please choose one Item!</source>
+        <translation>请选择一项！</translation>
+    </message>
+    <message>
+        <source>Do you want delete this account?</source>
+        <translation>确定要删除该账户吗？</translation>
+    </message>
+    <message>
+        <source>You can not delete this user!</source>
+        <translation>不能删除该用户！</translation>
+    </message>
+    <message>
+        <source>Delete account fail</source>
+        <translation>删除账户失败</translation>
+    </message>
+    <message>
+        <source>Adding account</source>
+        <translation>正在添加账户</translation>
+    </message>
+    <message>
+        <source>Add account fail</source>
+        <translation>添加账户失败</translation>
+    </message>
+    <message>
+        <source>Editing account</source>
+        <translation>正在编辑账户</translation>
+    </message>
+    <message>
+        <source>Edit account fail</source>
+        <translation>编辑账户失败</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormUserRoleControlPanel</name>
+    <message>
+        <source>Role Info</source>
+        <translation>角色信息</translation>
+    </message>
+    <message>
+        <source>add role</source>
+        <translation>添加角色</translation>
+    </message>
+    <message>
+        <source>delete role</source>
+        <translation>删除角色</translation>
+    </message>
+    <message>
+        <source>edit role</source>
+        <translation>编辑角色</translation>
+    </message>
+    <message>
+        <source>Adding role</source>
+        <translation>正在添加角色</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Add role fail!</source>
+        <translation>添加角色失败！</translation>
+    </message>
+    <message>
+        <source>You should choose one role!</source>
+        <translation>请选择一个角色！</translation>
+    </message>
+    <message>
+        <source>Editing role</source>
+        <translation>正在编辑角色</translation>
+    </message>
+    <message>
+        <source>Edit role fail!</source>
+        <translation>编辑角色失败！</translation>
+    </message>
+    <message>
+        <source>Delete the role, the account will not be able to log on</source>
+        <translation>删除该角色后，相关账户将无法登录</translation>
+    </message>
+    <message>
+        <source>Deleting role</source>
+        <translation>正在删除角色</translation>
+    </message>
+    <message>
+        <source>Delete role fail!</source>
+        <translation>删除角色失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormUserRoleTabView</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormUserRoleTreeWidget</name>
+    <message>
+        <source>    Server Configure</source>
+        <translation>    服务器配置</translation>
+    </message>
+    <message>
+        <source>    Point Configure</source>
+        <translation>    点位配置</translation>
+    </message>
+    <message>
+        <source>    Video</source>
+        <translation>    视频</translation>
+    </message>
+    <message>
+        <source>    Alarm Video</source>
+        <translation>    报警视频</translation>
+    </message>
+    <message>
+        <source>  storeServer</source>
+        <translation>  存储服务器</translation>
+    </message>
+    <message>
+        <source>  matrixServer</source>
+        <translation>  矩阵服务器</translation>
+    </message>
+    <message>
+        <source>  alarmServer</source>
+        <translation>  报警服务器</translation>
+    </message>
+    <message>
+        <source>  mapServer</source>
+        <translation>  地图服务器</translation>
+    </message>
+    <message>
+        <source>  pointConfig</source>
+        <translation>  点位配置</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Please choose one Role!</source>
+        <translation>请选择一个角色！</translation>
+    </message>
+    <message>
+        <source>Saving Role Info!</source>
+        <translation>正在保存角色信息！</translation>
+    </message>
+    <message>
+        <source>Save role info fail!</source>
+        <translation>保存角色信息失败！</translation>
+    </message>
+    <message>
+        <source>Roll info changed, Save it ?</source>
+        <translation>角色信息已更改，是否保存？</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::FormUserTableView</name>
+    <message>
+        <source>Order</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>CellPhoneNo</source>
+        <translation>手机号码</translation>
+    </message>
+    <message>
+        <source>Mail</source>
+        <translation>邮箱</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>角色</translation>
+    </message>
+    <message>
+        <source>manager</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::GroupSettingPage</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Group List</source>
+        <translation>分组列表</translation>
+    </message>
+    <message>
+        <source>Add Group</source>
+        <translation>添加分组</translation>
+    </message>
+    <message>
+        <source>Delete Group</source>
+        <translation>删除分组</translation>
+    </message>
+    <message>
+        <source>Edit Group</source>
+        <translation>编辑分组</translation>
+    </message>
+    <message>
+        <source>Group Channels</source>
+        <translation>分组通道</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>load...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Add group</source>
+        <translation>添加分组</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Delete group fail!</source>
+        <translation>删除分组失败！</translation>
+    </message>
+    <message>
+        <source>Edit group</source>
+        <translation>编辑分组</translation>
+    </message>
+    <message>
+        <source>Deleting...</source>
+        <translation>正在删除...</translation>
+    </message>
+    <message>
+        <source>Delete channel fail!</source>
+        <translation>删除通道失败！</translation>
+    </message>
+    <message>
+        <source>add...</source>
+        <translation>添加中...</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::PTZConfigTabWid</name>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>Patrol</source>
+        <translation>巡航</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::PTZPatrolWidget</name>
+    <message>
+        <source>Call Patrol</source>
+        <translation>调用巡航</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::PTZPresetWidget</name>
+    <message>
+        <source>Call Preset</source>
+        <translation>调用预置点</translation>
+    </message>
+    <message>
+        <source>Add Preset</source>
+        <translation>添加预置点</translation>
+    </message>
+    <message>
+        <source>Delete Preset</source>
+        <translation>删除预置点</translation>
+    </message>
+    <message>
+        <source>Not more than 255 preset points!</source>
+        <translation>预置点不能超过 255 个！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::PelkoptzBox</name>
+    <message>
+        <source>Apert</source>
+        <translation>光圈</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation>聚焦</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>变倍</translation>
+    </message>
+    <message>
+        <source>Assist</source>
+        <translation>辅助</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::PlayerViewTree</name>
+    <message>
+        <source>Default View</source>
+        <translation>默认视图</translation>
+    </message>
+    <message>
+        <source>New View</source>
+        <translation>新建视图</translation>
+    </message>
+    <message>
+        <source>Deleting view...</source>
+        <translation>正在删除视图...</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>正在搜索...</translation>
+    </message>
+    <message>
+        <source>Delete View</source>
+        <translation>删除视图</translation>
+    </message>
+    <message>
+        <source>The operation will delete the view,continue?</source>
+        <translation>此操作将删除该视图，是否继续？</translation>
+    </message>
+    <message>
+        <source>Delete view fail!</source>
+        <translation>删除视图失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::PointConfig</name>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Insufficient permissions,Please contact the system administrator!</source>
+        <translation>权限不足，请联系系统管理员！</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::ServerWatchCore</name>
+    <message>
+        <source>Store Server IP:%1 %2</source>
+        <translation>存储服务器 IP：%1 %2</translation>
+    </message>
+    <message>
+        <source>Matrix Server IP:%1 %2</source>
+        <translation>矩阵服务器 IP：%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::ShortCutViewTree</name>
+    <message>
+        <source>Custom View</source>
+        <translation>自定义视图</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::TreeNodeMenu</name>
+    <message>
+        <source>New View</source>
+        <translation>新建视图</translation>
+    </message>
+    <message>
+        <source>Delete View</source>
+        <translation>删除视图</translation>
+    </message>
+    <message>
+        <source>Edit View</source>
+        <translation>编辑视图</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::UserManager</name>
+    <message>
+        <source>user base info</source>
+        <translation>用户基本信息</translation>
+    </message>
+    <message>
+        <source>user role</source>
+        <translation>用户角色</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Cell-phone NO:</source>
+        <translation>手机号码：</translation>
+    </message>
+    <message>
+        <source> Mail:</source>
+        <translation> 邮箱：</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>_ . - 0-9 a-z A-Z</source>
+        <translation>_ . - 0-9 a-z A-Z</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>创建</translation>
+    </message>
+    <message>
+        <source>user name can not be empty!</source>
+        <translation>用户名不能为空！</translation>
+    </message>
+    <message>
+        <source>user name has exist!</source>
+        <translation>用户名已存在！</translation>
+    </message>
+    <message>
+        <source>password can not be empty!</source>
+        <translation>密码不能为空！</translation>
+    </message>
+    <message>
+        <source>please choose one Role!</source>
+        <translation>请选择一个角色！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::VideoPanel</name>
+    <message>
+        <source>Searching...</source>
+        <translation>正在搜索...</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::VideoView</name>
+    <message>
+        <source>View</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>摄像机</translation>
+    </message>
+    <message>
+        <source>PLZ Control</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>Save view as...</source>
+        <translation>视图另存为...</translation>
+    </message>
+    <message>
+        <source>Divide Window</source>
+        <translation>画面分割</translation>
+    </message>
+    <message>
+        <source>Record All</source>
+        <translation>全部录像</translation>
+    </message>
+    <message>
+        <source>Stop Record</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>Disconnect All</source>
+        <translation>全部断开</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>FullScreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>View Error!</source>
+        <translation>视图错误！</translation>
+    </message>
+    <message>
+        <source>Repeated channel does not exist,position:</source>
+        <translation>重复的通道不存在，位置：</translation>
+    </message>
+    <message>
+        <source>%1!</source>
+        <translation>%1！</translation>
+    </message>
+    <message>
+        <source>Save View</source>
+        <translation>保存视图</translation>
+    </message>
+    <message>
+        <source>Save Modification To Current View:</source>
+        <translation>是否将修改保存到当前视图：</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>？</translation>
+    </message>
+    <message>
+        <source>Save view...</source>
+        <translation>正在保存视图...</translation>
+    </message>
+    <message>
+        <source>Save view fail!</source>
+        <translation>保存视图失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::pointform</name>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Device Name：</source>
+        <translation>设备名称：</translation>
+    </message>
+    <message>
+        <source>VistrelID：</source>
+        <translation>Vistrel 编号：</translation>
+    </message>
+    <message>
+        <source>Device Type：</source>
+        <translation>设备类型：</translation>
+    </message>
+    <message>
+        <source>IP Address：</source>
+        <translation>IP 地址：</translation>
+    </message>
+    <message>
+        <source>Port：</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Account：</source>
+        <translation>账户：</translation>
+    </message>
+    <message>
+        <source>Password：</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>ChannelCount：</source>
+        <translation>通道数：</translation>
+    </message>
+    <message>
+        <source>Define Device Name As Group Name</source>
+        <translation>将设备名称作为分组名称</translation>
+    </message>
+    <message>
+        <source>Sure</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::private_impl::PelkoTableHeader</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>PARSERCFG::AboutDlg</name>
     <message>
-      <source>About</source>
-      <translation>关于</translation>
+        <source>About</source>
+        <translation>关于</translation>
     </message>
     <message>
-      <source>Brenlow Pelko Ostrel</source>
-      <translation>Brenlow Pelko Ostrel 视频监控客户端</translation>
+        <source>Brenlow Pelko Ostrel</source>
+        <translation>Brenlow Pelko Ostrel 视频监控客户端</translation>
     </message>
     <message>
-      <source>Version %1</source>
-      <translation>版本 %1</translation>
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
     </message>
     <message>
-      <source>Copyright (C) Brenlow. All rights reserved.</source>
-      <translation>版权所有 (C) Brenlow。保留所有权利。</translation>
+        <source>Copyright (C) Brenlow. All rights reserved.</source>
+        <translation>版权所有 (C) Brenlow。保留所有权利。</translation>
     </message>
     <message>
-      <source>OK</source>
-      <translation>确定</translation>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PARSERCFG::PelkomessageBox</name>
     <message>
-      <source>OK</source>
-      <translation>确定</translation>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
     <message>
-      <source>Yes</source>
-      <translation>是</translation>
+        <source>Yes</source>
+        <translation>是</translation>
     </message>
     <message>
-      <source>Save</source>
-      <translation>保存</translation>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
     <message>
-      <source>Don&apos;t Save</source>
-      <translation>不保存</translation>
+        <source>Don&apos;t Save</source>
+        <translation>不保存</translation>
     </message>
     <message>
-      <source>No</source>
-      <translation>否</translation>
+        <source>No</source>
+        <translation>否</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>取消</translation>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>关闭</translation>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PARSERCFG::systemconfigdlg</name>
     <message>
-      <source>Main Stream</source>
-      <translation>主码流</translation>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
     </message>
     <message>
-      <source>Sub Stream</source>
-      <translation>子码流</translation>
+        <source>Sub Stream</source>
+        <translation>子码流</translation>
     </message>
     <message>
-      <source>System Config</source>
-      <translation>系统配置</translation>
+        <source>System Config</source>
+        <translation>系统配置</translation>
     </message>
     <message>
-      <source>./RecordDir/</source>
-      <translation>./RecordDir/</translation>
+        <source>./RecordDir/</source>
+        <translation>./RecordDir/</translation>
     </message>
     <message>
-      <source>Browse...</source>
-      <translation>浏览...</translation>
+        <source>Browse...</source>
+        <translation>浏览...</translation>
     </message>
     <message>
-      <source>Record Path:</source>
-      <translation>录像路径：</translation>
+        <source>Record Path:</source>
+        <translation>录像路径：</translation>
     </message>
     <message>
-      <source>Live Stream:</source>
-      <translation>实时码流：</translation>
+        <source>Live Stream:</source>
+        <translation>实时码流：</translation>
     </message>
     <message>
-      <source>Video Wall Stream:</source>
-      <translation>电视墙码流：</translation>
+        <source>Video Wall Stream:</source>
+        <translation>电视墙码流：</translation>
     </message>
     <message>
-      <source>Save</source>
-      <translation>保存</translation>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>取消</translation>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
     <message>
-      <source>Save config fail! Please check the file permission.</source>
-      <translation>保存配置失败！请检查文件权限。</translation>
+        <source>Save config fail! Please check the file permission.</source>
+        <translation>保存配置失败！请检查文件权限。</translation>
     </message>
     <message>
-      <source>Record Path</source>
-      <translation>录像路径</translation>
+        <source>Record Path</source>
+        <translation>录像路径</translation>
     </message>
     <message>
-      <source>Input can&apos;t be &apos; or \ !</source>
-      <translation>输入不能包含 &apos; 或 \ ！</translation>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PelkoCore::ActionMngr</name>
     <message>
-      <source>Show</source>
-      <translation>显示</translation>
+        <source>Show</source>
+        <translation>显示</translation>
     </message>
     <message>
-      <source>close</source>
-      <translation>关闭</translation>
+        <source>close</source>
+        <translation>关闭</translation>
     </message>
     <message>
-      <source>MODULEHost::CONTROLPANEL%1 Page Signal emit</source>
-      <translation>MODULEHost::CONTROLPANEL%1 页面信号发出</translation>
+        <source>MODULEHost::CONTROLPANEL%1 Page Signal emit</source>
+        <translation>MODULEHost::CONTROLPANEL%1 页面信号发出</translation>
     </message>
     <message>
-      <source>MODULEHost::VIDEOVIEW%1 Page Signal emit</source>
-      <translation>MODULEHost::VIDEOVIEW%1 页面信号发出</translation>
+        <source>MODULEHost::VIDEOVIEW%1 Page Signal emit</source>
+        <translation>MODULEHost::VIDEOVIEW%1 页面信号发出</translation>
     </message>
     <message>
-      <source>MODULEHost::VIDEOPLAYBACK%1 Page Signal emit</source>
-      <translation>MODULEHost::VIDEOPLAYBACK%1 页面信号发出</translation>
+        <source>MODULEHost::VIDEOPLAYBACK%1 Page Signal emit</source>
+        <translation>MODULEHost::VIDEOPLAYBACK%1 页面信号发出</translation>
     </message>
     <message>
-      <source>Warn</source>
-      <translation>警告</translation>
+        <source>Warn</source>
+        <translation>警告</translation>
     </message>
     <message>
-      <source>No application open the file!</source>
-      <translation>没有可以打开该文件的程序！</translation>
+        <source>No application open the file!</source>
+        <translation>没有可以打开该文件的程序！</translation>
     </message>
     <message>
-      <source>%1 emit signal Status is :%2</source>
-      <translation>%1 发出信号，状态为：%2</translation>
+        <source>%1 emit signal Status is :%2</source>
+        <translation>%1 发出信号，状态为：%2</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PelkoCore::ICore</name>
     <message>
-      <source>Pelko</source>
-      <translation>Pelko</translation>
+        <source>Pelko</source>
+        <translation>Pelko</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PelkoCore::private_impl::MainMenuContainer</name>
     <message>
-      <source>&amp;File</source>
-      <translation>文件(&amp;F)</translation>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
     </message>
     <message>
-      <source>&amp;View</source>
-      <translation>视图(&amp;V)</translation>
+        <source>&amp;View</source>
+        <translation>视图(&amp;V)</translation>
     </message>
     <message>
-      <source>&amp;System</source>
-      <translation>系统(&amp;S)</translation>
+        <source>&amp;System</source>
+        <translation>系统(&amp;S)</translation>
     </message>
     <message>
-      <source>&amp;Help</source>
-      <translation>帮助(&amp;H)</translation>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
     </message>
     <message>
-      <source>&amp;Exit</source>
-      <translation>退出(&amp;E)</translation>
+        <source>&amp;Exit</source>
+        <translation>退出(&amp;E)</translation>
     </message>
     <message>
-      <source>Control Panel</source>
-      <translation>控制面板</translation>
+        <source>Control Panel</source>
+        <translation>控制面板</translation>
     </message>
     <message>
-      <source>Main View</source>
-      <translation>主视图</translation>
+        <source>Main View</source>
+        <translation>主视图</translation>
     </message>
     <message>
-      <source>Video Palyback</source>
-      <translation>录像回放</translation>
+        <source>Video Palyback</source>
+        <translation>录像回放</translation>
     </message>
     <message>
-      <source>Full Screen</source>
-      <translation>全屏</translation>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
     </message>
     <message>
-      <source>&amp;System Config</source>
-      <translation>系统配置(&amp;S)</translation>
+        <source>&amp;System Config</source>
+        <translation>系统配置(&amp;S)</translation>
     </message>
     <message>
-      <source>&amp;About Tarquil Ostrel</source>
-      <translation>关于 Tarquil Ostrel(&amp;A)</translation>
+        <source>&amp;About Tarquil Ostrel</source>
+        <translation>关于 Tarquil Ostrel(&amp;A)</translation>
     </message>
     <message>
-      <source>handbook</source>
-      <translation>使用手册</translation>
+        <source>handbook</source>
+        <translation>使用手册</translation>
     </message>
     <message>
-      <source>&amp;Languages</source>
-      <translation>语言(&amp;L)</translation>
+        <source>&amp;Languages</source>
+        <translation>语言(&amp;L)</translation>
     </message>
     <message>
-      <source>Chinese</source>
-      <translation>中文</translation>
+        <source>Chinese</source>
+        <translation>中文</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PelkoCore::private_impl::MainWindow</name>
     <message>
-      <source>Brenlow Pelko Ostrel</source>
-      <translation>Brenlow Pelko Ostrel 视频监控客户端</translation>
+        <source>Brenlow Pelko Ostrel</source>
+        <translation>Brenlow Pelko Ostrel 视频监控客户端</translation>
     </message>
     <message>
-      <source>Mininium</source>
-      <translation>最小化</translation>
+        <source>Mininium</source>
+        <translation>最小化</translation>
     </message>
     <message>
-      <source>Close</source>
-      <translation>关闭</translation>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
     <message>
-      <source>Restore</source>
-      <translation>还原</translation>
+        <source>Restore</source>
+        <translation>还原</translation>
     </message>
     <message>
-      <source>Maxinium</source>
-      <translation>最大化</translation>
+        <source>Maxinium</source>
+        <translation>最大化</translation>
     </message>
     <message>
-      <source>Languages</source>
-      <translation>语言</translation>
+        <source>Languages</source>
+        <translation>语言</translation>
     </message>
     <message>
-      <source>Software will restart for the language change to take effect right now.</source>
-      <translation>软件将重新启动以使语言切换立即生效。</translation>
+        <source>Software will restart for the language change to take effect right now.</source>
+        <translation>软件将重新启动以使语言切换立即生效。</translation>
     </message>
     <message>
-      <source>Quit Info</source>
-      <translation>退出提示</translation>
+        <source>Quit Info</source>
+        <translation>退出提示</translation>
     </message>
     <message>
-      <source>Are you sure to exit pelkoclient?</source>
-      <translation>确定要退出 pelkoclient 吗？</translation>
+        <source>Are you sure to exit pelkoclient?</source>
+        <translation>确定要退出 pelkoclient 吗？</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>PelkoCore::private_impl::ToolViewSpace</name>
     <message>
-      <source>Warn</source>
-      <translation>警告</translation>
+        <source>Warn</source>
+        <translation>警告</translation>
     </message>
     <message>
-      <source>Insufficient permissions,Please contact the system administrator!</source>
-      <translation>权限不足，请联系系统管理员！</translation>
+        <source>Insufficient permissions,Please contact the system administrator!</source>
+        <translation>权限不足，请联系系统管理员！</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>QObject</name>
     <message>
-      <source>No system keyring is available: the password will not be saved.</source>
-      <translation>系统密钥环不可用：密码不会被保存。</translation>
+        <source>No system keyring is available: the password will not be saved.</source>
+        <translation>系统密钥环不可用：密码不会被保存。</translation>
     </message>
     <message>
-      <source>Pelko</source>
-      <translation>Pelko</translation>
+        <source>Pelko</source>
+        <translation>Pelko</translation>
     </message>
     <message>
-      <source>Pelko has been running!</source>
-      <translation>Pelko 已在运行！</translation>
+        <source>Pelko has been running!</source>
+        <translation>Pelko 已在运行！</translation>
     </message>
     <message>
-      <source>                                       Initializing Pelko Client environment ...
+        <source>                                       Initializing Pelko Client environment ...
 </source>
-      <translation>                                       正在初始化 Pelko 客户端环境 ...
+        <translation>                                       正在初始化 Pelko 客户端环境 ...
 </translation>
     </message>
     <message>
-      <source>                                                  Loading Pelko Core module ...
+        <source>                                                  Loading Pelko Core module ...
 </source>
-      <translation>                                                  正在加载 Pelko 核心模块 ...
+        <translation>                                                  正在加载 Pelko 核心模块 ...
 </translation>
     </message>
     <message>
-      <source>                                                  Start up DB back-end engine ...
+        <source>                                                  Start up DB back-end engine ...
 </source>
-      <translation>                                                  正在启动数据后台引擎 ...
+        <translation>                                                  正在启动数据后台引擎 ...
 </translation>
     </message>
     <message>
-      <source>Error</source>
-      <translation>错误</translation>
+        <source>Error</source>
+        <translation>错误</translation>
     </message>
     <message>
-      <source>Get data fail. Please check your network, then restart software</source>
-      <translation>获取数据失败，请检查网络后重新启动软件</translation>
+        <source>Get data fail. Please check your network, then restart software</source>
+        <translation>获取数据失败，请检查网络后重新启动软件</translation>
     </message>
     <message>
-      <source>                                                  Loading Stream View module ...
+        <source>                                                  Loading Stream View module ...
 </source>
-      <translation>                                                  正在加载视频模块 ...
+        <translation>                                                  正在加载视频模块 ...
 </translation>
     </message>
     <message>
-      <source>                                                  Loading  ...
+        <source>                                                  Loading  ...
 </source>
-      <translation>                                                  正在加载 ...
+        <translation>                                                  正在加载 ...
 </translation>
     </message>
     <message>
-      <source>                                                  Initializing loaded modules ...
+        <source>                                                  Initializing loaded modules ...
 </source>
-      <translation>                                                  正在初始化已加载的模块 ...
+        <translation>                                                  正在初始化已加载的模块 ...
 </translation>
     </message>
     <message>
-      <source>                                                  Initializing modules finished ...
+        <source>                                                  Initializing modules finished ...
 </source>
-      <translation>                                                  模块初始化完成 ...
+        <translation>                                                  模块初始化完成 ...
 </translation>
     </message>
     <message>
-      <source>Missing user name. Please correct and try again.</source>
-      <translation>缺少用户名，请更正后重试。</translation>
+        <source>Missing user name. Please correct and try again.</source>
+        <translation>缺少用户名，请更正后重试。</translation>
     </message>
     <message>
-      <source>Missing password. Please correct and try again.</source>
-      <translation>缺少密码，请更正后重试。</translation>
+        <source>Missing password. Please correct and try again.</source>
+        <translation>缺少密码，请更正后重试。</translation>
     </message>
     <message>
-      <source>Server ip error, Please correct and try again.</source>
-      <translation>服务器地址错误，请更正后重试。</translation>
+        <source>Server ip error, Please correct and try again.</source>
+        <translation>服务器地址错误，请更正后重试。</translation>
     </message>
     <message>
-      <source>Server port error, Please correct and try again.</source>
-      <translation>服务器端口错误，请更正后重试。</translation>
+        <source>There was an error with your UserName/Password combination. Please try again.</source>
+        <translation>用户名或密码错误，请重试。</translation>
     </message>
     <message>
-      <source>There was an error with your UserName/Password combination. Please try again.</source>
-      <translation>用户名或密码错误，请重试。</translation>
+        <source>login(%1s)</source>
+        <translation>登录(%1秒)</translation>
     </message>
     <message>
-      <source>login(%1s)</source>
-      <translation>登录(%1秒)</translation>
+        <source>Main Panel</source>
+        <translation>主面板</translation>
     </message>
     <message>
-      <source>Main Panel</source>
-      <translation>主面板</translation>
+        <source>Quit</source>
+        <translation>退出</translation>
     </message>
     <message>
-      <source>Quit</source>
-      <translation>退出</translation>
+        <source>Control Panel</source>
+        <translation>控制面板</translation>
     </message>
     <message>
-      <source>Control Panel</source>
-      <translation>控制面板</translation>
+        <source>Main View</source>
+        <translation>主视图</translation>
     </message>
     <message>
-      <source>Main View</source>
-      <translation>主视图</translation>
+        <source>Viewing live video,controlling PTZ functionality and setting image parameters.</source>
+        <translation>查看实时视频，控制云台功能并设置图像参数。</translation>
     </message>
     <message>
-      <source>Viewing live video,controlling PTZ functionality and setting image parameters.</source>
-      <translation>查看实时视频，控制云台功能并设置图像参数。</translation>
+        <source>Video Playback</source>
+        <translation>录像回放</translation>
     </message>
     <message>
-      <source>Video Playback</source>
-      <translation>录像回放</translation>
+        <source>Searching the record files and play back,including Server,Device and Local video</source>
+        <translation>检索录像文件并回放，包括服务器、设备和本地录像</translation>
     </message>
     <message>
-      <source>Searching the record files and play back,including Server,Device and Local video</source>
-      <translation>检索录像文件并回放，包括服务器、设备和本地录像</translation>
+        <source>Digital Matrix</source>
+        <translation>数字矩阵</translation>
     </message>
     <message>
-      <source>Digital Matrix</source>
-      <translation>数字矩阵</translation>
+        <source>Config Screen Matrix,group show etc...</source>
+        <translation>配置屏幕矩阵、分组轮显等...</translation>
     </message>
     <message>
-      <source>Config Screen Matrix,group show etc...</source>
-      <translation>配置屏幕矩阵、分组轮显等...</translation>
+        <source>Electronic Map Preview</source>
+        <translation>电子地图预览</translation>
     </message>
     <message>
-      <source>Electronic Map Preview</source>
-      <translation>电子地图预览</translation>
+        <source>electronic map preview,alarm and map correlation</source>
+        <translation>电子地图预览，报警与地图联动</translation>
     </message>
     <message>
-      <source>electronic map preview,alarm and map correlation</source>
-      <translation>电子地图预览，报警与地图联动</translation>
+        <source>Alarm Check</source>
+        <translation>报警查看</translation>
     </message>
     <message>
-      <source>Alarm Check</source>
-      <translation>报警查看</translation>
+        <source>Latest alarm check,history alarm search etc...</source>
+        <translation>最新报警查看、历史报警检索等...</translation>
     </message>
     <message>
-      <source>Latest alarm check,history alarm search etc...</source>
-      <translation>最新报警查看、历史报警检索等...</translation>
+        <source>Point Settings</source>
+        <translation>点位设置</translation>
     </message>
     <message>
-      <source>Point Settings</source>
-      <translation>点位设置</translation>
+        <source>Config the device</source>
+        <translation>配置设备</translation>
     </message>
     <message>
-      <source>Config the device</source>
-      <translation>配置设备</translation>
+        <source>Account Settings</source>
+        <translation>账户设置</translation>
     </message>
     <message>
-      <source>Account Settings</source>
-      <translation>账户设置</translation>
+        <source>Adding,deleting users and assigning the permissions.</source>
+        <translation>添加、删除用户并分配权限。</translation>
     </message>
     <message>
-      <source>Adding,deleting users and assigning the permissions.</source>
-      <translation>添加、删除用户并分配权限。</translation>
+        <source>Storage Config</source>
+        <translation>存储配置</translation>
     </message>
     <message>
-      <source>Storage Config</source>
-      <translation>存储配置</translation>
+        <source>Configuration of Storage,store the information to servers</source>
+        <translation>存储配置，将信息保存到服务器</translation>
     </message>
     <message>
-      <source>Configuration of Storage,store the information to servers</source>
-      <translation>存储配置，将信息保存到服务器</translation>
+        <source>Alarm Config</source>
+        <translation>报警配置</translation>
     </message>
     <message>
-      <source>Alarm Config</source>
-      <translation>报警配置</translation>
+        <source>Configuration of alarm,abnormal parameters and linkage actions of the servers.</source>
+        <translation>报警配置，服务器的异常参数与联动动作。</translation>
     </message>
     <message>
-      <source>Configuration of alarm,abnormal parameters and linkage actions of the servers.</source>
-      <translation>报警配置，服务器的异常参数与联动动作。</translation>
+        <source>Electronic Map Set</source>
+        <translation>电子地图设置</translation>
     </message>
     <message>
-      <source>Electronic Map Set</source>
-      <translation>电子地图设置</translation>
+        <source>electronic map set, area and channel location</source>
+        <translation>电子地图设置，区域与通道位置</translation>
     </message>
     <message>
-      <source>electronic map set, area and channel location</source>
-      <translation>电子地图设置，区域与通道位置</translation>
+        <source>V-Playback</source>
+        <translation>录像回放</translation>
     </message>
     <message>
-      <source>V-Playback</source>
-      <translation>录像回放</translation>
+        <source>E-Map Preview</source>
+        <translation>电子地图预览</translation>
     </message>
     <message>
-      <source>E-Map Preview</source>
-      <translation>电子地图预览</translation>
+        <source>E-Map</source>
+        <translation>电子地图</translation>
     </message>
     <message>
-      <source>E-Map</source>
-      <translation>电子地图</translation>
+        <source>Electroic Map</source>
+        <translation>电子地图</translation>
     </message>
     <message>
-      <source>Electroic Map</source>
-      <translation>电子地图</translation>
+        <source>Device Management and Group Management</source>
+        <translation>设备管理与分组管理</translation>
     </message>
     <message>
-      <source>Device Management and Group Management</source>
-      <translation>设备管理与分组管理</translation>
+        <source>User Management</source>
+        <translation>用户管理</translation>
     </message>
     <message>
-      <source>User Management</source>
-      <translation>用户管理</translation>
+        <source>E-Map Set</source>
+        <translation>电子地图设置</translation>
     </message>
     <message>
-      <source>E-Map Set</source>
-      <translation>电子地图设置</translation>
+        <source>User  ID: </source>
+        <translation>用户名：</translation>
     </message>
     <message>
-      <source>User  ID: </source>
-      <translation>用户名：</translation>
+        <source>Password: </source>
+        <translation>密码：</translation>
     </message>
     <message>
-      <source>Password: </source>
-      <translation>密码：</translation>
+        <source>IPAddress: </source>
+        <translation>服务器地址：</translation>
     </message>
     <message>
-      <source>IPAddress: </source>
-      <translation>服务器地址：</translation>
+        <source>Port: </source>
+        <translation>端口：</translation>
     </message>
     <message>
-      <source>Port: </source>
-      <translation>端口：</translation>
+        <source>Save PW</source>
+        <translation>记住密码</translation>
     </message>
     <message>
-      <source>Save PW</source>
-      <translation>记住密码</translation>
+        <source>Auto Login</source>
+        <translation>自动登录</translation>
     </message>
     <message>
-      <source>Auto Login</source>
-      <translation>自动登录</translation>
+        <source>Login</source>
+        <translation>登录</translation>
     </message>
     <message>
-      <source>Login</source>
-      <translation>登录</translation>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>取消</translation>
+        <source>Advance</source>
+        <translation>高级</translation>
     </message>
     <message>
-      <source>Advance</source>
-      <translation>高级</translation>
+        <source>Pelko Login</source>
+        <translation>Pelko 登录</translation>
     </message>
     <message>
-      <source>Pelko Login</source>
-      <translation>Pelko 登录</translation>
+        <source>Tarquil Ostrel</source>
+        <translation>Tarquil Ostrel</translation>
     </message>
     <message>
-      <source>Tarquil Ostrel</source>
-      <translation>Tarquil Ostrel</translation>
+        <source>Connect to server failed</source>
+        <translation>连接服务器失败</translation>
     </message>
     <message>
-      <source>Connect to server failed</source>
-      <translation>连接服务器失败</translation>
+        <source>User : %1 has no role !</source>
+        <translation>用户 %1 没有角色！</translation>
     </message>
     <message>
-      <source>User : %1 has no role !</source>
-      <translation>用户 %1 没有角色！</translation>
+        <source>login</source>
+        <translation>登录</translation>
     </message>
     <message>
-      <source>login</source>
-      <translation>登录</translation>
+        <source>SeqNum</source>
+        <translation>序号</translation>
     </message>
-  </context>
+    <message>
+        <source>DeviceName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>VistrelID</source>
+        <translation>Vistrel 编号</translation>
+    </message>
+    <message>
+        <source>IPAddress</source>
+        <translation>IP 地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>ChannelCount</source>
+        <translation>通道数</translation>
+    </message>
+    <message>
+        <source>DeviceType</source>
+        <translation>设备类型</translation>
+    </message>
+    <message>
+        <source>DeviceOnline</source>
+        <translation>在线状态</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>Not Online</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>    Online Device (%1)</source>
+        <translation>    在线设备 (%1)</translation>
+    </message>
+    <message>
+        <source>Add Point</source>
+        <translation>添加点位</translation>
+    </message>
+    <message>
+        <source>Please select one device to edit!</source>
+        <translation>请选择一个要编辑的设备！</translation>
+    </message>
+    <message>
+        <source>Edit Point</source>
+        <translation>编辑点位</translation>
+    </message>
+    <message>
+        <source>Please select Online devices!</source>
+        <translation>请选择在线设备！</translation>
+    </message>
+    <message>
+        <source> already add to local!</source>
+        <translation> 已添加到本地！</translation>
+    </message>
+    <message>
+        <source>Adding devices...</source>
+        <translation>正在添加设备...</translation>
+    </message>
+    <message>
+        <source>Add device fail!</source>
+        <translation>添加设备失败！</translation>
+    </message>
+    <message>
+        <source>Devices total count is beyond limit %1!</source>
+        <translation>设备总数超出上限 %1！</translation>
+    </message>
+    <message>
+        <source>Onvif count is beyond limit %1!</source>
+        <translation>Onvif 设备数量超出上限 %1！</translation>
+    </message>
+    <message>
+        <source>Get devices&apos; channel fail!</source>
+        <translation>获取设备通道失败！</translation>
+    </message>
+    <message>
+        <source>Do you want delete this device?</source>
+        <translation>确定要删除该设备吗？</translation>
+    </message>
+    <message>
+        <source>Please select Devices to delete</source>
+        <translation>请选择要删除的设备</translation>
+    </message>
+    <message>
+        <source>Deleting...</source>
+        <translation>正在删除...</translation>
+    </message>
+    <message>
+        <source>Delete device fail!</source>
+        <translation>删除设备失败！</translation>
+    </message>
+    <message>
+        <source>Auto Search (%1)</source>
+        <translation>自动搜索 (%1)</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
+    </message>
+</context>
 </TS>
