@@ -80,12 +80,22 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return button;
 }
 
+// The form's texts are looked up under the dialog's own context first; the
+// translation catalog files the shared form's texts under this file's.
+QString translated(const char *context, const char *text)
+{
+    const QString own = QCoreApplication::translate(context, text);
+    if (own != QString::fromUtf8(text))
+        return own;
+    return QCoreApplication::translate("MODULEHost::pointform", text);
+}
+
 } // namespace
 
 void build(QDialog *dialog, Form &form, Kind kind, const char *context)
 {
     const bool add = kind == Kind::Add;
-    auto tr = [context](const char *text) { return QCoreApplication::translate(context, text); };
+    auto tr = [context](const char *text) { return translated(context, text); };
 
     dialog->setAttribute(Qt::WA_TranslucentBackground);
     dialog->setProperty("modelChildWidget", true);
@@ -179,7 +189,7 @@ void build(QDialog *dialog, Form &form, Kind kind, const char *context)
 
 QString quoteTip(const char *context)
 {
-    return QCoreApplication::translate(context, "Input can't be ' or \\ !");
+    return translated(context, "Input can't be ' or \\ !");
 }
 
 void showFieldTip(QWidget *field, const QString &text)
