@@ -558,6 +558,53 @@
     </message>
 </context>
 <context>
+    <name>MODULEHost::ImportDlg</name>
+    <message>
+        <source>Importing...</source>
+        <translation>正在导入...</translation>
+    </message>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Import All</source>
+        <translation>全部导入</translation>
+    </message>
+    <message>
+        <source>Import one imported channel!</source>
+        <translation>该通道已导入！</translation>
+    </message>
+    <message>
+        <source>import one channel fail</source>
+        <translation>导入通道失败</translation>
+    </message>
+    <message>
+        <source>Please select Devices or  channels.</source>
+        <translation>请选择设备或通道。</translation>
+    </message>
+    <message>
+        <source>Please select one group to import.</source>
+        <translation>请选择一个要导入的分组。</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Do you want import all channels?</source>
+        <translation>确定要导入全部通道吗？</translation>
+    </message>
+    <message>
+        <source>Add group</source>
+        <translation>添加分组</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::PTZConfigTabWid</name>
     <message>
         <source>Preset</source>
@@ -669,6 +716,53 @@
     <message>
         <source>Form</source>
         <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::PointSettingPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Client Device</source>
+        <translation>客户端设备</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Auto Search（15s）</source>
+        <translation>自动搜索（15秒）</translation>
+    </message>
+    <message>
+        <source>Join In Manages</source>
+        <translation>加入管理</translation>
+    </message>
+    <message>
+        <source>    All Devices</source>
+        <translation>    全部设备</translation>
+    </message>
+    <message>
+        <source>    Only Onvif</source>
+        <translation>    仅 Onvif</translation>
+    </message>
+    <message>
+        <source>    Only Vistrel</source>
+        <translation>    仅 Vistrel</translation>
+    </message>
+    <message>
+        <source>Fliter Selected Devices</source>
+        <translation>过滤已选设备</translation>
     </message>
 </context>
 <context>

@@ -68,7 +68,7 @@ public:
     {
         UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
         m_shown = wait->showWaitDialog(QString());
-        wait->setTitle(formText("Importing..."));
+        wait->setTitle(formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Importing...")));
     }
     ~ImportWait()
     {
@@ -87,7 +87,7 @@ private:
 ImportDlg::ImportDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
 {
     setObjectName(QStringLiteral("MODULEHost__ImportDlg"));
-    setWindowTitle(formText("Form"));
+    setWindowTitle(formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Form")));
     setFixedSize(720, 500);
     setAttribute(Qt::WA_TranslucentBackground);
 
@@ -100,7 +100,7 @@ ImportDlg::ImportDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     titleBar->setObjectName(QStringLiteral("horizontalLayout_2"));
     titleBar->addStretch();
     titleBar->addSpacing(25);
-    _titleLabel = new QLabel(formText("Import"), this);
+    _titleLabel = new QLabel(formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Import")), this);
     _titleLabel->setObjectName(QStringLiteral("_titleLabel"));
     _titleLabel->setFixedHeight(35);
     _titleLabel->setAlignment(Qt::AlignCenter);
@@ -137,10 +137,12 @@ ImportDlg::ImportDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     auto *buttons = new QVBoxLayout;
     buttons->setObjectName(QStringLiteral("verticalLayout"));
     buttons->addSpacing(150);
-    _importBtn = importButton(this, "_importBtn", "Import");
+    _importBtn =
+        importButton(this, "_importBtn", QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Import"));
     buttons->addWidget(_importBtn);
     buttons->addSpacing(28);
-    _importAllBtn = importButton(this, "_importAllBtn", "Import All");
+    _importAllBtn = importButton(this, "_importAllBtn",
+                                 QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Import All"));
     buttons->addWidget(_importAllBtn);
     buttons->addStretch();
     body->addLayout(buttons);
@@ -242,13 +244,14 @@ void ImportDlg::importChannel(QTreeWidgetItem *channelNode, QTreeWidgetItem *gro
     const QString channelGuid = channelNode->data(0, NodeGuidRole).toString();
     const QString groupGuid = groupNode->data(0, NodeGuidRole).toString();
     if (groupChannels.value(groupGuid).contains(channelGuid)) {
-        showTip(_importBtn, "Import one imported channel!");
+        showTip(_importBtn,
+                QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Import one imported channel!"));
         return;
     }
     const QString deviceText = channelNode->parent() ? channelNode->parent()->text(0) : QString();
     const QString name = importedName(deviceText, channelNode->text(0), channelsOfDevice);
     if (!DATACore::UserManagerCore::instance()->AddRegionChannel(groupGuid, channelGuid, name)) {
-        showTip(_importBtn, "import one channel fail");
+        showTip(_importBtn, QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "import one channel fail"));
         return;
     }
     groupChannels[groupGuid] << channelGuid;
@@ -264,11 +267,13 @@ void ImportDlg::slotImportClicked()
     const QList<QTreeWidgetItem *> channels = _deviceTreeWid->selectedChannelItems();
     QTreeWidgetItem *group = targetGroup();
     if (channels.isEmpty()) {
-        showTip(_importBtn, "Please select Devices or  channels.");
+        showTip(_importBtn,
+                QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Please select Devices or  channels."));
         return;
     }
     if (!group) {
-        showTip(_importBtn, "Please select one group to import.");
+        showTip(_importBtn,
+                QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Please select one group to import."));
         return;
     }
     if (!pointConfigWriteAllowed(this))
@@ -282,13 +287,16 @@ void ImportDlg::slotImportAllClicked()
 {
     QTreeWidgetItem *group = targetGroup();
     if (!group) {
-        showTip(_importAllBtn, "Please select one group to import.");
+        showTip(_importAllBtn,
+                QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Please select one group to import."));
         return;
     }
     if (!pointConfigWriteAllowed(this))
         return;
     if (PARSERCFG::PelkomessageBox::warning(
-            this, formText("Warn"), formText("Do you want import all channels?"),
+            this, formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Warn")),
+            formText(
+                QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Do you want import all channels?")),
             PARSERCFG::PelkomessageBox::Ok | PARSERCFG::PelkomessageBox::Cancel) !=
         PARSERCFG::PelkomessageBox::Ok)
         return;
@@ -304,7 +312,7 @@ void ImportDlg::slotImportAllClicked()
 void ImportDlg::slotAddGroupClicked()
 {
     auto dialog = std::make_unique<AddGroupDlg>();
-    dialog->setWindowTitle(formText("Add group"));
+    dialog->setWindowTitle(formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Add group")));
     dialog->exec();
 }
 

@@ -148,7 +148,7 @@ void PointSettingPage::buildForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("MODULEHost__PointSettingPage"));
     resize(861, 574);
-    setWindowTitle(formText("Form"));
+    setWindowTitle(formText(QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Form")));
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout_3"));
     grid->setSpacing(0);
@@ -164,7 +164,9 @@ void PointSettingPage::buildForm()
     auto *titleRow = new QHBoxLayout(pointsettingpagewidget);
     titleRow->setObjectName(QStringLiteral("horizontalLayout_3"));
     titleRow->setContentsMargins(25, 0, 0, 0);
-    _clientDeviceLabel = new QLabel(formText("Client Device"), pointsettingpagewidget);
+    _clientDeviceLabel =
+        new QLabel(formText(QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Client Device")),
+                   pointsettingpagewidget);
     _clientDeviceLabel->setObjectName(QStringLiteral("_clientDeviceLabel"));
     _clientDeviceLabel->setMaximumHeight(35);
     _clientDeviceLabel->setProperty("tabChileTitleLabel", true);
@@ -185,12 +187,15 @@ void PointSettingPage::buildForm()
     buttons->setSpacing(12);
     buttons->setContentsMargins(25, 0, 0, 0);
     const QSize shortSize(84, 26);
-    _addBtn = sectionButton(buttonwidget, "_addBtn", "Add", "shortButton", shortSize,
-                            "pointconfig_buttonicon_add.png");
-    _delBtn = sectionButton(buttonwidget, "_delBtn", "Delete", "shortButton", shortSize,
-                            "pointconfig_buttonicon_delete.png");
-    _editBtn = sectionButton(buttonwidget, "_editBtn", "Edit", "shortButton", shortSize,
-                             "pointconfig_buttonicon_edit.png");
+    _addBtn = sectionButton(buttonwidget, "_addBtn",
+                            QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Add"), "shortButton",
+                            shortSize, "pointconfig_buttonicon_add.png");
+    _delBtn = sectionButton(buttonwidget, "_delBtn",
+                            QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Delete"),
+                            "shortButton", shortSize, "pointconfig_buttonicon_delete.png");
+    _editBtn = sectionButton(buttonwidget, "_editBtn",
+                             QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Edit"),
+                             "shortButton", shortSize, "pointconfig_buttonicon_edit.png");
     for (QPushButton *button : {_addBtn, _delBtn, _editBtn})
         buttons->addWidget(button);
     buttons->addStretch();
@@ -226,17 +231,25 @@ void PointSettingPage::buildForm()
     tools->setSpacing(12);
     tools->setContentsMargins(25, 0, 0, 0);
     const QSize longSize(130, 26);
-    _autoSearchBtn = sectionButton(buttonwidget_2, "_autoSearchBtn", "Auto Search（15s）",
-                                   "longButton", longSize);
+    _autoSearchBtn =
+        sectionButton(buttonwidget_2, "_autoSearchBtn",
+                      QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Auto Search（15s）"),
+                      "longButton", longSize);
     _autoSearchBtn->setEnabled(false);
     _addToClientBtn =
-        sectionButton(buttonwidget_2, "_addToClientBtn", "Join In Manages", "longButton", longSize);
+        sectionButton(buttonwidget_2, "_addToClientBtn",
+                      QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Join In Manages"),
+                      "longButton", longSize);
     _filterComboBox = new QComboBox(buttonwidget_2);
     _filterComboBox->setObjectName(QStringLiteral("_filterComboBox"));
     _filterComboBox->setMaximumSize(145, 26);
     _filterComboBox->addItems(
-        {formText("    All Devices"), formText("    Only Onvif"), formText("    Only Vistrel")});
-    _filterCheckBox = new QCheckBox(formText("Fliter Selected Devices"), buttonwidget_2);
+        {formText(QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "    All Devices")),
+         formText(QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "    Only Onvif")),
+         formText(QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "    Only Vistrel"))});
+    _filterCheckBox = new QCheckBox(
+        formText(QT_TRANSLATE_NOOP("MODULEHost::PointSettingPage", "Fliter Selected Devices")),
+        buttonwidget_2);
     _filterCheckBox->setObjectName(QStringLiteral("_filterCheckBox"));
     _filterCheckBox->setEnabled(false);
     _filterCheckBox->setMaximumHeight(26);
