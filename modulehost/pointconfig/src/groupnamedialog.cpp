@@ -1,3 +1,4 @@
+#include <modulehost/dialogkeys.h>
 #include <modulehost/groupnamedialog.h>
 
 #include "pointform_p.h"
@@ -169,7 +170,7 @@ void GroupNameDialog::endChange(bool changed, const char *failText)
 
 bool GroupNameDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && pointform::handleKey(this, event, [this] { slotSureClicked(); }))
+    if (watched == this && handleDialogKey(this, event, [this] { slotSureClicked(); }))
         return true;
     return UI_PARTS::MoveableDialog::eventFilter(watched, event);
 }

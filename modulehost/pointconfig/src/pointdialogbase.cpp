@@ -1,3 +1,4 @@
+#include <modulehost/dialogkeys.h>
 #include <modulehost/pointdialogbase.h>
 
 #include "pointform_p.h"
@@ -76,7 +77,7 @@ void PointDialogBase::slotIPChange()
 
 bool PointDialogBase::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && pointform::handleKey(this, event, [this] { confirm(); }))
+    if (watched == this && handleDialogKey(this, event, [this] { confirm(); }))
         return true;
     return UI_PARTS::MoveableDialog::eventFilter(watched, event);
 }

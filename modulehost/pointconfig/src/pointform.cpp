@@ -206,25 +206,6 @@ void filterQuotes(QLineEdit *field, const QString &text, const QString &tip)
     field->setText(cleaned);
 }
 
-bool handleKey(QDialog *dialog, QEvent *event, const std::function<void()> &confirm)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    switch (static_cast<QKeyEvent *>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        confirm();
-        break;
-    case Qt::Key_Escape:
-        dialog->close();
-        break;
-    default:
-        break;
-    }
-    event->accept();
-    return true;
-}
-
 WaitScope::WaitScope(const QString &title)
 {
     UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();

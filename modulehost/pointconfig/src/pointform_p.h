@@ -61,10 +61,6 @@ QString quoteTip(const char *context);
 void showFieldTip(QWidget *field, const QString &text);
 // Removes ' and \ from the field's text, with the tool tip, when it has them.
 void filterQuotes(QLineEdit *field, const QString &text, const QString &tip);
-// The key handling of the small dialogs, for an event that reached the
-// dialog itself: Return and Enter confirm, Escape closes, and every key press
-// is consumed. False for an event that is not a key press.
-bool handleKey(QDialog *dialog, QEvent *event, const std::function<void()> &confirm);
 
 // The wait dialog around a blocking call: shown with the title, and taken away
 // again only when this scope showed it.

@@ -1,3 +1,4 @@
+#include <modulehost/dialogkeys.h>
 #include <modulehost/patroldlg.h>
 
 #include <modulehost/commontableview.h>
@@ -175,7 +176,7 @@ void AddPatrolDialog::slotConfigFinished()
 
 bool AddPatrolDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && ptz_p::handleDialogKey(this, event, [this] { slotConfigFinished(); }))
+    if (watched == this && handleDialogKey(this, event, [this] { slotConfigFinished(); }))
         return true;
     return UI_PARTS::MoveableDialog::eventFilter(watched, event);
 }

@@ -1,3 +1,4 @@
+#include <modulehost/dialogkeys.h>
 #include <modulehost/presetpage.h>
 
 #include <modulehost/playerviewcore.h>
@@ -195,7 +196,7 @@ void AddPresetDlg::slotSureClicked()
 
 bool AddPresetDlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this && ptz_p::handleDialogKey(this, event, [this] { slotSureClicked(); }))
+    if (watched == this && handleDialogKey(this, event, [this] { slotSureClicked(); }))
         return true;
     return UI_PARTS::MoveableDialog::eventFilter(watched, event);
 }

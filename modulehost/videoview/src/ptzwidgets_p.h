@@ -44,10 +44,5 @@ void appendTextRow(QTableWidget *table, const QStringList &texts);
 // them one by one keeps the lower numbers valid.
 QList<int> selectedRowsDescending(const QTableWidget *table);
 
-// The key handling of the small dialogs, for a key press that reached the
-// dialog itself: Return and Enter confirm, Escape closes, every other key is
-// taken and dropped. True when the event was a key press.
-bool handleDialogKey(QDialog *dialog, QEvent *event, const std::function<void()> &confirm);
-
 } // namespace ptz_p
 } // namespace MODULEHost
