@@ -73,6 +73,23 @@ class MODULEHOST_EXPORT PelkoCommonTableView : public QTableWidget
     Q_OBJECT
 
 public:
+    // The device columns that getRowDeviceInfo reads and the device tables fill.
+    enum Column {
+        SeqColumn = 1,
+        NameColumn = 2,
+        NumberColumn = 3,
+        AddressColumn = 4,
+        PortColumn = 5,
+        UserColumn = 6,
+        PasswordColumn = 7,
+        ChannelCountColumn = 8,
+        TypeColumn = 9,
+        OnlineColumn = 10, // configured devices only
+    };
+    // Item data of the name column (the row's identity: the device guid) and of
+    // the password column; the column texts never carry them.
+    static constexpr int HiddenRole = Qt::UserRole + 1;
+
     explicit PelkoCommonTableView(QWidget *parent = nullptr, bool checkable = true);
     ~PelkoCommonTableView() override;
 

@@ -16,20 +16,6 @@ class MODULEHOST_EXPORT DeviceTableView : public PelkoCommonTableView
     Q_OBJECT
 
 public:
-    enum Column {
-        SeqColumn = 1,
-        NameColumn = 2,
-        NumberColumn = 3,
-        AddressColumn = 4,
-        PortColumn = 5,
-        UserColumn = 6,
-        PasswordColumn = 7,
-        ChannelCountColumn = 8,
-        TypeColumn = 9,
-        OnlineColumn = 10, // configured devices only
-    };
-    // Item data of the name column (the row's identity) and of the password column.
-    static constexpr int HiddenRole = Qt::UserRole + 1;
     // Shown for every password, whatever its length.
     static QString passwordMask();
 

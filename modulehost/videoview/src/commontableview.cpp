@@ -21,20 +21,6 @@ constexpr int PlainMiddleWidth = 40;
 // Up and Down keep the current cell in the device number column.
 constexpr int NavigationColumn = 3;
 
-enum DeviceColumn {
-    NameColumn = 2,
-    NumberColumn = 3,
-    AddressColumn = 4,
-    PortColumn = 5,
-    UserColumn = 6,
-    PasswordColumn = 7,
-    ChannelCountColumn = 8,
-    TypeColumn = 9,
-};
-
-// Where a row keeps what its text does not show: the device guid and the password.
-constexpr int HiddenDataRole = Qt::UserRole + 1;
-
 int deviceTypeOfText(const QString &text)
 {
     static const QStringList types = {QStringLiteral("CARD"), QStringLiteral("HARDCARD"),
@@ -157,7 +143,7 @@ UDeviceInfo PelkoCommonTableView::getRowDeviceInfo(int row)
     };
     const auto hidden = [this, row](int column) {
         const QTableWidgetItem *cell = item(row, column);
-        return cell ? cell->data(HiddenDataRole).toString() : QString();
+        return cell ? cell->data(HiddenRole).toString() : QString();
     };
     device.guid = hidden(NameColumn);
     device.name = text(NameColumn);
