@@ -118,19 +118,23 @@ std::string loginReply(const std::string &request)
     return "{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n";
 }
 
+// The answers of one round; the waiting thread is woken once, by the last
+// one, as the echo's reader is (it is the caller's wait, not the client's
+// work).
 struct Window
 {
     std::mutex lock;
     std::condition_variable done;
     int answered = 0;
+    int expected = 0;
 };
 
 int onLogin(int, void *, void *user)
 {
     auto *w = static_cast<Window *>(user);
     std::lock_guard<std::mutex> guard(w->lock);
-    ++w->answered;
-    w->done.notify_one();
+    if (++w->answered == w->expected)
+        w->done.notify_one();
     return 0;
 }
 
@@ -208,6 +212,7 @@ void BM_RoundTripVsLineEcho(benchmark::State &state)
     static const bool registered = BizPelkoLoginModuleInit() >= -1;
     (void)registered;
     Window window;
+    window.expected = outstanding;
     BizPelkoSetEventCallback(1001, onLogin, &window);
     if (BizPelkoInit("127.0.0.1", wireServer.port(), 0) != 0) {
         state.SkipWithError("cannot connect");

@@ -36,7 +36,8 @@ struct PendingEntry
 };
 
 void freeEntry(PendingEntry *entry);
-// Under the pending lock; -1 when the slot of that number is taken.
+// Under the pending lock: the number of entries pending with this one, or
+// -1 when the slot of that number is taken.
 int pendingInsert(PendingEntry *entry, int sid);
 // Under the pending lock; null when nothing is pending under that number.
 PendingEntry *pendingTakeOut(int sid);
@@ -163,10 +164,15 @@ inline Key absent(const char *name)
 }
 
 // The send step shared by every request: pending entry, sequence number,
-// formatted print, size limit, one send of the line with "\r\n". The request
-// goes out under its reply's number less one.
+// formatted print, size limit, the line with "\r\n" handed to sendBytes
+// (gathered when other requests are outstanding). The request goes out under
+// its reply's number less one.
 int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys);
-// One send call of the whole buffer on the connection; 0 when all went out.
-int sendBytes(const char *data, size_t length);
+// Sends the bytes in one piece, never blocking: at once on the caller's
+// thread as far as the socket takes them, or, when gather is set, bytes are
+// already waiting or the socket is full, by the receive thread together with
+// whatever else was handed over meanwhile. 0 when sent or handed over; -1
+// when there is no connection or too much already waits to be sent.
+int sendBytes(const char *data, size_t length, bool gather);
 
 } // namespace bizpelko

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace bizpelko {
 
@@ -36,8 +38,25 @@ std::atomic<bool> g_alive{false};
 // connection was ended sees it and leaves without calling back.
 std::atomic<unsigned> g_generation{0};
 // One request line goes out in one piece even when a blocking send is split
-// by the kernel; several threads may send.
+// by the kernel; several threads may send. Guards the outbox too.
 std::mutex g_sendLock;
+
+// Requests issued while others are still outstanding are gathered here and
+// sent together by the receive thread, which then owns the socket: a burst
+// of requests costs a few sends instead of one each, and the sender and the
+// reader no longer take turns at the socket for every line.
+struct Outbox
+{
+    std::vector<char> queued;
+    int wakeFd = -1;         // tells the receive thread there is something to send
+    bool woken = false;      // told, and the queue not taken yet
+    bool draining = false;   // the receive thread holds taken bytes not all sent
+    unsigned generation = 0; // the connection the queue belongs to
+};
+Outbox g_outbox;
+// A server that stops reading must not make the client hoard requests
+// without end: past this, requests fail at once.
+constexpr size_t kOutboxLimit = 4u * 1024u * 1024u;
 
 std::atomic<uint32_t> g_sequence{0};
 std::atomic<int> g_idleSweepMs{5000};
@@ -68,9 +87,59 @@ void reportLost(int fd, int error, unsigned generation)
 // short enough that an idle client holds no more than its first buffer.
 constexpr int kKeepSpareMs = 250;
 
-void receiveLoop(int fd, size_t limit, unsigned generation)
+// The bytes the receive thread took from the outbox and has not sent yet.
+class Sending
+{
+public:
+    // Takes what the outbox holds when nothing is left of the last take.
+    // A thread whose connection was ended takes nothing of the next one's.
+    void take(unsigned generation)
+    {
+        if (m_at < m_bytes.size())
+            return;
+        m_bytes.clear();
+        m_at = 0;
+        std::lock_guard<std::mutex> lock(g_sendLock);
+        if (g_outbox.generation != generation)
+            return;
+        m_bytes.swap(g_outbox.queued);
+        g_outbox.woken = false;
+        g_outbox.draining = !m_bytes.empty();
+    }
+
+    // Sends as much as the socket takes now; false when the connection failed.
+    bool push(int fd)
+    {
+        while (m_at < m_bytes.size()) {
+            const ssize_t n =
+                send(fd, m_bytes.data() + m_at, m_bytes.size() - m_at, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return true;
+            if (n <= 0)
+                return false;
+            m_at += static_cast<size_t>(n);
+        }
+        if (!m_bytes.empty()) {
+            std::lock_guard<std::mutex> lock(g_sendLock);
+            // Later requests were queued behind these; they go out next pass.
+            g_outbox.draining = false;
+        }
+        return true;
+    }
+
+    bool waiting() const { return m_at < m_bytes.size(); }
+
+private:
+    std::vector<char> m_bytes;
+    size_t m_at = 0;
+};
+
+void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
 {
     ReplyDispatcher dispatcher(BIZPELKO_RECEIVE_BUFFER_SIZE, limit);
+    Sending sending;
     auto lastData = std::chrono::steady_clock::now();
     // A read that found the socket empty, or that did not fill the room it
     // was given, is followed by a wait; bytes still waiting are read at once.
@@ -81,13 +150,19 @@ void receiveLoop(int fd, size_t limit, unsigned generation)
         // Every pass, not only after a silence: a server that trickles bytes
         // must not keep an expired request pending.
         pendingSweep();
+        sending.take(generation);
+        if (!sending.push(fd)) {
+            reportLost(fd, errno, generation);
+            return;
+        }
         if (wait) {
             int waitMs = pendingWaitMs(g_idleSweepMs.load());
             const bool spare = dispatcher.holdsSpare();
             if (spare)
                 waitMs = std::min(waitMs, kKeepSpareMs);
-            pollfd p{fd, POLLIN, 0};
-            const int ready = poll(&p, 1, waitMs);
+            pollfd p[2] = {{fd, short(POLLIN | (sending.waiting() ? POLLOUT : 0)), 0},
+                           {wakeFd, POLLIN, 0}};
+            const int ready = poll(p, 2, waitMs);
             if (ready < 0 && errno != EINTR)
                 return;
             if (ready == 0 && spare &&
@@ -98,6 +173,12 @@ void receiveLoop(int fd, size_t limit, unsigned generation)
                 continue;
             if (ended(generation))
                 return;
+            if (p[1].revents & POLLIN) {
+                eventfd_t count;
+                eventfd_read(wakeFd, &count);
+            }
+            if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
         }
         size_t room = 0;
         char *at = dispatcher.writePointer(&room);
@@ -179,6 +260,8 @@ void terminateLocked()
         std::lock_guard<std::mutex> lock(g_sendLock);
         close(fd);
         g_socket.store(-1);
+        close(g_outbox.wakeFd);
+        g_outbox = Outbox{};
     }
     g_sequence.store(0);
     pendingClear();
@@ -187,20 +270,41 @@ void terminateLocked()
 
 } // namespace
 
-int sendBytes(const char *data, size_t length)
+int sendBytes(const char *data, size_t length, bool gather)
 {
     std::lock_guard<std::mutex> lock(g_sendLock);
     const int fd = g_socket.load();
     if (fd < 0 || !g_alive.load())
         return -1;
-    size_t sent = 0;
-    while (sent < length) {
-        const ssize_t n = send(fd, data + sent, length - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return -1;
-        sent += static_cast<size_t>(n);
+    // Bytes already handed over go first: nothing overtakes them.
+    if (!gather && g_outbox.queued.empty() && !g_outbox.draining && !g_outbox.woken) {
+        // Never blocks: what the socket does not take now is handed over, so
+        // a server that stops reading holds neither this caller nor the
+        // receive thread, which needs this lock to send.
+        while (length > 0) {
+            const ssize_t n = send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0)
+                return -1;
+            data += n;
+            length -= static_cast<size_t>(n);
+        }
+        if (length == 0)
+            return 0;
+    }
+    if (g_outbox.queued.size() + length > kOutboxLimit)
+        return -1;
+    try {
+        g_outbox.queued.insert(g_outbox.queued.end(), data, data + length);
+    } catch (...) {
+        return -1;
+    }
+    if (!g_outbox.woken) {
+        g_outbox.woken = true;
+        eventfd_write(g_outbox.wakeFd, 1);
     }
     return 0;
 }
@@ -350,7 +454,8 @@ int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
     entry->sid = seq;
     entry->replyNumber = static_cast<uint16_t>(replyNumber);
     entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
-    if (pendingInsert(entry, seq) != 0) {
+    const int outstanding = pendingInsert(entry, seq);
+    if (outstanding < 0) {
         freeEntry(entry);
         return -1;
     }
@@ -360,7 +465,8 @@ int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
     }
     line[length] = '\r';
     line[length + 1] = '\n';
-    if (sendBytes(line, length + 2) != 0) {
+    // Alone on the line it goes out at once; behind others it joins the burst.
+    if (sendBytes(line, length + 2, outstanding > 1) != 0) {
         freeEntry(pendingTakeOut(seq));
         return -1;
     }
@@ -405,17 +511,30 @@ int BizPelkoInit(const char *ip, int port, int localPort)
         close(fd);
         return -1;
     }
+    const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0) {
+        close(fd);
+        return -1;
+    }
 
     g_socket.store(fd);
     const unsigned generation = g_generation.fetch_add(1) + 1;
+    {
+        std::lock_guard<std::mutex> lock(g_sendLock);
+        g_outbox.wakeFd = wakeFd;
+        g_outbox.generation = generation;
+    }
     g_alive.store(true);
     g_sequence.store(100);
     try {
-        g_receiveThread = std::thread(receiveLoop, fd, g_receiveLimit.load(), generation);
+        g_receiveThread = std::thread(receiveLoop, fd, wakeFd, g_receiveLimit.load(), generation);
     } catch (...) {
         g_alive.store(false);
         g_socket.store(-1);
         close(fd);
+        std::lock_guard<std::mutex> lock(g_sendLock);
+        close(wakeFd);
+        g_outbox = Outbox{};
         return -1;
     }
     g_initialised = true;

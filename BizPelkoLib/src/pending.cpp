@@ -107,7 +107,7 @@ int insertLocked(PendingEntry *entry, int sid)
     place(g_heap.size() - 1, entry);
     moveUp(g_heap.size() - 1);
     g_bySid[slot] = entry;
-    return 0;
+    return static_cast<int>(g_heap.size());
 }
 
 // Takes the entry with the earliest deadline out of heap and table; the heap
@@ -139,17 +139,18 @@ int expire(PendingEntry *entry)
         return 0;
     }
     if (entry->resend && entry->resendLength > 0) {
-        if (sendBytes(entry->resend, static_cast<size_t>(entry->resendLength)) != 0) {
+        if (sendBytes(entry->resend, static_cast<size_t>(entry->resendLength), true) != 0) {
             freeEntry(entry);
             return -1;
         }
     }
     ++entry->retries;
     entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
-    const int rc = insertLocked(entry, entry->sid);
-    if (rc != 0)
+    if (insertLocked(entry, entry->sid) < 0) {
         freeEntry(entry);
-    return rc;
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace

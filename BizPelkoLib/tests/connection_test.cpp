@@ -316,6 +316,50 @@ TEST_F(ConnectionTest, failsEveryPendingRequestAtOnceWhenTheConnectionDrops)
     EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
 }
 
+TEST_F(ConnectionTest, burstsFromSeveralThreadsArriveWholeInEachThreadsOrderAndAreAnswered)
+{
+    constexpr int kThreads = 4, kEach = 250;
+    std::vector<std::vector<int>> sids(kThreads);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                int sid = -1;
+                if (BizPelkoLogin("admin", "secret", &sid) == 0)
+                    sids[t].push_back(sid);
+            }
+        });
+    for (std::thread &s : senders)
+        s.join();
+    for (const std::vector<int> &own : sids) {
+        ASSERT_EQ(own.size(), size_t(kEach));
+        for (int sid : own)
+            ASSERT_TRUE(Recorder::instance().waitFor(1001, sid, std::chrono::seconds(10)))
+                << "sid " << sid;
+    }
+    // Every line reached the server whole, and each thread's lines in the
+    // order it issued them.
+    std::vector<int> owner(65536, -1);
+    for (int t = 0; t < kThreads; ++t)
+        for (int sid : sids[t])
+            owner[size_t(sid)] = t;
+    std::vector<int> last(kThreads, -1);
+    size_t seen = 0;
+    for (const auto &request : server.requests()) {
+        if (request.rid != 1000)
+            continue;
+        cJSON *tree = cJSON_Parse(request.text.c_str());
+        ASSERT_NE(tree, nullptr) << request.text;
+        cJSON_Delete(tree);
+        const int t = owner[size_t(request.sid)];
+        ASSERT_GE(t, 0);
+        EXPECT_GT(request.sid, last[size_t(t)]);
+        last[size_t(t)] = request.sid;
+        ++seen;
+    }
+    EXPECT_EQ(seen, size_t(kThreads * kEach));
+}
+
 TEST_F(ConnectionTest, expiresARequestWhileTheServerTricklesBytes)
 {
     // A byte every 20 ms: the line is never silent for a whole idle wait.
@@ -505,6 +549,77 @@ TEST(ConnectionLifecycle, failsToConnectWhereNothingListens)
     const uint16_t port = server.port();
     server.stop();
     EXPECT_EQ(BizPelkoInit("127.0.0.1", port, 0), -1);
+}
+
+// A peer on 127.0.0.1 that accepts the client and then reads nothing.
+class DeafPeer
+{
+public:
+    DeafPeer()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener >= 0 &&
+            bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+            listen(m_listener, 1) == 0 &&
+            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~DeafPeer()
+    {
+        if (m_peer >= 0)
+            close(m_peer);
+        if (m_listener >= 0)
+            close(m_listener);
+    }
+    DeafPeer(const DeafPeer &) = delete;
+    DeafPeer &operator=(const DeafPeer &) = delete;
+
+    uint16_t port() const { return m_port; }
+    bool accept() { return (m_peer = ::accept(m_listener, nullptr, nullptr)) >= 0; }
+    bool say(const std::string &line)
+    {
+        return send(m_peer, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size());
+    }
+
+private:
+    int m_listener = -1;
+    int m_peer = -1;
+    uint16_t m_port = 0;
+};
+
+TEST(ConnectionLifecycle, aServerThatStopsReadingBlocksNeitherCallersNorReplies)
+{
+    registerAllModules();
+    Recorder::instance().clear();
+    Recorder::instance().listen(1001);
+    BizPelkoSetTimingForTests(60000, 60000);
+    DeafPeer peer;
+    ASSERT_NE(peer.port(), 0);
+    ASSERT_EQ(BizPelkoInit("127.0.0.1", peer.port(), 0), 0);
+    ASSERT_TRUE(peer.accept());
+    // Long requests until the client refuses one: the socket's buffers fill,
+    // then the client's own bound is reached. No call may block on the way.
+    const std::string user(9000, 'u');
+    const auto start = std::chrono::steady_clock::now();
+    int firstSid = -1, sid = -1, accepted = 0;
+    while (accepted < 20000 && BizPelkoLogin(user.c_str(), "secret", &sid) == 0) {
+        if (firstSid < 0)
+            firstSid = sid;
+        ++accepted;
+    }
+    EXPECT_LT(accepted, 20000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(BizPelkoPendingCountForTests(), size_t(accepted));
+    // Replies still come through.
+    ASSERT_TRUE(peer.say("{\"rid\":1001,\"sid\":" + std::to_string(firstSid) + ",\"ret\":0}\r\n"));
+    EXPECT_TRUE(Recorder::instance().waitFor(1001, firstSid, std::chrono::seconds(5)));
+    BizPelkoTerm();
+    BizPelkoSetTimingForTests(5000, 5000);
+    EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
 }
 
 // A listening socket on 127.0.0.1 whose accept queue is full: a further
