@@ -2,12 +2,9 @@
 
 #include "textcodec.h"
 
-namespace {
+#include <cstring>
 
-std::string ChannelKey(const std::string &devguid, int channum)
-{
-    return devguid + '\n' + std::to_string(channum);
-}
+namespace {
 
 std::string Result(int result)
 {
@@ -169,13 +166,28 @@ const tabDEVICEINFO *DeviceOpt::FindDeviceByNumber(const std::string &devnum) co
 
 const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int channum) const
 {
-    if (m_channelByKey.empty()) {
-        for (std::size_t i = 0; i < m_channels.size(); ++i)
-            m_channelByKey.emplace(
-                ChannelKey(FieldText(m_channels[i].devguid), m_channels[i].channum), i);
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    if (m_firstChannelOf.empty() && !m_channels.empty()) {
+        m_nextChannelOf.assign(m_channels.size(), kNone);
+        m_firstChannelOf.reserve(m_channels.size() / 8);
+        // From the last to the first, so that each device's chain runs in
+        // store order and the first channel of a number is found first.
+        for (std::size_t i = m_channels.size(); i-- > 0;) {
+            const std::string_view guid(
+                m_channels[i].devguid,
+                strnlen(m_channels[i].devguid, sizeof m_channels[i].devguid));
+            const auto chain = m_firstChannelOf.try_emplace(guid, kNone).first;
+            m_nextChannelOf[i] = chain->second;
+            chain->second = i;
+        }
     }
-    const auto it = m_channelByKey.find(ChannelKey(devguid, channum));
-    return it == m_channelByKey.end() ? nullptr : &m_channels[it->second];
+    const auto it = m_firstChannelOf.find(std::string_view(devguid));
+    if (it == m_firstChannelOf.end())
+        return nullptr;
+    for (std::size_t i = it->second; i != kNone; i = m_nextChannelOf[i])
+        if (m_channels[i].channum == channum)
+            return &m_channels[i];
+    return nullptr;
 }
 
 void DeviceOpt::AppendDevice(const tabDEVICEINFO &device)
@@ -195,7 +207,8 @@ void DeviceOpt::ClearDevices()
 void DeviceOpt::ClearChannels()
 {
     m_channels.clear();
-    m_channelByKey.clear();
+    m_firstChannelOf.clear();
+    m_nextChannelOf.clear();
 }
 
 int DeviceOpt::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +88,7 @@ protected:
 private:
     // Lines queued before waiting: enough for the store's batches, few enough
     // that sequence numbers (16 bits) stay unique among them.
-    static constexpr std::size_t kQueueLimit = 16384;
+    static constexpr std::size_t kQueueLimit = 60000;
     static constexpr int kNotSent = -1;
     static constexpr int kSkipped = -2;
 
@@ -156,8 +157,12 @@ private:
     // First device of a number, first channel of a device and number: group
     // channel lines are resolved by these, so a large import stays linear.
     std::unordered_map<std::string, std::size_t> m_deviceByNumber;
-    // Built by the first look-up: an export never needs it.
-    mutable std::unordered_map<std::string, std::size_t> m_channelByKey;
+    // Built by the first look-up (an export never needs it): the first
+    // channel of each device guid, and after each channel the next one of
+    // its device, in store order. Keyed by the guid text inside m_channels,
+    // so a look-up builds no key and a device's few channels are walked.
+    mutable std::unordered_map<std::string_view, std::size_t> m_firstChannelOf;
+    mutable std::vector<std::size_t> m_nextChannelOf;
 };
 
 // Groups (areas) and the channels placed in them.

@@ -158,7 +158,7 @@ Run rawInsertAndSelect()
         sqlite3_open((folder + "/raw.db").c_str(), &db);
         sqlite3_exec(db,
                      "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
-                     "PRAGMA temp_store=MEMORY;PRAGMA cache_size=-16384;",
+                     "PRAGMA temp_store=MEMORY;PRAGMA cache_size=-65536;",
                      nullptr, nullptr, nullptr);
         sqlite3_exec(db,
                      "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) "

@@ -102,7 +102,7 @@ double RawImport(const std::string &dbPath, const std::string &filePath)
     sqlite3 *db = nullptr;
     sqlite3_open(dbPath.c_str(), &db);
     Exec(db, "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;"
-             "PRAGMA cache_size=-16384;");
+             "PRAGMA cache_size=-65536;");
     Exec(db, "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) NOT "
              "NULL,name varchar(50) DEFAULT NULL,type int(10) DEFAULT NULL,ip varchar(50) NOT "
              "NULL,port int(10) NOT NULL,user varchar(50) NOT NULL,pwd varchar(50) NOT "
@@ -217,7 +217,7 @@ double RawExport(const std::string &dbPath, const std::string &filePath)
     const auto start = std::chrono::steady_clock::now();
     sqlite3 *db = nullptr;
     sqlite3_open(dbPath.c_str(), &db);
-    Exec(db, "PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;PRAGMA cache_size=-16384;");
+    Exec(db, "PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;PRAGMA cache_size=-65536;");
     std::string out = "[deviceinfo start]\r\n";
     char line[512];
     auto text = [](sqlite3_stmt *stmt, int column) {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -98,11 +97,14 @@ void CppSQLite3DB::open(const std::string &path, int busyTimeoutMs)
         // relies on it. Write-ahead logging with normal syncing keeps commits
         // cheap while never corrupting the file; the undo records of each
         // operation's savepoint stay in memory rather than in a temporary file.
+        // The page cache may grow to 64 MB: the keys are random, so a large
+        // store's inserts and joins touch index pages all over the file, and
+        // each one missing from the cache is a read (and, dirty, a write).
         execScalar("select count(*) from sqlite_master");
         getTable("PRAGMA journal_mode=WAL");
         execDML("PRAGMA synchronous=NORMAL");
         execDML("PRAGMA temp_store=MEMORY");
-        execDML("PRAGMA cache_size=-16384");
+        execDML("PRAGMA cache_size=-65536");
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -115,7 +117,7 @@ void CppSQLite3DB::close()
     if (!m_db)
         return;
     for (auto &entry : m_cache)
-        sqlite3_finalize(entry.second);
+        sqlite3_finalize(entry.second.stmt);
     m_cache.clear();
     if (sqlite3_close(m_db) != SQLITE_OK)
         throw makeStoreException(kCppSQLiteError, "Unable to close database");
@@ -138,15 +140,18 @@ sqlite3_stmt *CppSQLite3DB::prepare(const std::string &sql, const SqlArgs &args)
         throw makeStoreException(kCppSQLiteError, "Database not open");
     sqlite3_stmt *stmt = nullptr;
     auto cached = m_cache.find(sql);
-    if (cached != m_cache.end()) {
-        stmt = cached->second;
-        m_cache.erase(cached); // back in the cache on release; never shared
+    if (cached != m_cache.end() && !cached->second.inUse) {
+        stmt = cached->second.stmt;
+        cached->second.inUse = true;
     } else {
         const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr);
         if (rc != SQLITE_OK)
             raise(rc);
         if (!stmt)
             throw makeStoreException(kCppSQLiteError, "Null Virtual Machine pointer");
+        // Kept under the text SQLite reports, which release looks up.
+        if (cached == m_cache.end() && m_cache.size() < 64)
+            m_cache.emplace(sqlite3_sql(stmt), Cached{stmt, true});
     }
     for (size_t i = 0; i < args.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
@@ -154,8 +159,9 @@ sqlite3_stmt *CppSQLite3DB::prepare(const std::string &sql, const SqlArgs &args)
                                        : sqlite3_bind_text(stmt, index, args[i].text(),
                                                            args[i].textSize(), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            raise(rc);
+            const std::string text = sqlite3_errmsg(m_db);
+            release(stmt);
+            throw makeStoreException(rc, text);
         }
     }
     return stmt;
@@ -165,9 +171,11 @@ void CppSQLite3DB::release(sqlite3_stmt *stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    const std::string sql = sqlite3_sql(stmt);
-    if (m_cache.size() < 64 && m_cache.emplace(sql, stmt).second)
+    const auto cached = m_cache.find(std::string_view(sqlite3_sql(stmt)));
+    if (cached != m_cache.end() && cached->second.stmt == stmt) {
+        cached->second.inUse = false;
         return;
+    }
     sqlite3_finalize(stmt);
 }
 

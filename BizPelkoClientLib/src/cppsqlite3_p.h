@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -106,6 +107,12 @@ private:
 
     sqlite3 *m_db = nullptr;
     // Prepared statements kept per text: the adds of a big import repeat a few
-    // statements many thousand times.
-    std::map<std::string, sqlite3_stmt *> m_cache;
+    // statements many thousand times. A statement in use is never handed out
+    // twice; its text is looked up without copying it.
+    struct Cached
+    {
+        sqlite3_stmt *stmt;
+        bool inUse;
+    };
+    std::map<std::string, Cached, std::less<>> m_cache;
 };

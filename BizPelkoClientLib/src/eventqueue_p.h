@@ -112,8 +112,9 @@ public:
     // An idle worker looks at the running flag this often.
     static constexpr int kIdleWaitMs = 10000;
     // Most operations run in one batch: bounds how long the first of them waits
-    // for its result.
-    static constexpr size_t kBatchLimit = 4096;
+    // for its result. Large, because every commit writes each page the batch
+    // touched, and the random keys of a bulk add touch most of an index.
+    static constexpr size_t kBatchLimit = 65536;
 
 private:
     void WorkerMain();

@@ -20,6 +20,31 @@ std::string &testFolder()
     return folder;
 }
 
+// Tables seen to exist during the batch transaction now open (under the store
+// lock). The batch holds the write lock, so no other program can drop one
+// meanwhile; any rollback, and the batch's end, forget them.
+std::vector<std::string> &batchTables()
+{
+    static std::vector<std::string> tables;
+    return tables;
+}
+
+bool knownInBatch(const char *name)
+{
+    if (!storeDb().inTransaction()) {
+        batchTables().clear();
+        return false;
+    }
+    const std::vector<std::string> &tables = batchTables();
+    return std::find(tables.begin(), tables.end(), name) != tables.end();
+}
+
+void rememberInBatch(const char *name)
+{
+    if (storeDb().inTransaction())
+        batchTables().emplace_back(name);
+}
+
 } // namespace
 
 std::recursive_mutex &storeLock()
@@ -134,16 +159,24 @@ std::string MakeGuidText()
 bool TableExists(const char *name)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
-    return storeDb().execScalar("select count(*) from sqlite_master where type='table' and name=?",
-                                {name}) > 0;
+    if (knownInBatch(name))
+        return true;
+    const bool exists =
+        storeDb().execScalar("select count(*) from sqlite_master where type='table' and name=?",
+                             {name}) > 0;
+    if (exists)
+        rememberInBatch(name);
+    return exists;
 }
 
 bool EnsureTable(const char *name, const char *createStatement)
 {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     try {
-        if (!TableExists(name))
+        if (!TableExists(name)) {
             storeDb().execDML(createStatement);
+            rememberInBatch(name);
+        }
         return true;
     } catch (const CppSQLite3Exception &) {
         return false;
@@ -204,6 +237,8 @@ StoreTransaction::~StoreTransaction()
 {
     if (!m_open)
         return;
+    // A table made inside the operation is gone again.
+    batchTables().clear();
     try {
         storeDb().execDML("ROLLBACK TO pelko_operation;");
         storeDb().execDML("RELEASE pelko_operation;");
@@ -224,6 +259,7 @@ bool beginBatch()
         // Takes the write lock at once: only here does SQLite wait for another
         // program's lock; a read transaction that later needs to write fails
         // at once instead.
+        batchTables().clear();
         storeDb().execDML("begin immediate transaction;");
         return true;
     } catch (const CppSQLite3Exception &) {
@@ -239,6 +275,7 @@ bool batchIntact()
 bool endBatch(bool commit)
 {
     CppSQLite3DB &db = storeDb();
+    batchTables().clear();
     if (!db.inTransaction())
         return false;
     if (commit) {
@@ -285,7 +322,16 @@ int runSelect(const char *ownTable, const std::string &select, const char *keyCo
         sql += std::string(" WHERE ") + keyColumn + "=?";
         args.emplace_back(key);
     }
-    const std::string count = "SELECT count(*) FROM (" + sql + ")";
+    // The count only sizes the array. The joined channel is found by its
+    // primary key, so the own table's rows are the rows of the answer:
+    // counting them spares a second run of the join.
+    const size_t from = select.find(" FROM ");
+    const size_t join = select.find(" LEFT JOIN ");
+    std::string count =
+        "SELECT count(*) FROM " +
+        select.substr(from + 6, join == std::string::npos ? std::string::npos : join - from - 6);
+    if (!key.empty())
+        count += std::string(" WHERE ") + keyColumn + "=?";
     if (tail)
         sql += tail;
     try {

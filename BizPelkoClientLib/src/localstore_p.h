@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // Everything a local operation does to the store happens under this lock.
 std::recursive_mutex &storeLock();

@@ -339,6 +339,37 @@ TEST_F(LocalStoreTest, operationsWhoseWritesWereLostReportFailure)
     EXPECT_EQ(names, (std::set<std::string>{"first", "after"}));
 }
 
+TEST_F(LocalStoreTest, tablesMadeInARolledBackBatchAreMadeAgain)
+{
+    ASSERT_EQ(done(root->GetView()->Add("first", 1)).result, 0);
+    StoreProbe probe(storeFile());
+    ASSERT_EQ(probe.exec("CREATE TRIGGER boom BEFORE INSERT ON tb_pelko_view WHEN "
+                         "NEW.name='boom' BEGIN SELECT RAISE(ROLLBACK,'lost'); END;"),
+              SQLITE_OK);
+    int made, boom, again;
+    {
+        std::lock_guard<std::recursive_mutex> hold(storeLock());
+        // The first device add makes the device tables inside the batch; the
+        // rollback takes them away again.
+        made = root->GetDevice()->Add("cam", "N1", "u", "p", "10.0.0.1", 8000, 2, 0, 1);
+        boom = root->GetView()->Add("boom", 1);
+        again = root->GetDevice()->Add("cam", "N2", "u", "p", "10.0.0.2", 8000, 2, 0, 1);
+    }
+    EXPECT_EQ(done(made).result, -2);
+    EXPECT_EQ(done(boom).result, -2);
+    EXPECT_EQ(done(again).result, 0);
+    EXPECT_EQ(done(root->GetDevice()->ChannelGet("")).count, 2);
+}
+
+TEST_F(LocalStoreTest, aTableDroppedBetweenBatchesIsMadeAgain)
+{
+    ASSERT_EQ(done(root->GetView()->Add("first", 1)).result, 0);
+    StoreProbe probe(storeFile());
+    ASSERT_EQ(probe.exec("DROP TABLE tb_pelko_view;"), SQLITE_OK);
+    EXPECT_EQ(done(root->GetView()->Add("second", 1)).result, 0);
+    EXPECT_EQ(done(root->GetView()->Get("")).count, 1);
+}
+
 TEST_F(LocalStoreTest, requestsWithoutSinkAreStillServed)
 {
     root->SetViewEvent(nullptr);
