@@ -272,7 +272,7 @@ void BM_MigrateRoundTrip(benchmark::State &state)
 {
     const int devices = static_cast<int>(state.range(0));
     const std::string file = MakeFile(devices);
-    Spread importRatio, exportRatio, importSeconds, exportSeconds;
+    Spread importRatio, exportRatio, importSeconds, exportSeconds, roundSeconds;
     int iteration = 0;
     for (auto _ : state) {
         MigrateInstall install;
@@ -311,6 +311,7 @@ void BM_MigrateRoundTrip(benchmark::State &state)
         exportRatio.values.push_back(toolExport / rawExport);
         importSeconds.values.push_back(toolImport);
         exportSeconds.values.push_back(toolExport);
+        roundSeconds.values.push_back(toolImport + toolExport);
     }
     if (importRatio.values.empty())
         return;
@@ -318,20 +319,17 @@ void BM_MigrateRoundTrip(benchmark::State &state)
     exportRatio.Report(state, "export_ratio");
     importSeconds.Report(state, "import_s");
     exportSeconds.Report(state, "export_s");
+    roundSeconds.Report(state, "round_s");
     state.counters["devices"] = devices;
     state.counters["load"] = loadAverage();
 }
 
-// 1x: 10,000 devices with 100,000 channels and group channels, five runs; 10x
-// once, for the growth (run with --benchmark_filter=/100000).
+// 1x: 10,000 devices with 100,000 channels and group channels; 10x for the
+// growth (run one with --benchmark_filter=/10000$ or /100000). Five runs each.
 BENCHMARK(BM_MigrateRoundTrip)
     ->Arg(10000)
-    ->Iterations(5)
-    ->Unit(benchmark::kSecond)
-    ->UseManualTime();
-BENCHMARK(BM_MigrateRoundTrip)
     ->Arg(100000)
-    ->Iterations(1)
+    ->Iterations(5)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();
 

@@ -82,10 +82,10 @@ struct HandlerEntry
 int registerHandler(const HandlerEntry *entry);
 const HandlerEntry *findHandler(int number);
 
-// A list reply in its common form, read from the line straight into the
-// record and handed to its callback; false (having called nothing) for
-// anything else, which then goes through the parsed tree.
-bool listReplyFromLine(const char *line, size_t length);
+// A list or simple reply in its common form, read from the line straight
+// into the record (or the result) and handed to its callback; false (having
+// called nothing) for anything else, which then goes through the parsed tree.
+bool replyFromLine(const char *line, size_t length);
 
 // Reads "sid" and "ret" the way every handler does: an integer value of any
 // member (non-numbers give 0); false when either is missing.

@@ -10,12 +10,14 @@
 // default; 0 or less keeps the value). A sweep also runs on every read.
 extern "C" BIZPELKO_API void BizPelkoSetTimingForTests(int requestTimeoutMs, int idleSweepMs);
 extern "C" BIZPELKO_API size_t BizPelkoPendingCountForTests(void);
+// Send calls made on connections so far.
+extern "C" BIZPELKO_API size_t BizPelkoSendCallsForTests(void);
 // Bytes the calling thread keeps for the records of the replies it dispatches.
 extern "C" BIZPELKO_API size_t BizPelkoRecordBlockSizeForTests(void);
-// How list replies are read: 1 (the default) the common form straight from
-// the line, the rest through the parsed tree; 0 all through the tree; 2 only
-// from the line (anything else is a protocol failure), to show which lines
-// take which way.
+// How list and simple replies are read: 1 (the default) the common form
+// straight from the line, the rest through the parsed tree; 0 all through the
+// tree; 2 only from the line (anything else is a protocol failure), to show
+// which lines take which way.
 extern "C" BIZPELKO_API void BizPelkoSetLineReaderForTests(int mode);
 // Runs the receive path's line cutting and dispatch over bytes handed in as
 // separate reads of the given sizes, with a buffer that starts at initialSize

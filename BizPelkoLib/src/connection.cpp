@@ -58,6 +58,7 @@ Outbox g_outbox;
 // without end: past this, requests fail at once.
 constexpr size_t kOutboxLimit = 4u * 1024u * 1024u;
 
+std::atomic<size_t> g_sendCalls{0};
 std::atomic<uint32_t> g_sequence{0};
 std::atomic<int> g_idleSweepMs{5000};
 std::atomic<size_t> g_receiveLimit{BIZPELKO_DEFAULT_RECEIVE_LIMIT};
@@ -111,6 +112,7 @@ public:
     bool push(int fd)
     {
         while (m_at < m_bytes.size()) {
+            g_sendCalls.fetch_add(1, std::memory_order_relaxed);
             const ssize_t n =
                 send(fd, m_bytes.data() + m_at, m_bytes.size() - m_at, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR)
@@ -282,6 +284,7 @@ int sendBytes(const char *data, size_t length, bool gather)
         // a server that stops reading holds neither this caller nor the
         // receive thread, which needs this lock to send.
         while (length > 0) {
+            g_sendCalls.fetch_add(1, std::memory_order_relaxed);
             const ssize_t n = send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -559,6 +562,11 @@ int BizPelkoSetReceiveLimit(size_t bytes)
     g_receiveLimit.store(bytes < BIZPELKO_RECEIVE_BUFFER_SIZE ? size_t(BIZPELKO_RECEIVE_BUFFER_SIZE)
                                                               : bytes);
     return 0;
+}
+
+size_t BizPelkoSendCallsForTests(void)
+{
+    return g_sendCalls.load();
 }
 
 void BizPelkoSetTimingForTests(int requestTimeoutMs, int idleSweepMs)

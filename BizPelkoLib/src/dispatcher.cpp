@@ -114,7 +114,7 @@ ReplyDispatcher::Result ReplyDispatcher::dispatchLine(char *line, size_t length)
            static_cast<unsigned char>(line[skip]) <= 32)
         ++skip;
     const int reader = g_lineReader.load(std::memory_order_relaxed);
-    if (reader != 0 && listReplyFromLine(line + skip, length - skip))
+    if (reader != 0 && replyFromLine(line + skip, length - skip))
         return Ok;
     if (reader == 2)
         return ProtocolFailure;

@@ -457,7 +457,7 @@ bool keyIs(const char *text, size_t length, const char *key)
 
 } // namespace
 
-bool listReplyFromLine(const char *line, size_t length)
+bool replyFromLine(const char *line, size_t length)
 {
     LineReader reader(line, line + length);
     if (!reader.take('{'))
@@ -507,15 +507,23 @@ bool listReplyFromLine(const char *line, size_t length)
         reader.skipSpace();
     }
     // Text after the object is ignored, as on the tree's way.
-    if (rid.kind != FieldValue::Number || !list || sid.kind == FieldValue::Absent ||
-        ret.kind == FieldValue::Absent || cnt.kind == FieldValue::Absent)
+    if (rid.kind != FieldValue::Number || sid.kind == FieldValue::Absent ||
+        ret.kind == FieldValue::Absent)
         return false;
     const HandlerEntry *entry = findHandler(intOf(rid.number));
-    if (!entry || entry->handler != listReply)
-        return false;
     const auto intValue = [](const FieldValue &v) {
         return v.kind == FieldValue::Number ? intOf(v.number) : 0;
     };
+    // As simpleReply does.
+    if (entry && entry->handler == simpleReply) {
+        const int replySid = intValue(sid);
+        dropPending(replySid);
+        callEventCallback(replySid, entry->number,
+                          reinterpret_cast<void *>(intptr_t(intValue(ret))));
+        return true;
+    }
+    if (!list || cnt.kind == FieldValue::Absent || !entry || entry->handler != listReply)
+        return false;
 
     // As listReply does, from the checked bytes.
     const ItemLayout &layout = *entry->layout;

@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -314,6 +316,55 @@ TEST_F(ConnectionTest, failsEveryPendingRequestAtOnceWhenTheConnectionDrops)
                         .has_value())
             << "sid " << sid;
     EXPECT_EQ(BizPelkoPendingCountForTests(), 0u);
+}
+
+// Holds the receive thread inside a reply callback until released.
+struct HeldReceiver
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool inside = false;
+    bool released = false;
+
+    static int onReply(int, void *, void *user)
+    {
+        auto *self = static_cast<HeldReceiver *>(user);
+        std::unique_lock<std::mutex> guard(self->lock);
+        self->inside = true;
+        self->changed.notify_all();
+        self->changed.wait(guard, [self] { return self->released; });
+        return 0;
+    }
+};
+
+TEST_F(ConnectionTest, requestsIssuedBehindAnOutstandingOneLeaveInOneSend)
+{
+    HeldReceiver held;
+    BizPelkoSetEventCallback(1003, HeldReceiver::onReply, &held);
+    int sid = -1;
+    ASSERT_EQ(BizPelkoLogout(&sid), 0);
+    {
+        std::unique_lock<std::mutex> guard(held.lock);
+        ASSERT_TRUE(
+            held.changed.wait_for(guard, std::chrono::seconds(5), [&] { return held.inside; }));
+    }
+    // Nothing outstanding: the first goes out at once; the rest queue behind
+    // it while the receive thread is busy.
+    std::vector<int> sids(50, -1);
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sids[0]), 0);
+    const size_t before = BizPelkoSendCallsForTests();
+    for (size_t i = 1; i < sids.size(); ++i)
+        ASSERT_EQ(BizPelkoLogin("admin", "secret", &sids[i]), 0);
+    EXPECT_EQ(BizPelkoSendCallsForTests(), before) << "queued requests were sent by their callers";
+    {
+        std::lock_guard<std::mutex> guard(held.lock);
+        held.released = true;
+    }
+    held.changed.notify_all();
+    for (int s : sids)
+        EXPECT_TRUE(Recorder::instance().waitFor(1001, s, std::chrono::seconds(5))) << "sid " << s;
+    EXPECT_EQ(BizPelkoSendCallsForTests(), before + 1);
+    BizPelkoSetEventCallback(1003, nullptr, nullptr);
 }
 
 TEST_F(ConnectionTest, burstsFromSeveralThreadsArriveWholeInEachThreadsOrderAndAreAnswered)

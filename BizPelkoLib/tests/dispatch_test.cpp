@@ -226,8 +226,8 @@ TEST_F(DispatchTest, keepsAListRecordProportionalToItsValidItems)
     EXPECT_LE(BizPelkoRecordBlockSizeForTests(), size_t(1) << 20);
 }
 
-// A list reply read straight from the line gives what the parsed tree gives,
-// and a line outside the common form still goes the tree's way.
+// A list or simple reply read straight from the line gives what the parsed
+// tree gives, and a line outside the common form still goes the tree's way.
 struct SameOnBothWays
 {
     const char *name;
@@ -268,6 +268,7 @@ TEST_P(LineReaderTest, givesWhatTheTreeGives)
     for (size_t i = 0; i < tree.events.size(); ++i) {
         EXPECT_EQ(line.events[i].number, tree.events[i].number);
         EXPECT_EQ(line.events[i].sid, tree.events[i].sid);
+        EXPECT_EQ(line.events[i].value, tree.events[i].value);
         EXPECT_EQ(line.events[i].hasRecord, tree.events[i].hasRecord);
         EXPECT_EQ(line.events[i].ret, tree.events[i].ret);
         EXPECT_EQ(line.events[i].cnt, tree.events[i].cnt);
@@ -364,8 +365,16 @@ INSTANTIATE_TEST_SUITE_P(
         SameOnBothWays{"BrokenLiteral", false,
                        R"({"rid":1133,"sid":1,"ret":0,"cnt":0,"list":[nul]})"},
         SameOnBothWays{"NoObject", false, R"([{"rid":1133}])"},
-        SameOnBothWays{"NotAListReply", false,
-                       R"({"rid":1001,"sid":1,"ret":0,"cnt":0,"list":[]})"}),
+        SameOnBothWays{"SimpleReplyWithAList", true,
+                       R"({"rid":1001,"sid":1,"ret":0,"cnt":0,"list":[]})"},
+        SameOnBothWays{"Simple", true, R"({"rid":1001,"sid":7,"ret":0})"},
+        SameOnBothWays{"SimpleRefused", true, R"({"rid":1001,"sid":7,"ret":-3})"},
+        SameOnBothWays{"SimpleTextResult", true, R"({"rid":1001,"sid":7,"ret":"x"})"},
+        SameOnBothWays{"SimpleKeysInOtherCaseAndTwice", true,
+                       R"({"RID":1001,"Sid":7,"sid":8,"ret":2,"RET":4})"},
+        SameOnBothWays{"SimpleFraction", false, R"({"rid":1001,"sid":7,"ret":1.5})"},
+        SameOnBothWays{"SimpleMissingResult", false, R"({"rid":1001,"sid":7})"},
+        SameOnBothWays{"SimpleUnknownNumber", false, R"({"rid":1999,"sid":7,"ret":0})"}),
     [](const ::testing::TestParamInfo<SameOnBothWays> &info) { return info.param.name; });
 
 struct Refused
