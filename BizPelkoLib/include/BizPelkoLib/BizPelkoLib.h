@@ -5,14 +5,20 @@
  * One TCP connection per process to the account server; every request is one
  * JSON object on one line ended by "\r\n", every reply one JSON object on one
  * line carrying its reply number ("rid") and the sequence number ("sid") of
- * the request it answers. Requests are sent on the caller's thread; replies,
- * time-outs and the lost-connection notice are reported on the library's
+ * the request it answers. A request with none other outstanding is sent on
+ * the caller's thread; one issued while others are outstanding is handed to
+ * the receive thread, which sends it together with the others handed over
+ * meanwhile (a burst costs a few sends, and no call blocks on a full socket).
+ * Replies, time-outs and the lost-connection notice are reported on the
  * receive thread through the callbacks registered per reply number.
  *
  * Every request function returns 0 when the whole request line was handed to
- * the socket and -1 otherwise; the request's sequence number (0..65535) is
- * written to *sid as soon as it is taken, so it is set even when the call
- * then fails. Texts are 8-bit (GBK) and sent as given.
+ * the socket or to the receive thread and -1 otherwise (no connection, or
+ * 4 MiB already waiting for a server that does not read); a request handed
+ * over and then lost with the connection fails through its time-out callback.
+ * The request's sequence number (0..65535) is written to *sid as soon as it
+ * is taken, so it is set even when the call then fails. Texts are 8-bit (GBK)
+ * and sent as given.
  */
 
 #include <stddef.h>
