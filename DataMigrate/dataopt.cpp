@@ -168,7 +168,7 @@ const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int cha
 {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     if (m_firstChannelOf.empty() && !m_channels.empty()) {
-        m_nextChannelOf.assign(m_channels.size(), kNone);
+        m_channelLinks.assign(m_channels.size(), ChannelLink{0, kNone});
         m_firstChannelOf.reserve(m_channels.size() / 8);
         // From the last to the first, so that each device's chain runs in
         // store order and the first channel of a number is found first.
@@ -177,15 +177,15 @@ const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int cha
                 m_channels[i].devguid,
                 strnlen(m_channels[i].devguid, sizeof m_channels[i].devguid));
             const auto chain = m_firstChannelOf.try_emplace(guid, kNone).first;
-            m_nextChannelOf[i] = chain->second;
+            m_channelLinks[i] = ChannelLink{m_channels[i].channum, chain->second};
             chain->second = i;
         }
     }
     const auto it = m_firstChannelOf.find(std::string_view(devguid));
     if (it == m_firstChannelOf.end())
         return nullptr;
-    for (std::size_t i = it->second; i != kNone; i = m_nextChannelOf[i])
-        if (m_channels[i].channum == channum)
+    for (std::size_t i = it->second; i != kNone; i = m_channelLinks[i].next)
+        if (m_channelLinks[i].channum == channum)
             return &m_channels[i];
     return nullptr;
 }
@@ -208,7 +208,7 @@ void DeviceOpt::ClearChannels()
 {
     m_channels.clear();
     m_firstChannelOf.clear();
-    m_nextChannelOf.clear();
+    m_channelLinks.clear();
 }
 
 int DeviceOpt::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)

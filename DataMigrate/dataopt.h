@@ -158,11 +158,17 @@ private:
     // channel lines are resolved by these, so a large import stays linear.
     std::unordered_map<std::string, std::size_t> m_deviceByNumber;
     // Built by the first look-up (an export never needs it): the first
-    // channel of each device guid, and after each channel the next one of
-    // its device, in store order. Keyed by the guid text inside m_channels,
-    // so a look-up builds no key and a device's few channels are walked.
+    // channel of each device guid, and for each channel its number and the
+    // next channel of its device, in store order. Keyed by the guid text
+    // inside m_channels, so a look-up builds no key; a device's few channels
+    // are walked in this small array, not in the large records.
+    struct ChannelLink
+    {
+        int channum;
+        std::size_t next;
+    };
     mutable std::unordered_map<std::string_view, std::size_t> m_firstChannelOf;
-    mutable std::vector<std::size_t> m_nextChannelOf;
+    mutable std::vector<ChannelLink> m_channelLinks;
 };
 
 // Groups (areas) and the channels placed in them.
