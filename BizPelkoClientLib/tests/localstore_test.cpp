@@ -314,14 +314,19 @@ TEST_F(LocalStoreTest, burstOfOperationsIsReportedOneByOne)
     EXPECT_EQ(done(root->GetView()->Get("")).count, 51);
 }
 
+// A view add named "boom" then ends the whole transaction, as a full disk
+// would.
+bool armViewNamedBoom(StoreProbe &probe)
+{
+    return probe.exec("CREATE TRIGGER boom BEFORE INSERT ON tb_pelko_view WHEN "
+                      "NEW.name='boom' BEGIN SELECT RAISE(ROLLBACK,'lost'); END;") == SQLITE_OK;
+}
+
 TEST_F(LocalStoreTest, operationsWhoseWritesWereLostReportFailure)
 {
     ASSERT_EQ(done(root->GetView()->Add("first", 1)).result, 0);
     StoreProbe probe(storeFile());
-    // Ends the whole transaction, as a full disk would.
-    ASSERT_EQ(probe.exec("CREATE TRIGGER boom BEFORE INSERT ON tb_pelko_view WHEN "
-                         "NEW.name='boom' BEGIN SELECT RAISE(ROLLBACK,'lost'); END;"),
-              SQLITE_OK);
+    ASSERT_TRUE(armViewNamedBoom(probe));
     int before, boom, after;
     {
         std::lock_guard<std::recursive_mutex> hold(storeLock());
@@ -343,9 +348,7 @@ TEST_F(LocalStoreTest, tablesMadeInARolledBackBatchAreMadeAgain)
 {
     ASSERT_EQ(done(root->GetView()->Add("first", 1)).result, 0);
     StoreProbe probe(storeFile());
-    ASSERT_EQ(probe.exec("CREATE TRIGGER boom BEFORE INSERT ON tb_pelko_view WHEN "
-                         "NEW.name='boom' BEGIN SELECT RAISE(ROLLBACK,'lost'); END;"),
-              SQLITE_OK);
+    ASSERT_TRUE(armViewNamedBoom(probe));
     int made, boom, again;
     {
         std::lock_guard<std::recursive_mutex> hold(storeLock());

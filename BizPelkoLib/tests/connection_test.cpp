@@ -602,23 +602,30 @@ TEST(ConnectionLifecycle, failsToConnectWhereNothingListens)
     EXPECT_EQ(BizPelkoInit("127.0.0.1", port, 0), -1);
 }
 
+// A listening socket on 127.0.0.1 with an ephemeral port; -1 when none.
+int listenOnLoopback(int backlog, uint16_t *port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+        listen(fd, backlog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
 // A peer on 127.0.0.1 that accepts the client and then reads nothing.
 class DeafPeer
 {
 public:
-    DeafPeer()
-    {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener >= 0 &&
-            bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
-            listen(m_listener, 1) == 0 &&
-            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
+    DeafPeer() : m_listener(listenOnLoopback(1, &m_port)) {}
     ~DeafPeer()
     {
         if (m_peer >= 0)
@@ -637,9 +644,9 @@ public:
     }
 
 private:
+    uint16_t m_port = 0; // before the listener, which sets it
     int m_listener = -1;
     int m_peer = -1;
-    uint16_t m_port = 0;
 };
 
 TEST(ConnectionLifecycle, aServerThatStopsReadingBlocksNeitherCallersNorReplies)
@@ -678,19 +685,10 @@ TEST(ConnectionLifecycle, aServerThatStopsReadingBlocksNeitherCallersNorReplies)
 class FullBacklog
 {
 public:
-    FullBacklog()
+    FullBacklog() : m_listener(listenOnLoopback(0, &m_port))
     {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_listener < 0 ||
-            bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            listen(m_listener, 0) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        if (m_listener < 0)
             return;
-        m_port = ntohs(address.sin_port);
         // Connections fill the queue until one is left unanswered.
         for (int i = 0; i < 16 && !m_full; ++i)
             m_full = !connectsWithin(std::chrono::milliseconds(200));
@@ -725,8 +723,8 @@ private:
         return errno == EINPROGRESS && poll(&p, 1, int(wait.count())) > 0;
     }
 
+    uint16_t m_port = 0; // before the listener, which sets it
     int m_listener = -1;
-    uint16_t m_port = 0;
     bool m_full = false;
     std::vector<int> m_clients;
 };
