@@ -60,7 +60,8 @@ struct PagingBrowseWidget::Form
         widget->setObjectName(QStringLiteral("COMMONUSELIB__PagingBrowseWidget"));
         widget->resize(724, 39);
         widget->setFixedHeight(39);
-        widget->setWindowTitle(trPaging("PagingBrowseWidget"));
+        widget->setWindowTitle(
+            trPaging(QT_TRANSLATE_NOOP("COMMONUSELIB::PagingBrowseWidget", "PagingBrowseWidget")));
         auto *row = new QHBoxLayout(widget);
         row->setObjectName(QStringLiteral("horizontalLayout"));
         row->setSpacing(6);

@@ -47,7 +47,8 @@ struct PictureHintWidget::Form
     {
         widget->setObjectName(QStringLiteral("COMMONUSELIB__PictureHintWidget"));
         widget->resize(677, 553);
-        widget->setWindowTitle(trHint("Form"));
+        widget->setWindowTitle(
+            trHint(QT_TRANSLATE_NOOP("COMMONUSELIB::PictureHintWidget", "Form")));
         auto *column = new QVBoxLayout(widget);
         column->setObjectName(QStringLiteral("verticalLayout"));
         column->setSpacing(0);
@@ -56,7 +57,8 @@ struct PictureHintWidget::Form
         auto *row = new QHBoxLayout;
         row->setObjectName(QStringLiteral("horizontalLayout"));
         row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        addServerBt = new QPushButton(trHint("Add Server"), widget);
+        addServerBt = new QPushButton(
+            trHint(QT_TRANSLATE_NOOP("COMMONUSELIB::PictureHintWidget", "Add Server")), widget);
         addServerBt->setObjectName(QStringLiteral("addServerBt"));
         addServerBt->setFixedSize(kButtonWidth, 60);
         row->addWidget(addServerBt);

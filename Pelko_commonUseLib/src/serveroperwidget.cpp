@@ -86,7 +86,8 @@ struct ServerOperWidget::Form
         widget->setObjectName(QStringLiteral("COMMONUSELIB__ServerOperWidget"));
         widget->resize(946, 39);
         widget->setFixedHeight(39);
-        widget->setWindowTitle(trOper("ServerOperWidget"));
+        widget->setWindowTitle(
+            trOper(QT_TRANSLATE_NOOP("COMMONUSELIB::ServerOperWidget", "ServerOperWidget")));
         auto *outer = flatRow(widget, "horizontalLayout_2", 0);
         strip = barWidget(widget, "widget", 39);
         outer->addWidget(strip);
@@ -124,8 +125,10 @@ struct ServerOperWidget::Form
 
 ServerOperWidget::ServerOperWidget(QWidget *parent)
     : QWidget(parent), m_form(std::make_unique<Form>()),
-      m_connectedToolTip(trOper("Disconnect server")),
-      m_notConnectedToolTip(trOper("Connect server"))
+      m_connectedToolTip(
+          trOper(QT_TRANSLATE_NOOP("COMMONUSELIB::ServerOperWidget", "Disconnect server"))),
+      m_notConnectedToolTip(
+          trOper(QT_TRANSLATE_NOOP("COMMONUSELIB::ServerOperWidget", "Connect server")))
 {
     m_form->setupUi(this);
     init();
@@ -140,7 +143,8 @@ void ServerOperWidget::init()
     m_form->editServerBtn->setProperty("pelko_editServer", true);
     m_form->deleteServerBtn->setProperty("pelko_deleteServer", true);
     setServerConnectOk(false);
-    m_form->serverConnectInfo->setText(trOper("Server not connect yet!"));
+    m_form->serverConnectInfo->setText(
+        trOper(QT_TRANSLATE_NOOP("COMMONUSELIB::ServerOperWidget", "Server not connect yet!")));
     connect(m_form->connectServerBtn, &QPushButton::clicked, this,
             &ServerOperWidget::signalConnectServerBtClicked);
     connect(m_form->editServerBtn, &QPushButton::clicked, this,
@@ -250,7 +254,8 @@ struct ServerSelWidget::Form
         widget->setObjectName(QStringLiteral("COMMONUSELIB__ServerSelWidget"));
         widget->resize(504, 40);
         widget->setFixedHeight(40);
-        widget->setWindowTitle(trSel("ServerSelWidget"));
+        widget->setWindowTitle(
+            trSel(QT_TRANSLATE_NOOP("COMMONUSELIB::ServerSelWidget", "ServerSelWidget")));
         auto *outer = flatRow(widget, "horizontalLayout", 0);
         bar = barWidget(widget, "widget", 40);
         outer->addWidget(bar);
@@ -284,7 +289,8 @@ void ServerSelWidget::init()
     m_form->bar->setStyleSheet(QStringLiteral("border-bottom: 1px solid rgb(167,167,167);"));
     m_form->addServerBt->setProperty("pelko_serverSelWtAddBt", true);
     m_form->addServerBt->setIcon(QIcon(QStringLiteral(":/serverSetup/addServer")));
-    m_form->addServerBt->setText(trSel("Add Server"));
+    m_form->addServerBt->setText(
+        trSel(QT_TRANSLATE_NOOP("COMMONUSELIB::ServerSelWidget", "Add Server")));
     connect(m_form->addServerBt, &QPushButton::clicked, this,
             &ServerSelWidget::signalAddServerBtClicked);
 }

@@ -7,9 +7,11 @@
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +43,8 @@ private slots:
     void refusedChangeKeepsTheInput_data();
     void refusedChangeKeepsTheInput();
     void writesNeedThePointConfigRight();
+    void textsShowInChineseUnderEachDialogsContext_data();
+    void textsShowInChineseUnderEachDialogsContext();
 
 private:
     static QLineEdit *nameEdit(QWidget &dialog)
@@ -318,6 +322,44 @@ void tst_GroupDialogs::writesNeedThePointConfigRight()
     QCOMPARE(responder.count(ModalRequest::Wait), 0);
     QVERIFY(dialog.isVisible());
     QVERIFY(m_store.storedGroups().isEmpty());
+}
+
+void tst_GroupDialogs::textsShowInChineseUnderEachDialogsContext_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("add group") << 0 << QStringLiteral("添加分组");
+    QTest::newRow("edit group") << 1 << QStringLiteral("编辑分组");
+    QTest::newRow("edit channel") << 2 << QStringLiteral("编辑通道");
+}
+
+void tst_GroupDialogs::textsShowInChineseUnderEachDialogsContext()
+{
+    QFETCH(int, dialog);
+    QFETCH(QString, title);
+    // The client's catalog as the build lays it out beside the programs: the
+    // shared dialog looks its texts up under the context each dialog names.
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral("pelkoclient_zh_cn.qm"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")));
+    QCoreApplication::installTranslator(&chinese);
+    std::unique_ptr<QDialog> shown;
+    if (dialog == 0)
+        shown = std::make_unique<AddGroupDlg>();
+    else if (dialog == 1)
+        shown = std::make_unique<EditGroupDlg>(nullptr, QStringLiteral("g"));
+    else
+        shown = std::make_unique<EditAreaChannelDlg>();
+    QCOMPARE(shown->findChild<QLabel *>(QStringLiteral("_titleLabel"))->text(), title);
+    QCOMPARE(shown->findChild<QPushButton *>(QStringLiteral("_okBtn"))->text(),
+             QStringLiteral("确定"));
+    QCOMPARE(shown->findChild<QPushButton *>(QStringLiteral("_cancelBtn"))->text(),
+             QStringLiteral("取消"));
+    // The quote tip falls back to the shared form's context.
+    shown->show();
+    nameEdit(*shown)->setText(QStringLiteral("a'b"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("输入不能包含 ' 或 \\ ！"));
+    QCoreApplication::removeTranslator(&chinese);
 }
 
 QTEST_MAIN(tst_GroupDialogs)

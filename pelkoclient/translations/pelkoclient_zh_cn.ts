@@ -2,6 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>COMMONUSELIB::CanSelectWithNumWidget</name>
+    <message>
+        <source>CanSelectWithNumWidget</source>
+        <translation>CanSelectWithNumWidget</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::MessageBox</name>
+    <message>
+        <source>Widget</source>
+        <translation>Widget</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::PagingBrowseWidget</name>
+    <message>
+        <source>PagingBrowseWidget</source>
+        <translation>PagingBrowseWidget</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>首页</translation>
+    </message>
+    <message>
+        <source>Pre</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>末页</translation>
+    </message>
+    <message>
+        <source>Count:</source>
+        <translation>本页数量：</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Total count:</source>
+        <translation>总数：</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::PictureHintWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Add Server</source>
+        <translation>添加服务器</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::PopupAnimationDialog</name>
+    <message>
+        <source>color: rgb(255, %1, %2);</source>
+        <translation>color: rgb(255, %1, %2);</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::SearchTree</name>
+    <message>
+        <source>SearchTree</source>
+        <translation>SearchTree</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::ServerOperWidget</name>
+    <message>
+        <source>ServerOperWidget</source>
+        <translation>ServerOperWidget</translation>
+    </message>
+    <message>
+        <source>server switch</source>
+        <translation>服务器开关</translation>
+    </message>
+    <message>
+        <source>Edit server</source>
+        <translation>编辑服务器</translation>
+    </message>
+    <message>
+        <source>Delete server</source>
+        <translation>删除服务器</translation>
+    </message>
+    <message>
+        <source>Disconnect server</source>
+        <translation>断开服务器</translation>
+    </message>
+    <message>
+        <source>Connect server</source>
+        <translation>连接服务器</translation>
+    </message>
+    <message>
+        <source>Server not connect yet!</source>
+        <translation>服务器尚未连接！</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::ServerSelWidget</name>
+    <message>
+        <source>ServerSelWidget</source>
+        <translation>ServerSelWidget</translation>
+    </message>
+    <message>
+        <source>Add Server</source>
+        <translation>添加服务器</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::TableHeaderView</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
+    <name>COMMONUSELIB::WaitDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::AccountMngr</name>
     <message>
         <source>Warn</source>
@@ -26,6 +160,49 @@
     <message>
         <source>BizPelkoClientLib dll export fail</source>
         <translation>BizPelkoClientLib 动态库导出失败</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::AddGroupDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Group Name can&apos;t be empty!</source>
+        <translation>分组名称不能为空！</translation>
+    </message>
+    <message>
+        <source>Group already exists!</source>
+        <translation>分组已存在！</translation>
+    </message>
+    <message>
+        <source>Add Group</source>
+        <translation>添加分组</translation>
+    </message>
+    <message>
+        <source>Group Name:</source>
+        <translation>分组名称：</translation>
+    </message>
+    <message>
+        <source>Adding region...</source>
+        <translation>正在添加分组...</translation>
+    </message>
+    <message>
+        <source>Add group fail!</source>
+        <translation>添加分组失败！</translation>
     </message>
 </context>
 <context>
@@ -117,6 +294,10 @@
         <source>Add group fail!</source>
         <translation>添加分组失败！</translation>
     </message>
+    <message>
+        <source>Device Name can&apos;t be empty!</source>
+        <translation>设备名称不能为空！</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::AddPresetDlg</name>
@@ -176,6 +357,88 @@
     </message>
 </context>
 <context>
+    <name>MODULEHost::EditAreaChannelDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Edit Channel</source>
+        <translation>编辑通道</translation>
+    </message>
+    <message>
+        <source>Channel Name:</source>
+        <translation>通道名称：</translation>
+    </message>
+    <message>
+        <source>Channel Name can&apos;t be empty!</source>
+        <translation>通道名称不能为空！</translation>
+    </message>
+    <message>
+        <source>Editing...</source>
+        <translation>正在编辑...</translation>
+    </message>
+    <message>
+        <source>Edit channel fail!</source>
+        <translation>编辑通道失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::EditGroupDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Group Name can&apos;t be empty!</source>
+        <translation>分组名称不能为空！</translation>
+    </message>
+    <message>
+        <source>Group already exists!</source>
+        <translation>分组已存在！</translation>
+    </message>
+    <message>
+        <source>Edit Group</source>
+        <translation>编辑分组</translation>
+    </message>
+    <message>
+        <source>Group Name:</source>
+        <translation>分组名称：</translation>
+    </message>
+    <message>
+        <source>Editing region...</source>
+        <translation>正在编辑分组...</translation>
+    </message>
+    <message>
+        <source>Edit group fail!</source>
+        <translation>编辑分组失败！</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::EditPointDlg</name>
     <message>
         <source>Unknown</source>
@@ -220,6 +483,10 @@
     <message>
         <source>Edit device fail!</source>
         <translation>编辑设备失败！</translation>
+    </message>
+    <message>
+        <source>Device Name can&apos;t be empty!</source>
+        <translation>设备名称不能为空！</translation>
     </message>
 </context>
 <context>
@@ -556,6 +823,34 @@
         <source>add...</source>
         <translation>添加中...</translation>
     </message>
+    <message>
+        <source>Please select one group to delete!</source>
+        <translation>请选择一个要删除的分组！</translation>
+    </message>
+    <message>
+        <source>The operation will delete all the channels in the group,continue?</source>
+        <translation>此操作将删除该分组中的所有通道，是否继续？</translation>
+    </message>
+    <message>
+        <source>Please select one group be modified!</source>
+        <translation>请选择一个要修改的分组！</translation>
+    </message>
+    <message>
+        <source>Please Select One Channel!</source>
+        <translation>请选择一个通道！</translation>
+    </message>
+    <message>
+        <source>Please select Channels to delete</source>
+        <translation>请选择要删除的通道</translation>
+    </message>
+    <message>
+        <source>Delete Channel</source>
+        <translation>删除通道</translation>
+    </message>
+    <message>
+        <source>The operation will delete you have selected channels,continue?</source>
+        <translation>此操作将删除所选的通道，是否继续？</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::ImportDlg</name>
@@ -602,6 +897,14 @@
     <message>
         <source>Add group</source>
         <translation>添加分组</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1255,73 @@
     </message>
 </context>
 <context>
+    <name>MODULEHost::ViewNameDialog</name>
+    <message>
+        <source>View Name:</source>
+        <translation>视图名称：</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>View Name can&apos;t be empty!</source>
+        <translation>视图名称不能为空！</translation>
+    </message>
+    <message>
+        <source>The name of view has exsit!</source>
+        <translation>该视图名称已存在！</translation>
+    </message>
+    <message>
+        <source>Add view fail!</source>
+        <translation>添加视图失败！</translation>
+    </message>
+    <message>
+        <source>Add View</source>
+        <translation>添加视图</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Adding View...</source>
+        <translation>正在添加视图...</translation>
+    </message>
+    <message>
+        <source>Save View</source>
+        <translation>保存视图</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Adding view...</source>
+        <translation>正在添加视图...</translation>
+    </message>
+    <message>
+        <source>Edit View</source>
+        <translation>编辑视图</translation>
+    </message>
+    <message>
+        <source>Editing view...</source>
+        <translation>正在编辑视图...</translation>
+    </message>
+    <message>
+        <source>Edit view fail!</source>
+        <translation>编辑视图失败！</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::pointform</name>
     <message>
         <source>Add</source>
@@ -1004,6 +1374,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
     </message>
 </context>
 <context>
@@ -1120,6 +1494,106 @@
     <message>
         <source>Input can&apos;t be &apos; or \ !</source>
         <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_PLAYBACK_MODULE::CalendarWidget</name>
+    <message>
+        <source>Local</source>
+        <translation>本地</translation>
+    </message>
+    <message>
+        <source>Remote</source>
+        <translation>远程</translation>
+    </message>
+    <message>
+        <source>Storage</source>
+        <translation>存储</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_PLAYBACK_MODULE::PlayerBackCore</name>
+    <message>
+        <source>%1-%2-*.mp4</source>
+        <translation>%1-%2-*.mp4</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_PLAYBACK_MODULE::SearchResultList</name>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>alarm</source>
+        <translation>报警</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_PLAYBACK_MODULE::VideoPlayBack</name>
+    <message>
+        <source>voice control</source>
+        <translation>声音控制</translation>
+    </message>
+    <message>
+        <source>full screen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Camare</source>
+        <translation>摄像机</translation>
+    </message>
+    <message>
+        <source>Search Result</source>
+        <translation>搜索结果</translation>
+    </message>
+    <message>
+        <source>Search...</source>
+        <translation>搜索...</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Single frame</source>
+        <translation>单帧</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>No Camera To Search,Please select channels.</source>
+        <translation>没有可搜索的摄像机，请选择通道。</translation>
+    </message>
+    <message>
+        <source>Searching...</source>
+        <translation>正在搜索...</translation>
+    </message>
+    <message>
+        <source>Remote search...</source>
+        <translation>正在远程搜索...</translation>
+    </message>
+    <message>
+        <source>Storage search...</source>
+        <translation>正在搜索存储服务器...</translation>
     </message>
 </context>
 <context>
@@ -1648,6 +2122,50 @@
     <message>
         <source>Group</source>
         <translation>分组</translation>
+    </message>
+    <message>
+        <source>Edit Info</source>
+        <translation>编辑信息</translation>
+    </message>
+    <message>
+        <source>Add Devices</source>
+        <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Delete Devices</source>
+        <translation>删除设备</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 </TS>

@@ -15,8 +15,10 @@ constexpr int MaxNameLength = 15;
 } // namespace
 
 AddGroupDlg::AddGroupDlg(QWidget *parent)
-    : GroupNameDialog({"MODULEHost__AddGroupDlg", "MODULEHost::AddGroupDlg", "Add Group",
-                       "Group Name:", true, LabelWidth, MaxNameLength, false},
+    : GroupNameDialog({"MODULEHost__AddGroupDlg", "MODULEHost::AddGroupDlg",
+                       QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Add Group"),
+                       QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Group Name:"), true,
+                       LabelWidth, MaxNameLength, false},
                       parent)
 {
     // Kept in the form but never offered.
@@ -35,7 +37,8 @@ void AddGroupDlg::slotSureClicked()
     if (name.isEmpty())
         return;
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
-    applyChange("Adding region...", "Add group fail!",
+    applyChange(QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Adding region..."),
+                QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Add group fail!"),
                 [&] { return core->AddOneRegion(name, QString(), 0, QStringLiteral("nothing")); });
 }
 

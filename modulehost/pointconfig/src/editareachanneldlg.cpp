@@ -16,7 +16,9 @@ constexpr int MaxNameLength = 25;
 
 EditAreaChannelDlg::EditAreaChannelDlg(QWidget *parent)
     : GroupNameDialog({"MODULEHost__EditAreaChannelDlg", "MODULEHost::EditAreaChannelDlg",
-                       "Edit Channel", "Channel Name:", false, LabelWidth, MaxNameLength, true},
+                       QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Edit Channel"),
+                       QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Channel Name:"), false,
+                       LabelWidth, MaxNameLength, true},
                       parent)
 {
     connect(cancelButton(), &QPushButton::clicked, this, &EditAreaChannelDlg::close);
@@ -36,17 +38,19 @@ void EditAreaChannelDlg::setChannelInfo(const QString &areaGuid, const QString &
 
 void EditAreaChannelDlg::slotSureClicked()
 {
-    const QString name = confirmedName("Channel Name can't be empty!");
+    const QString name = confirmedName(
+        QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Channel Name can't be empty!"));
     if (name.isEmpty())
         return;
     if (name == oldName) {
         close();
         return;
     }
-    applyChange("Editing...", "Edit channel fail!", [&] {
-        return DATACore::UserManagerCore::instance()->EditRegionChannel(areaGuid, channelGuid,
-                                                                        name);
-    });
+    applyChange(QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Editing..."),
+                QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Edit channel fail!"), [&] {
+                    return DATACore::UserManagerCore::instance()->EditRegionChannel(
+                        areaGuid, channelGuid, name);
+                });
 }
 
 } // namespace MODULEHost

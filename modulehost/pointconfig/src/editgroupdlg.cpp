@@ -15,8 +15,10 @@ constexpr int MaxNameLength = 15;
 } // namespace
 
 EditGroupDlg::EditGroupDlg(QWidget *parent, const QString &groupGuid)
-    : GroupNameDialog({"MODULEHost__EditGroupDlg", "MODULEHost::EditGroupDlg", "Edit Group",
-                       "Group Name:", true, LabelWidth, MaxNameLength, false},
+    : GroupNameDialog({"MODULEHost__EditGroupDlg", "MODULEHost::EditGroupDlg",
+                       QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Edit Group"),
+                       QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Group Name:"), true,
+                       LabelWidth, MaxNameLength, false},
                       parent),
       groupGuid(groupGuid)
 {
@@ -37,7 +39,8 @@ void EditGroupDlg::slotSureClicked()
     if (name.isEmpty())
         return;
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
-    applyChange("Editing region...", "Edit group fail!",
+    applyChange(QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Editing region..."),
+                QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Edit group fail!"),
                 [&] { return core->EditOneRegion(groupGuid, name, QStringLiteral("nothing")); });
 }
 

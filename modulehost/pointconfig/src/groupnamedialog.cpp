@@ -28,6 +28,30 @@ constexpr int LabelHeight = 25;
 constexpr QSize NameEditSize(200, 23);
 constexpr QSize ButtonSize(66, 26);
 
+// translated() looks this file's texts up under the context of the dialog at
+// hand, which lupdate cannot follow: they are filed here under each context.
+[[maybe_unused]] const char *const SharedTexts[] = {
+    QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Dialog"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "OK"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Cancel"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Error"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Group Name can't be empty!"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Group already exists!"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Dialog"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "OK"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Cancel"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Error"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Group Name can't be empty!"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Group already exists!"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Dialog"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "OK"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Cancel"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Error"),
+    QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Dialog"),
+    QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "OK"),
+    QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Cancel"),
+};
+
 QPushButton *okOrCancel(QWidget *parent, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, parent);

@@ -270,10 +270,14 @@ void GroupSettingPage::slotImportDeviceClicked()
 void GroupSettingPage::slotDeleteOneGroup()
 {
     if (_treeUnionWid->currentItemType() != AreaNodeType) {
-        ask("Error", "Please select one group to delete!", OneButton);
+        ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Error"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Please select one group to delete!"),
+            OneButton);
         return;
     }
-    if (ask("Delete Group", "The operation will delete all the channels in the group,continue?",
+    if (ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Delete Group"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage",
+                              "The operation will delete all the channels in the group,continue?"),
             ConfirmButtons) != PelkomessageBox::Ok)
         return;
     if (!pointConfigWriteAllowed(this))
@@ -292,7 +296,10 @@ void GroupSettingPage::slotDeleteOneGroup()
 void GroupSettingPage::slotEditOneGroup()
 {
     if (_treeUnionWid->currentItemType() != AreaNodeType) {
-        ask("Error", "Please select one group be modified!", OneButton);
+        ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Error"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage",
+                              "Please select one group be modified!"),
+            OneButton);
         return;
     }
     QTreeWidget *tree = _treeUnionWid->treeWidget();
@@ -332,7 +339,9 @@ void GroupSettingPage::slotEditAreaChannelClicked()
 {
     const int row = _groupDeviceTable->currentRow();
     if (row < 0) {
-        ask("Error", "Please Select One Channel!", OneButton);
+        ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Error"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Please Select One Channel!"),
+            OneButton);
         return;
     }
     if (!_treeUnionWid->currentItem())
@@ -360,13 +369,17 @@ void GroupSettingPage::slotDeleteSelectedChannels()
 {
     const QStringList guids = _groupDeviceTable->checkedChannelGuids();
     if (guids.isEmpty()) {
-        ask("Error", "Please select Channels to delete", OneButton);
+        ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Error"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Please select Channels to delete"),
+            OneButton);
         return;
     }
     if (!_treeUnionWid->currentItem())
         return;
     const QString areaGuid = currentNodeGuid();
-    if (ask("Delete Channel", "The operation will delete you have selected channels,continue?",
+    if (ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Delete Channel"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage",
+                              "The operation will delete you have selected channels,continue?"),
             ConfirmButtons) != PelkomessageBox::Ok)
         return;
     if (!pointConfigWriteAllowed(this))
@@ -380,12 +393,16 @@ void GroupSettingPage::slotDeleteCurrentChannels()
 {
     if (!_treeUnionWid->currentItem())
         return;
-    if (ask("Delete Channel", "The operation will delete you have selected channels,continue?",
+    if (ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Delete Channel"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage",
+                              "The operation will delete you have selected channels,continue?"),
             ConfirmButtons) != PelkomessageBox::Ok)
         return;
     const QString channel = _groupDeviceTable->rowChannelGuid(_groupDeviceTable->currentRow());
     if (channel.isEmpty()) {
-        ask("Error", "Please select Channels to delete", OneButton);
+        ask(QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Error"),
+            QT_TRANSLATE_NOOP("MODULEHost::GroupSettingPage", "Please select Channels to delete"),
+            OneButton);
         return;
     }
     if (!pointConfigWriteAllowed(this))

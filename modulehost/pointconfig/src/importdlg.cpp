@@ -126,8 +126,10 @@ ImportDlg::ImportDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     leftGrid->setObjectName(QStringLiteral("gridLayout_3"));
     leftGrid->setSpacing(0);
     leftGrid->setContentsMargins(0, 0, 0, 0);
-    leftGrid->addWidget(
-        heading(left, "widget_3", "gridLayout", "label_2", "Device", QMargins(10, 0, 0, 0)), 0, 0);
+    leftGrid->addWidget(heading(left, "widget_3", "gridLayout", "label_2",
+                                QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Device"),
+                                QMargins(10, 0, 0, 0)),
+                        0, 0);
     _deviceTreeWid = new MultiSelectDeviceTree(left);
     _deviceTreeWid->setObjectName(QStringLiteral("_deviceTreeWid"));
     leftGrid->addWidget(_deviceTreeWid, 1, 0);
@@ -156,7 +158,8 @@ ImportDlg::ImportDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     rightGrid->setSpacing(0);
     rightGrid->setContentsMargins(0, 0, 0, 0);
     QWidget *groupHeading =
-        heading(right, "widget_4", "gridLayout_5", "label_3", "Group", QMargins(10, 0, 5, 0));
+        heading(right, "widget_4", "gridLayout_5", "label_3",
+                QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Group"), QMargins(10, 0, 5, 0));
     _addBtn = new QPushButton(groupHeading);
     _addBtn->setObjectName(QStringLiteral("_addBtn"));
     _addBtn->setFixedSize(24, 24);

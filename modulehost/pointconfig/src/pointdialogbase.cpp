@@ -13,6 +13,17 @@
 
 namespace MODULEHost {
 
+namespace {
+
+// Looked up under the context of the dialog at hand, which lupdate cannot
+// follow: filed here under each.
+[[maybe_unused]] const char *const SharedTexts[] = {
+    QT_TRANSLATE_NOOP("MODULEHost::AddPointDlg", "Device Name can't be empty!"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditPointDlg", "Device Name can't be empty!"),
+};
+
+} // namespace
+
 PointDialogBase::PointDialogBase(bool addForm, const char *context, QWidget *parent)
     : UI_PARTS::MoveableDialog(parent), m_form(std::make_unique<pointform::Form>()),
       m_context(context)

@@ -189,7 +189,9 @@ void build(QDialog *dialog, Form &form, Kind kind, const char *context)
 
 QString quoteTip(const char *context)
 {
-    return translated(context, "Input can't be ' or \\ !");
+    // Every dialog of the form falls back to the form's own context for it.
+    return translated(context,
+                      QT_TRANSLATE_NOOP("MODULEHost::pointform", "Input can't be ' or \\ !"));
 }
 
 void showFieldTip(QWidget *field, const QString &text)

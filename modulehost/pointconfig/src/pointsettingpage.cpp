@@ -329,7 +329,8 @@ void PointSettingPage::slotAddClicked()
 void PointSettingPage::slotEditClicked()
 {
     if (_clientTable->currentRow() < 0) {
-        warn(this, "Edit Info", QObject::tr("Please select one device to edit!"));
+        warn(this, QT_TRANSLATE_NOOP("QObject", "Edit Info"),
+             QObject::tr("Please select one device to edit!"));
         return;
     }
     auto dialog = std::make_unique<EditPointDlg>();
@@ -355,7 +356,8 @@ void PointSettingPage::slotAddSelectedDevicesToLocal()
 {
     const QList<UDeviceInfo> checked = _onlineTable->checkedDevices();
     if (checked.isEmpty()) {
-        warn(this, "Add Devices", QObject::tr("Please select Online devices!"), ConfirmButtons);
+        warn(this, QT_TRANSLATE_NOOP("QObject", "Add Devices"),
+             QObject::tr("Please select Online devices!"), ConfirmButtons);
         return;
     }
     addDevicesToLocal(checked);
@@ -377,7 +379,8 @@ void PointSettingPage::addDevicesToLocal(const QList<UDeviceInfo> &devices)
     QList<UDeviceInfo> kept;
     for (const UDeviceInfo &device : devices) {
         if (localDeviceNumbers.contains(device.devNo))
-            warn(this, "Add Devices", deviceLabel(device) + QObject::tr(" already add to local!"));
+            warn(this, QT_TRANSLATE_NOOP("QObject", "Add Devices"),
+                 deviceLabel(device) + QObject::tr(" already add to local!"));
         else
             kept << device;
     }
@@ -392,7 +395,7 @@ void PointSettingPage::addDevicesToLocal(const QList<UDeviceInfo> &devices)
     QStringList failed;
     const auto reportFailures = [this, &failed] {
         if (!failed.isEmpty())
-            warn(this, "Add Devices",
+            warn(this, QT_TRANSLATE_NOOP("QObject", "Add Devices"),
                  QObject::tr("Add device fail!") + QLatin1Char('\n') +
                      failed.join(QStringLiteral(", ")));
     };
@@ -402,7 +405,7 @@ void PointSettingPage::addDevicesToLocal(const QList<UDeviceInfo> &devices)
         const int allowed = checkDeviceLimits(localDeviceNumbers, device.devNo, maxTotal, maxOnvif);
         if (allowed != WithinLimits) {
             wait.close();
-            warn(this, "Add Devices",
+            warn(this, QT_TRANSLATE_NOOP("QObject", "Add Devices"),
                  allowed == TotalLimitPassed
                      ? QObject::tr("Devices total count is beyond limit %1!").arg(maxTotal)
                      : QObject::tr("Onvif count is beyond limit %1!").arg(maxOnvif));
@@ -436,15 +439,16 @@ bool PointSettingPage::refreshChannels()
 
 bool PointSettingPage::confirmDelete()
 {
-    return pointConfigWriteAllowed(this) &&
-           warn(this, "Warn", QObject::tr("Do you want delete this device?"), ConfirmButtons) ==
-               PelkomessageBox::Ok;
+    return pointConfigWriteAllowed(this) && warn(this, QT_TRANSLATE_NOOP("QObject", "Warn"),
+                                                 QObject::tr("Do you want delete this device?"),
+                                                 ConfirmButtons) == PelkomessageBox::Ok;
 }
 
 void PointSettingPage::slotDeleteClicked()
 {
     if (!_clientTable->hasCheckedRow()) {
-        warn(this, "Delete Devices", QObject::tr("Please select Devices to delete"));
+        warn(this, QT_TRANSLATE_NOOP("QObject", "Delete Devices"),
+             QObject::tr("Please select Devices to delete"));
         return;
     }
     if (!confirmDelete())
@@ -463,7 +467,8 @@ void PointSettingPage::slotDeleteOneDevice(QModelIndex index)
 void PointSettingPage::deleteDevices(const QStringList &guids)
 {
     if (guids.isEmpty()) {
-        warn(this, "Edit Info", QObject::tr("Please select Devices to delete"));
+        warn(this, QT_TRANSLATE_NOOP("QObject", "Edit Info"),
+             QObject::tr("Please select Devices to delete"));
         return;
     }
     WaitScope wait(QObject::tr("Deleting..."));
@@ -491,7 +496,8 @@ void PointSettingPage::deleteDevices(const QStringList &guids)
     }
     wait.close();
     if (!allDeleted)
-        warn(this, "Delete Devices", QObject::tr("Delete device fail!"));
+        warn(this, QT_TRANSLATE_NOOP("QObject", "Delete Devices"),
+             QObject::tr("Delete device fail!"));
 }
 
 // ---- online section ----

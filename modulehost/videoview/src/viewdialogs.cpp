@@ -23,7 +23,7 @@ constexpr int NameMaxLength = 15;
 GroupNameDialog::Design ViewNameDialog::design(const char *objectName, const char *title)
 {
     return {objectName,    "MODULEHost::ViewNameDialog",
-            title,         "View Name:",
+            title,         QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "View Name:"),
             false,         NameLabelWidth,
             NameMaxLength, false};
 }
@@ -38,15 +38,16 @@ ViewNameDialog::~ViewNameDialog() = default;
 
 void ViewNameDialog::showError(const char *text)
 {
-    PARSERCFG::PelkomessageBox::error(this, translated("error"), translated(text),
-                                      PARSERCFG::PelkomessageBox::Ok);
+    PARSERCFG::PelkomessageBox::error(
+        this, translated(QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "error")),
+        translated(text), PARSERCFG::PelkomessageBox::Ok);
 }
 
 void ViewNameDialog::confirm(const QString &name, ExistingName existing, const char *waitTitle,
                              const char *failText, const std::function<bool()> &change)
 {
     if (name.isEmpty()) {
-        showNameTip("View Name can't be empty!");
+        showNameTip(QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "View Name can't be empty!"));
         return;
     }
     UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
@@ -60,9 +61,11 @@ void ViewNameDialog::confirm(const QString &name, ExistingName existing, const c
     if (UserManagerCore::instance()->viewNameExists(name)) {
         hideWait();
         if (existing == ExistingName::Hint)
-            showNameTip("The name of view has exsit!");
+            showNameTip(
+                QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "The name of view has exsit!"));
         else
-            showError("The name of view has exsit!");
+            showError(
+                QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "The name of view has exsit!"));
         return;
     }
     const bool changed = change();
@@ -77,34 +80,43 @@ void ViewNameDialog::confirm(const QString &name, ExistingName existing, const c
 void ViewNameDialog::confirmAdd(ExistingName existing, const char *waitTitle)
 {
     const QString name = nameEdit()->text();
-    confirm(name, existing, waitTitle, "Add view fail!", [&name] {
-        return UserManagerCore::instance()->AddView(name,
-                                                    PlayerViewCore::instance()->GetWindowNum());
-    });
+    confirm(name, existing, waitTitle,
+            QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Add view fail!"), [&name] {
+                return UserManagerCore::instance()->AddView(
+                    name, PlayerViewCore::instance()->GetWindowNum());
+            });
 }
 
 AddViewDlg::AddViewDlg(QWidget *parent)
-    : ViewNameDialog(design("MODULEHost__AddViewDlg", "Add View"), "OK", parent)
+    : ViewNameDialog(design("MODULEHost__AddViewDlg",
+                            QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Add View")),
+                     QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "OK"), parent)
 {
 }
 
 void AddViewDlg::slotSureClicked()
 {
-    confirmAdd(ExistingName::Hint, "Adding View...");
+    confirmAdd(ExistingName::Hint,
+               QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Adding View..."));
 }
 
 SaveViewDlg::SaveViewDlg(QWidget *parent)
-    : ViewNameDialog(design("MODULEHost__SaveViewDlg", "Save View"), "Save", parent)
+    : ViewNameDialog(design("MODULEHost__SaveViewDlg",
+                            QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Save View")),
+                     QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Save"), parent)
 {
 }
 
 void SaveViewDlg::slotSureClicked()
 {
-    confirmAdd(ExistingName::ErrorBox, "Adding view...");
+    confirmAdd(ExistingName::ErrorBox,
+               QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Adding view..."));
 }
 
 EditViewDlg::EditViewDlg(QWidget *parent)
-    : ViewNameDialog(design("MODULEHost__EditViewDlg", "Edit View"), "Save", parent)
+    : ViewNameDialog(design("MODULEHost__EditViewDlg",
+                            QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Edit View")),
+                     QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Save"), parent)
 {
 }
 
@@ -123,9 +135,11 @@ void EditViewDlg::slotSureClicked()
         accept();
         return;
     }
-    confirm(name, ExistingName::ErrorBox, "Editing view...", "Edit view fail!", [this, &name] {
-        return UserManagerCore::instance()->EditView(m_view.guid, name, m_view.divide);
-    });
+    confirm(name, ExistingName::ErrorBox,
+            QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Editing view..."),
+            QT_TRANSLATE_NOOP("MODULEHost::ViewNameDialog", "Edit view fail!"), [this, &name] {
+                return UserManagerCore::instance()->EditView(m_view.guid, name, m_view.divide);
+            });
 }
 
 } // namespace MODULEHost
