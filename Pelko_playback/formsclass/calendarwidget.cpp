@@ -96,11 +96,18 @@ PelkoCalendar::PelkoCalendar(QWidget *parent) : QWidget(parent)
     weekLayout->setObjectName(QStringLiteral("gridLayout_3"));
     weekLayout->setSpacing(0);
     weekLayout->setContentsMargins(0, 0, 0, 0);
-    const char *names[] = {"SUN", "MON", "TUE", "WED", "THR", "FRI", "SAT"};
+    static const char *const names[] = {
+        QT_TRANSLATE_NOOP("PELKO_PLAYBACK_MODULE::PelkoCalendar", "SUN"),
+        QT_TRANSLATE_NOOP("PELKO_PLAYBACK_MODULE::PelkoCalendar", "MON"),
+        QT_TRANSLATE_NOOP("PELKO_PLAYBACK_MODULE::PelkoCalendar", "TUE"),
+        QT_TRANSLATE_NOOP("PELKO_PLAYBACK_MODULE::PelkoCalendar", "WED"),
+        QT_TRANSLATE_NOOP("PELKO_PLAYBACK_MODULE::PelkoCalendar", "THR"),
+        QT_TRANSLATE_NOOP("PELKO_PLAYBACK_MODULE::PelkoCalendar", "FRI"),
+        QT_TRANSLATE_NOOP("PELKO_PLAYBACK_MODULE::PelkoCalendar", "SAT")};
     for (int i = 0; i < 7; ++i) {
         QLabel *label =
             centredLabel(i == 0 ? QStringLiteral("label") : QStringLiteral("label_%1").arg(i + 1),
-                         QLatin1String(names[i]), weekdays);
+                         tr(names[i]), weekdays);
         QFont font = label->font();
         font.setPointSize(8);
         label->setFont(font);

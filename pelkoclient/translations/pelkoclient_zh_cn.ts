@@ -1516,6 +1516,37 @@
     </message>
 </context>
 <context>
+    <name>PELKO_PLAYBACK_MODULE::PelkoCalendar</name>
+    <message>
+        <source>SUN</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>MON</source>
+        <translation>一</translation>
+    </message>
+    <message>
+        <source>TUE</source>
+        <translation>二</translation>
+    </message>
+    <message>
+        <source>WED</source>
+        <translation>三</translation>
+    </message>
+    <message>
+        <source>THR</source>
+        <translation>四</translation>
+    </message>
+    <message>
+        <source>FRI</source>
+        <translation>五</translation>
+    </message>
+    <message>
+        <source>SAT</source>
+        <translation>六</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_PLAYBACK_MODULE::PlayerBackCore</name>
     <message>
         <source>%1-%2-*.mp4</source>
