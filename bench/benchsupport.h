@@ -2,12 +2,17 @@
 
 // Measuring helpers shared by the benchmarks: resident memory from
 // /proc/self/status, a trimmed heap with the peak reset before a measured
-// side, and the load average to report beside each figure.
+// side, the load average to report beside each figure, and the spread of a
+// figure over the iterations.
+
+#include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -48,6 +53,19 @@ inline double loadAverage()
     double load = 0;
     in >> load;
     return load;
+}
+
+// Reports name_min, name_med and name_max of the values (sorted in place);
+// nothing when there are none.
+inline void reportSpread(benchmark::State &state, const std::string &name,
+                         std::vector<double> &values)
+{
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+    state.counters[name + "_min"] = values.front();
+    state.counters[name + "_med"] = values[values.size() / 2];
+    state.counters[name + "_max"] = values.back();
 }
 
 } // namespace benchsupport

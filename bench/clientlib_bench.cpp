@@ -267,10 +267,7 @@ void BM_LibraryVsRawSqlite(benchmark::State &state)
     }
     if (ratios.empty())
         return;
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_med"] = ratios[ratios.size() / 2];
-    state.counters["ratio_max"] = ratios.back();
+    benchsupport::reportSpread(state, "ratio", ratios);
     state.counters["library_peak_MiB"] = double(libraryPeak) / 1024.0;
     state.counters["raw_peak_MiB"] = double(rawPeak) / 1024.0;
     state.counters["rows"] = kDevices * (kChannels + 1);

@@ -339,11 +339,8 @@ void BM_StartUpFetchVsParse(benchmark::State &state)
     }
     if (ratios.empty())
         return;
-    std::sort(ratios.begin(), ratios.end());
+    benchsupport::reportSpread(state, "ratio", ratios);
     std::sort(fetchSeconds.begin(), fetchSeconds.end());
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_med"] = ratios[ratios.size() / 2];
-    state.counters["ratio_max"] = ratios.back();
     state.counters["fetch_med_ms"] = fetchSeconds[fetchSeconds.size() / 2] * 1000;
     state.counters["fetch_peak_MiB"] = double(fetchPeak) / 1024.0;
     state.counters["parse_peak_MiB"] = double(parsePeak) / 1024.0;

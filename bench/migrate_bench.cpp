@@ -254,25 +254,13 @@ double RawExport(const std::string &dbPath, const std::string &filePath)
     return SecondsOf(start);
 }
 
-struct Spread
-{
-    std::vector<double> values;
-    void Report(benchmark::State &state, const std::string &name)
-    {
-        std::sort(values.begin(), values.end());
-        state.counters[name + "_min"] = values.front();
-        state.counters[name + "_med"] = values[values.size() / 2];
-        state.counters[name + "_max"] = values.back();
-    }
-};
-
 // Each iteration imports and exports with the tool and with the raw baseline,
 // alternating which goes first; the ratios' spreads are reported.
 void BM_MigrateRoundTrip(benchmark::State &state)
 {
     const int devices = static_cast<int>(state.range(0));
     const std::string file = MakeFile(devices);
-    Spread importRatio, exportRatio, importSeconds, exportSeconds, roundSeconds;
+    std::vector<double> importRatio, exportRatio, importSeconds, exportSeconds, roundSeconds;
     int iteration = 0;
     for (auto _ : state) {
         MigrateInstall install;
@@ -307,19 +295,19 @@ void BM_MigrateRoundTrip(benchmark::State &state)
             state.SkipWithError("an export differs from the imported file");
             break;
         }
-        importRatio.values.push_back(toolImport / rawImport);
-        exportRatio.values.push_back(toolExport / rawExport);
-        importSeconds.values.push_back(toolImport);
-        exportSeconds.values.push_back(toolExport);
-        roundSeconds.values.push_back(toolImport + toolExport);
+        importRatio.push_back(toolImport / rawImport);
+        exportRatio.push_back(toolExport / rawExport);
+        importSeconds.push_back(toolImport);
+        exportSeconds.push_back(toolExport);
+        roundSeconds.push_back(toolImport + toolExport);
     }
-    if (importRatio.values.empty())
+    if (importRatio.empty())
         return;
-    importRatio.Report(state, "import_ratio");
-    exportRatio.Report(state, "export_ratio");
-    importSeconds.Report(state, "import_s");
-    exportSeconds.Report(state, "export_s");
-    roundSeconds.Report(state, "round_s");
+    benchsupport::reportSpread(state, "import_ratio", importRatio);
+    benchsupport::reportSpread(state, "export_ratio", exportRatio);
+    benchsupport::reportSpread(state, "import_s", importSeconds);
+    benchsupport::reportSpread(state, "export_s", exportSeconds);
+    benchsupport::reportSpread(state, "round_s", roundSeconds);
     state.counters["devices"] = devices;
     state.counters["load"] = loadAverage();
 }

@@ -185,10 +185,7 @@ void compare(benchmark::State &state, Measured measured, Baseline baseline, bool
     }
     if (ratios.empty())
         return;
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_med"] = ratios[ratios.size() / 2];
-    state.counters["ratio_max"] = ratios.back();
+    benchsupport::reportSpread(state, "ratio", ratios);
     state.counters["peak_MiB"] = double(measuredPeak) / 1024.0;
     state.counters["base_peak_MiB"] = double(baselinePeak) / 1024.0;
     state.counters["load"] = loadAverage();

@@ -49,7 +49,7 @@ struct Outbox
 {
     std::vector<char> queued;
     int wakeFd = -1;         // tells the receive thread there is something to send
-    bool woken = false;      // told, and the queue not taken yet
+    bool woken = false;      // told, and the queue (never empty then) not taken yet
     bool draining = false;   // the receive thread holds taken bytes not all sent
     unsigned generation = 0; // the connection the queue belongs to
 };
@@ -279,7 +279,7 @@ int sendBytes(const char *data, size_t length, bool gather)
     if (fd < 0 || !g_alive.load())
         return -1;
     // Bytes already handed over go first: nothing overtakes them.
-    if (!gather && g_outbox.queued.empty() && !g_outbox.draining && !g_outbox.woken) {
+    if (!gather && g_outbox.queued.empty() && !g_outbox.draining) {
         // Never blocks: what the socket does not take now is handed over, so
         // a server that stops reading holds neither this caller nor the
         // receive thread, which needs this lock to send.

@@ -252,13 +252,19 @@ void dropPending(int sid)
     freeEntry(pendingTakeOut(sid));
 }
 
+// A simple reply's result goes to its callback as the record pointer.
+void deliverSimple(const HandlerEntry &entry, int sid, int ret)
+{
+    dropPending(sid);
+    callEventCallback(sid, entry.number, reinterpret_cast<void *>(intptr_t(ret)));
+}
+
 int simpleReply(const HandlerEntry &entry, cJSON *&reply)
 {
     int sid, ret;
     if (!readSidRet(reply, &sid, &ret))
         return -1;
-    dropPending(sid);
-    callEventCallback(sid, entry.number, reinterpret_cast<void *>(intptr_t(ret)));
+    deliverSimple(entry, sid, ret);
     return 0;
 }
 
@@ -514,12 +520,8 @@ bool replyFromLine(const char *line, size_t length)
     const auto intValue = [](const FieldValue &v) {
         return v.kind == FieldValue::Number ? intOf(v.number) : 0;
     };
-    // As simpleReply does.
     if (entry && entry->handler == simpleReply) {
-        const int replySid = intValue(sid);
-        dropPending(replySid);
-        callEventCallback(replySid, entry->number,
-                          reinterpret_cast<void *>(intptr_t(intValue(ret))));
+        deliverSimple(*entry, intValue(sid), intValue(ret));
         return true;
     }
     if (!list || cnt.kind == FieldValue::Absent || !entry || entry->handler != listReply)
