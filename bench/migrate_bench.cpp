@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,13 @@ std::string MakeFile(int devices)
     }
     file += "[groupchannelinfo end]\r\n";
     return file;
+}
+
+// Writes out what earlier steps left dirty before a timed step starts, so that
+// no step pays for another's writeback (the 10x steps write gigabytes).
+void SettleDisk()
+{
+    ::sync();
 }
 
 double SecondsOf(const std::chrono::steady_clock::time_point &start)
@@ -268,13 +276,17 @@ void BM_MigrateRoundTrip(benchmark::State &state)
         double rawImport = 0, rawExport = 0, toolImport = 0, toolExport = 0;
         MigrateInstall::Result imported, exported;
         auto runRaw = [&] {
+            SettleDisk();
             rawImport = RawImport(install.PathOf("raw.db"), install.PathOf("in.txt"));
+            SettleDisk();
             rawExport = RawExport(install.PathOf("raw.db"), install.PathOf("raw.txt"));
         };
         auto runTool = [&] {
+            SettleDisk();
             auto start = std::chrono::steady_clock::now();
             imported = install.Run({"in", install.PathOf("in.txt")});
             toolImport = SecondsOf(start);
+            SettleDisk();
             start = std::chrono::steady_clock::now();
             exported = install.Run({"out", install.PathOf("out.txt")});
             toolExport = SecondsOf(start);
