@@ -88,6 +88,25 @@ void reportLost(int fd, int error, unsigned generation)
 // short enough that an idle client holds no more than its first buffer.
 constexpr int kKeepSpareMs = 250;
 
+// Sends what the socket takes now, without waiting: the bytes sent, or -1
+// when the connection failed.
+ssize_t sendNow(int fd, const char *data, size_t length)
+{
+    size_t sent = 0;
+    while (sent < length) {
+        g_sendCalls.fetch_add(1, std::memory_order_relaxed);
+        const ssize_t n = send(fd, data + sent, length - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n <= 0)
+            return -1;
+        sent += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(sent);
+}
+
 // The bytes the receive thread took from the outbox and has not sent yet.
 class Sending
 {
@@ -96,7 +115,7 @@ public:
     // A thread whose connection was ended takes nothing of the next one's.
     void take(unsigned generation)
     {
-        if (m_at < m_bytes.size())
+        if (waiting())
             return;
         m_bytes.clear();
         m_at = 0;
@@ -111,19 +130,13 @@ public:
     // Sends as much as the socket takes now; false when the connection failed.
     bool push(int fd)
     {
-        while (m_at < m_bytes.size()) {
-            g_sendCalls.fetch_add(1, std::memory_order_relaxed);
-            const ssize_t n =
-                send(fd, m_bytes.data() + m_at, m_bytes.size() - m_at, MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return true;
-            if (n <= 0)
-                return false;
-            m_at += static_cast<size_t>(n);
-        }
-        if (!m_bytes.empty()) {
+        if (!waiting())
+            return true;
+        const ssize_t n = sendNow(fd, m_bytes.data() + m_at, m_bytes.size() - m_at);
+        if (n < 0)
+            return false;
+        m_at += static_cast<size_t>(n);
+        if (!waiting()) {
             std::lock_guard<std::mutex> lock(g_sendLock);
             // Later requests were queued behind these; they go out next pass.
             g_outbox.draining = false;
@@ -283,18 +296,11 @@ int sendBytes(const char *data, size_t length, bool gather)
         // Never blocks: what the socket does not take now is handed over, so
         // a server that stops reading holds neither this caller nor the
         // receive thread, which needs this lock to send.
-        while (length > 0) {
-            g_sendCalls.fetch_add(1, std::memory_order_relaxed);
-            const ssize_t n = send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            if (n <= 0)
-                return -1;
-            data += n;
-            length -= static_cast<size_t>(n);
-        }
+        const ssize_t n = sendNow(fd, data, length);
+        if (n < 0)
+            return -1;
+        data += n;
+        length -= static_cast<size_t>(n);
         if (length == 0)
             return 0;
     }
