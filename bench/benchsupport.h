@@ -2,17 +2,27 @@
 
 // Measuring helpers shared by the benchmarks: resident memory from
 // /proc/self/status, a trimmed heap with the peak reset before a measured
-// side, the load average to report beside each figure, and the spread of a
-// figure over the iterations.
+// side, a side run in a fresh process of the benchmark program, the load
+// average to report beside each figure, and the spread of a figure over the
+// iterations.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+extern char **environ;
 
 namespace benchsupport {
 
@@ -45,6 +55,58 @@ inline long startMeasuredRun()
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     return currentRssKiB();
+}
+
+// One run of a program: its exit code (-1 when it could not be started),
+// what it printed and the peak resident set of the process, in KiB.
+struct ProcessRun
+{
+    int exitCode = -1;
+    std::string out;
+    long maxRssKiB = 0;
+};
+
+// Runs `program` with `args` in a fresh process, its standard output read
+// through a pipe, and waits for it.
+inline ProcessRun runProcess(const std::string &program, const std::vector<std::string> &args)
+{
+    ProcessRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc == 0) {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(out[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                run.out.append(chunk, size_t(n));
+        int status = 0;
+        rusage usage{};
+        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+            ;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.maxRssKiB = usage.ru_maxrss;
+    }
+    close(out[0]);
+    return run;
+}
+
+// This benchmark program, started again with `args`: a side measured in a
+// process of its own starts from a heap that nothing before it has used.
+inline ProcessRun runSelf(const std::vector<std::string> &args)
+{
+    return runProcess(std::filesystem::read_symlink("/proc/self/exe").string(), args);
 }
 
 inline double loadAverage()
