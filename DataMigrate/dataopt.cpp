@@ -99,23 +99,14 @@ bool DataOptBase::Pend(int sid, std::string message)
 
 void DeviceOpt::Init(IBizPelko *root)
 {
+    m_root = root;
     m_device = root->GetDevice();
     root->SetDeviceEvent(this);
 }
 
 bool DeviceOpt::ExportTo(DataTextFile &file)
 {
-    bool ok = true;
-    for (const tabDEVICEINFO &device : m_devices)
-        ok = WriteChecked(
-                 file, DeviceLineFault(device),
-                 [&] { return FormatDeviceLine(device, LineForm::File); },
-                 [&] {
-                     return "device \"" + FieldText(device.name) + "\" (number \"" +
-                            FieldText(device.devnum) + "\")";
-                 }) &&
-             ok;
-    return ok;
+    return FetchDevices(&file);
 }
 
 bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
@@ -138,16 +129,21 @@ bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
 
 void DeviceOpt::ClearRecords()
 {
-    ClearDevices();
-    ClearChannels();
+    m_loadLater = false;
+    m_devices.Clear();
+    m_channels.Clear();
 }
 
-bool DeviceOpt::FetchDevices()
+bool DeviceOpt::FetchDevices(DataTextFile *file)
 {
+    m_loadLater = false;
+    m_file = file;
+    m_written = true;
     const int result = RequestAndWait([this] { return m_device->Get(""); });
+    m_file = nullptr;
     if (result < 0)
         Fail("cannot read the devices of the store" + Result(result));
-    return result >= 0;
+    return result >= 0 && m_written;
 }
 
 bool DeviceOpt::FetchChannels()
@@ -158,57 +154,37 @@ bool DeviceOpt::FetchChannels()
     return result >= 0;
 }
 
-const tabDEVICEINFO *DeviceOpt::FindDeviceByNumber(const std::string &devnum) const
+void DeviceOpt::LoadLater()
 {
-    const auto it = m_deviceByNumber.find(devnum);
-    return it == m_deviceByNumber.end() ? nullptr : &m_devices[it->second];
+    ClearRecords();
+    m_loadLater = true;
 }
 
-const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int channum) const
+void DeviceOpt::LoadNow()
 {
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    if (m_firstChannelOf.empty() && !m_channels.empty()) {
-        m_channelLinks.assign(m_channels.size(), ChannelLink{0, kNone});
-        m_firstChannelOf.reserve(m_channels.size() / 8);
-        // From the last to the first, so that each device's chain runs in
-        // store order and the first channel of a number is found first.
-        for (std::size_t i = m_channels.size(); i-- > 0;) {
-            const std::string_view guid(
-                m_channels[i].devguid,
-                strnlen(m_channels[i].devguid, sizeof m_channels[i].devguid));
-            const auto chain = m_firstChannelOf.try_emplace(guid, kNone).first;
-            m_channelLinks[i] = ChannelLink{m_channels[i].channum, chain->second};
-            chain->second = i;
-        }
-    }
-    const auto it = m_firstChannelOf.find(std::string_view(devguid));
-    if (it == m_firstChannelOf.end())
-        return nullptr;
-    for (std::size_t i = it->second; i != kNone; i = m_channelLinks[i].next)
-        if (m_channelLinks[i].channum == channum)
-            return &m_channels[i];
-    return nullptr;
+    if (!m_loadLater)
+        return;
+    m_quiet = true;
+    FetchDevices();
+    FetchChannels();
+    m_quiet = false;
+}
+
+bool DeviceOpt::FindDeviceGuid(const std::string &devnum, std::string &guid)
+{
+    LoadNow();
+    return m_devices.Find(devnum, guid);
+}
+
+bool DeviceOpt::FindChannelGuid(const std::string &devguid, int channum, std::string &guid)
+{
+    LoadNow();
+    return m_channels.Find(devguid, channum, guid);
 }
 
 void DeviceOpt::AppendDevice(const tabDEVICEINFO &device)
 {
-    m_devices.push_back(device);
-    tabDEVICEINFO &copy = m_devices.back();
-    CopyField(copy.name, NameFromStore(copy.name));
-    m_deviceByNumber.emplace(FieldText(copy.devnum), m_devices.size() - 1);
-}
-
-void DeviceOpt::ClearDevices()
-{
-    m_devices.clear();
-    m_deviceByNumber.clear();
-}
-
-void DeviceOpt::ClearChannels()
-{
-    m_channels.clear();
-    m_firstChannelOf.clear();
-    m_channelLinks.clear();
+    m_devices.Add(FieldText(device.devnum), FieldText(device.guid));
 }
 
 int DeviceOpt::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)
@@ -231,30 +207,57 @@ int DeviceOpt::OnDeviceDelete(int, int)
 
 int DeviceOpt::OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count)
 {
-    ClearDevices();
-    Print("Load device info..\r\n");
+    // The first page of a fetch starts the list.
+    if (!m_listing) {
+        m_listing = true;
+        m_count = 0;
+        m_devices.Clear();
+        if (!m_quiet)
+            Print("Load device info..\r\n");
+    }
     if (result < 0 || !records)
         count = 0;
     for (int i = 0; i < count; ++i) {
-        AppendDevice(records[i]);
-        Print(FormatDeviceLine(m_devices.back(), LineForm::Console) + "\r\n\r\n");
+        tabDEVICEINFO device = records[i];
+        CopyField(device.name, NameFromStore(device.name));
+        AppendDevice(device);
+        if (m_quiet)
+            continue;
+        Print(FormatDeviceLine(device, LineForm::Console) + "\r\n\r\n");
+        if (m_file)
+            m_written = WriteChecked(
+                            *m_file, DeviceLineFault(device),
+                            [&] { return FormatDeviceLine(device, LineForm::File); },
+                            [&] {
+                                return "device \"" + FieldText(device.name) + "\" (number \"" +
+                                       FieldText(device.devnum) + "\")";
+                            }) &&
+                        m_written;
     }
-    Print("Load " + std::to_string(count) + " device info completed\r\n");
+    m_count += count;
+    if (result == kBizPelkoMoreRecords)
+        return 0;
+    m_listing = false;
+    if (!m_quiet)
+        Print("Load " + std::to_string(m_count) + " device info completed\r\n");
     Answer(sid, result);
     return 0;
 }
 
 int DeviceOpt::OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, int count)
 {
-    ClearChannels();
+    if (!m_listing) {
+        m_listing = true;
+        m_channels.Clear();
+    }
     if (result < 0 || !records)
         count = 0;
-    m_channels.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        m_channels.push_back(records[i]);
-        tabCHANNELINFO &copy = m_channels.back();
-        CopyField(copy.channame, NameFromStore(copy.channame));
-    }
+    for (int i = 0; i < count; ++i)
+        m_channels.Add(FieldText(records[i].devguid), records[i].channum,
+                       FieldText(records[i].changuid));
+    if (result == kBizPelkoMoreRecords)
+        return 0;
+    m_listing = false;
     Answer(sid, result);
     return 0;
 }
@@ -269,31 +272,7 @@ void GroupOpt::Init(IBizPelko *root)
 
 bool GroupOpt::ExportTo(DataTextFile &file)
 {
-    bool ok = true;
-    for (const tabREGIONINFO &group : m_groups)
-        ok = WriteChecked(
-                 file, GroupLineFault(group), [&] { return FieldText(group.name); },
-                 [&] { return "group \"" + FieldText(group.name) + "\""; }) &&
-             ok;
-    return ok;
-}
-
-bool GroupOpt::ExportChannelsTo(DataTextFile &file)
-{
-    bool ok = true;
-    for (const tabREGIONCHANNELINFO &record : m_groupChannels) {
-        const tabREGIONINFO *group = FindGroupByGuid(FieldText(record.regguid));
-        ok = WriteChecked(
-                 file, GroupChannelLineFault(record, group),
-                 [&] { return FormatGroupChannelLine(record, group); },
-                 [&] {
-                     return "group channel \"" + FieldText(record.name) + "\" (device \"" +
-                            FieldText(record.devnum) + "\" channel " +
-                            std::to_string(record.channum) + ")";
-                 }) &&
-             ok;
-    }
-    return ok;
+    return FetchGroups(&file);
 }
 
 bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
@@ -306,7 +285,7 @@ bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
 }
 
 bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &where,
-                                 const GroupChannelLookup &lookup)
+                                 GroupChannelLookup &lookup)
 {
     // An export writes a placement whose group is gone as an empty line.
     if (TrimBlanks(line).empty())
@@ -317,7 +296,7 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &whe
         return Skip(where, error);
     const std::string name = NameToStore(FieldText(record.name));
     const std::string printed =
-        FormatGroupChannelLine(record, FindGroupByGuid(FieldText(record.regguid)));
+        FormatGroupChannelLine(record, FindGroupName(FieldText(record.regguid)));
     Print(printed + "\r\n");
     return Queue(
         [&] { return m_region->ChannelAdd(record.regguid, record.changuid, name.c_str()); },
@@ -327,51 +306,54 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &whe
 void GroupOpt::ClearRecords()
 {
     ClearGroups();
-    m_groupChannels.clear();
 }
 
-bool GroupOpt::FetchGroups()
+bool GroupOpt::FetchGroups(DataTextFile *file)
 {
+    m_file = file;
+    m_written = true;
     const int result = RequestAndWait([this] { return m_region->Get(""); });
+    m_file = nullptr;
     if (result < 0)
         Fail("cannot read the groups of the store" + Result(result));
-    return result >= 0;
+    return result >= 0 && m_written;
 }
 
-bool GroupOpt::FetchGroupChannels()
+bool GroupOpt::FetchGroupChannels(DataTextFile *file)
 {
+    m_file = file;
+    m_written = true;
     const int result = RequestAndWait([this] { return m_region->ChannelGet(""); });
+    m_file = nullptr;
     if (result < 0)
         Fail("cannot read the group channels of the store" + Result(result));
-    return result >= 0;
+    return result >= 0 && m_written;
 }
 
-const tabREGIONINFO *GroupOpt::FindGroupByName(const std::string &name) const
+bool GroupOpt::FindGroupGuid(const std::string &name, std::string &guid) const
 {
     const auto it = m_groupByName.find(name);
-    return it == m_groupByName.end() ? nullptr : &m_groups[it->second];
+    if (it == m_groupByName.end())
+        return false;
+    guid = m_groups[it->second].second;
+    return true;
 }
 
-const tabREGIONINFO *GroupOpt::FindGroupByGuid(const std::string &guid) const
+const std::string *GroupOpt::FindGroupName(const std::string &guid) const
 {
     const auto it = m_groupByGuid.find(guid);
-    return it == m_groupByGuid.end() ? nullptr : &m_groups[it->second];
+    return it == m_groupByGuid.end() ? nullptr : &m_groups[it->second].first;
 }
 
-void GroupOpt::AppendGroup(const tabREGIONINFO &group)
+const std::string &GroupOpt::AppendGroup(const tabREGIONINFO &group)
 {
-    m_groups.push_back(group);
-    tabREGIONINFO &copy = m_groups.back();
-    CopyField(copy.name, NameFromStore(copy.name));
-    m_groupByName.emplace(FieldText(copy.name), m_groups.size() - 1);
-    m_groupByGuid.emplace(FieldText(copy.guid), m_groups.size() - 1);
-}
-
-void GroupOpt::AppendGroupChannel(const tabREGIONCHANNELINFO &record)
-{
-    m_groupChannels.push_back(record);
-    tabREGIONCHANNELINFO &copy = m_groupChannels.back();
-    CopyField(copy.name, NameFromStore(copy.name));
+    // Cut as the record's field cuts it.
+    tabREGIONINFO copy{};
+    CopyField(copy.name, NameFromStore(group.name));
+    m_groups.emplace_back(FieldText(copy.name), FieldText(group.guid));
+    m_groupByName.emplace(m_groups.back().first, m_groups.size() - 1);
+    m_groupByGuid.emplace(m_groups.back().second, m_groups.size() - 1);
+    return m_groups.back().first;
 }
 
 void GroupOpt::ClearGroups()
@@ -401,15 +383,31 @@ int GroupOpt::OnRegionDelete(int, int)
 
 int GroupOpt::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count)
 {
-    ClearGroups();
-    Print("Load group info..\r\n");
+    if (!m_listing) {
+        m_listing = true;
+        m_count = 0;
+        ClearGroups();
+        Print("Load group info..\r\n");
+    }
     if (result < 0 || !records)
         count = 0;
     for (int i = 0; i < count; ++i) {
-        AppendGroup(records[i]);
-        Print(FieldText(m_groups.back().name) + "\r\n\r\n");
+        const std::string &name = AppendGroup(records[i]);
+        Print(name + "\r\n\r\n");
+        if (!m_file)
+            continue;
+        tabREGIONINFO group{};
+        CopyField(group.name, name);
+        m_written = WriteChecked(
+                        *m_file, GroupLineFault(group), [&] { return name; },
+                        [&] { return "group \"" + name + "\""; }) &&
+                    m_written;
     }
-    Print("Load " + std::to_string(count) + " group info completed\r\n");
+    m_count += count;
+    if (result == kBizPelkoMoreRecords)
+        return 0;
+    m_listing = false;
+    Print("Load " + std::to_string(m_count) + " group info completed\r\n");
     Answer(sid, result);
     return 0;
 }
@@ -434,17 +432,34 @@ int GroupOpt::OnRegionChannelDelete(int, int)
 
 int GroupOpt::OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count)
 {
-    m_groupChannels.clear();
-    Print("Load group channel info..\r\n");
+    if (!m_listing) {
+        m_listing = true;
+        m_count = 0;
+        Print("Load group channel info..\r\n");
+    }
     if (result < 0 || !records)
         count = 0;
-    m_groupChannels.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        AppendGroupChannel(records[i]);
-        const tabREGIONCHANNELINFO &copy = m_groupChannels.back();
-        Print(FormatGroupChannelLine(copy, FindGroupByGuid(FieldText(copy.regguid))) + "\r\n\r\n");
+        tabREGIONCHANNELINFO record = records[i];
+        CopyField(record.name, NameFromStore(record.name));
+        const std::string *group = FindGroupName(FieldText(record.regguid));
+        Print(FormatGroupChannelLine(record, group) + "\r\n\r\n");
+        if (m_file)
+            m_written = WriteChecked(
+                            *m_file, GroupChannelLineFault(record, group),
+                            [&] { return FormatGroupChannelLine(record, group); },
+                            [&] {
+                                return "group channel \"" + FieldText(record.name) +
+                                       "\" (device \"" + FieldText(record.devnum) + "\" channel " +
+                                       std::to_string(record.channum) + ")";
+                            }) &&
+                        m_written;
     }
-    Print("Load " + std::to_string(count) + " group channel info completed\r\n");
+    m_count += count;
+    if (result == kBizPelkoMoreRecords)
+        return 0;
+    m_listing = false;
+    Print("Load " + std::to_string(m_count) + " group channel info completed\r\n");
     Answer(sid, result);
     return 0;
 }

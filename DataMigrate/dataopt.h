@@ -2,13 +2,13 @@
 
 #include "datatextfile.h"
 #include "migrateformat.h"
+#include "recordindex.h"
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +33,9 @@ public:
     virtual ~DataOptBase() = default;
 
     virtual void Init(IBizPelko *root) = 0;
-    // Writes every record whose line reads back whole; false after naming the
-    // others on stderr.
+    // Reads every record from the store, listing it on the console, and
+    // writes the line of each as it comes when the line reads back whole;
+    // false after a failed read or after naming the others on stderr.
     virtual bool ExportTo(DataTextFile &file) = 0;
     // Queues the line's record. A line that is skipped or a record the store
     // does not add is reported on stderr, naming the line by `where`, when the
@@ -123,7 +124,9 @@ private:
     std::vector<Pending> m_pending;
 };
 
-// Devices and the channels of all devices.
+// Devices and the channels of all devices. A fetch hands its records on as
+// the store yields them (to the console and, in an export, to the file);
+// what is kept is only what group-channel lines are resolved against.
 class DeviceOpt : public IBizPelkoDeviceEvent, public DataOptBase
 {
 public:
@@ -134,11 +137,16 @@ public:
     bool ImportLine(const std::string &line, const std::string &where) override;
     void ClearRecords() override;
 
-    bool FetchDevices();
+    // Lists every device on the console; with a file, writes each device's
+    // line to it as it comes (ExportTo).
+    bool FetchDevices(DataTextFile *file = nullptr);
     bool FetchChannels();
-    const std::vector<tabDEVICEINFO> &Devices() const { return m_devices; }
-    const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const;
-    const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const;
+    // Leaves the devices and channels to be read from the store when a
+    // group-channel line first needs them: an export lists every device but
+    // keeps none, and needs no channel at all.
+    void LoadLater();
+    bool FindDeviceGuid(const std::string &devnum, std::string &guid);
+    bool FindChannelGuid(const std::string &devguid, int channum, std::string &guid);
 
     int OnDeviceAdd(int sid, int result, tabDEVICEINFO *record) override;
     int OnDeviceEdit(int sid, int result) override;
@@ -148,30 +156,26 @@ public:
 
 private:
     void AppendDevice(const tabDEVICEINFO &device);
-    void ClearDevices();
-    void ClearChannels();
+    // Reads what LoadLater left, without a word on the console.
+    void LoadNow();
 
+    IBizPelko *m_root = nullptr;
     IBizPelkoDevice *m_device = nullptr;
-    std::vector<tabDEVICEINFO> m_devices;
-    std::vector<tabCHANNELINFO> m_channels;
-    // First device of a number, first channel of a device and number: group
-    // channel lines are resolved by these, so a large import stays linear.
-    std::unordered_map<std::string, std::size_t> m_deviceByNumber;
-    // Built by the first look-up (an export never needs it): the first
-    // channel of each device guid, and for each channel its number and the
-    // next channel of its device, in store order. Keyed by the guid text
-    // inside m_channels, so a look-up builds no key; a device's few channels
-    // are walked in this small array, not in the large records.
-    struct ChannelLink
-    {
-        int channum;
-        std::size_t next;
-    };
-    mutable std::unordered_map<std::string_view, std::size_t> m_firstChannelOf;
-    mutable std::vector<ChannelLink> m_channelLinks;
+    DeviceIndex m_devices;
+    ChannelIndex m_channels;
+    bool m_loadLater = false;
+    // The fetch in progress: its pages, printed (false for LoadNow's), its
+    // file and the records handed over so far.
+    bool m_listing = false;
+    bool m_quiet = false;
+    DataTextFile *m_file = nullptr;
+    bool m_written = true;
+    int m_count = 0;
 };
 
-// Groups (areas) and the channels placed in them.
+// Groups (areas) and the channels placed in them. The groups are kept (they
+// are few, and group-channel lines name them); the channels in groups go to
+// the console and the file as the store yields them.
 class GroupOpt : public DataOptBase, public IBizPelkoRegionEvent
 {
 public:
@@ -182,17 +186,19 @@ public:
     bool ImportLine(const std::string &line, const std::string &where) override;
     void ClearRecords() override;
 
-    bool FetchGroups();
-    bool FetchGroupChannels();
+    // Lists every group on the console; with a file, writes each group's line
+    // to it as it comes.
+    bool FetchGroups(DataTextFile *file = nullptr);
+    // Lists every group channel on the console; with a file, writes each one's
+    // line to it as it comes (false after naming on stderr the records whose
+    // line would not read back whole).
+    bool FetchGroupChannels(DataTextFile *file = nullptr);
     // One group-channel line, resolved against `lookup`; reported as ImportLine.
     bool ImportChannelLine(const std::string &line, const std::string &where,
-                           const GroupChannelLookup &lookup);
-    // The group-channel section's lines; false after naming on stderr the
-    // records whose line would not read back whole.
-    bool ExportChannelsTo(DataTextFile &file);
-    const std::vector<tabREGIONCHANNELINFO> &GroupChannels() const { return m_groupChannels; }
-    const tabREGIONINFO *FindGroupByName(const std::string &name) const;
-    const tabREGIONINFO *FindGroupByGuid(const std::string &guid) const;
+                           GroupChannelLookup &lookup);
+    bool FindGroupGuid(const std::string &name, std::string &guid) const;
+    // The name of the first known group with that guid, or null.
+    const std::string *FindGroupName(const std::string &guid) const;
 
     int OnRegionAdd(int sid, int result, tabREGIONINFO *record) override;
     int OnRegionEdit(int sid, int result) override;
@@ -204,13 +210,17 @@ public:
     int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count) override;
 
 private:
-    void AppendGroup(const tabREGIONINFO &group);
-    void AppendGroupChannel(const tabREGIONCHANNELINFO &record);
+    // Keeps the group's name and guid; returns the name as the file shows it.
+    const std::string &AppendGroup(const tabREGIONINFO &group);
     void ClearGroups();
 
     IBizPelkoRegion *m_region = nullptr;
-    std::vector<tabREGIONINFO> m_groups;
-    std::vector<tabREGIONCHANNELINFO> m_groupChannels;
+    std::vector<std::pair<std::string, std::string>> m_groups; // name, guid
     std::unordered_map<std::string, std::size_t> m_groupByName;
     std::unordered_map<std::string, std::size_t> m_groupByGuid;
+    // The fetch in progress, as in DeviceOpt.
+    bool m_listing = false;
+    DataTextFile *m_file = nullptr;
+    bool m_written = true;
+    int m_count = 0;
 };

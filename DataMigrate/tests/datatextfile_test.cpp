@@ -39,11 +39,11 @@ protected:
         DataTextFile file;
         std::string error;
         EXPECT_TRUE(file.OpenForImport(path, error)) << error;
-        EXPECT_TRUE(file.ReadAll(error)) << error;
         std::vector<std::string> lines;
         std::string line;
         while (file.NextLine(line))
             lines.push_back(line);
+        EXPECT_FALSE(file.ReadFailed(error)) << error;
         return lines;
     }
 
