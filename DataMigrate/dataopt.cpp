@@ -4,15 +4,11 @@
 
 #include <cstring>
 
-namespace {
-
-std::string Result(int result)
+std::string DataOptBase::Result(int result)
 {
     return result == -1 ? std::string(" (request not accepted)")
                         : " (result " + std::to_string(result) + ")";
 }
-
-} // namespace
 
 // ---- DataOptBase ----
 
@@ -84,6 +80,27 @@ void DataOptBase::Fail(const std::string &message) const
     std::fprintf(m_context.err, "DataMigrate: %s\n", message.c_str());
 }
 
+bool DataOptBase::FirstPage()
+{
+    if (m_listing)
+        return false;
+    m_listing = true;
+    m_count = 0;
+    return true;
+}
+
+bool DataOptBase::LastPage(int sid, int result, int count, const char *what)
+{
+    m_count += count;
+    if (result == kBizPelkoMoreRecords)
+        return false;
+    m_listing = false;
+    if (what)
+        Print("Load " + std::to_string(m_count) + " " + what + " info completed\r\n");
+    Answer(sid, result);
+    return true;
+}
+
 bool DataOptBase::Skip(const std::string &where, const std::string &why)
 {
     return Pend(kSkipped, where + " skipped: " + why);
@@ -137,21 +154,12 @@ void DeviceOpt::ClearRecords()
 bool DeviceOpt::FetchDevices(DataTextFile *file)
 {
     m_loadLater = false;
-    m_file = file;
-    m_written = true;
-    const int result = RequestAndWait([this] { return m_device->Get(""); });
-    m_file = nullptr;
-    if (result < 0)
-        Fail("cannot read the devices of the store" + Result(result));
-    return result >= 0 && m_written;
+    return Fetch(file, "devices", [this] { return m_device->Get(""); });
 }
 
 bool DeviceOpt::FetchChannels()
 {
-    const int result = RequestAndWait([this] { return m_device->ChannelGet(""); });
-    if (result < 0)
-        Fail("cannot read the channels of the store" + Result(result));
-    return result >= 0;
+    return Fetch(nullptr, "channels", [this] { return m_device->ChannelGet(""); });
 }
 
 void DeviceOpt::LoadLater()
@@ -207,10 +215,7 @@ int DeviceOpt::OnDeviceDelete(int, int)
 
 int DeviceOpt::OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count)
 {
-    // The first page of a fetch starts the list.
-    if (!m_listing) {
-        m_listing = true;
-        m_count = 0;
+    if (FirstPage()) {
         m_devices.Clear();
         if (!m_quiet)
             Print("Load device info..\r\n");
@@ -224,41 +229,27 @@ int DeviceOpt::OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int coun
         if (m_quiet)
             continue;
         Print(FormatDeviceLine(device, LineForm::Console) + "\r\n\r\n");
-        if (m_file)
-            m_written = WriteChecked(
-                            *m_file, DeviceLineFault(device),
-                            [&] { return FormatDeviceLine(device, LineForm::File); },
-                            [&] {
-                                return "device \"" + FieldText(device.name) + "\" (number \"" +
-                                       FieldText(device.devnum) + "\")";
-                            }) &&
-                        m_written;
+        WriteFetched(
+            DeviceLineFault(device), [&] { return FormatDeviceLine(device, LineForm::File); },
+            [&] {
+                return "device \"" + FieldText(device.name) + "\" (number \"" +
+                       FieldText(device.devnum) + "\")";
+            });
     }
-    m_count += count;
-    if (result == kBizPelkoMoreRecords)
-        return 0;
-    m_listing = false;
-    if (!m_quiet)
-        Print("Load " + std::to_string(m_count) + " device info completed\r\n");
-    Answer(sid, result);
+    LastPage(sid, result, count, m_quiet ? nullptr : "device");
     return 0;
 }
 
 int DeviceOpt::OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, int count)
 {
-    if (!m_listing) {
-        m_listing = true;
+    if (FirstPage())
         m_channels.Clear();
-    }
     if (result < 0 || !records)
         count = 0;
     for (int i = 0; i < count; ++i)
         m_channels.Add(FieldText(records[i].devguid), records[i].channum,
                        FieldText(records[i].changuid));
-    if (result == kBizPelkoMoreRecords)
-        return 0;
-    m_listing = false;
-    Answer(sid, result);
+    LastPage(sid, result, count, nullptr);
     return 0;
 }
 
@@ -310,24 +301,12 @@ void GroupOpt::ClearRecords()
 
 bool GroupOpt::FetchGroups(DataTextFile *file)
 {
-    m_file = file;
-    m_written = true;
-    const int result = RequestAndWait([this] { return m_region->Get(""); });
-    m_file = nullptr;
-    if (result < 0)
-        Fail("cannot read the groups of the store" + Result(result));
-    return result >= 0 && m_written;
+    return Fetch(file, "groups", [this] { return m_region->Get(""); });
 }
 
 bool GroupOpt::FetchGroupChannels(DataTextFile *file)
 {
-    m_file = file;
-    m_written = true;
-    const int result = RequestAndWait([this] { return m_region->ChannelGet(""); });
-    m_file = nullptr;
-    if (result < 0)
-        Fail("cannot read the group channels of the store" + Result(result));
-    return result >= 0 && m_written;
+    return Fetch(file, "group channels", [this] { return m_region->ChannelGet(""); });
 }
 
 bool GroupOpt::FindGroupGuid(const std::string &name, std::string &guid) const
@@ -383,9 +362,7 @@ int GroupOpt::OnRegionDelete(int, int)
 
 int GroupOpt::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count)
 {
-    if (!m_listing) {
-        m_listing = true;
-        m_count = 0;
+    if (FirstPage()) {
         ClearGroups();
         Print("Load group info..\r\n");
     }
@@ -394,21 +371,12 @@ int GroupOpt::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count
     for (int i = 0; i < count; ++i) {
         const std::string &name = AppendGroup(records[i]);
         Print(name + "\r\n\r\n");
-        if (!m_file)
-            continue;
         tabREGIONINFO group{};
         CopyField(group.name, name);
-        m_written = WriteChecked(
-                        *m_file, GroupLineFault(group), [&] { return name; },
-                        [&] { return "group \"" + name + "\""; }) &&
-                    m_written;
+        WriteFetched(
+            GroupLineFault(group), [&] { return name; }, [&] { return "group \"" + name + "\""; });
     }
-    m_count += count;
-    if (result == kBizPelkoMoreRecords)
-        return 0;
-    m_listing = false;
-    Print("Load " + std::to_string(m_count) + " group info completed\r\n");
-    Answer(sid, result);
+    LastPage(sid, result, count, "group");
     return 0;
 }
 
@@ -432,11 +400,8 @@ int GroupOpt::OnRegionChannelDelete(int, int)
 
 int GroupOpt::OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count)
 {
-    if (!m_listing) {
-        m_listing = true;
-        m_count = 0;
+    if (FirstPage())
         Print("Load group channel info..\r\n");
-    }
     if (result < 0 || !records)
         count = 0;
     for (int i = 0; i < count; ++i) {
@@ -444,22 +409,15 @@ int GroupOpt::OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *reco
         CopyField(record.name, NameFromStore(record.name));
         const std::string *group = FindGroupName(FieldText(record.regguid));
         Print(FormatGroupChannelLine(record, group) + "\r\n\r\n");
-        if (m_file)
-            m_written = WriteChecked(
-                            *m_file, GroupChannelLineFault(record, group),
-                            [&] { return FormatGroupChannelLine(record, group); },
-                            [&] {
-                                return "group channel \"" + FieldText(record.name) +
-                                       "\" (device \"" + FieldText(record.devnum) + "\" channel " +
-                                       std::to_string(record.channum) + ")";
-                            }) &&
-                        m_written;
+        WriteFetched(
+            GroupChannelLineFault(record, group),
+            [&] { return FormatGroupChannelLine(record, group); },
+            [&] {
+                return "group channel \"" + FieldText(record.name) + "\" (device \"" +
+                       FieldText(record.devnum) + "\" channel " + std::to_string(record.channum) +
+                       ")";
+            });
     }
-    m_count += count;
-    if (result == kBizPelkoMoreRecords)
-        return 0;
-    m_listing = false;
-    Print("Load " + std::to_string(m_count) + " group channel info completed\r\n");
-    Answer(sid, result);
+    LastPage(sid, result, count, "group channel");
     return 0;
 }

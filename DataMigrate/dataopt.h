@@ -62,6 +62,33 @@ protected:
     {
         return Pend(SendCounted(send), std::move(failure));
     }
+    // Fetches through `send` (a get of every record), whose records the sink
+    // takes a page at a time, writing their lines to `file` when there is
+    // one; names `what` on stderr when the read fails. False then, or when a
+    // line was left out.
+    template <typename Send> bool Fetch(DataTextFile *file, const char *what, Send send)
+    {
+        m_file = file;
+        m_written = true;
+        const int result = RequestAndWait(send);
+        m_file = nullptr;
+        if (result < 0)
+            Fail(std::string("cannot read the ") + what + " of the store" + Result(result));
+        return result >= 0 && m_written;
+    }
+    // True on the first page of a fetch.
+    bool FirstPage();
+    // Counts the page's records. On the fetch's last page, prints "Load <n>
+    // <what> info completed" (unless `what` is null) and hands the result
+    // over; false while more pages follow.
+    bool LastPage(int sid, int result, int count, const char *what);
+    // Writes a fetched record's line to the fetch's file, as WriteChecked.
+    template <typename Line, typename Record>
+    void WriteFetched(const std::string &fault, Line line, Record record)
+    {
+        if (m_file)
+            m_written = WriteChecked(*m_file, fault, line, record) && m_written;
+    }
     // Reports the line as skipped when the queue is settled; true until then.
     bool Skip(const std::string &where, const std::string &why);
     // The sink's very last step.
@@ -117,6 +144,14 @@ private:
     // Waits until every sent request is answered, then takes `sid`'s result.
     int WaitFor(int sid);
 
+    static std::string Result(int result);
+
+    // The fetch in progress.
+    DataTextFile *m_file = nullptr;
+    bool m_written = true;
+    bool m_listing = false;
+    int m_count = 0;
+
     std::mutex m_mutex;
     std::condition_variable m_ready;
     int m_outstanding = 0;
@@ -164,13 +199,8 @@ private:
     DeviceIndex m_devices;
     ChannelIndex m_channels;
     bool m_loadLater = false;
-    // The fetch in progress: its pages, printed (false for LoadNow's), its
-    // file and the records handed over so far.
-    bool m_listing = false;
+    // LoadNow's fetches print nothing.
     bool m_quiet = false;
-    DataTextFile *m_file = nullptr;
-    bool m_written = true;
-    int m_count = 0;
 };
 
 // Groups (areas) and the channels placed in them. The groups are kept (they
@@ -218,9 +248,4 @@ private:
     std::vector<std::pair<std::string, std::string>> m_groups; // name, guid
     std::unordered_map<std::string, std::size_t> m_groupByName;
     std::unordered_map<std::string, std::size_t> m_groupByGuid;
-    // The fetch in progress, as in DeviceOpt.
-    bool m_listing = false;
-    DataTextFile *m_file = nullptr;
-    bool m_written = true;
-    int m_count = 0;
 };
