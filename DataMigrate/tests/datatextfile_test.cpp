@@ -93,6 +93,21 @@ TEST_F(DataTextFileTest, readsLinesWithEitherLineEndAndAFinalLineWithout)
     EXPECT_EQ(Lines(path), (std::vector<std::string>{"a", "b", "", "c\rd", "", "last"}));
 }
 
+TEST_F(DataTextFileTest, readsTheSameLinesAgainAfterARewind)
+{
+    const std::string path = PathOf("in.txt");
+    Write(path, "a\r\nb\r\n");
+    DataTextFile file;
+    std::string error;
+    ASSERT_TRUE(file.OpenForImport(path, error)) << error;
+    std::string line;
+    while (file.NextLine(line)) {
+    }
+    ASSERT_TRUE(file.Rewind(error)) << error;
+    ASSERT_TRUE(file.NextLine(line));
+    EXPECT_EQ(line, "a");
+}
+
 TEST_F(DataTextFileTest, readsNoExtraLineAfterAFinalLineEnd)
 {
     const std::string path = PathOf("in.txt");
