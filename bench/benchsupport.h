@@ -66,7 +66,54 @@ struct ProcessRun
     long maxRssKiB = 0;
 };
 
-// Runs `program` with `args` in a fresh process, its standard output read
+// The benchmark program's first argument that makes it a launcher: it starts
+// the program named after the file argument, waits for it, and writes that
+// run's peak resident set (KiB) to the file. A process started straight from
+// a large one inherits the large one's peak in its own figure (the kernel
+// keeps the peak across exec); a launcher is a small fresh process whose
+// child starts from a copy of almost nothing.
+constexpr char kMeasurePeak[] = "--measure-peak";
+
+inline std::string selfPath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// The words that run a program through the launcher, writing its peak to
+// `peakFile`.
+inline std::vector<std::string> peakLauncher(const std::string &peakFile)
+{
+    return {selfPath(), kMeasurePeak, peakFile};
+}
+
+inline long readPeakFile(const std::string &peakFile)
+{
+    long kib = 0;
+    std::ifstream(peakFile) >> kib;
+    std::filesystem::remove(peakFile);
+    return kib;
+}
+
+// The launcher's work, when `argv` asks for it: returns the program's exit
+// code, or -1 when this run is no launcher.
+inline int runAsLauncher(int argc, char **argv)
+{
+    if (argc < 4 || std::string(argv[1]) != kMeasurePeak)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[3], argv + 3);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (pid > 0 && wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+        ;
+    std::ofstream(argv[2]) << usage.ru_maxrss << "\n";
+    return pid < 0 ? 127 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs `program` with `args` through the launcher, its standard output read
 // through a pipe, and waits for it.
 inline ProcessRun runProcess(const std::string &program, const std::vector<std::string> &args)
 {
@@ -74,15 +121,21 @@ inline ProcessRun runProcess(const std::string &program, const std::vector<std::
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return run;
+    const std::string peakFile =
+        (std::filesystem::temp_directory_path() / ("pelkobench-peak-" + std::to_string(getpid())))
+            .string();
+    std::vector<std::string> words = peakLauncher(peakFile);
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (rc == 0) {
@@ -92,11 +145,10 @@ inline ProcessRun runProcess(const std::string &program, const std::vector<std::
             if (n > 0)
                 run.out.append(chunk, size_t(n));
         int status = 0;
-        rusage usage{};
-        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
             ;
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.maxRssKiB = usage.ru_maxrss;
+        run.maxRssKiB = readPeakFile(peakFile);
     }
     close(out[0]);
     return run;
@@ -106,7 +158,7 @@ inline ProcessRun runProcess(const std::string &program, const std::vector<std::
 // process of its own starts from a heap that nothing before it has used.
 inline ProcessRun runSelf(const std::vector<std::string> &args)
 {
-    return runProcess(std::filesystem::read_symlink("/proc/self/exe").string(), args);
+    return runProcess(selfPath(), args);
 }
 
 inline double loadAverage()

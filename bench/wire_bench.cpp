@@ -361,6 +361,9 @@ BENCHMARK(BM_ChannelReplyVsParse)->Unit(benchmark::kMillisecond)->Iterations(9)-
 
 int main(int argc, char **argv)
 {
+    const int launched = benchsupport::runAsLauncher(argc, argv);
+    if (launched >= 0)
+        return launched;
     if (argc == 2 && std::strncmp(argv[1], kColdSide, sizeof kColdSide - 1) == 0)
         return runColdSide(argv[1] + sizeof kColdSide - 1);
     benchmark::Initialize(&argc, argv);
