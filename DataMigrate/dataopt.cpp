@@ -109,7 +109,7 @@ bool DataOptBase::Skip(const std::string &where, const std::string &why)
 bool DataOptBase::Pend(int sid, std::string message)
 {
     m_pending.push_back({sid, std::move(message)});
-    return m_pending.size() < kQueueLimit || Settle();
+    return m_pending.size() < m_queueLimit || Settle();
 }
 
 // ---- DeviceOpt ----

@@ -29,7 +29,11 @@ struct MigrateContext
 class DataOptBase
 {
 public:
-    explicit DataOptBase(MigrateContext &context) : m_context(context) {}
+    // `queueLimit`: lines queued before waiting (see Pend).
+    DataOptBase(MigrateContext &context, std::size_t queueLimit)
+        : m_context(context), m_queueLimit(queueLimit)
+    {
+    }
     virtual ~DataOptBase() = default;
 
     virtual void Init(IBizPelko *root) = 0;
@@ -114,9 +118,6 @@ protected:
     MigrateContext &m_context;
 
 private:
-    // Lines queued before waiting: enough for the store's batches, few enough
-    // that sequence numbers (16 bits) stay unique among them.
-    static constexpr std::size_t kQueueLimit = 60000;
     static constexpr int kNotSent = -1;
     static constexpr int kSkipped = -2;
 
@@ -152,6 +153,7 @@ private:
     bool m_listing = false;
     int m_count = 0;
 
+    const std::size_t m_queueLimit;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     int m_outstanding = 0;
@@ -165,7 +167,10 @@ private:
 class DeviceOpt : public IBizPelkoDeviceEvent, public DataOptBase
 {
 public:
-    explicit DeviceOpt(MigrateContext &context) : DataOptBase(context) {}
+    // A device line writes a row for the device and one per channel, and its
+    // queued add holds a large record until its batch is written: 10,000 of
+    // them make a batch of as many rows as 60,000 placements, in less memory.
+    explicit DeviceOpt(MigrateContext &context) : DataOptBase(context, 10000) {}
 
     void Init(IBizPelko *root) override;
     bool ExportTo(DataTextFile &file) override;
@@ -209,7 +214,9 @@ private:
 class GroupOpt : public DataOptBase, public IBizPelkoRegionEvent
 {
 public:
-    explicit GroupOpt(MigrateContext &context) : DataOptBase(context) {}
+    // Enough lines for the store's batches, few enough that sequence numbers
+    // (16 bits) stay unique among them.
+    explicit GroupOpt(MigrateContext &context) : DataOptBase(context, 60000) {}
 
     void Init(IBizPelko *root) override;
     bool ExportTo(DataTextFile &file) override;

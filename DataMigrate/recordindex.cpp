@@ -85,7 +85,7 @@ std::string GuidTexts::Text(Id id) const
 
 void GuidTexts::Clear()
 {
-    std::vector<Packed>().swap(m_packed);
+    std::deque<Packed>().swap(m_packed);
     std::vector<bool>().swap(m_isOther);
     std::vector<std::string>().swap(m_other);
 }
@@ -141,7 +141,7 @@ bool ChannelIndex::Find(std::string_view devguid, int channum, std::string &chan
 
 void ChannelIndex::Clear()
 {
-    std::vector<Channel>().swap(m_channels);
+    std::deque<Channel>().swap(m_channels);
     m_guids.Clear();
     m_byDevice.Clear();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,7 +30,9 @@ private:
     using Packed = std::array<std::uint8_t, 16>;
     static bool Pack(std::string_view text, Packed &packed);
 
-    std::vector<Packed> m_packed; // by id; for other text, the index in m_other
+    // By id; for other text, the index in m_other. A deque grows without
+    // moving, so a million guids never stand twice in memory.
+    std::deque<Packed> m_packed;
     std::vector<bool> m_isOther;
     std::vector<std::string> m_other;
 };
@@ -123,7 +126,7 @@ private:
         std::uint32_t first;
         std::uint32_t last;
     };
-    std::vector<Channel> m_channels; // channel i's guid is m_guids' id i
+    std::deque<Channel> m_channels; // channel i's guid is m_guids' id i
     GuidTexts m_guids;
     GuidMap<Chain> m_byDevice;
 };
