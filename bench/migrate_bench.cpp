@@ -314,7 +314,7 @@ void BM_MigrateRoundTrip(benchmark::State &state)
     const int devices = static_cast<int>(state.range(0));
     const std::string file = MakeFile(devices);
     std::vector<double> importRatio, exportRatio, importSeconds, exportSeconds, roundSeconds;
-    std::vector<double> importMemory, exportMemory;
+    std::vector<double> importMemory, exportMemory, rawImportSeconds, rawExportSeconds;
     long peaks[4] = {0, 0, 0, 0}; // tool import, raw import, tool export, raw export
     int iteration = 0;
     for (auto _ : state) {
@@ -359,6 +359,8 @@ void BM_MigrateRoundTrip(benchmark::State &state)
         importMemory.push_back(double(toolImport.peakKiB) / double(rawImport.peakKiB));
         exportMemory.push_back(double(toolExport.peakKiB) / double(rawExport.peakKiB));
         importSeconds.push_back(toolImport.seconds);
+        rawImportSeconds.push_back(rawImport.seconds);
+        rawExportSeconds.push_back(rawExport.seconds);
         exportSeconds.push_back(toolExport.seconds);
         roundSeconds.push_back(toolImport.seconds + toolExport.seconds);
         const Step *steps[4] = {&toolImport, &rawImport, &toolExport, &rawExport};
@@ -374,6 +376,8 @@ void BM_MigrateRoundTrip(benchmark::State &state)
     benchsupport::reportSpread(state, "import_s", importSeconds);
     benchsupport::reportSpread(state, "export_s", exportSeconds);
     benchsupport::reportSpread(state, "round_s", roundSeconds);
+    benchsupport::reportSpread(state, "raw_import_s", rawImportSeconds);
+    benchsupport::reportSpread(state, "raw_export_s", rawExportSeconds);
     const char *names[4] = {"import_peak_MiB", "raw_import_peak_MiB", "export_peak_MiB",
                             "raw_export_peak_MiB"};
     for (int i = 0; i < 4; ++i)

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -110,12 +111,21 @@ private:
 };
 
 // The login reply to a request, found the cheap way (the server side is not
-// what is measured).
+// what is measured, and the echo's answer costs next to nothing).
 std::string loginReply(const std::string &request)
 {
     const size_t at = request.find("\"sid\":");
-    const int sid = at == std::string::npos ? 0 : std::atoi(request.c_str() + at + 6);
-    return "{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n";
+    int sid = 0;
+    if (at != std::string::npos) {
+        const char *digits = request.c_str() + at + 6;
+        while (*digits == '\t' || *digits == ' ')
+            ++digits;
+        std::from_chars(digits, request.c_str() + request.size(), sid);
+    }
+    char reply[64];
+    const int n =
+        std::snprintf(reply, sizeof reply, "{\"rid\":1001,\"sid\":%d,\"ret\":0}\r\n", sid);
+    return std::string(reply, size_t(n));
 }
 
 // The answers of one round; the waiting thread is woken once, by the last
