@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -225,8 +226,12 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
             return;
         }
         // Right after traffic the socket is read again at once (an empty read
-        // costs far less than a sleep and a wake-up); later the thread sleeps.
-        if (wait && (sending.waiting() || !recentlyActive())) {
+        // costs far less than a sleep and a wake-up), giving way first to any
+        // thread waiting for this processor (on a busy machine, the one that
+        // will answer or send); later the thread sleeps.
+        if (wait && !sending.waiting() && recentlyActive())
+            sched_yield();
+        else if (wait) {
             int waitMs = pendingWaitMs(g_idleSweepMs.load());
             const bool spare = dispatcher.holdsSpare();
             if (spare)
