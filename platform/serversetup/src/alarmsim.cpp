@@ -64,17 +64,11 @@ struct Session
     }
 };
 
-struct Entry
-{
-    Alarm alarm;
-    uint64_t seq;
-};
-
 struct AlarmServer
 {
     std::mutex lock;
-    std::vector<Entry> alarms; // oldest first
-    uint64_t seq = 0;
+    std::vector<Alarm> alarms; // oldest first
+    uint64_t raised = 0;       // numbers the guids it gives
     Pairs dict = defaultDict();
     std::map<std::string, Pairs> kindTypes = defaultKindTypes();
     std::map<std::string, std::set<std::pair<std::string, std::string>>> shielded;
@@ -83,9 +77,8 @@ struct AlarmServer
 
     int unhandled(const std::string &area) const
     {
-        return int(std::count_if(alarms.begin(), alarms.end(), [&](const Entry &e) {
-            return !e.alarm.handled && e.alarm.areaGuid == area;
-        }));
+        return int(std::count_if(alarms.begin(), alarms.end(),
+                                 [&](const Alarm &a) { return !a.handled && a.areaGuid == area; }));
     }
 
     // The alarms that pass, newest first.
@@ -93,8 +86,8 @@ struct AlarmServer
     {
         std::vector<const Alarm *> out;
         for (auto it = alarms.rbegin(); it != alarms.rend(); ++it)
-            if (pass(it->alarm))
-                out.push_back(&it->alarm);
+            if (pass(*it))
+                out.push_back(&*it);
         return out;
     }
 };
@@ -293,12 +286,12 @@ public:
                 {
                     std::lock_guard<std::mutex> guard(server().lock);
                     auto &alarms = server().alarms;
-                    auto it = std::find_if(alarms.begin(), alarms.end(), [&](const Entry &e) {
-                        return !e.alarm.handled && e.alarm.guid == guid;
+                    auto it = std::find_if(alarms.begin(), alarms.end(), [&](const Alarm &a) {
+                        return !a.handled && a.guid == guid;
                     });
                     if (it == alarms.end())
                         return nullptr;
-                    Alarm &a = it->alarm;
+                    Alarm &a = *it;
                     a.handled = true;
                     a.handler = user;
                     a.handleTime = now();
@@ -330,8 +323,8 @@ public:
             int count = 0;
             if (!failure) {
                 std::lock_guard<std::mutex> guard(server().lock);
-                count = int(std::count_if(server().alarms.begin(), server().alarms.end(),
-                                          [](const Entry &e) { return !e.alarm.handled; }));
+                count =
+                    int(std::count_if(server().alarms.begin(), server().alarms.end(), unhandled));
             }
             return Delivery(
                 [=](IAlarmEvent &e) { e.onUnhandleAlarmNum(ReturnCode(failure), count); });
@@ -796,7 +789,7 @@ void resetAlarms()
     std::lock_guard<std::mutex> guard(server().lock);
     AlarmServer &s = server();
     s.alarms.clear();
-    s.seq = 0;
+    s.raised = 0;
     s.dict = defaultDict();
     s.kindTypes = defaultKindTypes();
     s.shielded.clear();
@@ -822,15 +815,15 @@ std::string raiseAlarm(Alarm alarm)
     {
         std::lock_guard<std::mutex> guard(server().lock);
         AlarmServer &s = server();
-        const uint64_t seq = ++s.seq;
+        const uint64_t number = ++s.raised;
         if (alarm.guid.empty())
-            alarm.guid = newGuid(seq);
+            alarm.guid = newGuid(number);
         if (alarm.time.empty())
             alarm.time = now();
-        auto at = std::upper_bound(
-            s.alarms.begin(), s.alarms.end(), alarm.time,
-            [](const std::string &time, const Entry &e) { return time < e.alarm.time; });
-        s.alarms.insert(at, Entry{alarm, seq});
+        auto at =
+            std::upper_bound(s.alarms.begin(), s.alarms.end(), alarm.time,
+                             [](const std::string &time, const Alarm &a) { return time < a.time; });
+        s.alarms.insert(at, alarm);
         if (s.alarms.size() > MaxAlarms)
             s.alarms.erase(s.alarms.begin());
         if (alarm.handled)
@@ -856,10 +849,7 @@ std::string raiseAlarm(Alarm alarm)
 std::vector<Alarm> alarms()
 {
     std::lock_guard<std::mutex> guard(server().lock);
-    std::vector<Alarm> out;
-    for (const Entry &e : server().alarms)
-        out.push_back(e.alarm);
-    return out;
+    return server().alarms;
 }
 
 int unhandledCount(const std::string &areaGuid)
