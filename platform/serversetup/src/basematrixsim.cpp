@@ -167,9 +167,11 @@ public:
     }
     int setLogicScreenMap(const unsigned char *map, int count) override
     {
-        std::string bytes = map && count > 0 ? std::string(reinterpret_cast<const char *>(map),
-                                                           size_t(std::min(count, 64)))
-                                             : std::string();
+        // A map has at most one byte per cell; nothing past that is read.
+        std::string bytes = map && count > 0
+                                ? std::string(reinterpret_cast<const char *>(map),
+                                              size_t(std::min(count, MATRIX_MAX_CELLS)))
+                                : std::string();
         return onWall(
             "setLogicScreenMap", {num(count)},
             [&](BaseMatrixWall &w) {
