@@ -247,8 +247,16 @@ TEST_F(ServerSetupSimTest, ReleaseFromItsOwnCallbackReturns)
             ReleaseMatrixConfig(s->matrix);
         },
         nullptr, nullptr, nullptr, nullptr);
+    // Both connects are sent before the first answer, whose callback releases.
+    std::promise<void> bothSent;
+    std::shared_future<void> sent = bothSent.get_future().share();
+    ServerSetupSim::setConnectRule([sent](const std::string &, int) {
+        sent.wait();
+        return CONN_OK;
+    });
     self.matrix->connectServer("10.1.1.1", 8000);
     self.matrix->connectServer("10.1.1.1", 8000);
+    bothSent.set_value();
     ServerSetupSim::waitIdle();
     EXPECT_EQ(self.calls.load(), 1);
 }
