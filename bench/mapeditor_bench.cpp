@@ -14,6 +14,7 @@
 //   build/bin/bench_mapeditor --benchmark_repetitions=5
 
 #include <modulehost/mapoper.h>
+#include <modulehost/mapscene.h>
 #include <modulehost/maptree.h>
 #include <modulehost/mapview.h>
 
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPixmapCache>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -201,6 +203,8 @@ void BM_ShowArea(benchmark::State &state)
     measureBothSizes(state, [&view](const Size &size) {
         MapOper *store = MapOper::instance();
         store->showAreaMap(QStringLiteral("elsewhere"));
+        // Both sizes read their picture from the file, not from Qt's cache.
+        QPixmapCache::clear();
         const auto start = std::chrono::steady_clock::now();
         store->showAreaMap(size.bigArea);
         view.viewport()->repaint();

@@ -5,6 +5,7 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QUuid>
 
 namespace MODULEHost {
@@ -30,9 +31,25 @@ void mapScene::dropEvent(QGraphicsSceneDragDropEvent *event)
     QGraphicsScene::dropEvent(event);
 }
 
+namespace {
+
+// Shown by every point: an area can hold thousands, so the picture is read once.
+QPixmap pointPicture()
+{
+    static const QString key = QStringLiteral(":/images/electroic_map_channel.png");
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture.load(key);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
+} // namespace
+
 MapPoint::MapPoint() : m_channelPointUid(QUuid::createUuid().toString())
 {
-    const QPixmap picture(QStringLiteral(":/images/electroic_map_channel.png"));
+    const QPixmap picture = pointPicture();
     setPixmap(picture);
     setOffset(-0.5 * picture.width(), -0.5 * picture.height());
     setFlags(ItemIsMovable | ItemIsSelectable);
