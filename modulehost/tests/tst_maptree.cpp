@@ -49,11 +49,9 @@ private slots:
         QVERIFY(MapOper::instance());
     }
 
-    void init()
-    {
-        QVERIFY(m_store.wipe());
-        QVERIFY(m_store.loginWithRight(QStringLiteral("true")));
-    }
+    // Nobody logged in: the trees list every area. Logging in is slow under
+    // the sanitizers, so only the role's test does.
+    void init() { QVERIFY(m_store.wipe()); }
 
     void cleanupTestCase() { m_store.close(); }
 
@@ -183,6 +181,7 @@ private slots:
 
     void listsOnlyTheRolesAreas()
     {
+        QVERIFY(m_store.loginWithRight(QStringLiteral("true")));
         const QString seen = m_store.addArea(QStringLiteral("seen"));
         const QString hidden = m_store.addArea(QStringLiteral("hidden"));
         QVERIFY(m_store.core()->deleteRegionVideo(m_store.core()->userRole().guid, hidden));
