@@ -9,6 +9,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 using DATACore::UserManagerCore;
 
@@ -45,14 +47,18 @@ MapTree::MapTree(QWidget *parent) : CustomTree(parent)
     // Adding the areas one by one in name order, equal names in order of
     // arrival, is a stable sort; the last one received becomes current, once.
     const QList<RegionInfo> areas = core->GetOneRegion(QString());
+    std::vector<int> order(areas.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&areas](int a, int b) { return areas.at(a).name < areas.at(b).name; });
     QList<QTreeWidgetItem *> rows;
     rows.reserve(areas.size());
-    for (const RegionInfo &region : areas)
-        rows << areaItem(region);
-    QTreeWidgetItem *last = rows.isEmpty() ? nullptr : rows.last();
-    std::stable_sort(rows.begin(), rows.end(), [](QTreeWidgetItem *a, QTreeWidgetItem *b) {
-        return a->text(0) < b->text(0);
-    });
+    QTreeWidgetItem *last = nullptr;
+    for (int index : order) {
+        rows << areaItem(areas.at(index));
+        if (index == areas.size() - 1)
+            last = rows.last();
+    }
     {
         const QSignalBlocker blocker(tree);
         tree->addTopLevelItems(rows);
