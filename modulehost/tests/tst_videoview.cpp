@@ -260,8 +260,16 @@ private slots:
         QCOMPARE(m_store.storedViewChannels(stored.first().guid), expected);
     }
 
-    void fullScreenAndEscapeRestoreTheDisplay()
+    void fullScreenEndsOnEveryWayItsPanelGoes_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close") << "close";
+        QTest::newRow("hide") << "hide";
+    }
+    void fullScreenEndsOnEveryWayItsPanelGoes()
+    {
+        QFETCH(QString, how);
         QWidget mainWindow;
         ModuleHostMngr::instance()->setMainWindow(&mainWindow);
         view->setParent(&mainWindow);
@@ -282,7 +290,12 @@ private slots:
         // The panel grows while full screen; Escape restores the size of before.
         view->videoPanel()->resize(panelSize / 2);
         PlayerSim_ClearCallLog();
-        QTest::keyRelease(full.data(), Qt::Key_Escape);
+        if (how == QLatin1String("escape"))
+            QTest::keyRelease(full.data(), Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            full->close();
+        else
+            full->hide();
         QVERIFY(mainWindow.isVisible());
         QVERIFY(!button("_fullScreenBtn")->isChecked());
         QCOMPARE(
