@@ -149,6 +149,36 @@ private slots:
         QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
     }
 
+    void aViewHoldsOnlyTheWindowsThatPlay()
+    {
+        // An area of three channels, played where four windows played before.
+        QVERIFY(m_store.placeInArea(m_device, 3));
+        view = std::make_unique<VideoView>();
+        QTreeWidgetItem *area = nullptr;
+        QTreeWidget *tree = view->cameraTree()->treeWidget();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->childCount() == 3)
+                area = tree->topLevelItem(i);
+        }
+        QVERIFY(area);
+        for (int window = 1; window <= 4; ++window)
+            connectChannel(m_device, 4 + window, window);
+        const QString saved = m_store.addView(QStringLiteral("Yard"), 4);
+        UI_PARTS::ModalResponder responder;
+        view->videoPanel()->slotPlayAreaAllVideo(area, 0);
+        PlayerViewCore *player = PlayerViewCore::instance();
+        for (int window = 1; window <= 3; ++window)
+            QTRY_VERIFY(player->GetChannelState(nullptr, window) & ChannelStateVideo);
+        responder.pushAnswer(Yes);
+        view->slotSaveViewClicked();
+
+        const QMap<int, QString> expected{{1, m_store.channelGuid(m_device, 1)},
+                                          {2, m_store.channelGuid(m_device, 2)},
+                                          {3, m_store.channelGuid(m_device, 3)}};
+        QCOMPARE(m_store.storedViewChannels(saved), expected);
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    }
+
     void decliningTheQuestionChangesNothing()
     {
         const QString saved = m_store.addView(QStringLiteral("Yard"), 9);
@@ -376,6 +406,13 @@ private:
         QVERIFY(!info.channel.channelGuid.isEmpty());
         info.position = window;
         QVERIFY(PlayerViewCore::instance()->Connect(info));
+        waitForVideo(window);
+    }
+    // Only a window that plays belongs to a saved view.
+    static void waitForVideo(int window)
+    {
+        QTRY_VERIFY(PlayerViewCore::instance()->GetChannelState(nullptr, window) &
+                    ChannelStateVideo);
     }
     // A channel of a device the data center does not know.
     void connectUnknown(int window)
@@ -386,6 +423,7 @@ private:
         info.channel.channelNum = 1;
         info.position = window;
         QVERIFY(PlayerViewCore::instance()->Connect(info));
+        waitForVideo(window);
     }
 
     ViewStore m_store;

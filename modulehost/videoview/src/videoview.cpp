@@ -569,7 +569,14 @@ QMap<int, QString> VideoView::currentChannels() const
     PlayerViewCore *player = PlayerViewCore::instance();
     std::vector<_ST_ChnInfo> records(size_t(std::max(player->GetWindowNum(), 0)));
     const int filled = player->GetCurrentChnInfos(records.data(), int(records.size()));
-    return viewChannelMap(records.data(), filled);
+    // A window keeps the record of a channel that was disconnected or never
+    // came up; only the windows that play belong to a view.
+    std::vector<_ST_ChnInfo> playing;
+    for (int i = 0; i < filled; ++i) {
+        if (player->GetChannelState(nullptr, i + 1) & ChannelStateVideo)
+            playing.push_back(records[size_t(i)]);
+    }
+    return viewChannelMap(playing.data(), int(playing.size()));
 }
 
 bool VideoView::refuseRepeatedChannel(const QMap<int, QString> &channels)
