@@ -89,7 +89,7 @@ struct SimState
     int recordIndex = -1;
     std::string silentStore;
     ServerSetupSim::StorageQueryRule storageQuery;
-    std::vector<std::string> log;
+    std::deque<std::string> log;
 };
 
 SimState &sim()
@@ -106,7 +106,11 @@ Dispatcher &dispatcher()
 
 void record(std::string line)
 {
+    // The latest lines only: a client that runs for days keeps calling.
+    constexpr size_t MaxLines = 4096;
     std::lock_guard<std::mutex> guard(sim().lock);
+    if (sim().log.size() == MaxLines)
+        sim().log.pop_front();
     sim().log.push_back(std::move(line));
 }
 
@@ -592,7 +596,7 @@ void waitIdle()
 std::vector<std::string> callLog()
 {
     std::lock_guard<std::mutex> guard(sim().lock);
-    return sim().log;
+    return {sim().log.begin(), sim().log.end()};
 }
 
 void reset()

@@ -110,3 +110,20 @@ TEST_F(ServerSetupSimTest, CallLogNeverHoldsPasswords)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServerSetupSimTest, CallLogKeepsOnlyTheLatestLines)
+{
+    IMatrixConfig *matrix = GetMatrixConfig();
+    for (int i = 0; i < 5000; ++i)
+        matrix->connectServer("10.1.1.1", 1000 + i);
+    ServerSetupSim::waitIdle();
+    ReleaseMatrixConfig(matrix);
+    const auto log = ServerSetupSim::callLog();
+    ASSERT_EQ(log.size(), 4096u);
+    EXPECT_EQ(log.front(), "matrix connectServer 10.1.1.1:1904");
+    EXPECT_EQ(log.back(), "matrix connectServer 10.1.1.1:5999");
+}
+
+} // namespace

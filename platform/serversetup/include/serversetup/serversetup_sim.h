@@ -47,8 +47,8 @@ SERVERSETUP_EXPORT void emitMatrixConnect(IMatrixConfig *config, int value);
 // Blocks until every callback queued so far has returned.
 SERVERSETUP_EXPORT void waitIdle();
 
-// The calls made so far, one line each ("connectServer 10.0.0.1:8000"); never
-// with passwords.
+// The calls made so far, one line each ("connectServer 10.0.0.1:8000"), the
+// latest 4096 of them; never with passwords.
 SERVERSETUP_EXPORT std::vector<std::string> callLog();
 
 // Back to the start: default rule and reports, empty log.
