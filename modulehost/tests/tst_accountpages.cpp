@@ -399,7 +399,9 @@ void tst_AccountPages::deleteRemovesTheCheckedAccounts()
     QVERIFY(table->rowOfAccount(QStringLiteral("gone1")) >= 0);
     responder.pushAnswer(1);
     clickButton(&page, "pushButton_delete");
-    QCOMPARE(responder.last().text, QStringLiteral("Do you want delete this account?"));
+    QCOMPARE(responder.requests(ModalRequest::MessageBox).last().text,
+             QStringLiteral("Do you want delete this account?"));
+    QCOMPARE(responder.last().kind, ModalRequest::Wait); // the deletes run behind it
     QCOMPARE(table->rowOfAccount(QStringLiteral("gone1")), -1);
     QCOMPARE(table->rowOfAccount(QStringLiteral("gone2")), -1);
     QVERIFY(UserStoreFixture::core()->GetAccount(QStringLiteral("gone1")).isEmpty());
