@@ -34,6 +34,7 @@ private slots:
     void createWithoutRoleAsksForOne();
     void administratorKeepsTheBuiltInRole();
     void closedDialogIsKeptForTheNextUse();
+    void escapeHidesAndEmptiesTheFieldsOnly();
 
     void checkAllSkipsTheAdministrator();
     void rowClickLeavesOneRowChecked();
@@ -235,6 +236,28 @@ void tst_AccountPages::closedDialogIsKeptForTheNextUse()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(UserManager::instance(), dialog);
     QVERIFY(!dialog->isVisible());
+}
+
+void tst_AccountPages::escapeHidesAndEmptiesTheFieldsOnly()
+{
+    UserManager dialog;
+    dialog.setUserInfoNode(node(QStringLiteral("alice"), m_roleA, QStringLiteral("A")));
+    dialog.show();
+    QSignalSpy entered(&dialog, &UserManager::signalUserEnter);
+    fillAccountFields(&dialog, QStringLiteral("alice"), QStringLiteral("pw"),
+                      QStringLiteral("13900000000"), QStringLiteral("a@site.org"));
+    auto *account = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_account"));
+    QTest::keyClick(account, Qt::Key_Escape);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(entered.count(), 0);
+    for (const char *name :
+         {"lineEdit_account", "lineEdit_Password", "lineEdit_CellPhoneNo", "lineEdit_Mail"})
+        QVERIFY2(dialog.findChild<QLineEdit *>(QLatin1String(name))->text().isEmpty(), name);
+    // Still editing that account: its role stays chosen and its name fixed.
+    QVERIFY(!dialog.isAddMode());
+    QVERIFY(roleRadio(&dialog, QStringLiteral("A"))->isChecked());
+    QVERIFY(!account->isEnabled());
 }
 
 void tst_AccountPages::checkAllSkipsTheAdministrator()

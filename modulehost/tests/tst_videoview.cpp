@@ -22,6 +22,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -387,6 +388,41 @@ private slots:
         QVERIFY(view->videoPanel()->isVisible());
         button("_hideLeftPanelBtn")->click();
         QVERIFY(left->isVisible());
+    }
+
+    void recordAllAndStopRecordSwitchEveryPlayingWindow()
+    {
+        QTemporaryDir records;
+        QVERIFY(records.isValid());
+        Player_SetStorePath(records.path().toLocal8Bit().constData());
+        connectChannel(m_device, 1, 1);
+        connectChannel(m_numbered, 2, 3);
+        PlayerViewCore *player = PlayerViewCore::instance();
+        const auto recording = [player](int window) {
+            return (player->GetChannelState(nullptr, window) & ChannelStateRecording) != 0;
+        };
+        button("_recordAllBtn")->click();
+        QVERIFY(recording(1) && recording(3));
+        QVERIFY(!recording(2)); // an empty window has nothing to record
+        button("_disrecordAllBtn")->click();
+        QVERIFY(!recording(1) && !recording(3));
+        Player_SetStorePath("");
+    }
+
+    void selectingAWindowAsksForItsPtzData()
+    {
+        connectChannel(m_device, 1, 1);
+        auto *tabs = view->ptzBox()->findChild<PTZConfigTabWid *>();
+        QVERIFY(tabs);
+        QTRY_VERIFY(tabs->isEnabled()); // the refresh after the connect
+        view->ptzBox()->updatePtzData(false);
+        // A window with a camera answers later with its data.
+        view->slotSelectedWndChanged(1);
+        QVERIFY(!tabs->isEnabled());
+        QTRY_VERIFY(tabs->isEnabled());
+        // An empty window has none: the panel empties at once.
+        view->slotSelectedWndChanged(2);
+        QVERIFY(!tabs->isEnabled());
     }
 
     void disconnectAllEmptiesEveryWindow()
