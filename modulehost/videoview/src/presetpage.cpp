@@ -161,6 +161,9 @@ AddPresetDlg::AddPresetDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("_nameEdit"));
     m_nameEdit->setFixedSize(200, 23);
+    // No name that fits has more UTF-16 units (a character takes at least one
+    // GBK byte and at most two units); the field never lays out a long paste.
+    m_nameEdit->setMaxLength(2 * MaxPresetNameBytes);
     nameRow->addWidget(m_nameEdit);
     nameRow->addStretch();
     column->addLayout(nameRow);
