@@ -245,11 +245,14 @@ private slots:
         delete thread;
         ReleaseServerWatch(client);
 
-        const size_t connections = watchdog.connectionCount();
+        // A released client that were used would reconnect, to this watchdog.
+        FakeWatchdog lateWatchdog;
+        QVERIFY(lateWatchdog.start());
+        ServerWatchCore::setWatchdogPort(lateWatchdog.port());
         late.start();
         QVERIFY(late.wait(10000));
         QCOMPARE(lateFigures, (QList<int>{-1, -1, -1, -1, -1, -1}));
-        QCOMPARE(watchdog.connectionCount(), connections);
+        QCOMPARE(lateWatchdog.connectionCount(), size_t(0));
         QVERIFY(
             !ServerWatchCore::instance()->controlServer(WindowsStorageServer, true, "127.0.0.1"));
     }
