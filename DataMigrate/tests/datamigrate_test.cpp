@@ -136,6 +136,9 @@ TEST_F(DataMigrateTest, roundTripsListsLongerThanAFetchPage)
 // lines are padded after the port, which reads as the number before the padding.
 TEST_F(DataMigrateTest, importsAFileLargerThanItsMemoryLimit)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit";
+#endif
     constexpr long kLimitKiB = 96 * 1024;
     const std::string padding(1100 * 1024, ' ');
     std::string file = "[deviceinfo start]\r\n";
