@@ -212,6 +212,12 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
     // A read that found the socket empty, or that did not fill the room it
     // was given, is followed by a wait; bytes still waiting are read at once.
     bool wait = false;
+    // Reading on without sleeping must pay: a window that passed without a
+    // reply (a slow server, a busy machine, the end of a burst) turns it off
+    // for the next kSpinRest waits, which sleep at once.
+    constexpr int kSpinRest = 16;
+    bool spinning = false;
+    int spinRest = 0;
     for (;;) {
         if (ended(generation))
             return;
@@ -229,9 +235,15 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
         // costs far less than a sleep and a wake-up), giving way first to any
         // thread waiting for this processor (on a busy machine, the one that
         // will answer or send); later the thread sleeps.
-        if (wait && !sending.waiting() && recentlyActive())
+        if (wait && !sending.waiting() && spinRest == 0 && recentlyActive()) {
+            spinning = true;
             sched_yield();
-        else if (wait) {
+        } else if (wait) {
+            if (spinning)
+                spinRest = kSpinRest;
+            else if (spinRest > 0)
+                --spinRest;
+            spinning = false;
             int waitMs = pendingWaitMs(g_idleSweepMs.load());
             const bool spare = dispatcher.holdsSpare();
             if (spare)
@@ -267,6 +279,7 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
         }
         if (ended(generation))
             return;
+        spinning = false;
         lastData = std::chrono::steady_clock::now();
         g_lastActivity.store(lastData.time_since_epoch().count(), std::memory_order_relaxed);
         const ReplyDispatcher::Result result = dispatcher.commit(static_cast<size_t>(n));
