@@ -347,6 +347,12 @@ unsigned long CStreamView::Impl::stateBits(const Window &window) const
     unsigned long bits = 0;
     if (window.state == CS_CONNECTED || window.playback != Playback::None)
         bits |= ChannelStateVideo;
+    if (window.playback == Playback::Local)
+        bits |= ChannelStateLocalPlayback;
+    if (window.playback == Playback::Remote)
+        bits |= ChannelStateRemotePlayback;
+    if (window.playback != Playback::None)
+        bits |= ChannelStateSingleFrame;
     if (window.recording)
         bits |= ChannelStateRecording;
     if (window.sound && bits & ChannelStateVideo)

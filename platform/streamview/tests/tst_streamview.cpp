@@ -97,6 +97,15 @@ int offlineWhenMarked(const char *number, void *)
     return std::strstr(number, "OFF") ? 0 : 1;
 }
 
+ST_RemoteVideo remoteRecord(const char *start, const char *end)
+{
+    ST_RemoteVideo record{};
+    std::strcpy(record.szDate, "20261214");
+    std::strcpy(record.szStartTime, start);
+    std::strcpy(record.szEndTime, end);
+    return record;
+}
+
 void registerAll(CStreamView &player, Recorder &recorder)
 {
     recorder.player = &player;
@@ -376,6 +385,52 @@ private slots:
         QVERIFY(!player.RemoteVideoPlay(&record, 1, &info));
     }
 
+    void stateBitsTellWhatEachWindowHolds()
+    {
+        PlayerSim_SetTickInterval(40);
+        CStreamView player;
+        player.DividWindow(SPLIT_9);
+        const QByteArray file = writeRecording("20261214", "KX5-03-080000.mp4", 600);
+        ST_RemoteVideo record = remoteRecord("080000", "083000");
+        _ST_ChnInfo remote = channel("KX5001", 1, 0);
+        _ST_ChnInfo live = channel("KX5002", 2, 3);
+        _ST_ChnInfo recorded = channel("KX5003", 3, 4);
+        QVERIFY(player.LocalVideoPlay(file.constData(), 2));
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &remote));
+        player.Connect(live);
+        player.Connect(recorded);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 3) & ChannelStateVideo);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 4) & ChannelStateVideo);
+        player.ChannelCtrl(CCT_SOUND, 1, 3);
+        player.ChannelCtrl(CCT_LOCAL_RECORD, 1, 4);
+
+        const unsigned long localBits =
+            ChannelStateVideo | ChannelStateLocalPlayback | ChannelStateSingleFrame;
+        const unsigned long remoteBits =
+            ChannelStateVideo | ChannelStateRemotePlayback | ChannelStateSingleFrame;
+        struct Case
+        {
+            const char *what;
+            int window;
+            unsigned long bits;
+        };
+        const Case playing[] = {
+            {"nothing open", 5, 0},
+            {"local file", 2, localBits},
+            {"remote record", 1, remoteBits},
+            {"live video with sound", 3, ChannelStateVideo | ChannelStateSound},
+            {"live video recording", 4, ChannelStateVideo | ChannelStateRecording},
+        };
+        for (const Case &row : playing)
+            QVERIFY2(player.GetChannelState(nullptr, row.window) == row.bits, row.what);
+        player.PlayBackCtrl(PBCT_PAUSE);
+        QVERIFY2(player.GetChannelState(nullptr, 2) == localBits, "local file paused");
+        QVERIFY2(player.GetChannelState(nullptr, 1) == remoteBits, "remote record paused");
+        player.PlayBackCtrl(PBCT_STOP);
+        QVERIFY2(player.GetChannelState(nullptr, 2) == 0, "local file stopped");
+        QVERIFY2(player.GetChannelState(nullptr, 1) == 0, "remote record stopped");
+    }
+
     void networkSearchAndDeviceInfo()
     {
         int count = -1;
@@ -479,6 +534,26 @@ private slots:
     }
 
 private:
+    // A recording as the player writes it, in a day folder of the store: its
+    // frames start at 08:00:00 of 14 December 2026, one every frameMs.
+    QByteArray writeRecording(const char *day, const char *name, int frames, int frameMs = 40)
+    {
+        const QString folder = storeDir.path() + QLatin1Char('/') + QLatin1String(day);
+        QDir().mkpath(folder);
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return QByteArray();
+        file.write("PELKOSIM1\nchannel KX5 3\n");
+        const QDateTime start(QDate(2026, 12, 14), QTime(8, 0));
+        for (int i = 0; i < frames; ++i) {
+            file.write(QStringLiteral("frame %1 %2\n")
+                           .arg(i + 1)
+                           .arg(start.addMSecs(qint64(i) * frameMs).toString(Qt::ISODateWithMs))
+                           .toLatin1());
+        }
+        return QFile::encodeName(file.fileName());
+    }
+
     QTemporaryDir storeDir;
 };
 

@@ -181,10 +181,13 @@ enum PlayBackCtrlType {
 enum CameraCtrlKind { CCK_APERTURE = 1, CCK_FOCUS = 2, CCK_ZOOM = 3, CCK_PAN_TILT = 4 };
 enum CameraCtrlCode { CCC_UP = 1, CCC_DOWN = 2, CCC_LEFT = 3, CCC_RIGHT = 4, CCC_CENTRE = 5 };
 
-// Channel state bits.
-constexpr unsigned long ChannelStateVideo = 0x01;
-constexpr unsigned long ChannelStateRecording = 0x10;
+// Channel state bits of a window (GetChannelState, the channel-state callback).
+constexpr unsigned long ChannelStateVideo = 0x01;          // a channel or record is open
+constexpr unsigned long ChannelStateLocalPlayback = 0x02;  // a local file plays or is paused
+constexpr unsigned long ChannelStateRemotePlayback = 0x04; // a remote record plays or is paused
+constexpr unsigned long ChannelStateSingleFrame = 0x10;    // a playback can step one frame
 constexpr unsigned long ChannelStateSound = 0x20;
+constexpr unsigned long ChannelStateRecording = 0x40;
 
 typedef void (*StreamConnectStateCallback)(void *user, _ST_ChnInfo *info, ConnectState state);
 typedef void (*StreamChannelStateCallback)(void *user, _ST_ChnInfo *info, unsigned long state);
