@@ -362,22 +362,43 @@ private slots:
 
     void remotePlaybackReportsProgressAndControls()
     {
+        PlayerSim_SetTickInterval(40);
         Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
         registerAll(player, recorder);
-        ST_RemoteVideo record{};
-        std::strcpy(record.szDate, "20261214");
-        std::strcpy(record.szStartTime, "080000");
-        std::strcpy(record.szEndTime, "080010");
+        ST_RemoteVideo record = remoteRecord("080000", "080020");
         _ST_ChnInfo info = channel("KX5001", 1, 1);
+        player.PlayBackCtrl(PBCT_FAST);
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        // A new playback starts at normal speed: one step a tick.
+        QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(1ul, 20ul));
+        player.PlayBackCtrl(PBCT_PAUSE);
+        player.PlayBackSeekToFrame(0);
+        QTRY_VERIFY(recorder.copy(recorder.progress).back() == std::make_pair(0ul, 20ul));
         player.PlayBackCtrl(PBCT_FAST);
         player.PlayBackCtrl(PBCT_FAST);
         player.PlayBackCtrl(PBCT_FAST);
         QCOMPARE(player.GetPlaySpeed(0), 2);
-        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        player.PlayBackCtrl(PBCT_PLAY);
         QTRY_VERIFY(!recorder.copy(recorder.progress).empty() &&
                     recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
-        QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(4ul, 10ul));
+        // 4x up to the end, which is reported as 0 of 0.
+        const auto progress = recorder.copy(recorder.progress);
+        QVERIFY(progress.size() >= 3);
+        using Report = std::pair<unsigned long, unsigned long>;
+        QCOMPARE(std::vector<Report>(progress.end() - 3, progress.end()),
+                 (std::vector<Report>{{16, 20}, {20, 20}, {0, 0}}));
+
+        // The next playback is back at normal speed.
+        {
+            std::lock_guard<std::mutex> guard(recorder.mutex);
+            recorder.progress.clear();
+        }
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QCOMPARE(player.GetPlaySpeed(0), 0);
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(1ul, 20ul));
 
         _ST_ChnInfo offline = channel("KX5OFF", 1, 1);
         QVERIFY(!player.RemoteVideoPlay(&record, 1, &offline));
@@ -429,6 +450,110 @@ private slots:
         player.PlayBackCtrl(PBCT_STOP);
         QVERIFY2(player.GetChannelState(nullptr, 2) == 0, "local file stopped");
         QVERIFY2(player.GetChannelState(nullptr, 1) == 0, "remote record stopped");
+    }
+
+    void playbackShowsTheRecordingsOwnTime_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("shown");
+        // The record starts at 08:00:00; a remote position is one second of
+        // it, a local position one frame, written every half second here.
+        QTest::newRow("remote start") << false << 0 << "2026-12-14 08:00:00";
+        QTest::newRow("remote 90 s in") << false << 90 << "2026-12-14 08:01:30";
+        QTest::newRow("remote end") << false << 1800 << "2026-12-14 08:30:00";
+        QTest::newRow("local start") << true << 0 << "2026-12-14 08:00:00";
+        QTest::newRow("local frame 3") << true << 3 << "2026-12-14 08:00:01";
+        QTest::newRow("local last frame") << true << 10 << "2026-12-14 08:00:04";
+        QTest::newRow("local past the end") << true << 50 << "2026-12-14 08:00:04";
+    }
+
+    void playbackShowsTheRecordingsOwnTime()
+    {
+        QFETCH(bool, local);
+        QFETCH(int, position);
+        QFETCH(QString, shown);
+        CStreamView player;
+        if (local) {
+            const QByteArray file = writeRecording("20261214", "KX5-03-080000.mp4", 10, 500);
+            QVERIFY(player.LocalVideoPlay(file.constData(), 1));
+        } else {
+            ST_RemoteVideo record = remoteRecord("080000", "083000");
+            _ST_ChnInfo info = channel("KX5001", 1, 1);
+            QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        }
+        player.PlayBackCtrl(PBCT_PAUSE);
+        player.PlayBackSeekToFrame(static_cast<unsigned long>(position));
+        QCOMPARE(QString::fromStdString(PlayerSim_ShownTime(player, 1)), shown);
+    }
+
+    void pausedPlaybackHoldsItsPicture()
+    {
+        PlayerSim_SetTickInterval(40);
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        player.SetDisplayRect(nullptr, QRect(0, 0, 320, 240));
+        ST_RemoteVideo record = remoteRecord("080000", "083000");
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        QImage first;
+        QImage second;
+        player.Paint(&first);
+        QTRY_VERIFY((player.Paint(&second), second != first));
+
+        player.PlayBackCtrl(PBCT_PAUSE);
+        player.Paint(&first);
+        const std::string shown = PlayerSim_ShownTime(player, 1);
+        QTest::qWait(1000);
+        player.Paint(&second);
+        QCOMPARE(second, first);
+        QCOMPARE(PlayerSim_ShownTime(player, 1), shown);
+    }
+
+    void singleFramePausesAndStepsOneFrame()
+    {
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        ST_RemoteVideo record = remoteRecord("080000", "083000");
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        player.PlayStepForward(0);
+        QVERIFY(player.GetChannelState(nullptr, 1) & ChannelStateSingleFrame);
+        // Reports of steps taken before the pause may still be on their way.
+        QTest::qWait(50);
+        const unsigned long stepped = recorder.copy(recorder.progress).back().first;
+        const std::string shown = PlayerSim_ShownTime(player, 1);
+        QTest::qWait(50);
+        QCOMPARE(recorder.copy(recorder.progress).back().first, stepped);
+        player.PlayStepForward(0);
+        QTRY_COMPARE(recorder.copy(recorder.progress).back().first, stepped + 1);
+        QVERIFY(PlayerSim_ShownTime(player, 1) > shown);
+    }
+
+    void finishedPlaybackLeavesItsWindowEmpty()
+    {
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        player.SetDisplayRect(nullptr, QRect(0, 0, 320, 240));
+        QImage empty;
+        player.Paint(&empty);
+        ST_RemoteVideo record = remoteRecord("080000", "080002");
+        _ST_ChnInfo info = channel("KX5001", 1, 1, "Gate camera");
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty() &&
+                    recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
+        _ST_ChnInfo read = channel("X", 9, 9);
+        QCOMPARE(player.GetChannelState(&read, 1), 0ul);
+        QCOMPARE(QByteArray(read.szChnName), QByteArray());
+        QCOMPARE(PlayerSim_ShownTime(player, 1), std::string());
+        QImage after;
+        player.Paint(&after);
+        QCOMPARE(after, empty);
     }
 
     void networkSearchAndDeviceInfo()
