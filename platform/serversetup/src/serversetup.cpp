@@ -88,8 +88,10 @@ struct SimState
     LoginType storeLogin = LOGIN_OK;
     int recordIndex = -1;
     std::string silentStore;
+    std::condition_variable silentChanged;
     ServerSetupSim::StorageQueryRule storageQuery;
     std::vector<std::string> log;
+    std::vector<ServerSetupSim::ConnectCall> connects;
 };
 
 SimState &sim()
@@ -108,6 +110,13 @@ void record(std::string line)
 {
     std::lock_guard<std::mutex> guard(sim().lock);
     sim().log.push_back(std::move(line));
+}
+
+void keepConnect(const char *kind, const char *ip, int port, const char *user, const char *password)
+{
+    std::lock_guard<std::mutex> guard(sim().lock);
+    sim().connects.push_back(
+        {kind, ip ? ip : "", port, user ? user : "", password ? password : ""});
 }
 
 ConnType connectAnswer(const std::string &ip, int port)
@@ -264,10 +273,11 @@ public:
     std::shared_ptr<std::vector<_ST_ChnInfoName>> recorded =
         std::make_shared<std::vector<_ST_ChnInfoName>>();
 
-    int connect(const char *ip, int port, const char *user, const char *) override
+    int connect(const char *ip, int port, const char *user, const char *password) override
     {
         const std::string address = ip ? ip : "";
         record("store connect " + address + ":" + std::to_string(port) + " " + (user ? user : ""));
+        keepConnect("store", ip, port, user, password);
         {
             std::lock_guard<std::mutex> guard(sim().lock);
             if (!sim().silentStore.empty() && sim().silentStore == address)
@@ -323,9 +333,12 @@ public:
         });
         return 0;
     }
-    int GetRecordIndex(_ST_ChnInfoName) override
+    int GetRecordIndex(_ST_ChnInfoName channel) override
     {
-        record("store GetRecordIndex");
+        record("store GetRecordIndex " +
+               std::string(channel.info.szDevNo,
+                           strnlen(channel.info.szDevNo, sizeof channel.info.szDevNo)) +
+               " " + std::to_string(channel.info.nChannel));
         auto r = reg;
         dispatcher().post([r] {
             int index;
@@ -363,10 +376,18 @@ public:
 class StorageConfig final : public IStorageConfig
 {
 public:
-    int connect(int, const char *, const char *, const char *ip, int port) override
+    int connect(int, const char *user, const char *password, const char *ip, int port) override
     {
-        record(std::string("storage connect ") + (ip ? ip : "") + ":" + std::to_string(port));
+        record(std::string("storage connect ") + (ip ? ip : "") + ":" + std::to_string(port) + " " +
+               (user ? user : ""));
+        keepConnect("storage", ip, port, user, password);
         m_ip = ip ? ip : "";
+        {
+            // A silent server holds the caller, as a connect to a host that
+            // never answers does.
+            std::unique_lock<std::mutex> guard(sim().lock);
+            sim().silentChanged.wait(guard, [this] { return sim().silentStore != m_ip; });
+        }
         return connectAnswer(m_ip, port) == CONN_OK ? 0 : -1;
     }
     int login() override { return 0; }
@@ -566,6 +587,7 @@ void setSilentStoreAddress(const std::string &ip)
 {
     std::lock_guard<std::mutex> guard(sim().lock);
     sim().silentStore = ip;
+    sim().silentChanged.notify_all();
 }
 
 void setStorageQueryRule(StorageQueryRule rule)
@@ -595,6 +617,12 @@ std::vector<std::string> callLog()
     return sim().log;
 }
 
+std::vector<ConnectCall> connectCalls()
+{
+    std::lock_guard<std::mutex> guard(sim().lock);
+    return sim().connects;
+}
+
 void reset()
 {
     waitIdle();
@@ -605,8 +633,10 @@ void reset()
     sim().storeLogin = LOGIN_OK;
     sim().recordIndex = -1;
     sim().silentStore.clear();
+    sim().silentChanged.notify_all();
     sim().storageQuery = nullptr;
     sim().log.clear();
+    sim().connects.clear();
 }
 
 } // namespace ServerSetupSim

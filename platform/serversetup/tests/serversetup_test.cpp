@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -98,15 +100,47 @@ TEST_F(ServerSetupSimTest, CallLogNeverHoldsPasswords)
 {
     IStoreConfig *store = GetStoreConfig();
     store->connect("10.1.1.1", 9000, "admin", "s3cr3t-pw");
+    IStorageConfig *storage = GetStorageConfig();
+    storage->connect(1, "keeper", "s3cr3t-linux", "10.1.1.2", 9001);
     IAlarmConfig *alarm = GetAlarmConfig();
     alarm->login("operator", "s3cr3t-pw");
     ServerSetupSim::waitIdle();
     ReleaseStoreConfig(store);
+    ReleaseStorageConfig(storage);
     ReleaseAlarmConfig(alarm);
     const auto log = ServerSetupSim::callLog();
     ASSERT_FALSE(log.empty());
     for (const std::string &line : log)
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+    EXPECT_NE(std::find(log.begin(), log.end(), "storage connect 10.1.1.2:9001 keeper"), log.end());
+
+    // What each storage server was sent is kept for tests, outside the log.
+    const auto connects = ServerSetupSim::connectCalls();
+    ASSERT_EQ(connects.size(), 2u);
+    EXPECT_EQ(connects[0].kind, "store");
+    EXPECT_EQ(connects[0].ip, "10.1.1.1");
+    EXPECT_EQ(connects[0].user, "admin");
+    EXPECT_EQ(connects[0].password, "s3cr3t-pw");
+    EXPECT_EQ(connects[1].kind, "storage");
+    EXPECT_EQ(connects[1].port, 9001);
+    EXPECT_EQ(connects[1].password, "s3cr3t-linux");
+}
+
+TEST_F(ServerSetupSimTest, SilentLinuxServerHoldsItsCallerUntilItIsNoLongerSilent)
+{
+    ServerSetupSim::setSilentStoreAddress("10.1.1.3");
+    std::atomic<bool> returned{false};
+    std::thread caller([&returned] {
+        IStorageConfig *storage = GetStorageConfig();
+        storage->connect(1, "keeper", "pw", "10.1.1.3", 9001);
+        ReleaseStorageConfig(storage);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned);
+    ServerSetupSim::setSilentStoreAddress("");
+    caller.join();
+    EXPECT_TRUE(returned);
 }
 
 } // namespace

@@ -31,8 +31,10 @@ SERVERSETUP_EXPORT void setMatrixLayout(const Layout &layout);
 SERVERSETUP_EXPORT void setStoreLogin(LoginType login);
 SERVERSETUP_EXPORT void setRecordIndex(int index);
 
-// Which address a storage server (Windows or Linux) never answers: its connect
-// is taken but no connect callback ever follows. Empty (the default): all answer.
+// Which address a storage server (Windows or Linux) never answers: a Windows
+// server's connect is taken but no connect callback ever follows; a Linux
+// server's connect blocks its caller until the address is no longer silent
+// (another address or reset). Empty (the default): all answer.
 SERVERSETUP_EXPORT void setSilentStoreAddress(const std::string &ip);
 
 // The answer of a Linux storage server's channel query, by the address it was
@@ -51,7 +53,20 @@ SERVERSETUP_EXPORT void waitIdle();
 // with passwords.
 SERVERSETUP_EXPORT std::vector<std::string> callLog();
 
-// Back to the start: default rule and reports, empty log.
+// The arguments of every storage-server connect so far (kind "store" for a
+// Windows, "storage" for a Linux server), passwords included, so that a test
+// can tell which server was sent which credentials. Never logged.
+struct ConnectCall
+{
+    std::string kind;
+    std::string ip;
+    int port = 0;
+    std::string user;
+    std::string password;
+};
+SERVERSETUP_EXPORT std::vector<ConnectCall> connectCalls();
+
+// Back to the start: default rule and reports, empty log and connect list.
 SERVERSETUP_EXPORT void reset();
 
 } // namespace ServerSetupSim
