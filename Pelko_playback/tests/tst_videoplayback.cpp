@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void init() { PlayerSim_ClearCallLog(); }
     void cleanup()
     {
+        qApp->setStyleSheet(QString());
         core()->PlayBackCtrl(PBCT_STOP);
         DATACore::UserDataCache::instance()->setList_server_info({});
         ServerSetupSim::reset();
@@ -335,6 +337,34 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(events.count(RecordListEvent), 1);
         QCOMPARE(list->rowCount(), 3);
+    }
+
+    void styledControlRowKeepsItsFormsSizes()
+    {
+        QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+        VideoPlayBack page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const char *name : {"_stopBtn", "_playBtn", "_sigleFrameBtn"})
+            QCOMPARE(child<QPushButton>(page, name)->size(), QSize(73, 39));
+
+        // Each speed segment over its caption, the unchecked ones visible.
+        auto *speed = child<PlaySpeedCtrl>(page, "_speedCtrl");
+        const char *segments[] = {"_quarterSpeedBtn", "_halfSpeedBtn", "_normalSpeedBtn",
+                                  "_doubleSpeedBtn", "_FourfoldSpeedBtn"};
+        const char *captions[] = {"label_2", "label_3", "label_4", "label_5", "label_6"};
+        const QImage shot = page.grab().toImage();
+        const QPoint left = child<QPushButton>(*speed, segments[0])->mapTo(&page, QPoint(-6, 4));
+        for (int i = 0; i < 5; ++i) {
+            auto *segment = child<QPushButton>(*speed, segments[i]);
+            auto *caption = child<QLabel>(*speed, captions[i]);
+            QVERIFY2(segment->size() == QSize(33, 9), segments[i]);
+            QCOMPARE(segment->mapTo(speed, segment->rect().center()).x(),
+                     caption->mapTo(speed, caption->rect().center()).x());
+            const QPoint centre = segment->mapTo(&page, segment->rect().center());
+            QVERIFY2(shot.pixel(centre) != shot.pixel(left), segments[i]);
+        }
     }
 
     void windowWithoutStateShowsPausedAtNormalSpeed()
