@@ -89,13 +89,24 @@ int offlineRule(const char *deviceNumber, void *)
     return std::strcmp(deviceNumber, "OFF1") != 0;
 }
 
-QStringList serverCalls(const QString &prefix)
+// The servers' calls of a name, each as "<server address> <arguments>"; a
+// record-index request with the device number, channel and user it carried.
+QStringList serverCalls(const std::string &name)
 {
     QStringList calls;
-    for (const std::string &line : ServerSetupSim::callLog()) {
-        const QString text = QString::fromStdString(line);
-        if (text.startsWith(prefix))
-            calls.append(text);
+    for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
+        if (call.name != name)
+            continue;
+        QString line = QString::fromStdString(call.server);
+        for (const std::string &arg : call.args)
+            line += QLatin1Char(' ') + QString::fromStdString(arg);
+        for (const _ST_ChnInfoName &request : call.recordsAs<_ST_ChnInfoName>()) {
+            line += QStringLiteral(" %1 %2 user '%3'")
+                        .arg(QLatin1String(request.info.szDevNo))
+                        .arg(request.info.nChannel)
+                        .arg(QLatin1String(request.info.szUser));
+        }
+        calls.append(line);
     }
     return calls;
 }
@@ -279,8 +290,8 @@ private Q_SLOTS:
         QCOMPARE(records.at(0).channel.nDevPort, 9101);
         QCOMPARE(QByteArray(records.at(0).channel.szDevNo), QByteArray("KX5"));
         QCOMPARE(QByteArray(records.at(0).channel.szUser), QByteArray("keeper-22"));
-        QCOMPARE(serverCalls(QStringLiteral("store GetRecordIndex")),
-                 QStringList{QStringLiteral("store GetRecordIndex KX5 3")});
+        QCOMPARE(serverCalls("store GetRecordIndex"),
+                 QStringList{QStringLiteral("127.0.0.12 KX5 3 user ''")});
         // The list event is the chain's last word.
         QTest::qWait(50);
         QCOMPARE(m_events.count(RecordListEvent), 1);
@@ -301,19 +312,23 @@ private Q_SLOTS:
         QTRY_COMPARE(m_events.count(RecordListEvent), 1);
 
         // The Windows server first, then the Linux ones, each asked about
-        // channel 3 of KX5 at its own address, as its own user.
-        QCOMPARE(serverCalls(QStringLiteral("store connect")),
-                 QStringList{QStringLiteral("store connect 127.0.0.11:6000 keeper-11")});
-        QCOMPARE(serverCalls(QStringLiteral("store GetRecordIndex")),
-                 QStringList{QStringLiteral("store GetRecordIndex KX5 3")});
-        QCOMPARE(serverCalls(QStringLiteral("storage")),
-                 (QStringList{QStringLiteral("storage connect 127.0.0.21:6000 keeper-21"),
-                              QStringLiteral("storage queryChannel 127.0.0.21 KX5 3"),
-                              QStringLiteral("storage connect 127.0.0.22:6000 keeper-22"),
-                              QStringLiteral("storage queryChannel 127.0.0.22 KX5 3")}));
+        // channel 3 of KX5 (with the camera's own record, no server's user)
+        // at its own address, as its own user.
+        QCOMPARE(serverCalls("store connect"),
+                 QStringList{QStringLiteral("127.0.0.11 127.0.0.11:6000 keeper-11")});
+        QCOMPARE(serverCalls("store GetRecordIndex"),
+                 QStringList{QStringLiteral("127.0.0.11 KX5 3 user ''")});
+        QCOMPARE(serverCalls("storage connect"),
+                 (QStringList{QStringLiteral("127.0.0.21 1 keeper-21 127.0.0.21:6000"),
+                              QStringLiteral("127.0.0.22 1 keeper-22 127.0.0.22:6000")}));
+        QCOMPARE(
+            serverCalls("storage queryChannel"),
+            (QStringList{QStringLiteral("127.0.0.21 KX5 3"), QStringLiteral("127.0.0.22 KX5 3")}));
         QStringList passwords;
-        for (const ServerSetupSim::ConnectCall &call : ServerSetupSim::connectCalls())
-            passwords.append(QString::fromStdString(call.ip + ' ' + call.password));
+        for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
+            if (!call.password.empty())
+                passwords.append(QString::fromStdString(call.server + ' ' + call.password));
+        }
         QCOMPARE(passwords, (QStringList{QStringLiteral("127.0.0.11 pw-11"),
                                          QStringLiteral("127.0.0.21 pw-21"),
                                          QStringLiteral("127.0.0.22 pw-22")}));
@@ -364,8 +379,8 @@ private Q_SLOTS:
         // Longer than a step may take: a running step timer would go on.
         QTest::qWait(250);
         settle();
-        QVERIFY(serverCalls(QStringLiteral("store GetRecordIndex")).isEmpty());
-        QCOMPARE(serverCalls(QStringLiteral("store connect")).size(), 1);
+        QVERIFY(serverCalls("store GetRecordIndex").isEmpty());
+        QCOMPARE(serverCalls("store connect").size(), 1);
         QVERIFY(playerCalls(QStringLiteral("RemoteVideoCheck")).isEmpty());
         QCOMPARE(m_events.count(RecordListEvent), 0);
         QVERIFY(core()->remoteRecords().isEmpty());
@@ -404,12 +419,17 @@ private Q_SLOTS:
         QCOMPARE(m_events.count(RecordListEvent), 1);
     }
 
-    void silentLinuxServerLeavesTheGuiFreeAndIsGivenUpAtTheStepLimit()
+    void slowLinuxServerLeavesTheGuiFreeAndIsGivenUpAtTheStepLimit()
     {
         DATACore::UserDataCache::instance()->setList_server_info(
             {server(QStringLiteral("127.0.0.24"), LinuxStorageServer),
              server(QStringLiteral("127.0.0.22"), LinuxStorageServer)});
-        ServerSetupSim::setSilentStoreAddress("127.0.0.24");
+        // The first server answers its connect only after the step limit.
+        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+            return server == "127.0.0.24" && call == "storage connect"
+                       ? ServerSetupSim::Answer::late(800)
+                       : ServerSetupSim::Answer();
+        });
         ServerSetupSim::setStorageQueryRule([](const std::string &ip, const std::string &, int) {
             return ip == "127.0.0.24" ? 9 : 7;
         });
@@ -431,9 +451,9 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("RemoteVideoCheck 20250301 KX5 7 port 9101")});
         QCOMPARE(core()->remoteRecords().size(), 3);
 
-        // The silent server answers at last: too late, and nothing follows.
-        ServerSetupSim::setSilentStoreAddress("");
-        QTRY_VERIFY(!serverCalls(QStringLiteral("storage queryChannel 127.0.0.24")).isEmpty());
+        // The slow server answers at last: too late, and nothing follows.
+        QTRY_VERIFY(
+            serverCalls("storage queryChannel").contains(QStringLiteral("127.0.0.24 KX5 3")));
         QTest::qWait(50);
         QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")).size(), 1);
         QCOMPARE(m_events.count(RecordListEvent), 1);
