@@ -2,17 +2,27 @@
 
 // Measuring helpers shared by the benchmarks: resident memory from
 // /proc/self/status, a trimmed heap with the peak reset before a measured
-// side, the load average to report beside each figure, and the spread of a
-// figure over the iterations.
+// side, a side run in a fresh process of the benchmark program, the load
+// average to report beside each figure, and the spread of a figure over the
+// iterations.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+extern char **environ;
 
 namespace benchsupport {
 
@@ -45,6 +55,110 @@ inline long startMeasuredRun()
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     return currentRssKiB();
+}
+
+// One run of a program: its exit code (-1 when it could not be started),
+// what it printed and the peak resident set of the process, in KiB.
+struct ProcessRun
+{
+    int exitCode = -1;
+    std::string out;
+    long maxRssKiB = 0;
+};
+
+// The benchmark program's first argument that makes it a launcher: it starts
+// the program named after the file argument, waits for it, and writes that
+// run's peak resident set (KiB) to the file. A process started straight from
+// a large one inherits the large one's peak in its own figure (the kernel
+// keeps the peak across exec); a launcher is a small fresh process whose
+// child starts from a copy of almost nothing.
+constexpr char kMeasurePeak[] = "--measure-peak";
+
+inline std::string selfPath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
+
+// The words that run a program through the launcher, writing its peak to
+// `peakFile`.
+inline std::vector<std::string> peakLauncher(const std::string &peakFile)
+{
+    return {selfPath(), kMeasurePeak, peakFile};
+}
+
+inline long readPeakFile(const std::string &peakFile)
+{
+    long kib = 0;
+    std::ifstream(peakFile) >> kib;
+    std::filesystem::remove(peakFile);
+    return kib;
+}
+
+// The launcher's work, when `argv` asks for it: returns the program's exit
+// code, or -1 when this run is no launcher.
+inline int runAsLauncher(int argc, char **argv)
+{
+    if (argc < 4 || std::string(argv[1]) != kMeasurePeak)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[3], argv + 3);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (pid > 0 && wait4(pid, &status, 0, &usage) < 0 && errno == EINTR)
+        ;
+    std::ofstream(argv[2]) << usage.ru_maxrss << "\n";
+    return pid < 0 ? 127 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs `program` with `args` through the launcher, its standard output read
+// through a pipe, and waits for it.
+inline ProcessRun runProcess(const std::string &program, const std::vector<std::string> &args)
+{
+    ProcessRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return run;
+    const std::string peakFile =
+        (std::filesystem::temp_directory_path() / ("pelkobench-peak-" + std::to_string(getpid())))
+            .string();
+    std::vector<std::string> words = peakLauncher(peakFile);
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc == 0) {
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(out[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                run.out.append(chunk, size_t(n));
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+            ;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.maxRssKiB = readPeakFile(peakFile);
+    }
+    close(out[0]);
+    return run;
+}
+
+// This benchmark program, started again with `args`: a side measured in a
+// process of its own starts from a heap that nothing before it has used.
+inline ProcessRun runSelf(const std::vector<std::string> &args)
+{
+    return runProcess(selfPath(), args);
 }
 
 inline double loadAverage()
