@@ -61,31 +61,32 @@ QString DeviceGroupTree::takeCurrentGroup()
 
 void DeviceGroupTree::addDevices(const QList<UDeviceInfo> &devices)
 {
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(devices.size());
     for (const UDeviceInfo &device : devices) {
-        auto *node = new DeviceNodeItem(treeWidget());
+        auto *node = new DeviceNodeItem(nullptr);
         node->setGuid(device.guid);
         node->setName(device.name);
+        nodes << node;
     }
+    treeWidget()->addTopLevelItems(nodes);
 }
 
 void DeviceGroupTree::addChannelsToNode(const QString &guid,
                                         const QList<DeviceChancelInfo> &channels)
 {
-    QTreeWidget *tree = treeWidget();
-    GroupNodeItem *owner = nullptr;
-    for (int i = 0; i < tree->topLevelItemCount() && !owner; ++i) {
-        auto *node = dynamic_cast<GroupNodeItem *>(tree->topLevelItem(i));
-        if (node && node->guid() == guid)
-            owner = node;
-    }
-    if (!owner)
+    QTreeWidgetItem *owner = topLevelNode(guid, [](const QTreeWidgetItem *node) {
+        return dynamic_cast<const GroupNodeItem *>(node) != nullptr;
+    });
+    if (!owner || channels.isEmpty())
         return;
-    for (const DeviceChancelInfo &channel : channels) {
-        auto *node = new ChannelNodeItem(owner);
-        node->setName(channel.channelName);
-        node->setGuid(channel.channelGuid);
-        node->setNodeNumber(channel.channelNum);
-    }
+    // Built outside the tree and appended together: one insert for the view.
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(channels.size());
+    for (const DeviceChancelInfo &channel : channels)
+        nodes << ChannelNodeItem::create(channel.channelGuid, channel.channelName,
+                                         channel.channelNum);
+    owner->addChildren(nodes);
 }
 
 } // namespace MODULEHost

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -194,11 +195,14 @@ void ImportDlg::loadTrees()
     _areaTreeWid->addGroups(areas);
     for (const RegionInfo &area : areas) {
         QStringList &held = groupChannels[area.guid];
+        QSet<QString> known(held.cbegin(), held.cend());
         const QList<DeviceChancelInfo> channels = core->GetRegionChannel(area.guid);
         _areaTreeWid->addChannelsToNode(area.guid, channels);
         for (const DeviceChancelInfo &channel : channels) {
-            if (!held.contains(channel.channelGuid))
+            if (!known.contains(channel.channelGuid)) {
+                known.insert(channel.channelGuid);
                 held << channel.channelGuid;
+            }
         }
     }
 }
@@ -259,10 +263,8 @@ void ImportDlg::importChannel(QTreeWidgetItem *channelNode, QTreeWidgetItem *gro
     }
     groupChannels[groupGuid] << channelGuid;
     // A channel node of its own (a plain item copy would lose the node type).
-    auto *copy = new ChannelNodeItem(groupNode);
-    copy->setGuid(channelGuid);
-    copy->setName(name);
-    copy->setNodeNumber(channelNode->data(0, NodeNumberRole).toInt());
+    groupNode->addChild(
+        ChannelNodeItem::create(channelGuid, name, channelNode->data(0, NodeNumberRole).toInt()));
 }
 
 void ImportDlg::slotImportClicked()
