@@ -5,9 +5,10 @@
 #include <modulehost/pointinput.h>
 #include <modulehost/treenodeitem.h>
 
+#include "waitscope_p.h"
+
 #include <cfgparser/pelkomessagebox.h>
 #include <pelkodatacenter/usermanagercore.h>
-#include <uiparts/waitdialog.h>
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -61,27 +62,10 @@ QWidget *heading(QWidget *parent, const char *name, const char *layoutName, cons
     return bar;
 }
 
-// The wait dialog around a run of the dialog's work, shown by this call or not at all.
-class ImportWait
+QString importingTitle()
 {
-public:
-    ImportWait()
-    {
-        UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
-        m_shown = wait->showWaitDialog(QString());
-        wait->setTitle(formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Importing...")));
-    }
-    ~ImportWait()
-    {
-        if (m_shown)
-            UI_PARTS::WaitDialog::instance()->hide();
-    }
-    ImportWait(const ImportWait &) = delete;
-    ImportWait &operator=(const ImportWait &) = delete;
-
-private:
-    bool m_shown = false;
-};
+    return formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Importing..."));
+}
 
 } // namespace
 
@@ -185,7 +169,7 @@ ImportDlg::~ImportDlg() = default;
 
 void ImportDlg::loadTrees()
 {
-    ImportWait wait;
+    WaitScope wait(importingTitle());
     auto *core = DATACore::UserManagerCore::instance();
     const QList<UDeviceInfo> devices = core->GetDevice(QString());
     _deviceTreeWid->addDevices(devices);
@@ -283,7 +267,7 @@ void ImportDlg::slotImportClicked()
     }
     if (!pointConfigWriteAllowed(this))
         return;
-    ImportWait wait;
+    WaitScope wait(importingTitle());
     for (QTreeWidgetItem *channel : channels)
         importChannel(channel, group, channel->parent() ? channel->parent()->childCount() : 1);
 }
@@ -305,7 +289,7 @@ void ImportDlg::slotImportAllClicked()
             PARSERCFG::PelkomessageBox::Ok | PARSERCFG::PelkomessageBox::Cancel) !=
         PARSERCFG::PelkomessageBox::Ok)
         return;
-    ImportWait wait;
+    WaitScope wait(importingTitle());
     QTreeWidget *devices = _deviceTreeWid->treeWidget();
     for (int d = 0; d < devices->topLevelItemCount(); ++d) {
         QTreeWidgetItem *device = devices->topLevelItem(d);
