@@ -110,8 +110,11 @@ char firstLevelLetter(int code)
 // placements read grouped by guid.
 struct UserDataCache::Indexes
 {
-    KeyIndex<DeviceChancelInfo> channelsOfDevice{&DeviceChancelInfo::deviceGuid};
-    KeyIndex<RegionChannelInfo> placementsOfArea{&RegionChannelInfo::regionGuid};
+    GroupIndex<DeviceChancelInfo, DeviceChancelInfo> channelsOfDevice{
+        &DeviceChancelInfo::deviceGuid, [](const DeviceChancelInfo &channel) { return channel; }};
+    GroupIndex<RegionChannelInfo, DeviceChancelInfo> placementsOfArea{
+        &RegionChannelInfo::regionGuid,
+        [](const RegionChannelInfo &placement) { return placement.channel; }};
 
     void release(const QList<DeviceChancelInfo> &) { channelsOfDevice.release(); }
     void release(const QList<RegionChannelInfo> &) { placementsOfArea.release(); }
@@ -279,20 +282,12 @@ QList<RegionChannelInfo> UserDataCache::dropDevice(const QString &deviceGuid)
 
 QList<DeviceChancelInfo> UserDataCache::deviceChannelInfoByCache(const QString &deviceGuid) const
 {
-    QList<DeviceChancelInfo> result;
-    for (int row : m_indexes->channelsOfDevice.rows(m_deviceChannels, deviceGuid))
-        result.append(m_deviceChannels.at(row));
-    return result;
+    return m_indexes->channelsOfDevice.group(m_deviceChannels, deviceGuid);
 }
 
 QList<DeviceChancelInfo> UserDataCache::regionChannelInfoByCache(const QString &regionGuid) const
 {
-    QList<DeviceChancelInfo> result;
-    const QVector<int> &rows = m_indexes->placementsOfArea.rows(m_regionChannels, regionGuid);
-    result.reserve(rows.size());
-    for (int row : rows)
-        result.append(m_regionChannels.at(row).channel);
-    return result;
+    return m_indexes->placementsOfArea.group(m_regionChannels, regionGuid);
 }
 
 void UserDataCache::GetFirstLetter(const QByteArray &text, QString &out)
