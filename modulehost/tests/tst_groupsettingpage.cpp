@@ -206,6 +206,9 @@ void tst_GroupSettingPage::channelsGoUnderTheFirstNodeOfTheGuid()
     tree.addChannelsToNode(QStringLiteral("same"), {channel});
     QTreeWidget *inner = tree.treeWidget();
     QCOMPARE(inner->topLevelItem(0)->text(0), QStringLiteral("北门"));
+    // Made when the node is opened.
+    QCOMPARE(inner->topLevelItem(0)->childCount(), 0);
+    inner->topLevelItem(0)->setExpanded(true);
     QCOMPARE(inner->topLevelItem(0)->childCount(), 1);
     QCOMPARE(inner->topLevelItem(1)->childCount(), 0);
     const QTreeWidgetItem *node = inner->topLevelItem(0)->child(0);

@@ -53,6 +53,9 @@ public slots:
     void slotDoSearch();
 
 protected:
+    // Called before a search walks the tree, for nodes that a tree makes only
+    // when they are wanted.
+    virtual void aboutToSearch() {}
     // Unhides every node, hidden ones included.
     void showAllItems();
     // Unhides and expands every ancestor of the node.

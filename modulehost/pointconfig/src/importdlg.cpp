@@ -246,6 +246,8 @@ void ImportDlg::importChannel(QTreeWidgetItem *channelNode, QTreeWidgetItem *gro
         return;
     }
     groupChannels[groupGuid] << channelGuid;
+    // After the channels the group holds already.
+    _areaTreeWid->makeChannelNodes(groupNode);
     // A channel node of its own (a plain item copy would lose the node type).
     groupNode->addChild(
         ChannelNodeItem::create(channelGuid, name, channelNode->data(0, NodeNumberRole).toInt()));
@@ -293,6 +295,7 @@ void ImportDlg::slotImportAllClicked()
     QTreeWidget *devices = _deviceTreeWid->treeWidget();
     for (int d = 0; d < devices->topLevelItemCount(); ++d) {
         QTreeWidgetItem *device = devices->topLevelItem(d);
+        _deviceTreeWid->makeChannelNodes(device);
         for (int c = 0; c < device->childCount(); ++c)
             importChannel(device->child(c), group, device->childCount());
     }

@@ -132,6 +132,7 @@ void CustomTree::slotDoSearch()
         showAllItems();
         return;
     }
+    aboutToSearch();
     // Pre-order, hidden nodes included: a parent comes before its children, so
     // the children of a match can be kept visible as the walk reaches them.
     QSet<QTreeWidgetItem *> keep;
