@@ -94,6 +94,7 @@ private slots:
     void addedGroupIsSelected();
     void editReselectsTheRenamedGroup();
     void cancelledEditKeepsTheTree();
+    void escapeClosedEditReloadsTheTree();
     void pageWritesNeedThePointConfigRight();
     void selectionErrors_data();
     void selectionErrors();
@@ -480,6 +481,27 @@ void tst_GroupSettingPage::cancelledEditKeepsTheTree()
     page.slotEditOneGroup();
     // No reload: the very same node is still current.
     QCOMPARE(page.groupTree()->currentItem(), before);
+}
+
+void tst_GroupSettingPage::escapeClosedEditReloadsTheTree()
+{
+    UI_PARTS::ModalResponder responder;
+    GroupSettingPage page;
+    QPointer<TreeNodeItem> before = dynamic_cast<TreeNodeItem *>(page.groupTree()->currentItem());
+    QVERIFY(before);
+    const QString edited = before->guid();
+    // A group the tree does not know yet, to be seen after a reload.
+    m_store.cache()->list_region_info().append(
+        RegionInfo{QStringLiteral("g-east"), QString(), QStringLiteral("East"), 0, QString()});
+    responder.setDialogHandler([](QDialog *dialog) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return dialog->result();
+    });
+    page.slotEditOneGroup();
+    QVERIFY(!before);
+    QCOMPARE(topLevelTexts(*page.groupTree()), (QStringList{"East", "North", "South"}));
+    // The edited group is current again.
+    QCOMPARE(page.groupTree()->currentItem()->data(0, NodeGuidRole).toString(), edited);
 }
 
 void tst_GroupSettingPage::pageWritesNeedThePointConfigRight()
