@@ -724,14 +724,16 @@ void PointSettingPage::slotUpdateClientFromThrd(ST_Device device)
         unacceptedEdits.insert(number, edit);
         // The cells change through signalEditDevice once the data center took
         // the change, so a refused edit leaves the configured values on show.
-        if (DATACore::UserManagerCore::instance()->EditDevice(
-                _clientTable->rowGuid(row), number,
-                _clientTable->cellText(row, DeviceTableView::NameColumn),
-                _clientTable->cellText(row, DeviceTableView::UserColumn),
-                _clientTable->item(row, DeviceTableView::PasswordColumn)
-                    ->data(DeviceTableView::HiddenRole)
-                    .toString(),
-                address, port))
+        const bool taken = DATACore::UserManagerCore::instance()->EditDevice(
+            _clientTable->rowGuid(row), number,
+            _clientTable->cellText(row, DeviceTableView::NameColumn),
+            _clientTable->cellText(row, DeviceTableView::UserColumn),
+            _clientTable->item(row, DeviceTableView::PasswordColumn)
+                ->data(DeviceTableView::HiddenRole)
+                .toString(),
+            address, port);
+        // A later pass may have sent other values meanwhile: those stay noted.
+        if (taken && unacceptedEdits.value(number) == edit)
             unacceptedEdits.remove(number);
     }
 }
