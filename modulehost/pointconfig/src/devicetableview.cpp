@@ -46,7 +46,11 @@ DeviceTableView::DeviceTableView(QWidget *parent) : PelkoCommonTableView(parent,
             });
 }
 
-DeviceTableView::~DeviceTableView() = default;
+DeviceTableView::~DeviceTableView()
+{
+    // The model goes after this object's members and still reports.
+    disconnect(model(), nullptr, this, nullptr);
+}
 
 void DeviceTableView::setColumns(const QStringList &labels)
 {
