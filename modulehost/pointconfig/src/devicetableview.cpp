@@ -71,6 +71,9 @@ int DeviceTableView::appendCheckRow()
     insertRow(row);
     auto *box = new QCheckBox;
     box->setFocusPolicy(Qt::NoFocus);
+    // The view gives the box its cell's geometry; sized now, showing it does
+    // not ask the style for a size first (costly with a style sheet, per row).
+    box->resize(rowHeight(row), rowHeight(row));
     m_rowCheckBoxes.append(box);
     setCellWidget(row, 0, box);
     auto *number = new QTableWidgetItem;
