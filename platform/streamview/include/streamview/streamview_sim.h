@@ -65,7 +65,13 @@ STREAMVIEW_EXPORT void PlayerSim_ClearCallLog();
 //   "MouseZoom <x>,<y> <zoom in>", "ChannelCtrl <type> <on> <window>",
 //   "RemoteVideoCheck <date> <device number> <channel> port <port>",
 //   "PlayBackSeekToFrame <position>", "LocalVideoPlay <path> window <window>",
-//   "RemoteVideoPlay <device number> <channel> port <port> window <window>".
+//   "RemoteVideoPlay <device number> <channel> port <port> window <window>",
+//   "PlayBackCtrl <type>", "PlayStepForward <window>".
 // Process-wide, over every player; the latest 4096 lines. Account names and
 // passwords are never logged.
 STREAMVIEW_EXPORT std::vector<std::string> PlayerSim_CallLog();
+
+// The time a window of the player shows ("yyyy-MM-dd hh:mm:ss"; window 0: the
+// selected one): a playback's own time at its position, the current time for
+// live video, empty for an empty window or one that does not exist.
+STREAMVIEW_EXPORT std::string PlayerSim_ShownTime(const CStreamView &player, int window);
