@@ -3,8 +3,8 @@
 // Measuring helpers shared by the benchmarks: resident memory from
 // /proc/self/status, a trimmed heap with the peak reset before a measured
 // side, a side run in a fresh process of the benchmark program, the load
-// average to report beside each figure, and the spread of a figure over the
-// iterations.
+// average to report beside each figure, the spread of a figure over the
+// iterations, and the loops that time a run or a growth.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -180,6 +181,63 @@ inline void reportSpread(benchmark::State &state, const std::string &name,
     state.counters[name + "_min"] = values.front();
     state.counters[name + "_med"] = values[values.size() / 2];
     state.counters[name + "_max"] = values.back();
+}
+
+// The time and the peak resident growth of one measured run.
+struct TimedRun
+{
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs `work` on a trimmed heap with the peak reset, as one measured run.
+template <typename Work> TimedRun timedRun(Work work)
+{
+    const long base = startMeasuredRun();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double>(end - start).count(), peakRssKiB() - base};
+}
+
+// Each iteration is one run of `run` (returning a TimedRun); reports the
+// milliseconds' spread, the largest peak growth and the load.
+template <typename Run> void reportRuns(benchmark::State &state, Run run)
+{
+    std::vector<double> millis;
+    long peak = 0;
+    for (auto _ : state) {
+        const TimedRun timed = run();
+        state.SetIterationTime(timed.seconds);
+        millis.push_back(timed.seconds * 1000);
+        peak = std::max(peak, timed.peakKiB);
+    }
+    reportSpread(state, "ms", millis);
+    state.counters["peak_MiB"] = double(peak) / 1024.0;
+    state.counters["load"] = loadAverage();
+}
+
+// Each iteration runs the small and the large case, alternating which goes
+// first; reports the spread of large / small and the load.
+template <typename Small, typename Large>
+void reportGrowth(benchmark::State &state, Small small, Large large)
+{
+    std::vector<double> ratios;
+    int iteration = 0;
+    for (auto _ : state) {
+        TimedRun smallRun, largeRun;
+        if (iteration++ % 2 == 0) {
+            smallRun = small();
+            largeRun = large();
+        } else {
+            largeRun = large();
+            smallRun = small();
+        }
+        state.SetIterationTime(largeRun.seconds);
+        ratios.push_back(largeRun.seconds / smallRun.seconds);
+    }
+    reportSpread(state, "ratio", ratios);
+    state.counters["load"] = loadAverage();
 }
 
 } // namespace benchsupport

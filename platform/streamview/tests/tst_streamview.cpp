@@ -569,6 +569,14 @@ private slots:
         QVERIFY(!Player_GetLanDevice(&count, 0));
         QCOMPARE(count, 0);
         QVERIFY(!Player_GetLanDevice(&count, 7));
+        // A search that found nobody, told apart from one that has nothing.
+        PlayerSim_SetLanEmptyAnswer(0, 1);
+        count = -1;
+        QVERIFY(Player_GetLanDevice(&count, 0));
+        QCOMPARE(count, 0);
+        QVERIFY(Player_GetLanDevice(&count, 1)); // its own devices still
+        PlayerSim_SetLanEmptyAnswer(0, 0);
+        QVERIFY(!Player_GetLanDevice(&count, 0));
 
         // Queried from several threads at once.
         std::atomic<int> offline{0};
