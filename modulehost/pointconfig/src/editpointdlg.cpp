@@ -59,7 +59,7 @@ void EditPointDlg::slotNameTextChanaged(const QString &text)
 void EditPointDlg::slotEditOneDevice()
 {
     pointform::Form &f = form();
-    if (!passesFirstChecks())
+    if (!passesFirstChecks() || !passesAddressChecks())
         return;
 
     pointform::WaitScope wait(tr("Editing device..."));
