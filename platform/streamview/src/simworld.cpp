@@ -319,9 +319,12 @@ void SimWorld::move(const std::string &key, unsigned kind, bool start, unsigned 
             break;
         }
     } else if (kind == CCK_ZOOM) {
+        // Code 1 widens the view and code 2 narrows it: the pan-tilt-zoom
+        // panel's left lens buttons, which send code 1, carry the minus
+        // picture, and its right ones, code 2, the plus.
         cam.zoomSpeed = !start      ? 0
-                        : code == 1 ? ZoomStepsPerSecond
-                        : code == 2 ? -ZoomStepsPerSecond
+                        : code == 1 ? -ZoomStepsPerSecond
+                        : code == 2 ? ZoomStepsPerSecond
                                     : 0;
     }
     // Aperture, focus and the assist switches change nothing in the picture.

@@ -105,6 +105,15 @@ void registerAll(CStreamView &player, Recorder &recorder)
                             nullptr, onPtz);
 }
 
+// Connects camera KX5001/2 in window 1 and waits for its picture.
+bool connectCamera(CStreamView &player)
+{
+    _ST_ChnInfo info = channel("KX5001", 2, 1);
+    player.Connect(info);
+    return QTest::qWaitFor(
+        [&player] { return (player.GetChannelState(nullptr, 1) & ChannelStateVideo) != 0; });
+}
+
 } // namespace
 
 class tst_StreamView : public QObject
@@ -231,6 +240,24 @@ private slots:
         player.CallPreset(1);
         PlayerSim_GetCameraPosition("KX5001", 2, &pan, nullptr, nullptr);
         QCOMPARE(pan, 0.0);
+    }
+
+    void zoomCodeTwoNarrowsTheViewAndCodeOneWidensIt()
+    {
+        CStreamView player;
+        QVERIFY(connectCamera(player));
+        const auto zoom = [] {
+            double value = 0;
+            PlayerSim_GetCameraPosition("KX5001", 2, nullptr, nullptr, &value);
+            return value;
+        };
+        player.CameraCtrl(CCK_ZOOM, 1, 2, 0);
+        QTRY_VERIFY(zoom() > 1.1);
+        player.CameraCtrl(CCK_ZOOM, 0, 2, 0);
+        const double narrowed = zoom();
+        player.CameraCtrl(CCK_ZOOM, 1, 1, 0);
+        QTRY_VERIFY(zoom() < narrowed);
+        player.CameraCtrl(CCK_ZOOM, 0, 1, 0);
     }
 
     void cameraReportsTheHeldCommandAndItsAssistSwitches()
