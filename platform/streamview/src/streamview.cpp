@@ -975,6 +975,9 @@ void CStreamView::Paint(QImage *target) const
                              SimWorld::cameraKey(device.c_str(), window.info.nChannel),
                              window.recording != nullptr, window.playback, window.position,
                              window.total, window.digitalZoom});
+            // A disconnected window keeps its record but no longer names it.
+            if (window.state == CS_IDLE || window.state == CS_DISCONNECTED)
+                shown.back().name.clear();
             if (window.playback != Playback::None)
                 shown.back().name = window.playName;
         }
