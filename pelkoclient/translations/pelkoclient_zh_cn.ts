@@ -298,6 +298,14 @@
         <source>Device Name can&apos;t be empty!</source>
         <translation>设备名称不能为空！</translation>
     </message>
+    <message>
+        <source>IP address is wrong!</source>
+        <translation>IP 地址错误！</translation>
+    </message>
+    <message>
+        <source>Port can&apos;t be more than 65535!</source>
+        <translation>端口不能大于 65535！</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::AddPresetDlg</name>
@@ -487,6 +495,14 @@
     <message>
         <source>Device Name can&apos;t be empty!</source>
         <translation>设备名称不能为空！</translation>
+    </message>
+    <message>
+        <source>IP address is wrong!</source>
+        <translation>IP 地址错误！</translation>
+    </message>
+    <message>
+        <source>Port can&apos;t be more than 65535!</source>
+        <translation>端口不能大于 65535！</translation>
     </message>
 </context>
 <context>
