@@ -1,5 +1,8 @@
 #include "userstorefixture.h"
 
+#include <cfgparser/systemconfig.h>
+#include <readability.h>
+
 #include <modulehost/accountmngr.h>
 #include <modulehost/formadduserrole.h>
 #include <modulehost/formusermanagertabview.h>
@@ -83,6 +86,7 @@ private slots:
     void searchStepsThroughMatchesAndWraps();
     void addRenameAndDeleteWriteAtOnce();
 
+    void rightsTreeReadsWell();
     void groupAndChildBoxesFollowEachOther();
     void saveWritesPendingChangesAsLiteralWords();
     void boxLoadsCheckedOnlyForTheLiteralTrue_data();
@@ -193,6 +197,18 @@ void tst_RolePages::roleDialogEscapeEmitsNothing()
     QVERIFY(dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_role_name"))->text().isEmpty());
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_2"))->text(),
              QStringLiteral("Add Role"));
+}
+
+void tst_RolePages::rightsTreeReadsWell()
+{
+    // As the client shows it: with its style sheet, whose texts are light.
+    QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+    {
+        FormUserRoleTabView page;
+        const double ratio = readability::textContrast(page.tree());
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void tst_RolePages::panelKeepsRolesInNameOrder()

@@ -1187,6 +1187,26 @@
         <source>please choose one Role!</source>
         <translation>请选择一个角色！</translation>
     </message>
+    <message>
+        <source>User Management</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Cell-phone number</source>
+        <translation>电话号码</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>电子邮箱</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::VideoPanel</name>
