@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -194,6 +195,20 @@ private slots:
         box->slotPTZStateChanged(state == 2 ? 0 : 2);
         box->slotPTZStateChanged(state);
         QCOMPARE(box->isEnabled(), enabled);
+    }
+
+    void bothTabsShowWhole()
+    {
+        QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+        box->resize(212, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTabBar *bar = box->findChild<PTZConfigTabWid *>()->tabBar();
+        QCOMPARE(bar->count(), 2);
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->tabRect(i).right() < bar->width(), qPrintable(bar->tabText(i)));
+        qApp->setStyleSheet(QString());
+        view.hide();
     }
 
     void formCarriesItsStyleHooks()
