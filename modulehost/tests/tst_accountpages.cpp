@@ -465,6 +465,16 @@ void tst_AccountPages::pageAndDialogTextsReadWell()
         for (const char *field :
              {"lineEdit_account", "lineEdit_Password", "lineEdit_CellPhoneNo", "lineEdit_Mail"})
             texts << dialog.findChild<QLineEdit *>(QLatin1String(field));
+        // The hints of the empty fields read too, lighter than typed text.
+        for (const char *field :
+             {"lineEdit_account", "lineEdit_Password", "lineEdit_CellPhoneNo", "lineEdit_Mail"}) {
+            auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(field));
+            edit->ensurePolished();
+            const QPalette palette = edit->palette();
+            const QColor hint = palette.color(QPalette::PlaceholderText);
+            QVERIFY2(readability::contrast(hint, palette.color(QPalette::Base)) >= 4.5, field);
+            QVERIFY(hint != palette.color(QPalette::Text));
+        }
         for (QWidget *text : qAsConst(texts)) {
             QVERIFY(text);
             const double ratio = readability::textContrast(text);

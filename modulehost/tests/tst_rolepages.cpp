@@ -13,6 +13,7 @@
 #include <modulehost/picturewidget.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QTranslator>
@@ -207,6 +208,10 @@ void tst_RolePages::rightsTreeReadsWell()
         FormUserRoleTabView page;
         const double ratio = readability::textContrast(page.tree());
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        // The search hint is a text of the interface's language.
+        QCOMPARE(
+            page.panel()->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->placeholderText(),
+            QStringLiteral("Search"));
     }
     qApp->setStyleSheet(QString());
 }

@@ -663,6 +663,10 @@
         <source>Delete role fail!</source>
         <translation>删除角色失败！</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::FormUserRoleTabView</name>

@@ -37,10 +37,11 @@ FormUserManagerTabView::FormUserManagerTabView(QWidget *parent) : QWidget(parent
 
     auto *control = new QWidget(top);
     control->setObjectName(QStringLiteral("control_layout"));
-    // Dark text on the light bar: the client's style writes light text.
+    // The light bar only: its buttons keep the client's look, whose light
+    // texts and pictures would fade on the bar's grey.
     control->setStyleSheet(QStringLiteral(
-        "QWidget{\nbackground-color: rgb(242, 242, 242);\ncolor: rgb(51, 51, 51);\nborder:none;\n"
-        "border:1px solid;\nborder-color: rgb(218, 218, 218);\n}"));
+        "#control_layout{\nbackground-color: rgb(242, 242, 242);\nborder:none;\nborder:1px solid;\n"
+        "border-color: rgb(218, 218, 218);\n}"));
     auto *buttons = new QHBoxLayout(control);
     buttons->setObjectName(QStringLiteral("horizontalLayout"));
     buttons->setSpacing(10);

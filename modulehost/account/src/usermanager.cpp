@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,12 +43,37 @@ QLabel *fieldLabel(const QString &name, const QString &text, QWidget *parent)
     return label;
 }
 
+// Keeps a field's hint lighter than typed text on the white page (and still
+// 4.5:1): a style sheet gives the hint the text's own colour each time it
+// polishes the field.
+class LighterHint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+            auto *edit = static_cast<QWidget *>(watched);
+            const QColor hint(0x76, 0x76, 0x76);
+            if (edit->palette().color(QPalette::PlaceholderText) != hint) {
+                QPalette palette = edit->palette();
+                palette.setColor(QPalette::PlaceholderText, hint);
+                edit->setPalette(palette);
+            }
+        }
+        return false;
+    }
+};
+
 QLineEdit *fieldEdit(const QString &name, const QString &placeholder, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setFixedSize(197, 25);
     edit->setPlaceholderText(placeholder);
+    edit->installEventFilter(new LighterHint(edit));
     return edit;
 }
 
