@@ -28,9 +28,10 @@ void AlarmEventAccept::stopTimer()
 void AlarmEventAccept::customEvent(QEvent *event)
 {
     const int type = int(event->type());
-    if (type < 1062 || type > 1070)
+    // Other senders may post plain events of these numbers.
+    auto *alarm = dynamic_cast<AlarmCallBackEvent *>(event);
+    if (!alarm || type < 1062 || type > 1070)
         return;
-    auto *alarm = static_cast<AlarmCallBackEvent *>(event);
     stopTimer();
     m_currentGuid = alarm->guid;
     m_currentResult = alarm->result >= 0;

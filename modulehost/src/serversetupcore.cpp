@@ -204,12 +204,12 @@ void ServerSetupCore::disconnectStore()
 
 void ServerSetupCore::setStoreRecordRes(_ST_ChnInfoName *list, int count)
 {
-    m_store->setRecordRes(list, count);
+    m_store->setStoreRecordRes(list, count);
 }
 
 void ServerSetupCore::getStoreRecordRes()
 {
-    m_store->getRecordRes();
+    m_store->getStoreRecordRes();
 }
 
 void ServerSetupCore::GetRecordIndex(_ST_ChnInfoName channel)

@@ -39,7 +39,7 @@ void ServerWatchCore::setWatchdogPort(int port)
 ServerWatchCore::ServerWatchCore()
 {
     qRegisterMetaType<IServerWatch *>("IServerWatch*");
-    qRegisterMetaType<UServerInfo *>("UServerInfo*");
+    qRegisterMetaType<UServerInfo>("UServerInfo");
     const QList<UServerInfo> servers = DATACore::UserManagerCore::instance()->GetServers(QString());
     for (const UServerInfo &server : servers) {
         if (!watched(server.type))
@@ -71,9 +71,9 @@ QMap<QString, int> *ServerWatchCore::statesOf(SERVERTYPE type)
 
 void ServerWatchCore::upDateState()
 {
-    QList<UServerInfo> servers = DATACore::UserManagerCore::instance()->GetServers(QString());
+    const QList<UServerInfo> servers = DATACore::UserManagerCore::instance()->GetServers(QString());
     QSet<QString> present;
-    for (UServerInfo &server : servers) {
+    for (const UServerInfo &server : servers) {
         present.insert(server.ip);
         if (!watched(server.type))
             continue;
@@ -81,18 +81,18 @@ void ServerWatchCore::upDateState()
         auto *clients = clientsOf(SERVERTYPE(server.type));
         if (IServerWatch *client = clients->value(server.ip)) {
             if (storage)
-                emit sigUpdateStorageServerInfo(&server, client);
+                emit sigUpdateStorageServerInfo(server, client);
             else
-                emit sigUpdateMatrixServerInfo(&server, client);
+                emit sigUpdateMatrixServerInfo(server, client);
             continue;
         }
         // Query threads never touch the maps: only removals wait for them.
         IServerWatch *client = GetServerWatch();
         clients->insert(server.ip, client);
         if (storage)
-            emit sigAddStorageServerInfo(&server, client);
+            emit sigAddStorageServerInfo(server, client);
         else
-            emit sigAddMatrixServerInfo(&server, client);
+            emit sigAddMatrixServerInfo(server, client);
     }
     dropMissing(m_storageClients, present, true);
     dropMissing(m_matrixClients, present, false);
@@ -125,7 +125,9 @@ void ServerWatchCore::releaseResource()
     m_timer->stop();
     QSet<QThread *> threads;
     {
+        // From here on no thread is admitted: those counted are waited for.
         QMutexLocker locker(&m_stateLock);
+        m_released = true;
         threads = m_runningThreads;
     }
     for (QThread *thread : threads) {
@@ -208,10 +210,13 @@ void ServerWatchCore::connectSDKMoreOnce(const QString &ip, int state, SERVERTYP
         states->insert(ip, state);
 }
 
-void ServerWatchCore::addCurRunThread(QThread *thread)
+bool ServerWatchCore::addCurRunThread(QThread *thread)
 {
     QMutexLocker locker(&m_stateLock);
+    if (m_released)
+        return false;
     m_runningThreads.insert(thread);
+    return true;
 }
 
 void ServerWatchCore::deleteCurRunThread(QThread *thread)
@@ -227,29 +232,44 @@ ListenThread::ListenThread(QObject *parent) : QThread(parent)
     qRegisterMetaType<QVector<DiskInfo>>("QVector<DiskInfo>");
 }
 
+ListenThread::~ListenThread()
+{
+    // A thread set up but never run is still counted.
+    ServerWatchCore::instance()->deleteCurRunThread(this);
+}
+
 void ListenThread::setListenServer(IServerWatch *client, QString ip, SERVERTYPE type)
 {
     m_client = client;
     m_ip = ip;
     m_type = type;
+    ServerWatchCore::instance()->addCurRunThread(this);
 }
 
 void ListenThread::run()
 {
     ServerWatchCore *core = ServerWatchCore::instance();
-    core->addCurRunThread(this);
+    if (!core->addCurRunThread(this)) {
+        // Shut down: the client may be released already.
+        reportFailure();
+        return;
+    }
     core->lockServerData();
     query();
     core->unlockServerData();
     core->deleteCurRunThread(this);
 }
 
+void ListenThread::reportFailure()
+{
+    emit sigGetFinish(-1, -1, -1, -1, -1, -1, 0, {});
+}
+
 void ListenThread::query()
 {
     ServerWatchCore *core = ServerWatchCore::instance();
-    auto failed = [this] { emit sigGetFinish(-1, -1, -1, -1, -1, -1, 0, {}); };
     if (!m_client) {
-        failed();
+        reportFailure();
         return;
     }
     int systemCPU = -1, processCPU = -1;
@@ -262,14 +282,14 @@ void ListenThread::query()
         core->connectSDKMoreOnce(m_ip, state, m_type);
     }
     if (core->isServerWatcherConnect(m_ip, m_type) == -1 || isInterruptionRequested()) {
-        failed();
+        reportFailure();
         return;
     }
     // Each figure is its own request; shut-down stops between two of them.
     int figures[4] = {-1, -1, -1, -1};
     for (int i = 0; i < 4; ++i) {
         if (isInterruptionRequested()) {
-            failed();
+            reportFailure();
             return;
         }
         figures[i] = i == 0   ? m_client->GetTotalMem()

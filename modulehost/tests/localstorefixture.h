@@ -25,7 +25,10 @@ public:
         if (!m_store.isValid())
             return false;
         BizPelkoTestOnly_SetStoreFolder(QFile::encodeName(m_store.path()).constData());
-        DATACore::EventReceiver::instance()->setTimeOutMs(5000);
+        // Generous, as the other store fixtures: the account password hash
+        // alone takes seconds under the sanitizers on a busy machine. A store
+        // answer never waits for the whole time.
+        DATACore::EventReceiver::instance()->setTimeOutMs(30000);
         if (!core()->ExportInterFace(DATACore::EventReceiver::instance(), QString(), 0, false) ||
             !core()->AddOneRole(QStringLiteral("operators"), QStringLiteral("live view")))
             return false;

@@ -42,6 +42,7 @@ private slots:
     void createWithoutRoleAsksForOne();
     void administratorKeepsTheBuiltInRole();
     void closedDialogIsKeptForTheNextUse();
+    void escapeHidesAndEmptiesTheFieldsOnly();
     void dialogTextsFollowTheLanguage_data();
     void dialogTextsFollowTheLanguage();
     void pageAndDialogTextsReadWell();
@@ -248,6 +249,28 @@ void tst_AccountPages::closedDialogIsKeptForTheNextUse()
     QVERIFY(!dialog->isVisible());
 }
 
+void tst_AccountPages::escapeHidesAndEmptiesTheFieldsOnly()
+{
+    UserManager dialog;
+    dialog.setUserInfoNode(node(QStringLiteral("alice"), m_roleA, QStringLiteral("A")));
+    dialog.show();
+    QSignalSpy entered(&dialog, &UserManager::signalUserEnter);
+    fillAccountFields(&dialog, QStringLiteral("alice"), QStringLiteral("pw"),
+                      QStringLiteral("13900000000"), QStringLiteral("a@site.org"));
+    auto *account = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_account"));
+    QTest::keyClick(account, Qt::Key_Escape);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(entered.count(), 0);
+    for (const char *name :
+         {"lineEdit_account", "lineEdit_Password", "lineEdit_CellPhoneNo", "lineEdit_Mail"})
+        QVERIFY2(dialog.findChild<QLineEdit *>(QLatin1String(name))->text().isEmpty(), name);
+    // Still editing that account: its role stays chosen and its name fixed.
+    QVERIFY(!dialog.isAddMode());
+    QVERIFY(roleRadio(&dialog, QStringLiteral("A"))->isChecked());
+    QVERIFY(!account->isEnabled());
+}
+
 void tst_AccountPages::checkAllSkipsTheAdministrator()
 {
     FormUserTableView table(nullptr, true);
@@ -410,7 +433,9 @@ void tst_AccountPages::deleteRemovesTheCheckedAccounts()
     QVERIFY(table->rowOfAccount(QStringLiteral("gone1")) >= 0);
     responder.pushAnswer(1);
     clickButton(&page, "pushButton_delete");
-    QCOMPARE(responder.last().text, QStringLiteral("Do you want delete this account?"));
+    QCOMPARE(responder.requests(ModalRequest::MessageBox).last().text,
+             QStringLiteral("Do you want delete this account?"));
+    QCOMPARE(responder.last().kind, ModalRequest::Wait); // the deletes run behind it
     QCOMPARE(table->rowOfAccount(QStringLiteral("gone1")), -1);
     QCOMPARE(table->rowOfAccount(QStringLiteral("gone2")), -1);
     QVERIFY(UserStoreFixture::core()->GetAccount(QStringLiteral("gone1")).isEmpty());

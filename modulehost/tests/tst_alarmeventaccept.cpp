@@ -93,6 +93,28 @@ private slots:
             QCOMPARE(accept->getMCurrentResult(), true);
     }
 
+    void plainEventsOfAlarmNumbersAreIgnored_data()
+    {
+        QTest::addColumn<int>("type");
+        for (int type : {1062, 1065, 1066, 1068, 1070})
+            QTest::addRow("%d", type) << type;
+    }
+
+    void plainEventsOfAlarmNumbersAreIgnored()
+    {
+        QFETCH(int, type);
+        AlarmEventAccept *accept = AlarmEventAccept::instance();
+        accept->setMCurrentResult(false);
+        QSignalSpy callback(accept, &AlarmEventAccept::signal_Alarm_callback_coming);
+        QSignalSpy latest(accept, &AlarmEventAccept::signal_alarm_event_coming);
+        QSignalSpy offline(accept, &AlarmEventAccept::signal_alarm_offline_coming);
+        QSignalSpy historyNum(accept, &AlarmEventAccept::signal_alarm_history_num);
+        QCoreApplication::postEvent(accept, new QEvent(QEvent::Type(type)));
+        QCoreApplication::sendPostedEvents(accept);
+        QCOMPARE(callback.count() + latest.count() + offline.count() + historyNum.count(), 0);
+        QVERIFY(!accept->getMCurrentResult());
+    }
+
     void twoLatestListsRaiseTheOfflineCountByTheirLengths()
     {
         AlarmEventDataCache *cache = AlarmEventDataCache::instance();

@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace MODULEHost;
 
@@ -71,6 +73,24 @@ QStringList callLog()
     for (const std::string &line : PlayerSim_CallLog())
         lines << QString::fromStdString(line);
     return lines;
+}
+
+// The library's PTZ answers, kept instead of delivered.
+std::mutex s_heldMutex;
+std::vector<PTZ_INFO_T> &heldAnswers()
+{
+    static std::vector<PTZ_INFO_T> answers;
+    return answers;
+}
+void holdAnswer(PTZ_INFO_T *info)
+{
+    std::lock_guard<std::mutex> lock(s_heldMutex);
+    heldAnswers().push_back(*info);
+}
+size_t heldCount()
+{
+    std::lock_guard<std::mutex> lock(s_heldMutex);
+    return heldAnswers().size();
 }
 
 int offlineWhenMarked(const char *number, void *)
@@ -333,14 +353,26 @@ private slots:
         QVERIFY(core->Connect(playInfo("KX5", 1, 1)));
         QTRY_VERIFY(core->GetChannelState(nullptr, 1) & ChannelStateVideo);
         // Between the adds come answers to an earlier request, from before the
-        // camera had the new presets.
+        // camera had the new presets. The library answers in request order, so
+        // its answers to the adds' requests are held back until the earlier
+        // ones are in; otherwise an "earlier" answer could follow a later one.
+        heldAnswers().clear();
+        core->RegisterCallback(nullptr, PlayerViewCore::onConnectStateCallback,
+                               PlayerViewCore::onChannelStateCallback, nullptr, nullptr, nullptr,
+                               nullptr, holdAnswer);
         core->addOnePreset("gate");
         core->onPTZConfigDataCallback(ptzData({}).get());
         core->addOnePreset("door");
         core->onPTZConfigDataCallback(ptzData({}).get());
         core->addOnePreset("yard");
+        QTRY_COMPARE(heldCount(), size_t(3));
+        core->RegisterCallback(nullptr, PlayerViewCore::onConnectStateCallback,
+                               PlayerViewCore::onChannelStateCallback, nullptr, nullptr, nullptr,
+                               nullptr, PlayerViewCore::onPTZConfigDataCallback);
+        for (PTZ_INFO_T &answer : heldAnswers())
+            core->onPTZConfigDataCallback(&answer);
         using Presets = QMap<int, QByteArray>;
-        QTRY_COMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "door"}, {3, "yard"}}));
+        QCOMPARE(core->getPresetMap(), (Presets{{1, "gate"}, {2, "door"}, {3, "yard"}}));
         // Once the camera has them, a deleted id is free again.
         core->delOnePreset(2);
         core->addOnePreset("porch");

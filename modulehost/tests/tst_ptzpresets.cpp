@@ -4,12 +4,18 @@
 
 #include <uiparts/modalresponder.h>
 
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCodec>
 #include <QToolTip>
 #include <QtTest>
+
+#include <algorithm>
+#include <limits>
 
 using namespace MODULEHost;
 using UI_PARTS::ModalRequest;
@@ -88,6 +94,12 @@ private slots:
                                                     << QStringLiteral("abc") + chinese.repeated(10);
         QTest::newRow("last character goes, not the first")
             << chinese.repeated(11) + QStringLiteral("abc") << chinese.repeated(11) + "ab";
+        // One byte each in GBK: the euro sign and a character GBK lacks ('?').
+        const QString euro(1, QChar(0x20AC));
+        const QString emoji = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("euro signs") << euro.repeated(30) << euro.repeated(24);
+        QTest::newRow("a pair of surrogates is one character")
+            << QString(22, 'a') + emoji.repeated(3) << QString(22, 'a') + emoji.repeated(2);
     }
 
     void nameIsCutToTwentyFourCodePageBytes()
@@ -99,6 +111,26 @@ private slots:
         edit->setText(typed);
         QCOMPARE(edit->text(), kept);
         QVERIFY(gbk(edit->text()).size() <= 24);
+    }
+
+    void aLongPasteIsCutAtOnce()
+    {
+        const QString chinese(1, QChar(0x5927));
+        const QString pasted = QStringLiteral("a") + chinese.repeated(32766);
+        AddPresetDlg dialog;
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("_nameEdit"));
+        QGuiApplication::clipboard()->setText(pasted);
+        // The best of three, so that a busy machine does not decide.
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 3; ++run) {
+            edit->clear();
+            QElapsedTimer clock;
+            clock.start();
+            edit->paste();
+            best = std::min(best, clock.elapsed());
+            QCOMPARE(edit->text(), QStringLiteral("a") + chinese.repeated(11));
+        }
+        QVERIFY2(best < 50, qPrintable(QString::number(best)));
     }
 
     void typingPastTheLimitKeepsTheName()

@@ -95,6 +95,8 @@ private slots:
     void clickWithoutRoleAsksForOne();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
+    void showingTheTreeAgainKeepsTheRolesGrants();
+    void ticksOfADeletedRoleAreNeverWritten();
 
     void viewIsCoveredUntilLoggedIn();
     void nextStepButtonGeometry_data();
@@ -463,6 +465,74 @@ void tst_RolePages::unsavedChangesQuestion()
     for (const RolePermissionInfo &entry : UserStoreFixture::core()->getRolePermission(QString()))
         stored = stored || (entry.roleGuid == first && entry.type == QLatin1String("storeServer"));
     QCOMPARE(stored, written);
+}
+
+void tst_RolePages::showingTheTreeAgainKeepsTheRolesGrants()
+{
+    ModalResponder responder;
+    const QString role = UserStoreFixture::addRole(QStringLiteral("shown"));
+    QVERIFY(UserStoreFixture::core()->addRegionVideo(role, m_areaNorth));
+    QVERIFY(UserStoreFixture::core()->addAlarmRegion(role, m_areaSouth));
+    FormUserRoleTreeWidget tree;
+    tree.show();
+    tree.slot_user_shift_role(role);
+    QTreeWidgetItem *video = tree.groupItem(VideoGroup);
+    QTreeWidgetItem *alarm = tree.groupItem(AlarmGroup);
+    const auto areaState = [](QTreeWidgetItem *group, const QString &guid) {
+        for (int i = 0; i < group->childCount(); ++i) {
+            if (group->child(i)->data(0, FormUserRoleTreeWidget::RegionGuidRole) == guid)
+                return group->child(i)->checkState(0);
+        }
+        return Qt::PartiallyChecked; // no such area
+    };
+    // As a tab switch does, twice.
+    for (int round = 0; round < 2; ++round) {
+        tree.hide();
+        tree.show();
+        QCOMPARE(tree.currentRoleGuid(), role);
+        QCOMPARE(areaState(video, m_areaNorth), Qt::Checked);
+        QCOMPARE(areaState(video, m_areaSouth), Qt::Unchecked);
+        QCOMPARE(areaState(alarm, m_areaNorth), Qt::Unchecked);
+        QCOMPARE(areaState(alarm, m_areaSouth), Qt::Checked);
+        QVERIFY(tree.pendingChanges().isEmpty());
+    }
+    // Nothing to tick again: a save sends nothing. A new tick saves cleanly.
+    tree.slot_role_save();
+    QCOMPARE(responder.count(), 0);
+    for (int i = 0; i < video->childCount(); ++i) {
+        if (video->child(i)->checkState(0) == Qt::Unchecked)
+            clickBox(&tree, video->child(i));
+    }
+    QCOMPARE(video->checkState(0), Qt::Checked);
+    tree.slot_role_save();
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    QCOMPARE(UserStoreFixture::core()->getRegionVideo(role).size(), 2);
+}
+
+void tst_RolePages::ticksOfADeletedRoleAreNeverWritten()
+{
+    ModalResponder responder;
+    const QString role = UserStoreFixture::addRole(QStringLiteral("doomed"));
+    FormUserRoleTabView page;
+    page.tree()->slot_get_all_region_to_ui();
+    // The role is the only one listed: no other role is selected after it goes.
+    QVERIFY(page.panel()->addOneRoleToUI(UserStoreFixture::core()->GetRole(role).value(0)));
+    roleButton(page.panel(), QStringLiteral("doomed"))->click();
+    QCOMPARE(page.tree()->currentRoleGuid(), role);
+    clickBox(page.tree(), permissionItem(page.tree(), QStringLiteral("pointConfig")));
+    clickBox(page.tree(), page.tree()->groupItem(VideoGroup)->child(0));
+    QCOMPARE(page.tree()->pendingChanges().size(), 2);
+
+    responder.pushAnswer(1);
+    clickButton(page.panel(), "pushButton_delete");
+    QVERIFY(UserStoreFixture::core()->GetRole(role).isEmpty());
+    QVERIFY(page.tree()->pendingChanges().isEmpty());
+    const int waits = responder.count(ModalRequest::Wait);
+    page.tree()->slot_role_save();
+    QCOMPARE(responder.count(ModalRequest::Wait), waits);
+    for (const RolePermissionInfo &entry : UserStoreFixture::core()->getRolePermission(QString()))
+        QVERIFY(entry.roleGuid != role);
+    QVERIFY(UserStoreFixture::core()->getRegionVideo(role).isEmpty());
 }
 
 void tst_RolePages::viewIsCoveredUntilLoggedIn()

@@ -84,19 +84,21 @@ private slots:
                                                         server("m1", "10.9.9.2", 2),
                                                         server("a1", "127.0.0.1", 4)});
         ServerWatchCore *core = ServerWatchCore::instance();
-        connect(core, &ServerWatchCore::sigAddStorageServerInfo, this,
-                [this](UServerInfo *s, IServerWatch *) { events << "add storage " + s->guid; });
+        connect(
+            core, &ServerWatchCore::sigAddStorageServerInfo, this,
+            [this](const UServerInfo &s, IServerWatch *) { events << "add storage " + s.guid; });
         connect(core, &ServerWatchCore::sigUpdateStorageServerInfo, this,
-                [this](UServerInfo *s, IServerWatch *client) {
-                    events << "update storage " + s->guid;
+                [this](const UServerInfo &s, IServerWatch *client) {
+                    events << "update storage " + s.guid;
                     storageClient = client;
                 });
         connect(core, &ServerWatchCore::sigDeleteStorageServerInfo, this,
                 [this](const QString &ip) { events << "delete storage " + ip; });
         connect(core, &ServerWatchCore::sigAddMatrixServerInfo, this,
-                [this](UServerInfo *s, IServerWatch *) { events << "add matrix " + s->guid; });
-        connect(core, &ServerWatchCore::sigUpdateMatrixServerInfo, this,
-                [this](UServerInfo *s, IServerWatch *) { events << "update matrix " + s->guid; });
+                [this](const UServerInfo &s, IServerWatch *) { events << "add matrix " + s.guid; });
+        connect(
+            core, &ServerWatchCore::sigUpdateMatrixServerInfo, this,
+            [this](const UServerInfo &s, IServerWatch *) { events << "update matrix " + s.guid; });
         connect(core, &ServerWatchCore::sigDeleteMatrixServerInfo, this,
                 [this](const QString &ip) { events << "delete matrix " + ip; });
     }
@@ -127,6 +129,30 @@ private slots:
         core->upDateState();
         QCOMPARE(events,
                  (QStringList{"update storage s1", "update matrix m2", "delete matrix 10.9.9.2"}));
+    }
+
+    void aReceiverOnAnotherThreadKeepsTheRecord()
+    {
+        QThread receiverThread;
+        QObject receiver;
+        receiver.moveToThread(&receiverThread);
+        receiverThread.start();
+        QMutex mutex;
+        QStringList seen;
+        connect(ServerWatchCore::instance(), &ServerWatchCore::sigUpdateStorageServerInfo,
+                &receiver, [&](const UServerInfo &s, IServerWatch *) {
+                    QMutexLocker locker(&mutex);
+                    seen << s.guid + ' ' + s.ip;
+                });
+        // The poll's list of servers is gone before the receiver reads its copy.
+        ServerWatchCore::instance()->upDateState();
+        const auto received = [&] {
+            QMutexLocker locker(&mutex);
+            return seen;
+        };
+        QTRY_COMPARE(received(), QStringList{"s1 127.0.0.1"});
+        receiverThread.quit();
+        QVERIFY(receiverThread.wait());
     }
 
     void alarmServerAtTheSameAddressKeepsTheStorageClient()
@@ -191,6 +217,18 @@ private slots:
         thread->setListenServer(client, "127.0.0.1", WindowsStorageServer);
         thread->start();
         QVERIFY(watchdog.waitForRequests(1)); // the query now holds the data lock
+        // A query set up on one of the core's own clients, started only after
+        // the shut-down has released that client.
+        QVERIFY(storageClient);
+        ListenThread late;
+        late.setListenServer(storageClient, "127.0.0.1", WindowsStorageServer);
+        QList<int> lateFigures;
+        connect(
+            &late, &ListenThread::sigGetFinish, &late,
+            [&](int a, int b, int c, int d, int e, int f, int, QVector<DiskInfo>) {
+                lateFigures = {a, b, c, d, e, f};
+            },
+            Qt::DirectConnection);
 
         // A poll that would drop a client does not wait for the query.
         UserDataCache::instance()->setList_server_info({});
@@ -206,6 +244,17 @@ private slots:
         QVERIFY2(shutDown.elapsed() < 8000, qPrintable(QString::number(shutDown.elapsed())));
         delete thread;
         ReleaseServerWatch(client);
+
+        // A released client that were used would reconnect, to this watchdog.
+        FakeWatchdog lateWatchdog;
+        QVERIFY(lateWatchdog.start());
+        ServerWatchCore::setWatchdogPort(lateWatchdog.port());
+        late.start();
+        QVERIFY(late.wait(10000));
+        QCOMPARE(lateFigures, (QList<int>{-1, -1, -1, -1, -1, -1}));
+        QCOMPARE(lateWatchdog.connectionCount(), size_t(0));
+        QVERIFY(
+            !ServerWatchCore::instance()->controlServer(WindowsStorageServer, true, "127.0.0.1"));
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <FakeAccountServer.h>
 
+#include <QHeaderView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace MODULEHost;
@@ -64,6 +66,7 @@ private slots:
 
     void failedAddAndEditWarnAndLeaveTheTable();
     void failedDeleteKeepsItsRowCheckedAndWarnsOnce();
+    void clicksDuringASlowDeleteChangeNeitherWhatNorWhichRowGoes();
     void administratorIsSentWithTheBuiltInRole();
     void failedRoleWritesWarnAndKeepTheList();
     void treeSavesInKeyOrderAndReloadsAfterAFailure();
@@ -197,6 +200,61 @@ void tst_UserPagesServer::failedDeleteKeepsItsRowCheckedAndWarnsOnce()
     QCOMPARE(page.accountRecord(refused).struct_user, refused);
     QCOMPARE(UserStoreFixture::core()->GetAccount(refused).size(), 1);
     QVERIFY(UserStoreFixture::core()->GetAccount(deleted).isEmpty());
+}
+
+void tst_UserPagesServer::clicksDuringASlowDeleteChangeNeitherWhatNorWhichRowGoes()
+{
+    m_server.addAccount("dave", "secret", "r2");
+    m_server.addAccount("erin", "secret", "r2");
+    QVERIFY(loginAs("ozmif"));
+    ModalResponder responder;
+    responder.setDefaultAnswer(1);
+    FormUserManagerTabView page;
+    page.resize(751, 461);
+    page.show(); // the first show loads the accounts
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    FormUserTableView *table = page.table();
+    table->setRowChecked(table->rowOfAccount(QStringLiteral("dave")), true);
+    table->setRowChecked(table->rowOfAccount(QStringLiteral("erin")), true);
+    FakeFault slow;
+    slow.delayMs = 400;
+    m_server.setFault(kAccountDel, slow);
+    const size_t before = m_server.requests().size();
+    bool clicked = false;
+    // While the first answer is awaited: a click on another row (which checks
+    // that row alone), then on "Order" (which reverses the rows).
+    QTimer::singleShot(100, table, [&] {
+        const int op = table->rowOfAccount(QStringLiteral("op"));
+        const QRect cell = table->visualRect(table->model()->index(op, 2));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(table->isRowChecked(op));
+        QHeaderView *header = table->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                                 header->height() / 2));
+        clicked = true;
+    });
+    clickButton(&page, "pushButton_delete");
+
+    QVERIFY(clicked);
+    QCOMPARE(ridsSince(before), QVector<int>({kAccountDel, kAccountDel}));
+    QCOMPARE(responder.count(ModalRequest::Wait), 1);
+    QCOMPARE(responder.requests(ModalRequest::Wait).first().title,
+             QStringLiteral("Deleting account"));
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1); // the confirmation
+    QStringList shown;
+    for (int row = 0; row < table->rowCount(); ++row)
+        shown << table->accountAt(row);
+    QStringList cached;
+    for (const AccountInfo &account : UserStoreFixture::core()->GetAccount(QString()))
+        cached << account.user;
+    shown.sort();
+    cached.sort();
+    QCOMPARE(shown, cached);
+    QVERIFY(shown.contains(QStringLiteral("ozmif")));
+    QVERIFY(shown.contains(QStringLiteral("op")));
+    QVERIFY(!shown.contains(QStringLiteral("dave")));
+    QVERIFY(!shown.contains(QStringLiteral("erin")));
 }
 
 void tst_UserPagesServer::administratorIsSentWithTheBuiltInRole()

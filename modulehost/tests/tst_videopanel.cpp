@@ -13,6 +13,7 @@
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -342,6 +343,41 @@ private slots:
         QCOMPARE(spy.at(1).at(0).toInt(), -1);
         QVERIFY(chooser.isHidden());
         QCOMPARE(m_player->GetWindowNum(), 4);
+    }
+
+    void chooserShowsEachPictureUnderTheShippedStyle()
+    {
+        PARSERCFG::SystemConfig *config = PARSERCFG::SystemConfig::instance();
+        QVERIFY(config->initStyleSheet());
+        // Only the chooser takes the style here; the other cases run without.
+        qApp->setStyleSheet(QString());
+        SpliteWindow chooser(nullptr, true);
+        chooser.setStyleSheet(config->styleSheet());
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        const QList<QPair<const char *, int>> buttons{
+            {"_squareoneBtn", 1},   {"_squaretwoBtn", 4},   {"_squarethreeBtn", 9},
+            {"_squarefourBtn", 16}, {"_squarefiveBtn", 25}, {"_squaresixBtn", 36}};
+        for (const auto &entry : buttons) {
+            auto *button = chooser.findChild<QPushButton *>(QLatin1String(entry.first));
+            QVERIFY(button);
+            QCOMPARE(button->size(), QSize(23, 17));
+            QLabel *label = nullptr;
+            for (QLabel *candidate : button->parentWidget()->findChildren<QLabel *>()) {
+                if (candidate->text() == QString::number(entry.second))
+                    label = candidate;
+            }
+            QVERIFY(label);
+            QVERIFY2(button->geometry().bottom() < label->geometry().top(), entry.first);
+            // The picture's light lines on the chooser's dark ground.
+            const QImage picture = button->grab().toImage();
+            int light = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    light += qGray(picture.pixel(x, y)) > 100;
+            }
+            QVERIFY2(light >= 10, entry.first);
+        }
     }
 
     void chooserSplitsThePlayerItself()

@@ -23,6 +23,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -150,6 +151,36 @@ private slots:
         QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
     }
 
+    void aViewHoldsOnlyTheWindowsThatPlay()
+    {
+        // An area of three channels, played where four windows played before.
+        QVERIFY(m_store.placeInArea(m_device, 3));
+        view = std::make_unique<VideoView>();
+        QTreeWidgetItem *area = nullptr;
+        QTreeWidget *tree = view->cameraTree()->treeWidget();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->childCount() == 3)
+                area = tree->topLevelItem(i);
+        }
+        QVERIFY(area);
+        for (int window = 1; window <= 4; ++window)
+            connectChannel(m_device, 4 + window, window);
+        const QString saved = m_store.addView(QStringLiteral("Yard"), 4);
+        UI_PARTS::ModalResponder responder;
+        view->videoPanel()->slotPlayAreaAllVideo(area, 0);
+        PlayerViewCore *player = PlayerViewCore::instance();
+        for (int window = 1; window <= 3; ++window)
+            QTRY_VERIFY(player->GetChannelState(nullptr, window) & ChannelStateVideo);
+        responder.pushAnswer(Yes);
+        view->slotSaveViewClicked();
+
+        const QMap<int, QString> expected{{1, m_store.channelGuid(m_device, 1)},
+                                          {2, m_store.channelGuid(m_device, 2)},
+                                          {3, m_store.channelGuid(m_device, 3)}};
+        QCOMPARE(m_store.storedViewChannels(saved), expected);
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    }
+
     void decliningTheQuestionChangesNothing()
     {
         const QString saved = m_store.addView(QStringLiteral("Yard"), 9);
@@ -261,8 +292,16 @@ private slots:
         QCOMPARE(m_store.storedViewChannels(stored.first().guid), expected);
     }
 
-    void fullScreenAndEscapeRestoreTheDisplay()
+    void fullScreenEndsOnEveryWayItsPanelGoes_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close") << "close";
+        QTest::newRow("hide") << "hide";
+    }
+    void fullScreenEndsOnEveryWayItsPanelGoes()
+    {
+        QFETCH(QString, how);
         QWidget mainWindow;
         ModuleHostMngr::instance()->setMainWindow(&mainWindow);
         view->setParent(&mainWindow);
@@ -283,7 +322,12 @@ private slots:
         // The panel grows while full screen; Escape restores the size of before.
         view->videoPanel()->resize(panelSize / 2);
         PlayerSim_ClearCallLog();
-        QTest::keyRelease(full.data(), Qt::Key_Escape);
+        if (how == QLatin1String("escape"))
+            QTest::keyRelease(full.data(), Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            full->close();
+        else
+            full->hide();
         QVERIFY(mainWindow.isVisible());
         QVERIFY(!button("_fullScreenBtn")->isChecked());
         QCOMPARE(
@@ -386,6 +430,41 @@ private slots:
         QVERIFY(left->isVisible());
     }
 
+    void recordAllAndStopRecordSwitchEveryPlayingWindow()
+    {
+        QTemporaryDir records;
+        QVERIFY(records.isValid());
+        Player_SetStorePath(records.path().toLocal8Bit().constData());
+        connectChannel(m_device, 1, 1);
+        connectChannel(m_numbered, 2, 3);
+        PlayerViewCore *player = PlayerViewCore::instance();
+        const auto recording = [player](int window) {
+            return (player->GetChannelState(nullptr, window) & ChannelStateRecording) != 0;
+        };
+        button("_recordAllBtn")->click();
+        QVERIFY(recording(1) && recording(3));
+        QVERIFY(!recording(2)); // an empty window has nothing to record
+        button("_disrecordAllBtn")->click();
+        QVERIFY(!recording(1) && !recording(3));
+        Player_SetStorePath("");
+    }
+
+    void selectingAWindowAsksForItsPtzData()
+    {
+        connectChannel(m_device, 1, 1);
+        auto *tabs = view->ptzBox()->findChild<PTZConfigTabWid *>();
+        QVERIFY(tabs);
+        QTRY_VERIFY(tabs->isEnabled()); // the refresh after the connect
+        view->ptzBox()->updatePtzData(false);
+        // A window with a camera answers later with its data.
+        view->slotSelectedWndChanged(1);
+        QVERIFY(!tabs->isEnabled());
+        QTRY_VERIFY(tabs->isEnabled());
+        // An empty window has none: the panel empties at once.
+        view->slotSelectedWndChanged(2);
+        QVERIFY(!tabs->isEnabled());
+    }
+
     void disconnectAllEmptiesEveryWindow()
     {
         connectChannel(m_device, 1, 2);
@@ -403,6 +482,13 @@ private:
         QVERIFY(!info.channel.channelGuid.isEmpty());
         info.position = window;
         QVERIFY(PlayerViewCore::instance()->Connect(info));
+        waitForVideo(window);
+    }
+    // Only a window that plays belongs to a saved view.
+    static void waitForVideo(int window)
+    {
+        QTRY_VERIFY(PlayerViewCore::instance()->GetChannelState(nullptr, window) &
+                    ChannelStateVideo);
     }
     // A channel of a device the data center does not know.
     void connectUnknown(int window)
@@ -413,6 +499,7 @@ private:
         info.channel.channelNum = 1;
         info.position = window;
         QVERIFY(PlayerViewCore::instance()->Connect(info));
+        waitForVideo(window);
     }
 
     ViewStore m_store;

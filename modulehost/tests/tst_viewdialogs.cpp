@@ -180,6 +180,40 @@ private slots:
         QVERIFY(m_store.storedViews().isEmpty());
     }
 
+    void cancelAndCloseButtonsCloseWithoutARequest_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("button");
+        for (const char *button : {"_cancelBtn", "_closeBtn"}) {
+            QTest::addRow("add, %s", button) << 0 << button;
+            QTest::addRow("save, %s", button) << 1 << button;
+            QTest::addRow("edit, %s", button) << 2 << button;
+        }
+    }
+    void cancelAndCloseButtonsCloseWithoutARequest()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, button);
+        const QString hall = m_store.addView(QStringLiteral("Hall"), 4);
+        auto dialog = make(kind, hall);
+        QSignalSpy added(m_store.core(), &DATACore::UserManagerCore::signalAddView);
+        QSignalSpy edited(m_store.core(), &DATACore::UserManagerCore::signalEditView);
+        UI_PARTS::ModalResponder responder;
+        dialog->show();
+        nameEdit(*dialog)->setText(QStringLiteral("Lobby"));
+        auto *pushButton = dialog->findChild<QPushButton *>(button);
+        QVERIFY(pushButton);
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(responder.count(), 0);
+        QCOMPARE(added.count() + edited.count(), 0);
+        const QList<UViewInfo> stored = m_store.storedViews();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().name, QStringLiteral("Hall"));
+    }
+
     void refusedChangeKeepsTheDialogWithItsInput_data()
     {
         QTest::addColumn<int>("kind");

@@ -608,6 +608,10 @@
         <source>Edit account fail</source>
         <translation>编辑账户失败</translation>
     </message>
+    <message>
+        <source>Deleting account</source>
+        <translation>正在删除账户</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::FormUserRoleControlPanel</name>

@@ -89,8 +89,9 @@ bool gbkToUtf8(const char *src, size_t len, std::string *out)
     Converter cv("UTF-8", kAnsiCodePage);
     if (!cv.valid())
         return false;
-    // A GBK character takes one or two bytes and at most three as UTF-8.
-    out->assign(len * 2 + 4, '\0');
+    // A GBK character becomes at most three bytes of UTF-8, and a character of
+    // one byte can too: 0x80 is the euro sign, U+20AC.
+    out->assign(len * 3 + 4, '\0');
     char *in = const_cast<char *>(src);
     size_t inLeft = len;
     char *o = &(*out)[0];

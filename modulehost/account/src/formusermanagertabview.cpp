@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 
 namespace MODULEHost {
 
@@ -234,22 +235,31 @@ void FormUserManagerTabView::deleteCheckedAccounts()
             return;
         }
     }
-    DATACore::UserManagerCore *dc = DATACore::UserManagerCore::instance();
-    bool failed = false;
+    // The names are taken before the first call: the wait runs an event loop,
+    // in which a click or a sort may change the checks and the row order.
+    QStringList users;
     for (int row = m_table->rowCount() - 1; row >= 0; --row) {
-        if (!m_table->isRowChecked(row))
-            continue;
-        const QString user = m_table->accountAt(row);
-        // A row goes only once the account system removed the account; the
-        // rows that stay remain checked.
-        if (!dc->DeleteOneAccount(user)) {
-            failed = true;
-            continue;
-        }
-        m_records.remove(user);
-        m_table->removeUserRow(row);
+        if (m_table->isRowChecked(row))
+            users << m_table->accountAt(row);
     }
-    if (failed)
+    DATACore::UserManagerCore *dc = DATACore::UserManagerCore::instance();
+    const bool deleted = runWithWaitDialog(tr("Deleting account"), [&] {
+        bool all = true;
+        for (const QString &user : qAsConst(users)) {
+            // A row goes only once the account system removed the account; the
+            // rows that stay remain checked.
+            if (!dc->DeleteOneAccount(user)) {
+                all = false;
+                continue;
+            }
+            m_records.remove(user);
+            const int row = m_table->rowOfAccount(user);
+            if (row >= 0)
+                m_table->removeUserRow(row);
+        }
+        return all;
+    });
+    if (!deleted)
         PARSERCFG::PelkomessageBox::warning(this, tr("Warn"), tr("Delete account fail"), 1);
 }
 

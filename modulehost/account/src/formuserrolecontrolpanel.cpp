@@ -402,6 +402,9 @@ void FormUserRoleControlPanel::on_pushButton_delete_clicked()
     m_roles.remove(doomed);
     delete doomed;
     m_currentButton = nullptr;
+    // Ticks made for the deleted role have no role to go to any more.
+    if (m_tree)
+        m_tree->clearChanges();
     emit signalDeleteRole(guid);
 
     QPushButton *next = nullptr;
@@ -409,8 +412,6 @@ void FormUserRoleControlPanel::on_pushButton_delete_clicked()
         next = roleButtonAt(i);
     if (!next)
         return;
-    if (m_tree)
-        m_tree->clearChanges();
     makeCurrent(next);
     announce(next);
 }

@@ -288,6 +288,8 @@ bool FormUserRoleTreeWidget::checkUnsavedChanges()
 void FormUserRoleTreeWidget::showEvent(QShowEvent *event)
 {
     slot_get_all_region_to_ui();
+    // The new area boxes start unticked: the current role's grants show again.
+    slot_user_shift_role(m_currentRoleGuid);
     QTreeWidget::showEvent(event);
 }
 

@@ -52,19 +52,21 @@ public:
     bool isStorageSerVerOpen(const QString &ip);
     void connectSDKMoreOnce(const QString &ip, int state, SERVERTYPE type);
 
-    void addCurRunThread(QThread *thread);
+    // Counts a query thread as running; false once releaseResource has begun,
+    // when the thread must leave the clients alone.
+    bool addCurRunThread(QThread *thread);
     void deleteCurRunThread(QThread *thread);
 
 public slots:
     void upDateState();
 
 signals:
-    // The record is valid only while the signal is delivered.
-    void sigUpdateStorageServerInfo(UServerInfo *server, IServerWatch *client);
-    void sigAddStorageServerInfo(UServerInfo *server, IServerWatch *client);
+    // The record is a copy: a queued receiver may keep it.
+    void sigUpdateStorageServerInfo(UServerInfo server, IServerWatch *client);
+    void sigAddStorageServerInfo(UServerInfo server, IServerWatch *client);
     void sigDeleteStorageServerInfo(QString ip);
-    void sigUpdateMatrixServerInfo(UServerInfo *server, IServerWatch *client);
-    void sigAddMatrixServerInfo(UServerInfo *server, IServerWatch *client);
+    void sigUpdateMatrixServerInfo(UServerInfo server, IServerWatch *client);
+    void sigAddMatrixServerInfo(UServerInfo server, IServerWatch *client);
     void sigDeleteMatrixServerInfo(QString ip);
 
 private:
@@ -80,6 +82,7 @@ private:
     QMap<QString, int> m_matrixStates;
     QMap<QString, int> m_storageStates;
     QSet<QThread *> m_runningThreads;
+    bool m_released = false; // releaseResource has begun; under the state lock
     QMutex m_dataLock;
     // Guards the running-thread set and the connect states, which query
     // threads change outside the data lock's order.
@@ -97,7 +100,10 @@ class MODULEHOST_EXPORT ListenThread : public QThread
 
 public:
     explicit ListenThread(QObject *parent = nullptr);
+    ~ListenThread() override;
 
+    // Also counts the thread as running from now on, so that a shut-down that
+    // comes before the thread has begun still waits for it.
     void setListenServer(IServerWatch *client, QString ip, SERVERTYPE type);
     QByteArray getIp() const { return m_ip.toUtf8(); }
 
@@ -111,6 +117,7 @@ protected:
 
 private:
     void query();
+    void reportFailure();
 
     IServerWatch *m_client = nullptr;
     QString m_ip;

@@ -5,6 +5,7 @@
 #include <pelkodatacenter/datarecords.h>
 
 #include <QMap>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -83,6 +84,7 @@ public slots:
     bool isViewHasSameChannel();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void customEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -97,6 +99,7 @@ private:
     Form *form;
     std::array<QWidget *, 6> separators{};
     QRect savedPanelRect;
+    QPointer<FullScreenVideoPanel> fullScreenPanel;
     SpliteWindow *chooser = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include "ptzwidgets_p.h"
 
+#include <codepage/codepage.h>
 #include <uiparts/startlabel.h>
 
 #include <QBoxLayout>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTextCodec>
 #include <QToolTip>
 
 namespace MODULEHost {
@@ -26,23 +26,34 @@ constexpr int MaxPresets = 255;
 // A preset name takes at most 24 bytes in the 8-bit code page.
 constexpr int MaxPresetNameBytes = 24;
 
-int codePageBytes(const QString &text)
+// The longest start of text that fits in MaxPresetNameBytes of GBK, cut at a
+// character boundary by the code page's own rule; a NUL ends the name.
+QString fitPresetName(const QString &typed)
 {
-    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
-    return gbk ? gbk->fromUnicode(text).size() : text.toLocal8Bit().size();
-}
-
-// The text without its last characters until it fits; a surrogate pair goes as
-// one character.
-QString fitPresetName(QString text)
-{
-    while (codePageBytes(text) > MaxPresetNameBytes) {
-        const int size = text.size();
-        const bool pair =
-            size >= 2 && text.at(size - 1).isLowSurrogate() && text.at(size - 2).isHighSurrogate();
-        text.chop(pair ? 2 : 1);
+    const QString text = typed.left(typed.indexOf(QChar(0)));
+    const QByteArray utf8 = text.toUtf8();
+    // GBK never needs more bytes than UTF-8 for the same text.
+    QByteArray gbk(utf8.size() + 1, '\0');
+    if (!utf8ToAnsi(utf8.constData(), gbk.data(), gbk.size()))
+        return QString();
+    const int length = int(qstrlen(gbk.constData()));
+    const int kept = ansiFitLength(gbk.constData(), length, MaxPresetNameBytes);
+    if (kept == length)
+        return text;
+    // Each GBK character stands for one character of the text (one that GBK
+    // lacks became '?'), so the kept bytes tell how many characters stay.
+    gbk.truncate(kept);
+    QByteArray keptUtf8(kept * 3 + 1, '\0');
+    if (ansiToUtf8(gbk.constData(), keptUtf8.data(), keptUtf8.size()) == 0)
+        return QString();
+    const int characters = QString::fromUtf8(keptUtf8.constData()).toUcs4().size();
+    int end = 0;
+    for (int i = 0; i < characters && end < text.size(); ++i) {
+        const bool pair = end + 1 < text.size() && text.at(end).isHighSurrogate() &&
+                          text.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
     }
-    return text;
+    return text.left(end);
 }
 
 } // namespace
@@ -152,6 +163,9 @@ AddPresetDlg::AddPresetDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("_nameEdit"));
     m_nameEdit->setFixedSize(200, 23);
+    // No name that fits has more UTF-16 units (a character takes at least one
+    // GBK byte and at most two units); the field never lays out a long paste.
+    m_nameEdit->setMaxLength(2 * MaxPresetNameBytes);
     nameRow->addWidget(m_nameEdit);
     nameRow->addStretch();
     column->addLayout(nameRow);

@@ -476,6 +476,9 @@ void VideoView::slotShowFullScreen()
     panel->setObjectName(QStringLiteral("_fullScreenPanel"));
     panel->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     connect(panel, &FullScreenVideoPanel::sigEscReleased, this, &VideoView::slotEscReleased);
+    // Full screen ends however the panel goes (closed by the window manager, hidden).
+    panel->installEventFilter(this);
+    fullScreenPanel = panel;
     // Covers the view's screen also where no window manager resizes a
     // full-screen window.
     QScreen *screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
@@ -491,9 +494,12 @@ void VideoView::slotShowFullScreen()
 
 void VideoView::slotEscReleased()
 {
-    if (auto *panel = qobject_cast<FullScreenVideoPanel *>(sender())) {
-        // Ours from now on: no further Escape may end full screen twice.
+    if (FullScreenVideoPanel *panel = fullScreenPanel) {
+        // Ours from now on: neither Escape nor the close below may end full
+        // screen twice.
+        fullScreenPanel = nullptr;
         disconnect(panel, nullptr, this, nullptr);
+        panel->removeEventFilter(this);
         panel->close();
         panel->deleteLater();
     }
@@ -501,6 +507,13 @@ void VideoView::slotEscReleased()
     if (QWidget *mainWindow = ModuleHostMngr::instance()->mainWindow())
         mainWindow->show();
     form->viewPanel->setDisplayRect(QRect(0, 0, savedPanelRect.width(), savedPanelRect.height()));
+}
+
+bool VideoView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fullScreenPanel && event->type() == QEvent::Hide)
+        slotEscReleased();
+    return IToolView::eventFilter(watched, event);
 }
 
 void VideoView::drawLine()
@@ -556,7 +569,14 @@ QMap<int, QString> VideoView::currentChannels() const
     PlayerViewCore *player = PlayerViewCore::instance();
     std::vector<_ST_ChnInfo> records(size_t(std::max(player->GetWindowNum(), 0)));
     const int filled = player->GetCurrentChnInfos(records.data(), int(records.size()));
-    return viewChannelMap(records.data(), filled);
+    // A window keeps the record of a channel that was disconnected or never
+    // came up; only the windows that play belong to a view.
+    std::vector<_ST_ChnInfo> playing;
+    for (int i = 0; i < filled; ++i) {
+        if (player->GetChannelState(nullptr, i + 1) & ChannelStateVideo)
+            playing.push_back(records[size_t(i)]);
+    }
+    return viewChannelMap(playing.data(), int(playing.size()));
 }
 
 bool VideoView::refuseRepeatedChannel(const QMap<int, QString> &channels)

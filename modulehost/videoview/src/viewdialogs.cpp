@@ -32,6 +32,8 @@ ViewNameDialog::ViewNameDialog(const Design &design, const char *confirmText, QW
     : GroupNameDialog(design, parent)
 {
     okButton()->setText(translated(confirmText));
+    connect(cancelButton(), &QPushButton::clicked, this, &ViewNameDialog::close);
+    connect(closeButton(), &QPushButton::clicked, this, &ViewNameDialog::close);
 }
 
 ViewNameDialog::~ViewNameDialog() = default;

@@ -801,6 +801,8 @@ void drawAll()
     save("split_4.png", 20, 20, grid(2), kText);
     save("split_9.png", 20, 20, grid(3), kText);
     save("split_16.png", 20, 20, grid(4), kText);
+    save("split_25.png", 20, 20, grid(5), kText);
+    save("split_36.png", 20, 20, grid(6), kText);
 
     // The live view's command bar.
     save("vv_saveview.png", 24, 24, bookmark(), kText);

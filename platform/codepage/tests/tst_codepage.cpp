@@ -9,6 +9,8 @@ namespace {
 // "中文通道" (Chinese for "Chinese channel") in both encodings.
 const QByteArray kChineseUtf8 = QByteArray("\xE4\xB8\xAD\xE6\x96\x87\xE9\x80\x9A\xE9\x81\x93");
 const QByteArray kChineseGbk = QByteArray("\xD6\xD0\xCE\xC4\xCD\xA8\xB5\xC0");
+// The euro sign, the one GBK character of a single byte above 0x7F.
+const QByteArray kEuroUtf8 = QByteArray("\xE2\x82\xAC");
 
 } // namespace
 
@@ -63,6 +65,8 @@ void TestCodePage::ansiToUtf8NeedsExactSize_data()
     QTest::newRow("ascii") << QByteArray("abc") << QByteArray("abc");
     QTest::newRow("chinese") << kChineseGbk << kChineseUtf8;
     QTest::newRow("empty") << QByteArray("") << QByteArray("");
+    // One GBK byte that takes three in UTF-8.
+    QTest::newRow("five euro signs") << QByteArray(5, '\x80') << kEuroUtf8.repeated(5);
 }
 
 void TestCodePage::ansiToUtf8NeedsExactSize()

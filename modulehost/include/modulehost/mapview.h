@@ -1,0 +1,41 @@
+#pragma once
+
+#include <modulehost/modulehost_global.h>
+
+#include <QGraphicsView>
+#include <QPointF>
+
+namespace MODULEHost {
+
+// A view of the map editor's one scene. Dragging empty map pans it (and the
+// store remembers the area's centre); dragging a point moves the point, not
+// the view. It has no zoom and reports drops in scene coordinates.
+class MODULEHOST_EXPORT MapView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit MapView(QWidget *parent = nullptr);
+
+    // Centres on the middle of the scene rectangle.
+    void centerOnMap();
+
+signals:
+    void signalDropEvent(QPointF pos);
+
+public slots:
+    void slotChangeViewCenter(int centerX, int centerY);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QPointF m_pressScenePos;
+    bool m_pressed = false;
+};
+
+} // namespace MODULEHost

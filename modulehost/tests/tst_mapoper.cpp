@@ -1,0 +1,422 @@
+#include <modulehost/mapoper.h>
+#include <modulehost/mapscene.h>
+
+#include "mapeditorstore.h"
+
+#include <QFile>
+#include <QGraphicsSvgItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MODULEHost;
+
+namespace {
+
+const char *const MapInfoStatement =
+    "CREATE TABLE mapInfo ( areasUid text PRIMARY KEY, mapSuffix text, hasMap bool)";
+const char *const PointInfoStatement = "CREATE TABLE pointInfo( channelPointUid text PRIMARY KEY, "
+                                       "channelUid text, areasUid text, posX int, posY int)";
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Every file under the folder, relative to it, sorted.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QList<MapPoint *> points()
+{
+    QList<MapPoint *> found;
+    for (QGraphicsItem *item : MapOper::instance()->scene()->items()) {
+        if (auto *point = dynamic_cast<MapPoint *>(item))
+            found << point;
+    }
+    return found;
+}
+
+// The item that is not a point: the picture, or null.
+QGraphicsItem *pictureItem()
+{
+    for (QGraphicsItem *item : MapOper::instance()->scene()->items()) {
+        if (!dynamic_cast<MapPoint *>(item))
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_MapOper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void freshStartCreatesFolderFileAndTables();
+    void databaseWithOneTableGetsTheOther_data();
+    void databaseWithOneTableGetsTheOther();
+    void addMapCopiesShowsAndRecords();
+    void svgSuffixDecidesTheItemKind_data();
+    void svgSuffixDecidesTheItemKind();
+    void deleteMapRemovesFilePointsAndRow();
+    void replaceMapDropsOldPictureAndPoints();
+    void replaceWithTheAreasOwnFileKeepsThePicture();
+    void failedCopyChangesNothing_data();
+    void failedCopyChangesNothing();
+    void unsafeGuidTouchesNoFile_data();
+    void unsafeGuidTouchesNoFile();
+    void pointOfAMissingChannelIsHiddenAndKept();
+    void removeChannelPointsTellsWhenNoneIsLeft_data();
+    void removeChannelPointsTellsWhenNoneIsLeft();
+    void deleteSelectedPointsReturnsTheirChannels();
+
+private:
+    // A new area with a picture, shown; its guid.
+    QString shownAreaWithMap(const QString &name);
+    QStringList areaRows(const QString &table, const QString &area);
+
+    MapEditorStore m_store;
+};
+
+void tst_MapOper::initTestCase()
+{
+    QVERIFY(m_store.start());
+    QVERIFY(!QFileInfo::exists(QStringLiteral("electroicMap")));
+    QVERIFY(MapOper::instance());
+}
+
+void tst_MapOper::init()
+{
+    MapOper::instance()->setEditMode(0);
+}
+
+void tst_MapOper::cleanupTestCase()
+{
+    m_store.close();
+}
+
+QString tst_MapOper::shownAreaWithMap(const QString &name)
+{
+    const QString area = m_store.addArea(name);
+    if (area.isEmpty() || !MapOper::instance()->addMap(m_store.picture(name + ".png"), area))
+        return QString();
+    MapOper::instance()->showAreaMap(area);
+    return area;
+}
+
+QStringList tst_MapOper::areaRows(const QString &table, const QString &area)
+{
+    const QString columns = table == QLatin1String("mapInfo")
+                                ? QStringLiteral("areasUid, mapSuffix, hasMap")
+                                : QStringLiteral("channelUid, posX, posY");
+    return m_store.rows(QStringLiteral("select %1 from %2 where areasUid = '%3' order by rowid")
+                            .arg(columns, table, area));
+}
+
+void tst_MapOper::freshStartCreatesFolderFileAndTables()
+{
+    QVERIFY(QFileInfo(QStringLiteral("electroicMap/electroicMap.db")).isFile());
+    QCOMPARE(m_store.rows("select sql from sqlite_master where type = 'table' order by name"),
+             (QStringList{MapInfoStatement, PointInfoStatement}));
+    QCOMPARE(MapOper::instance()->areaMapInfo(QStringLiteral("never seen")).hasMap, false);
+}
+
+void tst_MapOper::databaseWithOneTableGetsTheOther_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("added");
+    // The existing table has a column more, to show that it is kept as it was.
+    QTest::newRow("mapInfo only") << "CREATE TABLE mapInfo (areasUid text, extra int)"
+                                  << PointInfoStatement;
+    QTest::newRow("pointInfo only")
+        << "CREATE TABLE pointInfo (channelPointUid text, extra int)" << MapInfoStatement;
+}
+
+void tst_MapOper::databaseWithOneTableGetsTheOther()
+{
+    QFETCH(QString, existing);
+    QFETCH(QString, added);
+    QTemporaryDir program;
+    QVERIFY(QDir(program.path()).mkpath(QStringLiteral("electroicMap")));
+    QVERIFY(QDir::setCurrent(program.path()));
+    QCOMPARE(m_store.rows(existing), QStringList());
+
+    MapOper::instance()->initDataBase();
+    QStringList expected{existing, added};
+    expected.sort();
+    QCOMPARE(m_store.rows("select sql from sqlite_master where type = 'table' order by sql"),
+             expected);
+
+    QVERIFY(QDir::setCurrent(m_store.folder.path()));
+    MapOper::instance()->initDataBase();
+}
+
+void tst_MapOper::addMapCopiesShowsAndRecords()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = m_store.addArea(QStringLiteral("hall"));
+    const QString first = m_store.picture(QStringLiteral("first.png"), 40, 30);
+    QVERIFY(store->addMap(first, area));
+    const QString stored = QStringLiteral("electroicMap/%1.png").arg(area);
+    QCOMPARE(contents(stored), contents(first));
+    auto *picture = dynamic_cast<QGraphicsPixmapItem *>(pictureItem());
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().size(), QSize(40, 30));
+    QCOMPARE(store->scene()->sceneRect(), QRectF(0, 0, 40, 30));
+    QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|png|1"});
+    QVERIFY(store->areaMapInfo(area).hasMap);
+
+    // A second picture of the same suffix overwrites the file, and no
+    // temporary file is left behind.
+    const QString second = m_store.picture(QStringLiteral("second.png"), 50, 20, Qt::red);
+    QVERIFY(store->addMap(second, area));
+    QCOMPARE(contents(stored), contents(second));
+    QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|png|1"});
+    QCOMPARE(
+        QDir(QStringLiteral("electroicMap")).entryList({area + '*'}, QDir::Files | QDir::Hidden),
+        QStringList{area + ".png"});
+}
+
+void tst_MapOper::svgSuffixDecidesTheItemKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("vector");
+    QTest::newRow("lower case") << "plan.svg" << true;
+    QTest::newRow("capitals") << "plan.SVG" << false;
+}
+
+void tst_MapOper::svgSuffixDecidesTheItemKind()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, vector);
+    const QString path = m_store.folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'>"
+               "<rect width='60' height='40' fill='green'/></svg>");
+    file.close();
+
+    MapOper::instance()->loadMapPicture(path);
+    QGraphicsItem *item = pictureItem();
+    QVERIFY(item);
+    QCOMPARE(dynamic_cast<QGraphicsSvgItem *>(item) != nullptr, vector);
+    QCOMPARE(dynamic_cast<QGraphicsPixmapItem *>(item) != nullptr, !vector);
+}
+
+void tst_MapOper::deleteMapRemovesFilePointsAndRow()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("yard"));
+    QVERIFY(!area.isEmpty());
+    const QStringList channels = m_store.placeChannels(area, 2);
+    QCOMPARE(channels.size(), 2);
+    store->addChannelPoint(QPointF(5, 6), channels[0]);
+    store->addChannelPoint(QPointF(7, 8), channels[1]);
+    QCOMPARE(areaRows("pointInfo", area).size(), 2);
+
+    store->deleteMap(area);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("electroicMap/%1.png").arg(area)));
+    QCOMPARE(areaRows("pointInfo", area), QStringList());
+    QCOMPARE(areaRows("mapInfo", area), QStringList());
+    QVERIFY(store->scene()->items().isEmpty());
+    QVERIFY(!store->areaMapInfo(area).hasMap);
+}
+
+void tst_MapOper::replaceMapDropsOldPictureAndPoints()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("lobby"));
+    QVERIFY(!area.isEmpty());
+    const QStringList channels = m_store.placeChannels(area, 3);
+    for (int i = 0; i < channels.size(); ++i)
+        store->addChannelPoint(QPointF(10 * i, 5), channels[i]);
+    QCOMPARE(points().size(), 3);
+
+    // Another suffix: the old file goes, the new one comes.
+    const QString jpeg = m_store.folder.filePath(QStringLiteral("pictures/new.jpg"));
+    QVERIFY(QImage(80, 60, QImage::Format_RGB32).save(jpeg, "JPG"));
+    QVERIFY(store->replaceMap(jpeg, area));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("electroicMap/%1.png").arg(area)));
+    QCOMPARE(contents(QStringLiteral("electroicMap/%1.jpg").arg(area)), contents(jpeg));
+    QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|jpg|1"});
+    QCOMPARE(areaRows("pointInfo", area), QStringList());
+    QCOMPARE(points().size(), 0);
+    QCOMPARE(store->scene()->items().size(), 1);
+}
+
+void tst_MapOper::replaceWithTheAreasOwnFileKeepsThePicture()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("roof"));
+    QVERIFY(!area.isEmpty());
+    const QString own = QStringLiteral("electroicMap/%1.png").arg(area);
+    const QByteArray before = contents(own);
+
+    QVERIFY(store->replaceMap(own, area));
+    QCOMPARE(contents(own), before);
+    QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|png|1"});
+    store->showAreaMap(area);
+    auto *picture = dynamic_cast<QGraphicsPixmapItem *>(pictureItem());
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().size(), QSize(40, 30));
+}
+
+void tst_MapOper::failedCopyChangesNothing_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("add") << false;
+    QTest::newRow("replace") << true;
+}
+
+void tst_MapOper::failedCopyChangesNothing()
+{
+    QFETCH(bool, replacing);
+    MapOper *store = MapOper::instance();
+    const QString area = replacing ? shownAreaWithMap(QStringLiteral("stairs"))
+                                   : m_store.addArea(QStringLiteral("stairs"));
+    QVERIFY(!area.isEmpty());
+    QStringList channels;
+    if (!replacing)
+        store->showAreaMap(area);
+    if (replacing) {
+        channels = m_store.placeChannels(area, 1);
+        store->addChannelPoint(QPointF(3, 4), channels.value(0));
+    }
+    const QStringList filesBefore = filesUnder(QStringLiteral("electroicMap"));
+    const QStringList mapRows = areaRows("mapInfo", area);
+    const QStringList pointRows = areaRows("pointInfo", area);
+
+    const QString missing = m_store.folder.filePath(QStringLiteral("pictures/missing.png"));
+    QCOMPARE(replacing ? store->replaceMap(missing, area) : store->addMap(missing, area), false);
+    QCOMPARE(filesUnder(QStringLiteral("electroicMap")), filesBefore);
+    QCOMPARE(areaRows("mapInfo", area), mapRows);
+    QCOMPARE(areaRows("pointInfo", area), pointRows);
+    QCOMPARE(store->areaMapInfo(area).hasMap, replacing);
+    QCOMPARE(points().size(), channels.size());
+}
+
+void tst_MapOper::unsafeGuidTouchesNoFile_data()
+{
+    QTest::addColumn<QString>("guid");
+    QTest::newRow("empty") << "";
+    QTest::newRow("slash") << "../outside";
+    QTest::newRow("backslash") << "..\\outside";
+    QTest::newRow("parent") << "..";
+    QTest::newRow("inner slash") << "sub/area";
+    QTest::newRow("dots inside") << "a..b";
+}
+
+void tst_MapOper::unsafeGuidTouchesNoFile()
+{
+    QFETCH(QString, guid);
+    MapOper *store = MapOper::instance();
+    const QString source = m_store.picture(QStringLiteral("source.png"));
+    // A picture where the guid would lead, recorded as that area's map.
+    const QString planted = QStringLiteral("electroicMap/%1.png").arg(guid);
+    QVERIFY(QDir().mkpath(QFileInfo(planted).absolutePath()));
+    QVERIFY(QFile::copy(source, planted) || QFileInfo::exists(planted));
+    QCOMPARE(
+        m_store.rows(
+            QStringLiteral("insert or replace into mapInfo values ('%1', 'png', 1)").arg(guid)),
+        QStringList());
+    store->loadMapInfo();
+    const QStringList files = filesUnder(m_store.folder.path());
+
+    QCOMPARE(store->addMap(source, guid), false);
+    store->showAreaMap(guid);
+    QCOMPARE(pictureItem(), nullptr);
+    store->deleteMap(guid);
+    QCOMPARE(filesUnder(m_store.folder.path()), files);
+    QVERIFY(QFile::remove(planted));
+}
+
+void tst_MapOper::pointOfAMissingChannelIsHiddenAndKept()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("garage"));
+    QVERIFY(!area.isEmpty());
+    const QStringList channels = m_store.placeChannels(area, 2);
+    store->addChannelPoint(QPointF(1, 2), channels[0]);
+    store->addChannelPoint(QPointF(3, 4), channels[1]);
+    QVERIFY(m_store.core()->DeleteRegionChannel(area, channels[1]));
+
+    store->showAreaMap(area);
+    const QList<MapPoint *> shown = points();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0]->channelUid(), channels[0]);
+    QCOMPARE(shown[0]->pos(), QPointF(1, 2));
+    QCOMPARE(shown[0]->toolTip(),
+             m_store.core()->getChannelInfoByChannelGuid(channels[0]).channelName);
+    QCOMPARE(areaRows("pointInfo", area),
+             (QStringList{channels[0] + "|1|2", channels[1] + "|3|4"}));
+    QCOMPARE(store->pointChannelUids(area), channels);
+}
+
+void tst_MapOper::removeChannelPointsTellsWhenNoneIsLeft_data()
+{
+    QTest::addColumn<bool>("otherPoint");
+    QTest::addColumn<int>("emitted");
+    QTest::newRow("the channel's points only") << false << 1;
+    QTest::newRow("another channel's point stays") << true << 0;
+}
+
+void tst_MapOper::removeChannelPointsTellsWhenNoneIsLeft()
+{
+    QFETCH(bool, otherPoint);
+    QFETCH(int, emitted);
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("gate"));
+    QVERIFY(!area.isEmpty());
+    const QStringList channels = m_store.placeChannels(area, 2);
+    store->addChannelPoint(QPointF(1, 1), channels[0]);
+    store->addChannelPoint(QPointF(9, 9), channels[0]);
+    if (otherPoint)
+        store->addChannelPoint(QPointF(5, 5), channels[1]);
+    QVERIFY(store->hasChannelPoint());
+    QSignalSpy allDeleted(store, &MapOper::signalAllChannelPointDeleted);
+
+    store->removeChannelPoints(area, channels[0]);
+    QCOMPARE(allDeleted.count(), emitted);
+    QCOMPARE(store->hasChannelPoint(), otherPoint);
+    QCOMPARE(store->pointChannelUids(area), otherPoint ? QStringList{channels[1]} : QStringList());
+}
+
+void tst_MapOper::deleteSelectedPointsReturnsTheirChannels()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("office"));
+    QVERIFY(!area.isEmpty());
+    const QStringList channels = m_store.placeChannels(area, 3);
+    for (const QString &channel : channels)
+        store->addChannelPoint(QPointF(2, 2), channel);
+    // Adding selects the new point alone; the picture is selected too, and stays.
+    QVERIFY(store->hasSelectedPoint());
+    for (MapPoint *point : points())
+        point->setSelected(point->channelUid() == channels[0] || point->isSelected());
+    pictureItem()->setFlag(QGraphicsItem::ItemIsSelectable);
+    pictureItem()->setSelected(true);
+
+    QStringList removed = store->deleteSelectedPoints();
+    removed.sort();
+    QStringList expected{channels[0], channels[2]};
+    expected.sort();
+    QCOMPARE(removed, expected);
+    QCOMPARE(store->pointChannelUids(area), QStringList{channels[1]});
+    QVERIFY(pictureItem());
+}
+
+QTEST_MAIN(tst_MapOper)
+#include "tst_mapoper.moc"
