@@ -1,5 +1,4 @@
 #include "actionmngr_p.h"
-#include "fakeview.h"
 #include "mainmenucontainer_p.h"
 #include "mainwindow_p.h"
 
@@ -82,7 +81,8 @@ private slots:
     {
         m_window = new MainWindow;
         m_window->initializeMenus();
-        m_window->addToolViews({new MODULEHost::ControlPanel, new FakeView(1)});
+        // The control panel only: it becomes a tab, which the window then owns.
+        m_window->addToolViews({new MODULEHost::ControlPanel});
         // The test screens are smaller than the window's own minimum.
         m_window->setMinimumSize(100, 100);
         m_window->displayMainUI();
