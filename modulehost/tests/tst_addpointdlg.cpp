@@ -1,6 +1,6 @@
 #include <modulehost/addpointdlg.h>
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <cfgparser/systemconfig.h>
 #include <toolmanager/pelkotoolmanager.h>

@@ -1,6 +1,6 @@
 #include <modulehost/editpointdlg.h>
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <uiparts/modalresponder.h>
 #include <uiparts/myipaddredit.h>

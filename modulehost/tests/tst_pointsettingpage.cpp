@@ -6,7 +6,7 @@
 #include <modulehost/pointsettingpage.h>
 
 #include "founddevice.h"
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <cfgparser/systemconfig.h>
 #include <streamview/streamview_sim.h>
