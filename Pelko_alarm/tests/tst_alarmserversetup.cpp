@@ -128,9 +128,9 @@ void tst_AlarmServerSetup::failedConnectClearsTheFlagAndNothingReconnects()
     ServerSetupSim::setConnectRule([result](const std::string &, int) { return ConnType(result); });
     QCOMPARE(connectOnce(), ConnType(result));
     QVERIFY(!AlarmServerSetup::isServerConnected());
-    // Nothing tries again on its own.
+    // Nothing tries again on its own: all that was queued has run.
     ServerSetupSim::waitIdle();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(alarmCalls("alarm connectServer").size(), size_t(2));
     QCOMPARE(alarmCalls("alarm login").size(), size_t(1));
 }
