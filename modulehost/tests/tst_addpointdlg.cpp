@@ -1,7 +1,7 @@
 #include <modulehost/addpointdlg.h>
 
 #include "pointaddressrows.h"
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <cfgparser/systemconfig.h>
 #include <toolmanager/pelkotoolmanager.h>

@@ -1,7 +1,7 @@
 #include <modulehost/editpointdlg.h>
 
 #include "pointaddressrows.h"
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <uiparts/modalresponder.h>
 #include <uiparts/myipaddredit.h>

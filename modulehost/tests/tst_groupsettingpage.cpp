@@ -4,7 +4,7 @@
 #include <modulehost/groupsettingpage.h>
 #include <modulehost/treenodeitem.h>
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <cfgparser/systemconfig.h>
 

@@ -9,7 +9,7 @@
 #include <cfgparser/systemconfig.h>
 #include <streamview/streamview_sim.h>
 
-#include "playercalllog.h"
+#include <playercalllog.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 

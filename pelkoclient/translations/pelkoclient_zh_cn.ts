@@ -1541,6 +1541,20 @@
     </message>
 </context>
 <context>
+    <name>PELKO_ALARM_MODULE::AlarmConfigSignals</name>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmInteractionPort</name>
+    <message>
+        <source> has no value</source>
+        <translation> 无对应名称</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_PLAYBACK_MODULE::CalendarWidget</name>
     <message>
         <source>Local</source>
