@@ -190,6 +190,8 @@ AlarmVideoOperButtonsWt::AlarmVideoOperButtonsWt(QWidget *parent)
     }
     layout->addItem(new QSpacerItem(244, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     applyOverlayLook(this);
+    // The global style sheet paints plain widgets; over video the bar stays black.
+    setStyleSheet(QStringLiteral("background-color: black;"));
     setDisplayMode(0);
 }
 

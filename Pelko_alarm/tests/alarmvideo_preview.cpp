@@ -1,6 +1,7 @@
 // Records a few seconds of a sample device as an alarm video window does,
 // links an alarm to the recording, then shows the handling dialog and the
-// recording view (small, after the end, full screen) and saves screenshots of
+// recording view (small, after the end, full screen), with the alarm video
+// window's button bar beside the dialog, and saves screenshots of
 // the whole screen:
 //   alarmvideo_preview <output folder> [zh_cn]
 // writes handlealarm.png, recording_small.png, recording_end.png and
@@ -9,6 +10,7 @@
 // Its data center, store and recordings live in a temporary folder.
 #include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmmoduleconfig.h>
+#include <Pelko_alarm/alarmvideooverlays.h>
 #include <Pelko_alarm/alarmvideopanel.h>
 #include <Pelko_alarm/alarmvideorecordingviewdlg.h>
 #include <Pelko_alarm/alarmvideorelation.h>
@@ -96,6 +98,15 @@ int main(int argc, char **argv)
         std::printf("recording: %s\n", qPrintable(recorder->recordFileName()));
         recorder->clear();
 
+        // The alarm video window's button bar, small and large, beside it.
+        for (int mode : {0, 1}) {
+            auto *bar = new AlarmVideoOperButtonsWt;
+            bar->setDisplayMode(mode);
+            bar->setSoundClosed(mode == 1);
+            bar->setGeometry(100, 100 + mode * 80, 400, bar->height());
+            bar->show();
+            after(900, [bar] { bar->hide(); });
+        }
         auto *handle = new HandleAlarmDlg;
         handle->show();
         handle->findChild<QLineEdit *>(QStringLiteral("describeLineEt"))
