@@ -162,13 +162,12 @@ bool AlarmVideoRecordingViewDlg::eventFilter(QObject *watched, QEvent *event)
     }
     // The information bar drags the view, but not a full-screen one.
     if (watched == m_infoLabel && !isFullScreen()) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            slotMousePress(mouse->globalPos());
+            slotMousePress(static_cast<QMouseEvent *>(event)->globalPos());
             break;
         case QEvent::MouseMove:
-            slotMouseMove(mouse->globalPos());
+            slotMouseMove(static_cast<QMouseEvent *>(event)->globalPos());
             break;
         case QEvent::MouseButtonRelease:
             slotMouseRelease();
