@@ -7,6 +7,8 @@
 #include <Pelko_alarm/alarmvideopanel.h>
 #include <Pelko_alarm/alarmvideorelation.h>
 
+#include "overlaydrag_p.h"
+
 #include <Pelko_commonUseLib/messagebox.h>
 #include <Pelko_contactBridge/contactsignals.h>
 
@@ -281,27 +283,14 @@ bool AlarmVideoDlg::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != m_infoLabel && watched != m_operButtons)
         return MoveableDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::Show:
+    if (event->type() == QEvent::Show)
         layoutOverlays();
-        break;
-    case QEvent::Leave:
+    else if (event->type() == QEvent::Leave)
         hideOverlaysIfCursorOutside();
-        break;
-    // Either bar drags the window, but not a full-screen one.
-    case QEvent::MouseButtonPress:
-        slotMousePress(static_cast<QMouseEvent *>(event)->globalPos());
+    // Either bar drags the window, but not a full-screen one; the bar's
+    // buttons see the press first.
+    if (dragByOverlay(this, event, !isFullScreen()))
         return true;
-    case QEvent::MouseMove:
-        if (!isFullScreen())
-            slotMouseMove(static_cast<QMouseEvent *>(event)->globalPos());
-        return true;
-    case QEvent::MouseButtonRelease:
-        slotMouseRelease();
-        return true;
-    default:
-        break;
-    }
     return MoveableDialog::eventFilter(watched, event);
 }
 
