@@ -1,9 +1,9 @@
 // Shows the decoder server dialog as an operator sees it and saves screenshots:
 //   matrixserverdlg_preview <output folder> [zh_cn]
-// writes matrixserver_add_linux.png, matrixserver_add_x86.png and
-// matrixserver_edit_linux.png (whole screen; run under a real or virtual X
-// server: xvfb-run -a build/bin/matrixserverdlg_preview /tmp/shots zh_cn). With
-// "zh_cn" the client's Chinese translation from <program dir>/languages is used.
+// writes matrixserver_add_linux.png, matrixserver_add_x86.png,
+// matrixserver_edit_linux.png and matrixserver_refused.png (whole screen; run under a real or
+// virtual X server: xvfb-run -a build/bin/matrixserverdlg_preview /tmp/shots zh_cn). With "zh_cn"
+// the client's Chinese translation from <program dir>/languages is used.
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -79,5 +80,16 @@ int main(int argc, char *argv[])
     ModifyDigitalMatrixServerDlg edit(nullptr, &record);
     shootAndClose(edit, out + QStringLiteral("/matrixserver_edit_linux.png"));
     edit.exec();
+
+    // A Linux decoder without a user: the refusal's tip at the field.
+    ModifyDigitalMatrixServerDlg refused;
+    refused.findChild<QLineEdit *>(QStringLiteral("serverName"))->setText(QStringLiteral("Wall 3"));
+    refused.findChild<COMMONUSELIB::IpAddressFrame *>(QStringLiteral("ipFrame"))
+        ->setIp(QStringLiteral("192.168.1.122"));
+    QTimer::singleShot(500, &refused, [&refused] {
+        refused.findChild<QPushButton *>(QStringLiteral("saveBt"))->click();
+    });
+    shootAndClose(refused, out + QStringLiteral("/matrixserver_refused.png"));
+    refused.exec();
     return 0;
 }
