@@ -4,15 +4,11 @@
 
 #include <cstring>
 
-namespace {
-
-std::string Result(int result)
+std::string DataOptBase::Result(int result)
 {
     return result == -1 ? std::string(" (request not accepted)")
                         : " (result " + std::to_string(result) + ")";
 }
-
-} // namespace
 
 // ---- DataOptBase ----
 
@@ -84,6 +80,27 @@ void DataOptBase::Fail(const std::string &message) const
     std::fprintf(m_context.err, "DataMigrate: %s\n", message.c_str());
 }
 
+bool DataOptBase::FirstPage()
+{
+    if (m_listing)
+        return false;
+    m_listing = true;
+    m_count = 0;
+    return true;
+}
+
+bool DataOptBase::LastPage(int sid, int result, int count, const char *what)
+{
+    m_count += count;
+    if (result == kBizPelkoMoreRecords)
+        return false;
+    m_listing = false;
+    if (what)
+        Print("Load " + std::to_string(m_count) + " " + what + " info completed\r\n");
+    Answer(sid, result);
+    return true;
+}
+
 bool DataOptBase::Skip(const std::string &where, const std::string &why)
 {
     return Pend(kSkipped, where + " skipped: " + why);
@@ -92,30 +109,21 @@ bool DataOptBase::Skip(const std::string &where, const std::string &why)
 bool DataOptBase::Pend(int sid, std::string message)
 {
     m_pending.push_back({sid, std::move(message)});
-    return m_pending.size() < kQueueLimit || Settle();
+    return m_pending.size() < m_queueLimit || Settle();
 }
 
 // ---- DeviceOpt ----
 
 void DeviceOpt::Init(IBizPelko *root)
 {
+    m_root = root;
     m_device = root->GetDevice();
     root->SetDeviceEvent(this);
 }
 
 bool DeviceOpt::ExportTo(DataTextFile &file)
 {
-    bool ok = true;
-    for (const tabDEVICEINFO &device : m_devices)
-        ok = WriteChecked(
-                 file, DeviceLineFault(device),
-                 [&] { return FormatDeviceLine(device, LineForm::File); },
-                 [&] {
-                     return "device \"" + FieldText(device.name) + "\" (number \"" +
-                            FieldText(device.devnum) + "\")";
-                 }) &&
-             ok;
-    return ok;
+    return FetchDevices(&file);
 }
 
 bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
@@ -138,77 +146,53 @@ bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
 
 void DeviceOpt::ClearRecords()
 {
-    ClearDevices();
-    ClearChannels();
+    m_loadLater = false;
+    m_devices.Clear();
+    m_channels.Clear();
 }
 
-bool DeviceOpt::FetchDevices()
+bool DeviceOpt::FetchDevices(DataTextFile *file)
 {
-    const int result = RequestAndWait([this] { return m_device->Get(""); });
-    if (result < 0)
-        Fail("cannot read the devices of the store" + Result(result));
-    return result >= 0;
+    m_loadLater = false;
+    return Fetch(file, "devices", [this] { return m_device->Get(""); });
 }
 
 bool DeviceOpt::FetchChannels()
 {
-    const int result = RequestAndWait([this] { return m_device->ChannelGet(""); });
-    if (result < 0)
-        Fail("cannot read the channels of the store" + Result(result));
-    return result >= 0;
+    return Fetch(nullptr, "channels", [this] { return m_device->ChannelGet(""); });
 }
 
-const tabDEVICEINFO *DeviceOpt::FindDeviceByNumber(const std::string &devnum) const
+void DeviceOpt::LoadLater()
 {
-    const auto it = m_deviceByNumber.find(devnum);
-    return it == m_deviceByNumber.end() ? nullptr : &m_devices[it->second];
+    ClearRecords();
+    m_loadLater = true;
 }
 
-const tabCHANNELINFO *DeviceOpt::FindChannel(const std::string &devguid, int channum) const
+void DeviceOpt::LoadNow()
 {
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    if (m_firstChannelOf.empty() && !m_channels.empty()) {
-        m_channelLinks.assign(m_channels.size(), ChannelLink{0, kNone});
-        m_firstChannelOf.reserve(m_channels.size() / 8);
-        // From the last to the first, so that each device's chain runs in
-        // store order and the first channel of a number is found first.
-        for (std::size_t i = m_channels.size(); i-- > 0;) {
-            const std::string_view guid(
-                m_channels[i].devguid,
-                strnlen(m_channels[i].devguid, sizeof m_channels[i].devguid));
-            const auto chain = m_firstChannelOf.try_emplace(guid, kNone).first;
-            m_channelLinks[i] = ChannelLink{m_channels[i].channum, chain->second};
-            chain->second = i;
-        }
-    }
-    const auto it = m_firstChannelOf.find(std::string_view(devguid));
-    if (it == m_firstChannelOf.end())
-        return nullptr;
-    for (std::size_t i = it->second; i != kNone; i = m_channelLinks[i].next)
-        if (m_channelLinks[i].channum == channum)
-            return &m_channels[i];
-    return nullptr;
+    if (!m_loadLater)
+        return;
+    m_quiet = true;
+    FetchDevices();
+    FetchChannels();
+    m_quiet = false;
+}
+
+bool DeviceOpt::FindDeviceGuid(const std::string &devnum, std::string &guid)
+{
+    LoadNow();
+    return m_devices.Find(devnum, guid);
+}
+
+bool DeviceOpt::FindChannelGuid(const std::string &devguid, int channum, std::string &guid)
+{
+    LoadNow();
+    return m_channels.Find(devguid, channum, guid);
 }
 
 void DeviceOpt::AppendDevice(const tabDEVICEINFO &device)
 {
-    m_devices.push_back(device);
-    tabDEVICEINFO &copy = m_devices.back();
-    CopyField(copy.name, NameFromStore(copy.name));
-    m_deviceByNumber.emplace(FieldText(copy.devnum), m_devices.size() - 1);
-}
-
-void DeviceOpt::ClearDevices()
-{
-    m_devices.clear();
-    m_deviceByNumber.clear();
-}
-
-void DeviceOpt::ClearChannels()
-{
-    m_channels.clear();
-    m_firstChannelOf.clear();
-    m_channelLinks.clear();
+    m_devices.Add(FieldText(device.devnum), FieldText(device.guid));
 }
 
 int DeviceOpt::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)
@@ -231,31 +215,41 @@ int DeviceOpt::OnDeviceDelete(int, int)
 
 int DeviceOpt::OnDeviceGet(int sid, int result, tabDEVICEINFO *records, int count)
 {
-    ClearDevices();
-    Print("Load device info..\r\n");
+    if (FirstPage()) {
+        m_devices.Clear();
+        if (!m_quiet)
+            Print("Load device info..\r\n");
+    }
     if (result < 0 || !records)
         count = 0;
     for (int i = 0; i < count; ++i) {
-        AppendDevice(records[i]);
-        Print(FormatDeviceLine(m_devices.back(), LineForm::Console) + "\r\n\r\n");
+        tabDEVICEINFO device = records[i];
+        CopyField(device.name, NameFromStore(device.name));
+        AppendDevice(device);
+        if (m_quiet)
+            continue;
+        Print(FormatDeviceLine(device, LineForm::Console) + "\r\n\r\n");
+        WriteFetched(
+            DeviceLineFault(device), [&] { return FormatDeviceLine(device, LineForm::File); },
+            [&] {
+                return "device \"" + FieldText(device.name) + "\" (number \"" +
+                       FieldText(device.devnum) + "\")";
+            });
     }
-    Print("Load " + std::to_string(count) + " device info completed\r\n");
-    Answer(sid, result);
+    LastPage(sid, result, count, m_quiet ? nullptr : "device");
     return 0;
 }
 
 int DeviceOpt::OnDeviceChannelGet(int sid, int result, tabCHANNELINFO *records, int count)
 {
-    ClearChannels();
+    if (FirstPage())
+        m_channels.Clear();
     if (result < 0 || !records)
         count = 0;
-    m_channels.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        m_channels.push_back(records[i]);
-        tabCHANNELINFO &copy = m_channels.back();
-        CopyField(copy.channame, NameFromStore(copy.channame));
-    }
-    Answer(sid, result);
+    for (int i = 0; i < count; ++i)
+        m_channels.Add(FieldText(records[i].devguid), records[i].channum,
+                       FieldText(records[i].changuid));
+    LastPage(sid, result, count, nullptr);
     return 0;
 }
 
@@ -269,31 +263,7 @@ void GroupOpt::Init(IBizPelko *root)
 
 bool GroupOpt::ExportTo(DataTextFile &file)
 {
-    bool ok = true;
-    for (const tabREGIONINFO &group : m_groups)
-        ok = WriteChecked(
-                 file, GroupLineFault(group), [&] { return FieldText(group.name); },
-                 [&] { return "group \"" + FieldText(group.name) + "\""; }) &&
-             ok;
-    return ok;
-}
-
-bool GroupOpt::ExportChannelsTo(DataTextFile &file)
-{
-    bool ok = true;
-    for (const tabREGIONCHANNELINFO &record : m_groupChannels) {
-        const tabREGIONINFO *group = FindGroupByGuid(FieldText(record.regguid));
-        ok = WriteChecked(
-                 file, GroupChannelLineFault(record, group),
-                 [&] { return FormatGroupChannelLine(record, group); },
-                 [&] {
-                     return "group channel \"" + FieldText(record.name) + "\" (device \"" +
-                            FieldText(record.devnum) + "\" channel " +
-                            std::to_string(record.channum) + ")";
-                 }) &&
-             ok;
-    }
-    return ok;
+    return FetchGroups(&file);
 }
 
 bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
@@ -306,7 +276,7 @@ bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
 }
 
 bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &where,
-                                 const GroupChannelLookup &lookup)
+                                 GroupChannelLookup &lookup)
 {
     // An export writes a placement whose group is gone as an empty line.
     if (TrimBlanks(line).empty())
@@ -317,7 +287,7 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &whe
         return Skip(where, error);
     const std::string name = NameToStore(FieldText(record.name));
     const std::string printed =
-        FormatGroupChannelLine(record, FindGroupByGuid(FieldText(record.regguid)));
+        FormatGroupChannelLine(record, FindGroupName(FieldText(record.regguid)));
     Print(printed + "\r\n");
     return Queue(
         [&] { return m_region->ChannelAdd(record.regguid, record.changuid, name.c_str()); },
@@ -327,51 +297,42 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &whe
 void GroupOpt::ClearRecords()
 {
     ClearGroups();
-    m_groupChannels.clear();
 }
 
-bool GroupOpt::FetchGroups()
+bool GroupOpt::FetchGroups(DataTextFile *file)
 {
-    const int result = RequestAndWait([this] { return m_region->Get(""); });
-    if (result < 0)
-        Fail("cannot read the groups of the store" + Result(result));
-    return result >= 0;
+    return Fetch(file, "groups", [this] { return m_region->Get(""); });
 }
 
-bool GroupOpt::FetchGroupChannels()
+bool GroupOpt::FetchGroupChannels(DataTextFile *file)
 {
-    const int result = RequestAndWait([this] { return m_region->ChannelGet(""); });
-    if (result < 0)
-        Fail("cannot read the group channels of the store" + Result(result));
-    return result >= 0;
+    return Fetch(file, "group channels", [this] { return m_region->ChannelGet(""); });
 }
 
-const tabREGIONINFO *GroupOpt::FindGroupByName(const std::string &name) const
+bool GroupOpt::FindGroupGuid(const std::string &name, std::string &guid) const
 {
     const auto it = m_groupByName.find(name);
-    return it == m_groupByName.end() ? nullptr : &m_groups[it->second];
+    if (it == m_groupByName.end())
+        return false;
+    guid = m_groups[it->second].second;
+    return true;
 }
 
-const tabREGIONINFO *GroupOpt::FindGroupByGuid(const std::string &guid) const
+const std::string *GroupOpt::FindGroupName(const std::string &guid) const
 {
     const auto it = m_groupByGuid.find(guid);
-    return it == m_groupByGuid.end() ? nullptr : &m_groups[it->second];
+    return it == m_groupByGuid.end() ? nullptr : &m_groups[it->second].first;
 }
 
-void GroupOpt::AppendGroup(const tabREGIONINFO &group)
+const std::string &GroupOpt::AppendGroup(const tabREGIONINFO &group)
 {
-    m_groups.push_back(group);
-    tabREGIONINFO &copy = m_groups.back();
-    CopyField(copy.name, NameFromStore(copy.name));
-    m_groupByName.emplace(FieldText(copy.name), m_groups.size() - 1);
-    m_groupByGuid.emplace(FieldText(copy.guid), m_groups.size() - 1);
-}
-
-void GroupOpt::AppendGroupChannel(const tabREGIONCHANNELINFO &record)
-{
-    m_groupChannels.push_back(record);
-    tabREGIONCHANNELINFO &copy = m_groupChannels.back();
-    CopyField(copy.name, NameFromStore(copy.name));
+    // Cut as the record's field cuts it.
+    tabREGIONINFO copy{};
+    CopyField(copy.name, NameFromStore(group.name));
+    m_groups.emplace_back(FieldText(copy.name), FieldText(group.guid));
+    m_groupByName.emplace(m_groups.back().first, m_groups.size() - 1);
+    m_groupByGuid.emplace(m_groups.back().second, m_groups.size() - 1);
+    return m_groups.back().first;
 }
 
 void GroupOpt::ClearGroups()
@@ -401,16 +362,21 @@ int GroupOpt::OnRegionDelete(int, int)
 
 int GroupOpt::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count)
 {
-    ClearGroups();
-    Print("Load group info..\r\n");
+    if (FirstPage()) {
+        ClearGroups();
+        Print("Load group info..\r\n");
+    }
     if (result < 0 || !records)
         count = 0;
     for (int i = 0; i < count; ++i) {
-        AppendGroup(records[i]);
-        Print(FieldText(m_groups.back().name) + "\r\n\r\n");
+        const std::string &name = AppendGroup(records[i]);
+        Print(name + "\r\n\r\n");
+        tabREGIONINFO group{};
+        CopyField(group.name, name);
+        WriteFetched(
+            GroupLineFault(group), [&] { return name; }, [&] { return "group \"" + name + "\""; });
     }
-    Print("Load " + std::to_string(count) + " group info completed\r\n");
-    Answer(sid, result);
+    LastPage(sid, result, count, "group");
     return 0;
 }
 
@@ -434,17 +400,24 @@ int GroupOpt::OnRegionChannelDelete(int, int)
 
 int GroupOpt::OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count)
 {
-    m_groupChannels.clear();
-    Print("Load group channel info..\r\n");
+    if (FirstPage())
+        Print("Load group channel info..\r\n");
     if (result < 0 || !records)
         count = 0;
-    m_groupChannels.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        AppendGroupChannel(records[i]);
-        const tabREGIONCHANNELINFO &copy = m_groupChannels.back();
-        Print(FormatGroupChannelLine(copy, FindGroupByGuid(FieldText(copy.regguid))) + "\r\n\r\n");
+        tabREGIONCHANNELINFO record = records[i];
+        CopyField(record.name, NameFromStore(record.name));
+        const std::string *group = FindGroupName(FieldText(record.regguid));
+        Print(FormatGroupChannelLine(record, group) + "\r\n\r\n");
+        WriteFetched(
+            GroupChannelLineFault(record, group),
+            [&] { return FormatGroupChannelLine(record, group); },
+            [&] {
+                return "group channel \"" + FieldText(record.name) + "\" (device \"" +
+                       FieldText(record.devnum) + "\" channel " + std::to_string(record.channum) +
+                       ")";
+            });
     }
-    Print("Load " + std::to_string(count) + " group channel info completed\r\n");
-    Answer(sid, result);
+    LastPage(sid, result, count, "group channel");
     return 0;
 }

@@ -2,13 +2,13 @@
 
 #include "datatextfile.h"
 #include "migrateformat.h"
+#include "recordindex.h"
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,12 +29,17 @@ struct MigrateContext
 class DataOptBase
 {
 public:
-    explicit DataOptBase(MigrateContext &context) : m_context(context) {}
+    // `queueLimit`: lines queued before waiting (see Pend).
+    DataOptBase(MigrateContext &context, std::size_t queueLimit)
+        : m_context(context), m_queueLimit(queueLimit)
+    {
+    }
     virtual ~DataOptBase() = default;
 
     virtual void Init(IBizPelko *root) = 0;
-    // Writes every record whose line reads back whole; false after naming the
-    // others on stderr.
+    // Reads every record from the store, listing it on the console, and
+    // writes the line of each as it comes when the line reads back whole;
+    // false after a failed read or after naming the others on stderr.
     virtual bool ExportTo(DataTextFile &file) = 0;
     // Queues the line's record. A line that is skipped or a record the store
     // does not add is reported on stderr, naming the line by `where`, when the
@@ -61,6 +66,33 @@ protected:
     {
         return Pend(SendCounted(send), std::move(failure));
     }
+    // Fetches through `send` (a get of every record), whose records the sink
+    // takes a page at a time, writing their lines to `file` when there is
+    // one; names `what` on stderr when the read fails. False then, or when a
+    // line was left out.
+    template <typename Send> bool Fetch(DataTextFile *file, const char *what, Send send)
+    {
+        m_file = file;
+        m_written = true;
+        const int result = RequestAndWait(send);
+        m_file = nullptr;
+        if (result < 0)
+            Fail(std::string("cannot read the ") + what + " of the store" + Result(result));
+        return result >= 0 && m_written;
+    }
+    // True on the first page of a fetch.
+    bool FirstPage();
+    // Counts the page's records. On the fetch's last page, prints "Load <n>
+    // <what> info completed" (unless `what` is null) and hands the result
+    // over; false while more pages follow.
+    bool LastPage(int sid, int result, int count, const char *what);
+    // Writes a fetched record's line to the fetch's file, as WriteChecked.
+    template <typename Line, typename Record>
+    void WriteFetched(const std::string &fault, Line line, Record record)
+    {
+        if (m_file)
+            m_written = WriteChecked(*m_file, fault, line, record) && m_written;
+    }
     // Reports the line as skipped when the queue is settled; true until then.
     bool Skip(const std::string &where, const std::string &why);
     // The sink's very last step.
@@ -86,9 +118,6 @@ protected:
     MigrateContext &m_context;
 
 private:
-    // Lines queued before waiting: enough for the store's batches, few enough
-    // that sequence numbers (16 bits) stay unique among them.
-    static constexpr std::size_t kQueueLimit = 60000;
     static constexpr int kNotSent = -1;
     static constexpr int kSkipped = -2;
 
@@ -116,6 +145,15 @@ private:
     // Waits until every sent request is answered, then takes `sid`'s result.
     int WaitFor(int sid);
 
+    static std::string Result(int result);
+
+    // The fetch in progress.
+    DataTextFile *m_file = nullptr;
+    bool m_written = true;
+    bool m_listing = false;
+    int m_count = 0;
+
+    const std::size_t m_queueLimit;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     int m_outstanding = 0;
@@ -123,22 +161,32 @@ private:
     std::vector<Pending> m_pending;
 };
 
-// Devices and the channels of all devices.
+// Devices and the channels of all devices. A fetch hands its records on as
+// the store yields them (to the console and, in an export, to the file);
+// what is kept is only what group-channel lines are resolved against.
 class DeviceOpt : public IBizPelkoDeviceEvent, public DataOptBase
 {
 public:
-    explicit DeviceOpt(MigrateContext &context) : DataOptBase(context) {}
+    // A device line writes a row for the device and one per channel, and its
+    // queued add holds a large record until its batch is written: 10,000 of
+    // them make a batch of as many rows as 60,000 placements, in less memory.
+    explicit DeviceOpt(MigrateContext &context) : DataOptBase(context, 10000) {}
 
     void Init(IBizPelko *root) override;
     bool ExportTo(DataTextFile &file) override;
     bool ImportLine(const std::string &line, const std::string &where) override;
     void ClearRecords() override;
 
-    bool FetchDevices();
+    // Lists every device on the console; with a file, writes each device's
+    // line to it as it comes (ExportTo).
+    bool FetchDevices(DataTextFile *file = nullptr);
     bool FetchChannels();
-    const std::vector<tabDEVICEINFO> &Devices() const { return m_devices; }
-    const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const;
-    const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const;
+    // Leaves the devices and channels to be read from the store when a
+    // group-channel line first needs them: an export lists every device but
+    // keeps none, and needs no channel at all.
+    void LoadLater();
+    bool FindDeviceGuid(const std::string &devnum, std::string &guid);
+    bool FindChannelGuid(const std::string &devguid, int channum, std::string &guid);
 
     int OnDeviceAdd(int sid, int result, tabDEVICEINFO *record) override;
     int OnDeviceEdit(int sid, int result) override;
@@ -148,51 +196,46 @@ public:
 
 private:
     void AppendDevice(const tabDEVICEINFO &device);
-    void ClearDevices();
-    void ClearChannels();
+    // Reads what LoadLater left, without a word on the console.
+    void LoadNow();
 
+    IBizPelko *m_root = nullptr;
     IBizPelkoDevice *m_device = nullptr;
-    std::vector<tabDEVICEINFO> m_devices;
-    std::vector<tabCHANNELINFO> m_channels;
-    // First device of a number, first channel of a device and number: group
-    // channel lines are resolved by these, so a large import stays linear.
-    std::unordered_map<std::string, std::size_t> m_deviceByNumber;
-    // Built by the first look-up (an export never needs it): the first
-    // channel of each device guid, and for each channel its number and the
-    // next channel of its device, in store order. Keyed by the guid text
-    // inside m_channels, so a look-up builds no key; a device's few channels
-    // are walked in this small array, not in the large records.
-    struct ChannelLink
-    {
-        int channum;
-        std::size_t next;
-    };
-    mutable std::unordered_map<std::string_view, std::size_t> m_firstChannelOf;
-    mutable std::vector<ChannelLink> m_channelLinks;
+    DeviceIndex m_devices;
+    ChannelIndex m_channels;
+    bool m_loadLater = false;
+    // LoadNow's fetches print nothing.
+    bool m_quiet = false;
 };
 
-// Groups (areas) and the channels placed in them.
+// Groups (areas) and the channels placed in them. The groups are kept (they
+// are few, and group-channel lines name them); the channels in groups go to
+// the console and the file as the store yields them.
 class GroupOpt : public DataOptBase, public IBizPelkoRegionEvent
 {
 public:
-    explicit GroupOpt(MigrateContext &context) : DataOptBase(context) {}
+    // Enough lines for the store's batches, few enough that sequence numbers
+    // (16 bits) stay unique among them.
+    explicit GroupOpt(MigrateContext &context) : DataOptBase(context, 60000) {}
 
     void Init(IBizPelko *root) override;
     bool ExportTo(DataTextFile &file) override;
     bool ImportLine(const std::string &line, const std::string &where) override;
     void ClearRecords() override;
 
-    bool FetchGroups();
-    bool FetchGroupChannels();
+    // Lists every group on the console; with a file, writes each group's line
+    // to it as it comes.
+    bool FetchGroups(DataTextFile *file = nullptr);
+    // Lists every group channel on the console; with a file, writes each one's
+    // line to it as it comes (false after naming on stderr the records whose
+    // line would not read back whole).
+    bool FetchGroupChannels(DataTextFile *file = nullptr);
     // One group-channel line, resolved against `lookup`; reported as ImportLine.
     bool ImportChannelLine(const std::string &line, const std::string &where,
-                           const GroupChannelLookup &lookup);
-    // The group-channel section's lines; false after naming on stderr the
-    // records whose line would not read back whole.
-    bool ExportChannelsTo(DataTextFile &file);
-    const std::vector<tabREGIONCHANNELINFO> &GroupChannels() const { return m_groupChannels; }
-    const tabREGIONINFO *FindGroupByName(const std::string &name) const;
-    const tabREGIONINFO *FindGroupByGuid(const std::string &guid) const;
+                           GroupChannelLookup &lookup);
+    bool FindGroupGuid(const std::string &name, std::string &guid) const;
+    // The name of the first known group with that guid, or null.
+    const std::string *FindGroupName(const std::string &guid) const;
 
     int OnRegionAdd(int sid, int result, tabREGIONINFO *record) override;
     int OnRegionEdit(int sid, int result) override;
@@ -204,13 +247,12 @@ public:
     int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count) override;
 
 private:
-    void AppendGroup(const tabREGIONINFO &group);
-    void AppendGroupChannel(const tabREGIONCHANNELINFO &record);
+    // Keeps the group's name and guid; returns the name as the file shows it.
+    const std::string &AppendGroup(const tabREGIONINFO &group);
     void ClearGroups();
 
     IBizPelkoRegion *m_region = nullptr;
-    std::vector<tabREGIONINFO> m_groups;
-    std::vector<tabREGIONCHANNELINFO> m_groupChannels;
+    std::vector<std::pair<std::string, std::string>> m_groups; // name, guid
     std::unordered_map<std::string, std::size_t> m_groupByName;
     std::unordered_map<std::string, std::size_t> m_groupByGuid;
 };

@@ -1,6 +1,7 @@
 #include "datatextfile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -90,43 +91,53 @@ void DataTextFile::WriteLine(const std::string &text)
         m_writeFailed = true;
 }
 
-bool DataTextFile::ReadAll(std::string &error)
+bool DataTextFile::NextLine(std::string &line)
 {
-    m_data.clear();
-    m_position = 0;
-    if (!m_file)
+    if (!m_file || m_readErrno != 0)
         return false;
-    char chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, m_file)) > 0)
-        m_data.append(chunk, got);
-    if (std::ferror(m_file)) {
-        error = "cannot read " + Describe(m_path, errno);
+    errno = 0;
+    const ssize_t n = ::getline(&m_line, &m_lineCapacity, m_file);
+    if (n < 0) {
+        if (std::ferror(m_file))
+            m_readErrno = errno != 0 ? errno : EIO;
         return false;
     }
+    std::size_t end = static_cast<std::size_t>(n);
+    if (end > 0 && m_line[end - 1] == '\n')
+        --end;
+    if (end > 0 && m_line[end - 1] == '\r')
+        --end;
+    line.assign(m_line, end);
     return true;
 }
 
-bool DataTextFile::NextLine(std::string &line)
+bool DataTextFile::ReadFailed(std::string &error) const
 {
-    if (m_position >= m_data.size())
+    if (m_readErrno == 0)
         return false;
-    std::size_t end = m_data.find('\n', m_position);
-    const std::size_t next = end == std::string::npos ? m_data.size() : end + 1;
-    if (end == std::string::npos)
-        end = m_data.size();
-    if (end > m_position && m_data[end - 1] == '\r')
-        --end;
-    line.assign(m_data, m_position, end - m_position);
-    m_position = next;
+    error = "cannot read " + Describe(m_path, m_readErrno);
+    return true;
+}
+
+bool DataTextFile::Rewind(std::string &error)
+{
+    if (!m_file)
+        return false;
+    if (std::fseek(m_file, 0, SEEK_SET) != 0) {
+        error = "cannot read " + Describe(m_path, errno);
+        return false;
+    }
+    std::clearerr(m_file);
+    m_readErrno = 0;
     return true;
 }
 
 bool DataTextFile::Close(std::string &error)
 {
-    m_data.clear();
-    m_data.shrink_to_fit();
-    m_position = 0;
+    std::free(m_line);
+    m_line = nullptr;
+    m_lineCapacity = 0;
+    m_readErrno = 0;
     if (!m_file)
         return true;
     const bool exporting = !m_tempPath.empty();

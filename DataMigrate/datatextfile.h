@@ -26,13 +26,15 @@ public:
 
     // Appends the text and a line end; does nothing when the file is not open.
     void WriteLine(const std::string &text);
-    // Reads the whole file and starts reading lines at its start.
-    bool ReadAll(std::string &error);
-    // The next line without its line end; false when no line is left. A last
-    // line without a line end is returned like any other.
+    // The next line without its line end, read from the file as it is asked
+    // for: only the current line is held, however large the file. False when
+    // no line is left or the file could not be read (ReadFailed tells, with
+    // `error` set). A last line without a line end is returned like any other.
     bool NextLine(std::string &line);
-    // Starts reading lines at the start again.
-    void Rewind() { m_position = 0; }
+    bool ReadFailed(std::string &error) const;
+    // Starts reading lines at the start again; false, with `error` set, when
+    // it cannot.
+    bool Rewind(std::string &error);
     // Closes the file. An export is synced to the disk and then renamed over
     // the target: false, with `error` set, when anything written was lost, and
     // then the old file is left as it was. A file object that goes out of
@@ -47,6 +49,7 @@ private:
     std::string m_tempPath;
     std::FILE *m_file = nullptr;
     bool m_writeFailed = false;
-    std::string m_data;
-    std::size_t m_position = 0;
+    int m_readErrno = 0;    // of a read that failed
+    char *m_line = nullptr; // getline's buffer
+    std::size_t m_lineCapacity = 0;
 };

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Records per page of a fetch: few enough to stay small (a page of the
+// largest record is about a megabyte), many enough that pages cost nothing.
+constexpr int kFetchPage = 1024;
+
 // "data.txt" in the program's own folder.
 std::string DefaultFilePath()
 {
@@ -39,6 +43,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "DataMigrate: cannot start the account-system client library\n");
         return 1;
     }
+    // The store's records reach the tool a page at a time, so that no fetch
+    // holds a large store whole.
+    BizPelkoSetLocalFetchPage(kFetchPage);
     migrator.Init(root);
 
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -142,7 +142,7 @@ tabREGIONINFO ParseGroupLine(const std::string &line)
     return group;
 }
 
-bool ParseGroupChannelLine(const std::string &line, const GroupChannelLookup &lookup,
+bool ParseGroupChannelLine(const std::string &line, GroupChannelLookup &lookup,
                            tabREGIONCHANNELINFO &record, std::string &error)
 {
     record = tabREGIONCHANNELINFO{};
@@ -153,28 +153,27 @@ bool ParseGroupChannelLine(const std::string &line, const GroupChannelLookup &lo
     }
     const std::string groupName =
         TrimBlanks(CutText(line.substr(0, sep[0]), sizeof(tabREGIONINFO::name) - 1));
-    const tabREGIONINFO *group = lookup.FindGroupByName(groupName);
-    if (!group) {
+    std::string guid;
+    if (!lookup.FindGroupGuid(groupName, guid)) {
         error = "no group \"" + groupName + "\"";
         return false;
     }
-    CopyField(record.regguid, FieldText(group->guid));
+    CopyField(record.regguid, guid);
     TakeField(record.devnum, Between(line, sep[0] + 1, sep[1]));
     record.channum = ToInt(Between(line, sep[1] + 1, sep[2]));
     TakeField(record.name, line.substr(sep[2] + 1));
 
-    const tabDEVICEINFO *device = lookup.FindDeviceByNumber(FieldText(record.devnum));
-    if (!device) {
+    if (!lookup.FindDeviceGuid(FieldText(record.devnum), guid)) {
         error = "no device \"" + FieldText(record.devnum) + "\"";
         return false;
     }
-    const tabCHANNELINFO *channel = lookup.FindChannel(FieldText(device->guid), record.channum);
-    if (!channel) {
+    std::string channel;
+    if (!lookup.FindChannelGuid(guid, record.channum, channel)) {
         error = "device \"" + FieldText(record.devnum) + "\" has no channel " +
                 std::to_string(record.channum);
         return false;
     }
-    CopyField(record.changuid, FieldText(channel->changuid));
+    CopyField(record.changuid, channel);
     return true;
 }
 
@@ -203,12 +202,12 @@ std::string FormatDeviceLine(const tabDEVICEINFO &device, LineForm form)
     return line;
 }
 
-std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group)
+std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record, const std::string *groupName)
 {
-    if (!group)
+    if (!groupName)
         return std::string();
     std::string line;
-    PadRight(line, FieldText(group->name), 20);
+    PadRight(line, *groupName, 20);
     line += '|';
     PadRight(line, FieldText(record.devnum), 20);
     line += '|';
@@ -265,11 +264,11 @@ std::string GroupLineFault(const tabREGIONINFO &group)
     return FieldFault({{"name", name}}, true);
 }
 
-std::string GroupChannelLineFault(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group)
+std::string GroupChannelLineFault(const tabREGIONCHANNELINFO &record, const std::string *groupName)
 {
-    if (!group)
+    if (!groupName)
         return std::string();
-    return FieldFault({{"group name", FieldText(group->name)},
+    return FieldFault({{"group name", *groupName},
                        {"device number", FieldText(record.devnum)},
                        {"channel name", FieldText(record.name)}},
                       true);

@@ -46,26 +46,29 @@ bool ParseDeviceLine(const std::string &line, tabDEVICEINFO &device, std::string
 tabREGIONINFO ParseGroupLine(const std::string &line);
 
 // What a group-channel line is resolved against: the groups, devices and
-// channels known at that moment (first match wins).
+// channels known at that moment (first match wins). Each gives the guid of
+// what it finds; false when nothing matches. A look-up may read the store.
 class GroupChannelLookup
 {
 public:
     virtual ~GroupChannelLookup() = default;
-    virtual const tabREGIONINFO *FindGroupByName(const std::string &name) const = 0;
-    virtual const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const = 0;
-    virtual const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const = 0;
+    virtual bool FindGroupGuid(const std::string &name, std::string &guid) = 0;
+    virtual bool FindDeviceGuid(const std::string &devnum, std::string &guid) = 0;
+    virtual bool FindChannelGuid(const std::string &devguid, int channum, std::string &guid) = 0;
 };
 
 // A group-channel line; false, with `error` set, when a separator is missing or
 // the group, the device or its channel is not known.
-bool ParseGroupChannelLine(const std::string &line, const GroupChannelLookup &lookup,
+bool ParseGroupChannelLine(const std::string &line, GroupChannelLookup &lookup,
                            tabREGIONCHANNELINFO &record, std::string &error);
 
 enum class LineForm { File, Console };
 // The file form carries user and password; the console form leaves them out.
 std::string FormatDeviceLine(const tabDEVICEINFO &device, LineForm form);
-// `group` is the known group with the record's group guid; empty text without one.
-std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group);
+// `groupName` is the name of the known group with the record's group guid;
+// empty text without one.
+std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record,
+                                   const std::string *groupName);
 
 // Why a record's line would not read back as the same record: a field holding
 // the separator where another field follows it, a line end, or a group name
@@ -73,7 +76,7 @@ std::string FormatGroupChannelLine(const tabREGIONCHANNELINFO &record, const tab
 // format has no escapes, so such a record cannot be exported.
 std::string DeviceLineFault(const tabDEVICEINFO &device);
 std::string GroupLineFault(const tabREGIONINFO &group);
-std::string GroupChannelLineFault(const tabREGIONCHANNELINFO &record, const tabREGIONINFO *group);
+std::string GroupChannelLineFault(const tabREGIONCHANNELINFO &record, const std::string *groupName);
 
 // Whether the line is one of the six section markers.
 bool IsSectionMarker(const std::string &line);

@@ -26,42 +26,31 @@ bool Migrator::Import(const std::string &path, bool gbkMode)
 bool Migrator::Export(const std::string &path, bool gbkMode)
 {
     m_context.gbkMode = gbkMode;
-    // What could be read is written all the same; a failed fetch was reported
-    // and still makes the command fail.
-    const bool fetched = FetchAll();
-    const bool exported = ExportToFile(path);
-    return fetched && exported;
-}
-
-bool Migrator::FetchAll()
-{
-    bool ok = m_devices.FetchDevices();
-    ok = m_devices.FetchChannels() && ok;
-    ok = m_groups.FetchGroups() && ok;
-    ok = m_groups.FetchGroupChannels() && ok;
-    return ok;
+    return ExportToFile(path);
 }
 
 bool Migrator::ExportToFile(const std::string &path)
 {
+    // The lists are read and shown even when the file cannot be made, and
+    // that is reported after them, as when the file was written at the end.
     DataTextFile file;
     std::string error;
-    if (!file.OpenForExport(path, error)) {
-        Fail(error);
-        return false;
-    }
+    const bool open = file.OpenForExport(path, error);
+    DataTextFile *out = open ? &file : nullptr;
     // A record that cannot be written whole is left out and named; the rest
-    // is written all the same.
+    // is written all the same, and so is what a failed read let through.
     file.WriteLine(kDeviceStart);
-    bool ok = m_devices.ExportTo(file);
+    bool ok = m_devices.FetchDevices(out);
     file.WriteLine(kDeviceEnd);
+    // The export needs no channel; a later import of this run may.
+    m_devices.LoadLater();
     file.WriteLine(kGroupStart);
-    ok = m_groups.ExportTo(file) && ok;
+    ok = m_groups.FetchGroups(out) && ok;
     file.WriteLine(kGroupEnd);
     file.WriteLine(kGroupChannelStart);
-    ok = m_groups.ExportChannelsTo(file) && ok;
+    ok = m_groups.FetchGroupChannels(out) && ok;
     file.WriteLine(kGroupChannelEnd);
-    if (!file.Close(error)) {
+    if (!open || !file.Close(error)) {
         Fail(error);
         return false;
     }
@@ -77,8 +66,7 @@ bool Migrator::ImportFromFile(const std::string &path)
 {
     DataTextFile file;
     std::string error;
-    if (!file.OpenForImport(path, error) || !file.ReadAll(error) ||
-        !CheckSections(file, path, error)) {
+    if (!file.OpenForImport(path, error) || !CheckSections(file, path, error)) {
         Fail(error);
         return false;
     }
@@ -125,6 +113,10 @@ bool Migrator::ImportFromFile(const std::string &path)
         }
     }
     ok = SettleQueued() && ok;
+    if (file.ReadFailed(error)) {
+        Fail(error);
+        ok = false;
+    }
     file.Close(error);
     return ok;
 }
@@ -157,7 +149,8 @@ bool Migrator::CheckSections(DataTextFile &file, const std::string &path, std::s
             open.clear();
         }
     }
-    file.Rewind();
+    if (file.ReadFailed(error) || !file.Rewind(error))
+        return false;
     if (open.empty())
         return true;
     error = "\"" + path + "\" is incomplete: \"" + open + "\" on line " + std::to_string(openedAt) +
@@ -165,19 +158,19 @@ bool Migrator::CheckSections(DataTextFile &file, const std::string &path, std::s
     return false;
 }
 
-const tabREGIONINFO *Migrator::FindGroupByName(const std::string &name) const
+bool Migrator::FindGroupGuid(const std::string &name, std::string &guid)
 {
-    return m_groups.FindGroupByName(name);
+    return m_groups.FindGroupGuid(name, guid);
 }
 
-const tabDEVICEINFO *Migrator::FindDeviceByNumber(const std::string &devnum) const
+bool Migrator::FindDeviceGuid(const std::string &devnum, std::string &guid)
 {
-    return m_devices.FindDeviceByNumber(devnum);
+    return m_devices.FindDeviceGuid(devnum, guid);
 }
 
-const tabCHANNELINFO *Migrator::FindChannel(const std::string &devguid, int channum) const
+bool Migrator::FindChannelGuid(const std::string &devguid, int channum, std::string &guid)
 {
-    return m_devices.FindChannel(devguid, channum);
+    return m_devices.FindChannelGuid(devguid, channum, guid);
 }
 
 void Migrator::Print(const char *text) const

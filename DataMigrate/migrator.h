@@ -16,7 +16,8 @@ public:
     bool Import(const std::string &path, bool gbkMode) override;
     bool Export(const std::string &path, bool gbkMode) override;
 
-    bool FetchAll();
+    // Reads everything from the store, listing it on the console, and writes
+    // each record to the file as it comes.
     bool ExportToFile(const std::string &path);
     bool ImportFromFile(const std::string &path);
 
@@ -25,9 +26,9 @@ private:
     static bool CheckSections(DataTextFile &file, const std::string &path, std::string &error);
     // Waits for the queued lines and reports their failures; false when there was one.
     bool SettleQueued();
-    const tabREGIONINFO *FindGroupByName(const std::string &name) const override;
-    const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const override;
-    const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const override;
+    bool FindGroupGuid(const std::string &name, std::string &guid) override;
+    bool FindDeviceGuid(const std::string &devnum, std::string &guid) override;
+    bool FindChannelGuid(const std::string &devguid, int channum, std::string &guid) override;
     void Print(const char *text) const;
     void Fail(const std::string &message) const;
 

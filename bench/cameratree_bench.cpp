@@ -1,113 +1,135 @@
-// The camera tree with 1,000 areas x 20 channels (21,000 nodes): filling it from
-// sorted and from reversed input, each iteration against building the same plain
-// QTreeWidget items (no order, no roles, no signals) in the same run; the
-// counter "ratio" is fill time / plain time. Then one search that matches few
-// and one that matches many nodes. The peak resident set is printed at the end.
+// The live view's camera tree filled as the live view fills it
+// (CameraTree::attachToDataCenter: the visible areas in name order, each with
+// the channels the data center places in it), from a data center holding
+// 10,000 devices x 16 channels with all 160,000 channels placed over 1,000 or
+// 2,000 areas (listed in an order that is not the name order). Against it, a
+// plain QTreeWidget built with the same nodes from the same data-center calls
+// (no order, no roles, no signals). Both clocks start before the tree widget
+// is made, on the same cold placement index; each iteration runs both,
+// alternating which goes first. Reports the ratio fill / plain (min, median,
+// max), each side's peak resident growth and the load average. Then one search
+// that matches few and one that matches many nodes.
 //
-//   build/bin/bench_cameratree --benchmark_repetitions=5
+//   build/bin/bench_cameratree
 
 #include <modulehost/cameratree.h>
 
 #include "benchsupport.h"
+#include "installation.h"
+
+#include <pelkodatacenter/userdatacache.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
-#include <chrono>
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <memory>
-#include <string>
+#include <vector>
 
+using DATACore::UserDataCache;
+using DATACore::UserManagerCore;
 using MODULEHost::CameraTree;
 
 namespace {
 
-using benchsupport::currentRssKiB;
-using benchsupport::loadAverage;
-using benchsupport::peakRssKiB;
+constexpr int Devices = 10000;
+constexpr int ChannelsEach = 16;
 
-constexpr int Areas = 1000;
-constexpr int ChannelsEach = 20;
-
-struct Area
+void fillDataCenter(int areas)
 {
-    RegionInfo region;
-    QList<DeviceChancelInfo> channels;
+    benchsupport::makeInstallation(Devices, ChannelsEach, areas).install();
+}
+
+// Both sides start with the placements not yet grouped by area.
+void coldPlacementIndex()
+{
+    UserDataCache *cache = UserDataCache::instance();
+    const QList<RegionChannelInfo> placements = cache->list_region_channel_info();
+    cache->setList_region_channel_info(placements);
+}
+
+struct Run
+{
+    benchsupport::TimedRun timed;
+    int nodes = 0;
 };
 
-QList<Area> areas(bool reversed)
+Run timeCameraTree()
 {
-    QList<Area> list;
-    for (int a = 0; a < Areas; ++a) {
-        Area area;
-        area.region.guid = QStringLiteral("area-%1").arg(a);
-        area.region.name = QStringLiteral("Area %1").arg(a, 4, 10, QLatin1Char('0'));
-        for (int c = 0; c < ChannelsEach; ++c) {
-            DeviceChancelInfo channel;
-            channel.channelGuid = QStringLiteral("ch-%1-%2").arg(a).arg(c);
-            channel.channelName = QStringLiteral("Cam %1-%2")
-                                      .arg(a, 4, 10, QLatin1Char('0'))
-                                      .arg(c, 2, 10, QLatin1Char('0'));
-            channel.channelNum = c + 1;
-            area.channels << channel;
+    coldPlacementIndex();
+    std::unique_ptr<CameraTree> tree;
+    Run run;
+    run.timed = benchsupport::timedRun([&tree] {
+        tree = std::make_unique<CameraTree>();
+        tree->attachToDataCenter();
+    });
+    run.nodes = tree->treeWidget()->topLevelItemCount();
+    return run;
+}
+
+Run timePlainTree()
+{
+    coldPlacementIndex();
+    std::unique_ptr<QTreeWidget> tree;
+    Run run;
+    run.timed = benchsupport::timedRun([&tree] {
+        tree = std::make_unique<QTreeWidget>();
+        UserManagerCore *core = UserManagerCore::instance();
+        for (const RegionInfo &area : core->GetOneRegion(QString())) {
+            auto *top = new QTreeWidgetItem(tree.get(), QStringList(area.name));
+            QList<QTreeWidgetItem *> children;
+            for (const DeviceChancelInfo &channel : core->getChannelInfoByAreaGuid(area.guid))
+                children << new QTreeWidgetItem(QStringList(channel.channelName));
+            top->addChildren(children);
         }
-        if (reversed)
-            list.prepend(area);
-        else
-            list.append(area);
-    }
-    return list;
+    });
+    run.nodes = tree->topLevelItemCount();
+    return run;
 }
 
-double seconds(std::chrono::steady_clock::duration duration)
+void BM_FillAgainstPlainTree(benchmark::State &state)
 {
-    return std::chrono::duration<double>(duration).count();
-}
-
-void fillCameraTree(CameraTree &tree, const QList<Area> &input)
-{
-    for (const Area &area : input) {
-        tree.addAreaNode(area.region);
-        tree.addChannelsToArea(area.region.guid, area.channels);
-    }
-}
-
-void BM_FillAgainstPlainItems(benchmark::State &state)
-{
-    const QList<Area> input = areas(state.range(0) != 0);
-    double plainTotal = 0;
-    double fillTotal = 0;
+    fillDataCenter(int(state.range(0)));
+    std::vector<double> ratios, fills;
+    long fillPeak = 0, plainPeak = 0;
+    int iteration = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        {
-            QTreeWidget plain;
-            for (const Area &area : input) {
-                auto *top = new QTreeWidgetItem(&plain, QStringList(area.region.name));
-                for (const DeviceChancelInfo &channel : area.channels)
-                    new QTreeWidgetItem(top, QStringList(channel.channelName));
-            }
-            plainTotal += seconds(std::chrono::steady_clock::now() - start);
+        Run fill, plain;
+        if (iteration++ % 2 == 0) {
+            fill = timeCameraTree();
+            plain = timePlainTree();
+        } else {
+            plain = timePlainTree();
+            fill = timeCameraTree();
         }
-        CameraTree tree;
-        start = std::chrono::steady_clock::now();
-        fillCameraTree(tree, input);
-        const double fill = seconds(std::chrono::steady_clock::now() - start);
-        fillTotal += fill;
-        state.SetIterationTime(fill);
-        benchmark::DoNotOptimize(tree.treeWidget()->topLevelItemCount());
+        if (fill.nodes != plain.nodes || fill.nodes != state.range(0)) {
+            state.SkipWithError("the trees differ");
+            return;
+        }
+        state.SetIterationTime(fill.timed.seconds);
+        ratios.push_back(fill.timed.seconds / plain.timed.seconds);
+        fills.push_back(fill.timed.seconds * 1000);
+        fillPeak = std::max(fillPeak, fill.timed.peakKiB);
+        plainPeak = std::max(plainPeak, plain.timed.peakKiB);
     }
-    state.counters["plain_ms"] = plainTotal * 1000 / double(state.iterations());
-    state.counters["ratio"] = fillTotal / plainTotal;
+    benchsupport::reportSpread(state, "ratio", ratios);
+    std::sort(fills.begin(), fills.end());
+    state.counters["fill_med_ms"] = fills[fills.size() / 2];
+    state.counters["fill_peak_MiB"] = double(fillPeak) / 1024.0;
+    state.counters["plain_peak_MiB"] = double(plainPeak) / 1024.0;
+    state.counters["load"] = benchsupport::loadAverage();
 }
 
 void BM_Search(benchmark::State &state, const QString &key)
 {
+    fillDataCenter(1000);
     CameraTree tree;
-    fillCameraTree(tree, areas(false));
+    tree.attachToDataCenter();
     auto *edit = tree.findChild<QLineEdit *>(QStringLiteral("_searchEdit"));
     int shown = 0;
     for (auto _ : state) {
@@ -126,14 +148,15 @@ void BM_Search(benchmark::State &state, const QString &key)
 
 } // namespace
 
-BENCHMARK(BM_FillAgainstPlainItems)
-    ->ArgName("reversed")
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(BM_FillAgainstPlainTree)
+    ->ArgName("areas")
+    ->Arg(1000)
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
     ->UseManualTime();
 // One area and its channels.
-BENCHMARK_CAPTURE(BM_Search, few, QStringLiteral("area 0777"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, few, QStringLiteral("area 00777"))->Unit(benchmark::kMillisecond);
 // Every channel, and through them every area.
 BENCHMARK_CAPTURE(BM_Search, many, QStringLiteral("CAM"))->Unit(benchmark::kMillisecond);
 
@@ -144,6 +167,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("peak resident set: %.1f MiB\n", double(peakRssKiB()) / 1024.0);
     return 0;
 }

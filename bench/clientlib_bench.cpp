@@ -148,14 +148,17 @@ Run libraryAddAndFetch()
     }
 }
 
-// The same rows with raw SQLite under the store's own settings (write-ahead
-// journal, synchronous=NORMAL, in-memory temporaries, 16 MiB cache).
+// The same rows with raw SQLite opened as the store opens it (one connection
+// without SQLite's own mutex, write-ahead journal, synchronous=NORMAL,
+// in-memory temporaries, 64 MiB cache).
 Run rawInsertAndSelect()
 {
     {
         const std::string folder = makeFolder();
         sqlite3 *db = nullptr;
-        sqlite3_open((folder + "/raw.db").c_str(), &db);
+        sqlite3_open_v2((folder + "/raw.db").c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db,
                      "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
                      "PRAGMA temp_store=MEMORY;PRAGMA cache_size=-65536;",

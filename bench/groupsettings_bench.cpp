@@ -1,67 +1,80 @@
-// Building the group settings page over a data-center cache of 1,000 groups
-// (in an order that is not sorted) with 20,000 channel placements and 1,000
-// devices, and at 4x that size to show the growth. The page sorts the groups
-// into its tree and loads the channels of one group, once.
+// The group settings over a data-center cache of 1,000, 5,000 and 10,000
+// devices (16 channels each, every channel placed in one of 2,000 groups):
+// - the import dialog from its opening to its trees shown, as the group page
+//   opens it (construct, load the trees, select the group, show, the events
+//   of the showing); its spread, peak resident growth and the load;
+// - the growth of that opening from 5,000 to 10,000 devices, both timed in
+//   every iteration, alternating which goes first;
+// - building the group page (the groups sorted into its tree, the channels of
+//   one group loaded once).
 //
-//   build/bin/bench_groupsettings --benchmark_repetitions=5
+//   build/bin/bench_groupsettings
 
 #include <modulehost/channeltableview.h>
 #include <modulehost/groupsettingpage.h>
+#include <modulehost/importdlg.h>
 
-#include <pelkodatacenter/userdatacache.h>
+#include "benchsupport.h"
+#include "installation.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <map>
 #include <memory>
 
 using MODULEHost::GroupSettingPage;
+using MODULEHost::ImportDlg;
 
 namespace {
 
-constexpr int ChannelsPerDevice = 20;
-constexpr int PlacementsPerGroup = 20;
+constexpr int ChannelsEach = 16;
+constexpr int Groups = 2000;
 
-void fillCache(int groups)
+const benchsupport::Installation &installation(int devices)
 {
-    QList<UDeviceInfo> devices;
-    QList<RegionInfo> regions;
-    QList<RegionChannelInfo> placements;
-    for (int d = 0; d < groups; ++d) {
-        UDeviceInfo device;
-        device.guid = QStringLiteral("dev-%1").arg(d);
-        device.devNo = QStringLiteral("A%1").arg(d);
-        device.ip = QStringLiteral("10.0.%1.%2").arg(d / 250).arg(d % 250 + 1);
-        devices << device;
-    }
-    for (int g = 0; g < groups; ++g) {
-        RegionInfo region;
-        region.guid = QStringLiteral("area-%1").arg(g);
-        // A scrambled order: each insert lands somewhere inside the list.
-        region.name = QStringLiteral("Group %1").arg((g * 7919) % groups, 5, 10, QLatin1Char('0'));
-        regions << region;
-        for (int p = 0; p < PlacementsPerGroup; ++p) {
-            const int device = (g + p) % groups;
-            RegionChannelInfo placement;
-            placement.regionGuid = region.guid;
-            placement.channel.channelGuid = QStringLiteral("ch-%1-%2").arg(device).arg(p);
-            placement.channel.channelName = QStringLiteral("Cam %1-%2").arg(g).arg(p);
-            placement.channel.deviceGuid = devices[device].guid;
-            placement.channel.channelNum = p % ChannelsPerDevice + 1;
-            placements << placement;
-        }
-    }
-    auto *cache = DATACore::UserDataCache::instance();
-    cache->setList_device_info(devices);
-    cache->setList_region_info(regions);
-    cache->setList_region_channel_info(placements);
+    static std::map<int, benchsupport::Installation> sites;
+    auto found = sites.find(devices);
+    if (found == sites.end())
+        found =
+            sites.emplace(devices, benchsupport::makeInstallation(devices, ChannelsEach, Groups))
+                .first;
+    return found->second;
+}
+
+benchsupport::TimedRun timeOpening(int devices)
+{
+    // The cache as the start-up fetch leaves it: nothing grouped yet.
+    installation(devices).install();
+    std::unique_ptr<ImportDlg> dialog;
+    return benchsupport::timedRun([&dialog] {
+        dialog = std::make_unique<ImportDlg>();
+        dialog->setImportGroupGuid(QStringLiteral("area-0"));
+        dialog->loadTrees();
+        dialog->selectGroup(QStringLiteral("Area 00000"));
+        dialog->setWindowTitle(QStringLiteral("Import"));
+        dialog->show();
+        QCoreApplication::processEvents();
+    });
+}
+
+void BM_ImportDialogOpening(benchmark::State &state)
+{
+    const int devices = int(state.range(0));
+    benchsupport::reportRuns(state, [devices] { return timeOpening(devices); });
+}
+
+// The opening at 10,000 devices over the opening at 5,000.
+void BM_ImportDialogGrowth(benchmark::State &state)
+{
+    benchsupport::reportGrowth(
+        state, [] { return timeOpening(5000); }, [] { return timeOpening(10000); });
 }
 
 void BM_BuildPage(benchmark::State &state)
 {
-    const int groups = int(state.range(0));
-    fillCache(groups);
+    installation(int(state.range(0))).install();
     int rows = 0;
     for (auto _ : state) {
         auto page = std::make_unique<GroupSettingPage>();
@@ -72,14 +85,21 @@ void BM_BuildPage(benchmark::State &state)
         page.reset();
         state.ResumeTiming();
     }
-    state.counters["groups"] = groups;
-    state.counters["placements"] = groups * PlacementsPerGroup;
     state.counters["rows_shown"] = rows;
 }
 
 } // namespace
 
-BENCHMARK(BM_BuildPage)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportDialogOpening)
+    ->ArgName("devices")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
+BENCHMARK(BM_ImportDialogGrowth)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_BuildPage)->ArgName("devices")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

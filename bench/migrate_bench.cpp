@@ -1,6 +1,8 @@
 // Import and export of a large migration file by the built DataMigrate, in a
 // temporary folder with a fresh store for every run, against a raw SQLite load
-// and dump of the same rows under the store's own settings.
+// and dump of the same rows, with SQLite opened and set up as the store opens
+// it. Each of the four runs is a process of its own, so each starts on a fresh
+// heap and its peak memory is its own.
 
 #include "migrateprocess.h"
 
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -88,6 +91,20 @@ void Exec(sqlite3 *db, const char *sql)
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// As the store opens its file: one connection used under the caller's own
+// lock (no mutex in SQLite), write-ahead journal, normal syncing, in-memory
+// temporaries and a 64 MiB page cache.
+sqlite3 *OpenAsTheStore(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    Exec(db, "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;"
+             "PRAGMA cache_size=-65536;");
+    return db;
+}
+
 sqlite3_stmt *Prepare(sqlite3 *db, const char *sql)
 {
     sqlite3_stmt *stmt = nullptr;
@@ -107,10 +124,7 @@ double RawImport(const std::string &dbPath, const std::string &filePath)
 {
     const auto start = std::chrono::steady_clock::now();
     std::ifstream in(filePath, std::ios::binary);
-    sqlite3 *db = nullptr;
-    sqlite3_open(dbPath.c_str(), &db);
-    Exec(db, "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;"
-             "PRAGMA cache_size=-65536;");
+    sqlite3 *db = OpenAsTheStore(dbPath);
     Exec(db, "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) NOT "
              "NULL,name varchar(50) DEFAULT NULL,type int(10) DEFAULT NULL,ip varchar(50) NOT "
              "NULL,port int(10) NOT NULL,user varchar(50) NOT NULL,pwd varchar(50) NOT "
@@ -223,9 +237,7 @@ double RawImport(const std::string &dbPath, const std::string &filePath)
 double RawExport(const std::string &dbPath, const std::string &filePath)
 {
     const auto start = std::chrono::steady_clock::now();
-    sqlite3 *db = nullptr;
-    sqlite3_open(dbPath.c_str(), &db);
-    Exec(db, "PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;PRAGMA cache_size=-65536;");
+    sqlite3 *db = OpenAsTheStore(dbPath);
     std::string out = "[deviceinfo start]\r\n";
     char line[512];
     auto text = [](sqlite3_stmt *stmt, int column) {
@@ -262,34 +274,65 @@ double RawExport(const std::string &dbPath, const std::string &filePath)
     return SecondsOf(start);
 }
 
+constexpr char kRawImport[] = "--raw-import";
+constexpr char kRawExport[] = "--raw-export";
+
+// A raw step in a process of its own; seconds negative when it failed.
+struct Step
+{
+    double seconds = -1;
+    long peakKiB = 0;
+};
+
+Step RunRaw(const char *step, const std::string &dbPath, const std::string &filePath)
+{
+    const benchsupport::ProcessRun run = benchsupport::runSelf({step, dbPath, filePath});
+    Step result;
+    if (run.exitCode != 0 || std::sscanf(run.out.c_str(), "%lf", &result.seconds) != 1)
+        return Step{};
+    result.peakKiB = run.maxRssKiB;
+    return result;
+}
+
+Step RunTool(const MigrateInstall &install, const std::vector<std::string> &args,
+             MigrateInstall::Result &result)
+{
+    const std::string peakFile = install.PathOf("tool.peak");
+    MigrateInstall::Limits limits;
+    limits.launcher = benchsupport::peakLauncher(peakFile);
+    const auto start = std::chrono::steady_clock::now();
+    result = install.Run(args, "", limits);
+    const double seconds = SecondsOf(start);
+    return Step{seconds, benchsupport::readPeakFile(peakFile)};
+}
+
 // Each iteration imports and exports with the tool and with the raw baseline,
-// alternating which goes first; the ratios' spreads are reported.
+// alternating which goes first; the spreads of the time and peak-memory
+// ratios are reported, with each side's largest peak.
 void BM_MigrateRoundTrip(benchmark::State &state)
 {
     const int devices = static_cast<int>(state.range(0));
     const std::string file = MakeFile(devices);
     std::vector<double> importRatio, exportRatio, importSeconds, exportSeconds, roundSeconds;
+    std::vector<double> importMemory, exportMemory, rawImportSeconds, rawExportSeconds;
+    long peaks[4] = {0, 0, 0, 0}; // tool import, raw import, tool export, raw export
     int iteration = 0;
     for (auto _ : state) {
         MigrateInstall install;
         install.WriteFile("in.txt", file);
-        double rawImport = 0, rawExport = 0, toolImport = 0, toolExport = 0;
+        Step rawImport, rawExport, toolImport, toolExport;
         MigrateInstall::Result imported, exported;
         auto runRaw = [&] {
             SettleDisk();
-            rawImport = RawImport(install.PathOf("raw.db"), install.PathOf("in.txt"));
+            rawImport = RunRaw(kRawImport, install.PathOf("raw.db"), install.PathOf("in.txt"));
             SettleDisk();
-            rawExport = RawExport(install.PathOf("raw.db"), install.PathOf("raw.txt"));
+            rawExport = RunRaw(kRawExport, install.PathOf("raw.db"), install.PathOf("raw.txt"));
         };
         auto runTool = [&] {
             SettleDisk();
-            auto start = std::chrono::steady_clock::now();
-            imported = install.Run({"in", install.PathOf("in.txt")});
-            toolImport = SecondsOf(start);
+            toolImport = RunTool(install, {"in", install.PathOf("in.txt")}, imported);
             SettleDisk();
-            start = std::chrono::steady_clock::now();
-            exported = install.Run({"out", install.PathOf("out.txt")});
-            toolExport = SecondsOf(start);
+            toolExport = RunTool(install, {"out", install.PathOf("out.txt")}, exported);
         };
         if (iteration++ % 2 == 0) {
             runTool();
@@ -298,28 +341,47 @@ void BM_MigrateRoundTrip(benchmark::State &state)
             runRaw();
             runTool();
         }
-        state.SetIterationTime(toolImport + toolExport);
+        state.SetIterationTime(toolImport.seconds + toolExport.seconds);
         if (imported.exitCode != 0 || exported.exitCode != 0) {
             state.SkipWithError(("tool failed: " + imported.err + exported.err).c_str());
+            break;
+        }
+        if (rawImport.seconds < 0 || rawExport.seconds < 0) {
+            state.SkipWithError("the raw baseline failed");
             break;
         }
         if (install.ReadFile("out.txt") != file || install.ReadFile("raw.txt") != file) {
             state.SkipWithError("an export differs from the imported file");
             break;
         }
-        importRatio.push_back(toolImport / rawImport);
-        exportRatio.push_back(toolExport / rawExport);
-        importSeconds.push_back(toolImport);
-        exportSeconds.push_back(toolExport);
-        roundSeconds.push_back(toolImport + toolExport);
+        importRatio.push_back(toolImport.seconds / rawImport.seconds);
+        exportRatio.push_back(toolExport.seconds / rawExport.seconds);
+        importMemory.push_back(double(toolImport.peakKiB) / double(rawImport.peakKiB));
+        exportMemory.push_back(double(toolExport.peakKiB) / double(rawExport.peakKiB));
+        importSeconds.push_back(toolImport.seconds);
+        rawImportSeconds.push_back(rawImport.seconds);
+        rawExportSeconds.push_back(rawExport.seconds);
+        exportSeconds.push_back(toolExport.seconds);
+        roundSeconds.push_back(toolImport.seconds + toolExport.seconds);
+        const Step *steps[4] = {&toolImport, &rawImport, &toolExport, &rawExport};
+        for (int i = 0; i < 4; ++i)
+            peaks[i] = std::max(peaks[i], steps[i]->peakKiB);
     }
     if (importRatio.empty())
         return;
     benchsupport::reportSpread(state, "import_ratio", importRatio);
     benchsupport::reportSpread(state, "export_ratio", exportRatio);
+    benchsupport::reportSpread(state, "import_mem_ratio", importMemory);
+    benchsupport::reportSpread(state, "export_mem_ratio", exportMemory);
     benchsupport::reportSpread(state, "import_s", importSeconds);
     benchsupport::reportSpread(state, "export_s", exportSeconds);
     benchsupport::reportSpread(state, "round_s", roundSeconds);
+    benchsupport::reportSpread(state, "raw_import_s", rawImportSeconds);
+    benchsupport::reportSpread(state, "raw_export_s", rawExportSeconds);
+    const char *names[4] = {"import_peak_MiB", "raw_import_peak_MiB", "export_peak_MiB",
+                            "raw_export_peak_MiB"};
+    for (int i = 0; i < 4; ++i)
+        state.counters[names[i]] = double(peaks[i]) / 1024.0;
     state.counters["devices"] = devices;
     state.counters["load"] = loadAverage();
 }
@@ -335,4 +397,23 @@ BENCHMARK(BM_MigrateRoundTrip)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int launched = benchsupport::runAsLauncher(argc, argv);
+    if (launched >= 0)
+        return launched;
+    // A raw step run in a process of its own: prints its seconds.
+    if (argc == 4 &&
+        (std::strcmp(argv[1], kRawImport) == 0 || std::strcmp(argv[1], kRawExport) == 0)) {
+        const bool import = std::strcmp(argv[1], kRawImport) == 0;
+        const double seconds = import ? RawImport(argv[2], argv[3]) : RawExport(argv[2], argv[3]);
+        std::printf("%.6f\n", seconds);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

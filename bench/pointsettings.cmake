@@ -1,5 +1,5 @@
-# Building the point settings page over 100 to 5,000 configured devices and
-# 500 found ones, and sorting the configured devices by address.
+# One state pass of the point settings page over 1,000 to 10,000 configured
+# devices, building the page, and sorting its configured devices.
 find_package(Qt5 REQUIRED COMPONENTS Widgets)
 pelko_add_bench(bench_pointsettings
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pointsettings_bench.cpp

@@ -1,10 +1,13 @@
 // Wire client figures: request round trips over loopback (1 and 64
-// outstanding) beside a bare TCP line echo measured the same way, and the
-// parse of a 160,000-channel list reply beside cJSON parsing the same bytes
-// (cJSON_ParseWithLength alone: freeing the tree is not timed). Each
-// iteration times both sides back to back, alternating which goes first, and
-// the ratio's min/median/max over the iterations is reported with the peak
-// memory growth of each side and the load average.
+// outstanding) beside a bare TCP line echo that sends each round's lines in
+// one send, as the client sends a burst, and the receive path of a
+// 160,000-channel list reply beside cJSON parsing the same bytes
+// (cJSON_ParseWithLength alone: freeing the tree is not timed), each side of
+// that in a fresh process, as the client's first large reply meets a heap
+// that has never held one. Each iteration times both sides back to back,
+// alternating which goes first, and the ratio's min/median/max over the
+// iterations is reported with the peak memory growth of each side and the
+// load average. The allocator keeps its default settings, as in the client.
 
 #include "bizpelkotesting_p.h"
 #include <BizPelkoLib/BizPelkoLib.h>
@@ -20,20 +23,18 @@
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
 
-#include <malloc.h>
-
 #include <algorithm>
-#include <chrono>
-#include <fstream>
-#include <vector>
-
 #include <atomic>
+#include <charconv>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,12 +111,21 @@ private:
 };
 
 // The login reply to a request, found the cheap way (the server side is not
-// what is measured).
+// what is measured, and the echo's answer costs next to nothing).
 std::string loginReply(const std::string &request)
 {
     const size_t at = request.find("\"sid\":");
-    const int sid = at == std::string::npos ? 0 : std::atoi(request.c_str() + at + 6);
-    return "{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n";
+    int sid = 0;
+    if (at != std::string::npos) {
+        const char *digits = request.c_str() + at + 6;
+        while (*digits == '\t' || *digits == ' ')
+            ++digits;
+        std::from_chars(digits, request.c_str() + request.size(), sid);
+    }
+    char reply[64];
+    const int n =
+        std::snprintf(reply, sizeof reply, "{\"rid\":1001,\"sid\":%d,\"ret\":0}\r\n", sid);
+    return std::string(reply, size_t(n));
 }
 
 // The answers of one round; the waiting thread is woken once, by the last
@@ -132,8 +142,13 @@ struct Window
 int onLogin(int, void *, void *user)
 {
     auto *w = static_cast<Window *>(user);
-    std::lock_guard<std::mutex> guard(w->lock);
-    if (++w->answered == w->expected)
+    bool last;
+    {
+        std::lock_guard<std::mutex> guard(w->lock);
+        last = ++w->answered == w->expected;
+    }
+    // Outside the lock: the woken caller must not find it still held.
+    if (last)
         w->done.notify_one();
     return 0;
 }
@@ -157,12 +172,12 @@ template <class Body> Run measure(Body body)
     return run;
 }
 
-// Runs both sides back to back each iteration, alternating which goes first,
-// and reports the spread of baseline time / measured time (at least 1 means
-// the measured side is as fast as the baseline) or its inverse.
-template <class Measured, class Baseline, class Untimed>
-void compare(benchmark::State &state, Measured measured, Baseline baseline, bool timeRatio,
-             Untimed afterBaseline)
+// Runs both sides (callables returning a Run) back to back each iteration,
+// alternating which goes first, and reports the spread of baseline time /
+// measured time (at least 1 means the measured side is as fast as the
+// baseline) or its inverse. A side that failed (no time) ends the benchmark.
+template <class Measured, class Baseline>
+void compare(benchmark::State &state, Measured measured, Baseline baseline, bool timeRatio)
 {
     std::vector<double> ratios;
     long measuredPeak = 0, baselinePeak = 0;
@@ -170,13 +185,15 @@ void compare(benchmark::State &state, Measured measured, Baseline baseline, bool
     for (auto _ : state) {
         Run m, b;
         if (iteration++ % 2 == 0) {
-            m = measure(measured);
-            b = measure(baseline);
-            afterBaseline();
+            m = measured();
+            b = baseline();
         } else {
-            b = measure(baseline);
-            afterBaseline();
-            m = measure(measured);
+            b = baseline();
+            m = measured();
+        }
+        if (m.seconds <= 0 || b.seconds <= 0) {
+            state.SkipWithError("a side failed");
+            return;
         }
         state.SetIterationTime(m.seconds);
         ratios.push_back(timeRatio ? m.seconds / b.seconds : b.seconds / m.seconds);
@@ -197,9 +214,10 @@ const std::string kLoginLine =
     "\t\"CC\",\n\t\"usr\":\t\"operator\",\n\t\"pwd\":\t\"secret\"\n}\r\n";
 
 // Rounds of `outstanding` login requests through the wire client beside the
-// same number of lines of the same size sent one send each and read back
-// over a plain socket with no JSON at all. The ratio is the wire client's
-// rate over the echo's.
+// same number of lines of the same size sent in one send (as the client sends
+// requests gathered behind an outstanding one) and read back over a plain
+// socket with no JSON at all. The ratio is the wire client's rate over the
+// echo's.
 void BM_RoundTripVsLineEcho(benchmark::State &state)
 {
     const int outstanding = static_cast<int>(state.range(0));
@@ -221,7 +239,10 @@ void BM_RoundTripVsLineEcho(benchmark::State &state)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(echoServer.port());
     connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    const size_t expected = kLoginLine.size() * size_t(outstanding);
+    std::string batch;
+    for (int i = 0; i < outstanding; ++i)
+        batch += kLoginLine;
+    const size_t expected = batch.size();
     std::string in(expected, '\0');
     bool lost = false;
 
@@ -237,8 +258,7 @@ void BM_RoundTripVsLineEcho(benchmark::State &state)
     };
     const auto echo = [&] {
         for (int r = 0; r < rounds && !lost; ++r) {
-            for (int i = 0; i < outstanding; ++i)
-                send(fd, kLoginLine.data(), kLoginLine.size(), MSG_NOSIGNAL);
+            send(fd, batch.data(), batch.size(), MSG_NOSIGNAL);
             size_t got = 0;
             while (got < expected) {
                 const ssize_t n = recv(fd, in.data() + got, expected - got, 0);
@@ -250,7 +270,8 @@ void BM_RoundTripVsLineEcho(benchmark::State &state)
             }
         }
     };
-    compare(state, wire, echo, false, [] {});
+    compare(
+        state, [&] { return measure(wire); }, [&] { return measure(echo); }, false);
     if (lost)
         state.SkipWithError("echo lost");
     close(fd);
@@ -281,55 +302,80 @@ const std::string &channelListReply()
     return reply;
 }
 
-// The reply through the full receive path (reads of 64 KiB cut into lines,
-// parsed, items filled, the callback called) beside cJSON_ParseWithLength of
-// the same bytes alone. The ratio is receive time over parse time.
+constexpr char kColdSide[] = "--cold-side=";
+
+// One side of the reply comparison in this fresh process: the reply through
+// the full receive path (reads of 64 KiB cut into lines, parsed, items
+// filled, the callback called) or cJSON_ParseWithLength of the same bytes
+// alone. Prints "<seconds> <peak KiB>"; exit code 1 when the reply did not
+// arrive whole.
+int runColdSide(const std::string &side)
+{
+    const std::string &bytes = channelListReply();
+    Run run;
+    if (side == "receive") {
+        static const bool registered = BizPelkoDeviceModuleInit() >= -1;
+        (void)registered;
+        int delivered = 0;
+        BizPelkoSetEventCallback(
+            1133,
+            [](int, void *record, void *user) {
+                *static_cast<int *>(user) = static_cast<const BizPelkoReply *>(record)->cnt;
+                return 0;
+            },
+            &delivered);
+        std::vector<size_t> reads(bytes.size() / 65536, 65536);
+        reads.push_back(bytes.size() % 65536);
+        run = measure([&] {
+            BizPelkoDispatchForTests(bytes.data(), reads.data(), reads.size(),
+                                     BIZPELKO_RECEIVE_BUFFER_SIZE, BIZPELKO_DEFAULT_RECEIVE_LIMIT);
+        });
+        if (delivered != 160000)
+            return 1;
+    } else {
+        cJSON *tree = nullptr;
+        run = measure([&] {
+            tree = cJSON_ParseWithLength(bytes.data(), bytes.size() - 2);
+            benchmark::DoNotOptimize(tree);
+        });
+        if (!tree)
+            return 1;
+        cJSON_Delete(tree);
+    }
+    std::printf("%.9f %ld\n", run.seconds, run.peakKiB);
+    return 0;
+}
+
+// A side of the reply comparison, timed in a process of its own.
+Run coldSide(const char *side)
+{
+    const benchsupport::ProcessRun child = benchsupport::runSelf({kColdSide + std::string(side)});
+    Run run;
+    if (child.exitCode != 0 ||
+        std::sscanf(child.out.c_str(), "%lf %ld", &run.seconds, &run.peakKiB) != 2)
+        return Run{};
+    return run;
+}
+
+// The reply's receive path beside the bare parse, both cold: each side runs in
+// a fresh process, so neither finds memory that an earlier run left warm. The
+// ratio is receive time over parse time.
 void BM_ChannelReplyVsParse(benchmark::State &state)
 {
-    static const bool registered = BizPelkoDeviceModuleInit() >= -1;
-    (void)registered;
-    int delivered = 0;
-    BizPelkoSetEventCallback(
-        1133,
-        [](int, void *record, void *user) {
-            *static_cast<int *>(user) = static_cast<const BizPelkoReply *>(record)->cnt;
-            return 0;
-        },
-        &delivered);
-    const std::string &bytes = channelListReply();
-    std::vector<size_t> reads(bytes.size() / 65536, 65536);
-    reads.push_back(bytes.size() % 65536);
-    cJSON *tree = nullptr;
-    const auto receive = [&] {
-        BizPelkoDispatchForTests(bytes.data(), reads.data(), reads.size(),
-                                 BIZPELKO_RECEIVE_BUFFER_SIZE, BIZPELKO_DEFAULT_RECEIVE_LIMIT);
-    };
-    const auto parse = [&] {
-        tree = cJSON_ParseWithLength(bytes.data(), bytes.size() - 2);
-        benchmark::DoNotOptimize(tree);
-    };
-    // The first run of each faults in memory that later runs reuse.
-    receive();
-    parse();
-    cJSON_Delete(tree);
-    // The tree is freed after the clock stops.
-    compare(state, receive, parse, true, [&] { cJSON_Delete(tree); });
-    if (delivered != 160000)
-        state.SkipWithError("the reply did not arrive whole");
-    BizPelkoSetEventCallback(1133, nullptr, nullptr);
+    compare(
+        state, [] { return coldSide("receive"); }, [] { return coldSide("parse"); }, true);
 }
 BENCHMARK(BM_ChannelReplyVsParse)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 } // namespace
 
-// The heap is kept warm for both parse benchmarks alike: without this,
-// glibc gives the pages of a freed tree back after every iteration of one
-// benchmark but not of the other (its trim threshold moves once a large
-// mapped block is freed), and page faults rather than parsing decide.
 int main(int argc, char **argv)
 {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    const int launched = benchsupport::runAsLauncher(argc, argv);
+    if (launched >= 0)
+        return launched;
+    if (argc == 2 && std::strncmp(argv[1], kColdSide, sizeof kColdSide - 1) == 0)
+        return runColdSide(argv[1] + sizeof kColdSide - 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

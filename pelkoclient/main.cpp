@@ -3,17 +3,16 @@
 #include "crashdumpwriter.h"
 #include "singleinstance.h"
 #include "startup.h"
+#include "workspacestart.h"
 
 #include <cfgparser/pelkomessagebox.h>
 #include <cfgparser/systemconfig.h>
 #include <logkeeper/qlogger.h>
 #include <pelkocore/icore.h>
-#include <pelkocore/pelkocore.h>
 #include <pelkocore/workspacecores.h>
 #include <pelkodatacenter/usermanagercore.h>
 #include <pelkologin/loginwidget.h>
 #include <toolmanager/pelkotoolmanager.h>
-#include <uiparts/waitdialog.h>
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +20,6 @@
 #include <QSettings>
 #include <QSplashScreen>
 #include <QTextCodec>
-#include <QThreadPool>
 #include <QTranslator>
 
 #include <memory>
@@ -122,43 +120,18 @@ int main(int argc, char *argv[])
         splash.showMessage(text, Qt::AlignHCenter | Qt::AlignBottom, Qt::black);
         QCoreApplication::processEvents();
     };
-    message(QObject::tr(
-        "                                       Initializing Pelko Client environment ...\n"));
-
-    QThreadPool::globalInstance()->setMaxThreadCount(
-        PelkoStartup::threadPoolLimit(QThreadPool::globalInstance()->maxThreadCount()));
-
-    message(QObject::tr(
-        "                                                  Loading Pelko Core module ...\n"));
-    QLogger::LogTrace("main core start");
-    if (!tools.loadToolExternally(PelkoCore::createToolCore()))
+    switch (PelkoStartup::openWorkspace(tools, language, message)) {
+    case PelkoStartup::WorkspaceStart::Ready:
+        break;
+    case PelkoStartup::WorkspaceStart::ToolFailed:
         return 1;
-    QLogger::LogTrace("main core end");
-
-    message(QObject::tr(
-        "                                                  Start up DB back-end engine ...\n"));
-    if (!DATACore::UserManagerCore::instance()->getCacheFromSDK()) {
+    case PelkoStartup::WorkspaceStart::FetchFailed:
         PARSERCFG::PelkomessageBox::error(
             nullptr, QObject::tr("Error"),
             QObject::tr("Get data fail. Please check your network, then restart software"), 1);
         return 1;
     }
-    QLogger::LogTrace("register data end");
-
-    message(QObject::tr(
-        "                                                  Loading Stream View module ...\n"));
-    QWidget *mainWindow = PelkoCore::ICore::mainWindow();
-    UI_PARTS::WaitDialog::instance()->setMainWindow(mainWindow);
-    PelkoCore::initWorkspaceCores(mainWindow, language);
-    QLogger::LogTrace("workspace cores ready");
-
-    message(QObject::tr("                                                  Loading  ...\n"));
-    message(QObject::tr(
-        "                                                  Initializing loaded modules ...\n"));
-    tools.extensionsInitialized();
-    message(QObject::tr(
-        "                                                  Initializing modules finished ...\n"));
-    splash.finish(mainWindow);
+    splash.finish(PelkoCore::ICore::mainWindow());
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &tools,
                      &PelkoToolExt::PelkoToolManager::shutdown);

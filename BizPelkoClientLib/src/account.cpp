@@ -116,12 +116,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabACCOUNT *records, int count) override
     {
-        reportRows(committed, [this](int result, tabACCOUNT *records, int count) {
-            if (m_sink)
-                m_sink->OnAccountGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnAccountGet(sid(), result, records, count);
     }
 };
 

@@ -196,12 +196,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabDEVICEINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabDEVICEINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnDeviceGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnDeviceGet(sid(), result, records, count);
     }
 };
 
@@ -224,12 +222,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabCHANNELINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabCHANNELINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnDeviceChannelGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnDeviceChannelGet(sid(), result, records, count);
     }
 };
 

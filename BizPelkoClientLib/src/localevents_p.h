@@ -7,6 +7,7 @@
 #include "eventqueue_p.h"
 #include "localstore_p.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -66,38 +67,51 @@ protected:
     std::string m_key2;
 };
 
-// A get: steps its result straight into one array of boundary records.
+// A get: steps its result straight into one array of boundary records, or,
+// when the program asked for pages (BizPelkoSetLocalFetchPage), into one page
+// at a time, each handed to the sink as soon as it is full.
 template <class Sink, class Record> class GetEvent : public KeyEvent<Sink>
 {
 public:
     using KeyEvent<Sink>::KeyEvent;
 
+    void Report(bool committed) override
+    {
+        const int result = this->outcome(committed);
+        if (result == kLocalOk && !m_rows.empty())
+            deliver(result, m_rows.data(), static_cast<int>(m_rows.size()));
+        else
+            deliver(result, nullptr, 0);
+    }
+
 protected:
+    // Calls the sink's fetch operation (when there is a sink).
+    virtual void deliver(int result, Record *records, int count) = 0;
+
     // See runSelect.
     template <class Fill>
     void load(const char *ownTable, const char *select, const char *keyColumn, const char *tail,
               Fill fill)
     {
-        // The count first: a growing array would hold up to three times the
-        // rows while it moves.
+        const size_t page = static_cast<size_t>(localFetchPage());
+        if (page > 0)
+            m_rows.reserve(page);
+        // Whole, the count comes first: a growing array would hold up to three
+        // times the rows while it moves.
+        const std::function<void(int)> expect = [&](int rows) {
+            m_rows.reserve(static_cast<size_t>(rows));
+        };
         this->m_result = runSelect(
             ownTable, select, keyColumn, this->m_key, tail,
-            [&](int rows) { m_rows.reserve(static_cast<size_t>(rows)); },
-            [&](const CppSQLite3Row &row) {
-                Record &record = m_rows.emplace_back();
-                fill(record, row);
+            page > 0 ? std::function<void(int)>() : expect, [&](const CppSQLite3Row &row) {
+                fill(m_rows.emplace_back(), row);
+                if (m_rows.size() == page) {
+                    deliver(kBizPelkoMoreRecords, m_rows.data(), static_cast<int>(page));
+                    m_rows.clear();
+                }
             });
         if (this->m_result != kLocalOk)
             std::vector<Record>().swap(m_rows); // no rows of a failed read
-    }
-    // Calls `report(result, records or null, count)`.
-    template <class Call> void reportRows(bool committed, Call report)
-    {
-        const int result = this->outcome(committed);
-        if (result == kLocalOk && !m_rows.empty())
-            report(result, m_rows.data(), static_cast<int>(m_rows.size()));
-        else
-            report(result, static_cast<Record *>(nullptr), 0);
     }
 
     std::vector<Record> m_rows;

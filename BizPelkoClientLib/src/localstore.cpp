@@ -4,6 +4,7 @@
 #include <codepage/codepage.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,21 @@ void rememberInBatch(const char *name)
 }
 
 } // namespace
+
+namespace {
+std::atomic<int> g_fetchPage{0};
+} // namespace
+
+int localFetchPage()
+{
+    return g_fetchPage.load(std::memory_order_relaxed);
+}
+
+int BizPelkoSetLocalFetchPage(int rows)
+{
+    g_fetchPage.store(rows > 0 ? rows : 0, std::memory_order_relaxed);
+    return 0;
+}
 
 std::recursive_mutex &storeLock()
 {
@@ -342,7 +358,8 @@ int runSelect(const char *ownTable, const std::string &select, const char *keyCo
         // hide.
         if (!TableExists(ownTable))
             return kLocalOk;
-        expect(storeDb().execScalar(count, args));
+        if (expect)
+            expect(storeDb().execScalar(count, args));
         storeDb().forEachRow(sql, args, onRow);
         return kLocalOk;
     } catch (const CppSQLite3Exception &) {

@@ -113,10 +113,15 @@ struct CascadeStep
 int runCascade(const char *mainSql, const std::string &key,
                std::initializer_list<CascadeStep> steps);
 
+// Records per page of a local fetch, or 0 for the whole answer in one call
+// (BizPelkoSetLocalFetchPage).
+int localFetchPage();
+
 // Steps the result of a get of the kind kept in `ownTable`, row by row into
 // onRow, after telling `expect` how many rows come: the fixed select,
 // restricted to `keyColumn` = key when the key is not empty, with an
-// optional tail (ordering). Returns kLocalOk; kLocalOk with no
+// optional tail (ordering); without `expect` the rows are not counted.
+// Returns kLocalOk; kLocalOk with no
 // rows when the store has no `ownTable` yet; kLocalFailed when the select
 // fails for any other reason (a missing joined table included), possibly
 // after some rows.

@@ -121,12 +121,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabREGIONINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabREGIONINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnRegionGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnRegionGet(sid(), result, records, count);
     }
 };
 
@@ -232,12 +230,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabREGIONCHANNELINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabREGIONCHANNELINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnRegionChannelGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnRegionChannelGet(sid(), result, records, count);
     }
 };
 

@@ -122,12 +122,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabVIDEOREGIONINFO *records, int count) override
     {
-        this->reportRows(committed, [this](int result, tabVIDEOREGIONINFO *records, int count) {
-            if (this->m_sink)
-                Kind::got(this->m_sink, this->sid(), result, records, count);
-        });
+        if (this->m_sink)
+            Kind::got(this->m_sink, this->sid(), result, records, count);
     }
 };
 

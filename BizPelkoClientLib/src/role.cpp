@@ -118,12 +118,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabROLEINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabROLEINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnRoleGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnRoleGet(sid(), result, records, count);
     }
 };
 
@@ -200,12 +198,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabROLEPERMISSIONINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabROLEPERMISSIONINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnRolePermissionGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnRolePermissionGet(sid(), result, records, count);
     }
 };
 

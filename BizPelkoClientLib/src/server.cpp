@@ -121,12 +121,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabSERVERINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabSERVERINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnServerGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnServerGet(sid(), result, records, count);
     }
 };
 

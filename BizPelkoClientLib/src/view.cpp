@@ -112,12 +112,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabVIEWINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabVIEWINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnViewGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnViewGet(sid(), result, records, count);
     }
 };
 
@@ -223,12 +221,10 @@ public:
         return true;
     }
 
-    void Report(bool committed) override
+    void deliver(int result, tabVIEWCHANNELINFO *records, int count) override
     {
-        reportRows(committed, [this](int result, tabVIEWCHANNELINFO *records, int count) {
-            if (m_sink)
-                m_sink->OnViewChannelGet(sid(), result, records, count);
-        });
+        if (m_sink)
+            m_sink->OnViewChannelGet(sid(), result, records, count);
     }
 };
 

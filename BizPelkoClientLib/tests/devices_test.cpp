@@ -165,6 +165,84 @@ TEST_F(LocalDevicesTest, listsDevicesByNameAndEditsOnlyTheirConnection)
     EXPECT_EQ(done(devices()->ChannelGet("")).count, 4);
 }
 
+// The calls of the device fetches as a sink saw them: the result and what
+// each call carried; the last call of a fetch is kept as its outcome too.
+class PageRecorder : public Recorder
+{
+public:
+    struct Call
+    {
+        int result;
+        std::vector<std::string> items; // device names, or channel numbers
+        bool operator==(const Call &o) const { return result == o.result && items == o.items; }
+    };
+
+    int OnDeviceGet(int s, int r, tabDEVICEINFO *p, int n) override
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < n; ++i)
+            names.push_back(p[i].name);
+        calls.push_back({r, names});
+        return r == kBizPelkoMoreRecords ? 0 : Recorder::OnDeviceGet(s, r, p, n);
+    }
+    int OnDeviceChannelGet(int s, int r, tabCHANNELINFO *p, int n) override
+    {
+        std::vector<std::string> numbers;
+        for (int i = 0; i < n; ++i)
+            numbers.push_back(std::to_string(p[i].channum));
+        calls.push_back({r, numbers});
+        return r == kBizPelkoMoreRecords ? 0 : Recorder::OnDeviceChannelGet(s, r, p, n);
+    }
+
+    // Written by the worker before the last call, which the test waits for.
+    std::vector<Call> calls;
+};
+
+std::ostream &operator<<(std::ostream &os, const PageRecorder::Call &call)
+{
+    os << call.result << ":";
+    for (const std::string &item : call.items)
+        os << " " << item;
+    return os;
+}
+
+TEST_F(LocalDevicesTest, fetchesInPagesAsTheStoreYieldsThemWhenAsked)
+{
+    for (const char *name : {"e", "c", "a", "d", "b"})
+        addDevice(name, name, 2);
+    PageRecorder pages;
+    root->SetDeviceEvent(&pages);
+    struct PageSize
+    {
+        explicit PageSize(int rows) { BizPelkoSetLocalFetchPage(rows); }
+        ~PageSize() { BizPelkoSetLocalFetchPage(0); }
+    };
+    using Calls = std::vector<PageRecorder::Call>;
+    {
+        const PageSize two(2);
+        EXPECT_EQ(pages.wait(devices()->Get("")).count, 1);
+        EXPECT_EQ(pages.calls, (Calls{{kBizPelkoMoreRecords, {"a", "b"}},
+                                      {kBizPelkoMoreRecords, {"c", "d"}},
+                                      {0, {"e"}}}));
+    }
+    pages.calls.clear();
+    {
+        // A fetch whose records fill its last page ends with an empty call.
+        const PageSize five(5);
+        EXPECT_EQ(pages.wait(devices()->ChannelGet("")).count, 0);
+        ASSERT_EQ(pages.calls.size(), 3u);
+        EXPECT_EQ(pages.calls[0].result, kBizPelkoMoreRecords);
+        EXPECT_EQ(pages.calls[0].items.size(), 5u);
+        EXPECT_EQ(pages.calls[1].result, kBizPelkoMoreRecords);
+        EXPECT_EQ(pages.calls[1].items.size(), 5u);
+        EXPECT_EQ(pages.calls[2], (PageRecorder::Call{0, {}}));
+    }
+    pages.calls.clear();
+    // Unasked, a fetch comes whole in one call.
+    EXPECT_EQ(pages.wait(devices()->Get("")).count, 5);
+    EXPECT_EQ(pages.calls, (Calls{{0, {"a", "b", "c", "d", "e"}}}));
+}
+
 TEST_F(LocalDevicesTest, longNamesAndPasswordsArriveWhole)
 {
     const std::string name(150, 'n');

@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -48,8 +50,7 @@ std::mutex g_sendLock;
 struct Outbox
 {
     std::vector<char> queued;
-    int wakeFd = -1;         // tells the receive thread there is something to send
-    bool woken = false;      // told, and the queue (never empty then) not taken yet
+    int wakeFd = -1;         // wakes the receive thread from its sleep in poll
     bool draining = false;   // the receive thread holds taken bytes not all sent
     unsigned generation = 0; // the connection the queue belongs to
 };
@@ -57,6 +58,39 @@ Outbox g_outbox;
 // A server that stops reading must not make the client hoard requests
 // without end: past this, requests fail at once.
 constexpr size_t kOutboxLimit = 4u * 1024u * 1024u;
+// Set (under the send lock) when the outbox gets bytes, cleared when the
+// receive thread takes them; read by the receive thread on every pass
+// without the lock, which a caller's send needs.
+std::atomic<bool> g_outboxReady{false};
+// Set while the receive thread sleeps in poll, or is about to: only then does
+// a sender write to the wake-up descriptor. The flag and g_outboxReady are
+// each written before the other is read, on both sides, so either the
+// receive thread sees the bytes and does not sleep, or the sender sees it
+// asleep and wakes it.
+std::atomic<bool> g_parked{false};
+
+// How long the receive thread keeps reading without sleeping once it last
+// received or sent anything. A reply that comes within it is read without
+// waking this thread, so a request answered at once costs one wake-up in this
+// process (the caller's), as a blocking read on the caller's own thread
+// would; a loopback or LAN reply takes tens of microseconds. Beyond it the
+// thread sleeps in poll, so an idle connection costs no processor time.
+constexpr std::chrono::microseconds kSpin{50};
+// The last send or receive on the connection, in steady-clock ticks.
+std::atomic<std::chrono::steady_clock::rep> g_lastActivity{0};
+
+void noteActivity()
+{
+    g_lastActivity.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                         std::memory_order_relaxed);
+}
+
+bool recentlyActive()
+{
+    const auto last = std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(g_lastActivity.load(std::memory_order_relaxed)));
+    return std::chrono::steady_clock::now() - last < kSpin;
+}
 
 std::atomic<size_t> g_sendCalls{0};
 std::atomic<uint32_t> g_sequence{0};
@@ -123,7 +157,7 @@ public:
         if (g_outbox.generation != generation)
             return;
         m_bytes.swap(g_outbox.queued);
-        g_outbox.woken = false;
+        g_outboxReady.store(false);
         g_outbox.draining = !m_bytes.empty();
     }
 
@@ -151,6 +185,25 @@ private:
     size_t m_at = 0;
 };
 
+// Sleeps until the socket or the wake-up descriptor has something, at most
+// waitMs; the poll's result (0 time-out, -1 error).
+int park(int fd, int wakeFd, bool sending, int waitMs)
+{
+    g_parked.store(true);
+    if (g_outboxReady.load()) {
+        g_parked.store(false);
+        return 1;
+    }
+    pollfd p[2] = {{fd, short(POLLIN | (sending ? POLLOUT : 0)), 0}, {wakeFd, POLLIN, 0}};
+    const int ready = poll(p, 2, waitMs);
+    g_parked.store(false);
+    if (ready > 0 && (p[1].revents & POLLIN)) {
+        eventfd_t count;
+        eventfd_read(wakeFd, &count);
+    }
+    return ready;
+}
+
 void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
 {
     ReplyDispatcher dispatcher(BIZPELKO_RECEIVE_BUFFER_SIZE, limit);
@@ -159,25 +212,43 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
     // A read that found the socket empty, or that did not fill the room it
     // was given, is followed by a wait; bytes still waiting are read at once.
     bool wait = false;
+    // Reading on without sleeping must pay: a window that passed without a
+    // reply (a slow server, a busy machine, the end of a burst) turns it off
+    // for the next kSpinRest waits, which sleep at once.
+    constexpr int kSpinRest = 16;
+    bool spinning = false;
+    int spinRest = 0;
     for (;;) {
         if (ended(generation))
             return;
         // Every pass, not only after a silence: a server that trickles bytes
-        // must not keep an expired request pending.
+        // must not keep an expired request pending. Takes no lock unless a
+        // deadline has passed.
         pendingSweep();
-        sending.take(generation);
+        if (g_outboxReady.load())
+            sending.take(generation);
         if (!sending.push(fd)) {
             reportLost(fd, errno, generation);
             return;
         }
-        if (wait) {
+        // Right after traffic the socket is read again at once (an empty read
+        // costs far less than a sleep and a wake-up), giving way first to any
+        // thread waiting for this processor (on a busy machine, the one that
+        // will answer or send); later the thread sleeps.
+        if (wait && !sending.waiting() && spinRest == 0 && recentlyActive()) {
+            spinning = true;
+            sched_yield();
+        } else if (wait) {
+            if (spinning)
+                spinRest = kSpinRest;
+            else if (spinRest > 0)
+                --spinRest;
+            spinning = false;
             int waitMs = pendingWaitMs(g_idleSweepMs.load());
             const bool spare = dispatcher.holdsSpare();
             if (spare)
                 waitMs = std::min(waitMs, kKeepSpareMs);
-            pollfd p[2] = {{fd, short(POLLIN | (sending.waiting() ? POLLOUT : 0)), 0},
-                           {wakeFd, POLLIN, 0}};
-            const int ready = poll(p, 2, waitMs);
+            const int ready = park(fd, wakeFd, sending.waiting(), waitMs);
             if (ready < 0 && errno != EINTR)
                 return;
             if (ready == 0 && spare &&
@@ -188,12 +259,6 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
                 continue;
             if (ended(generation))
                 return;
-            if (p[1].revents & POLLIN) {
-                eventfd_t count;
-                eventfd_read(wakeFd, &count);
-            }
-            if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
         }
         size_t room = 0;
         char *at = dispatcher.writePointer(&room);
@@ -214,7 +279,9 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
         }
         if (ended(generation))
             return;
+        spinning = false;
         lastData = std::chrono::steady_clock::now();
+        g_lastActivity.store(lastData.time_since_epoch().count(), std::memory_order_relaxed);
         const ReplyDispatcher::Result result = dispatcher.commit(static_cast<size_t>(n));
         if (result == ReplyDispatcher::ProtocolFailure) {
             reportLost(fd, 0, generation);
@@ -291,6 +358,7 @@ int sendBytes(const char *data, size_t length, bool gather)
     const int fd = g_socket.load();
     if (fd < 0 || !g_alive.load())
         return -1;
+    noteActivity();
     // Bytes already handed over go first: nothing overtakes them.
     if (!gather && g_outbox.queued.empty() && !g_outbox.draining) {
         // Never blocks: what the socket does not take now is handed over, so
@@ -311,10 +379,9 @@ int sendBytes(const char *data, size_t length, bool gather)
     } catch (...) {
         return -1;
     }
-    if (!g_outbox.woken) {
-        g_outbox.woken = true;
+    // A receive thread that is awake finds the bytes on its next pass.
+    if (!g_outboxReady.exchange(true) && g_parked.load())
         eventfd_write(g_outbox.wakeFd, 1);
-    }
     return 0;
 }
 
@@ -332,52 +399,26 @@ public:
     void begin() { put('{'); }
     void key(const char *name, bool first)
     {
-        if (!first)
-            put(',');
-        put('\n');
-        put('\t');
+        if (first)
+            write("\n\t", 2);
+        else
+            write(",\n\t", 3);
         string(name);
-        put(':');
-        put('\t');
+        write(":\t", 2);
     }
     void string(const char *text)
     {
         put('"');
-        for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); *c; ++c) {
-            if (*c > 31 && *c != '"' && *c != '\\') {
-                put(static_cast<char>(*c));
-                continue;
-            }
-            put('\\');
-            switch (*c) {
-            case '"':
-            case '\\':
-                put(static_cast<char>(*c));
+        const unsigned char *c = reinterpret_cast<const unsigned char *>(text);
+        for (;;) {
+            // Runs of bytes that need no escape are copied whole.
+            const unsigned char *run = c;
+            while (kPlain[*c])
+                ++c;
+            write(reinterpret_cast<const char *>(run), static_cast<size_t>(c - run));
+            if (!*c)
                 break;
-            case '\b':
-                put('b');
-                break;
-            case '\f':
-                put('f');
-                break;
-            case '\n':
-                put('n');
-                break;
-            case '\r':
-                put('r');
-                break;
-            case '\t':
-                put('t');
-                break;
-            default: {
-                static const char kHex[] = "0123456789abcdef";
-                put('u');
-                put('0');
-                put('0');
-                put(kHex[*c >> 4]);
-                put(kHex[*c & 15]);
-            }
-            }
+            escape(*c++);
         }
         put('"');
     }
@@ -386,14 +427,9 @@ public:
     {
         char digits[24];
         const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        for (const char *d = digits; d != end; ++d)
-            put(*d);
+        write(digits, static_cast<size_t>(end - digits));
     }
-    void end()
-    {
-        put('\n');
-        put('}');
-    }
+    void end() { write("\n}", 2); }
     // Length of the text, or SIZE_MAX when it did not fit.
     size_t length(const char *start) const
     {
@@ -401,13 +437,54 @@ public:
     }
 
 private:
-    void put(char c)
+    // Bytes printed as they are: not NUL (the end), no control byte, quote
+    // or backslash.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 32; c < 256; ++c)
+            plain[c] = c != '"' && c != '\\';
+        return plain;
+    }();
+
+    void escape(unsigned char c)
     {
-        if (m_at == m_end) {
+        switch (c) {
+        case '"':
+        case '\\':
+            write(c == '"' ? "\\\"" : "\\\\", 2);
+            break;
+        case '\b':
+            write("\\b", 2);
+            break;
+        case '\f':
+            write("\\f", 2);
+            break;
+        case '\n':
+            write("\\n", 2);
+            break;
+        case '\r':
+            write("\\r", 2);
+            break;
+        case '\t':
+            write("\\t", 2);
+            break;
+        default: {
+            static const char kHex[] = "0123456789abcdef";
+            const char code[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            write(code, sizeof code);
+        }
+        }
+    }
+    void put(char c) { write(&c, 1); }
+    void write(const char *bytes, size_t n)
+    {
+        if (n > static_cast<size_t>(m_end - m_at)) {
             m_full = true;
+            m_at = m_end;
             return;
         }
-        *m_at++ = c;
+        std::memcpy(m_at, bytes, n);
+        m_at += n;
     }
     char *m_at;
     char *m_end;
@@ -532,6 +609,7 @@ int BizPelkoInit(const char *ip, int port, int localPort)
         std::lock_guard<std::mutex> lock(g_sendLock);
         g_outbox.wakeFd = wakeFd;
         g_outbox.generation = generation;
+        g_outboxReady.store(false);
     }
     g_alive.store(true);
     g_sequence.store(100);

@@ -26,6 +26,16 @@ std::atomic<int> g_retryLimit{0};
 std::recursive_mutex g_pendingLock;
 std::vector<PendingEntry *> g_heap;
 PendingEntry *g_bySid[kSlots];
+// The earliest deadline pending (kNoDeadline when none), published under the
+// lock at every change of the heap: the receive thread looks at it on every
+// pass without taking the lock, which a caller sending a request may need.
+constexpr uint64_t kNoDeadline = UINT64_MAX;
+std::atomic<uint64_t> g_earliest{kNoDeadline};
+
+void publishEarliest()
+{
+    g_earliest.store(g_heap.empty() ? kNoDeadline : g_heap.front()->deadline);
+}
 
 struct CallbackSlot
 {
@@ -107,6 +117,7 @@ int insertLocked(PendingEntry *entry, int sid)
     place(g_heap.size() - 1, entry);
     moveUp(g_heap.size() - 1);
     g_bySid[slot] = entry;
+    publishEarliest();
     return static_cast<int>(g_heap.size());
 }
 
@@ -202,6 +213,7 @@ PendingEntry *pendingTakeOut(int sid)
         return nullptr;
     heapRemove(e);
     g_bySid[slot] = nullptr;
+    publishEarliest();
     return e;
 }
 
@@ -209,18 +221,20 @@ void pendingSweep()
 {
     updateClock();
     const uint64_t now = lastClock();
+    if (now < g_earliest.load())
+        return;
     std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
     while (!g_heap.empty() && g_heap.front()->deadline <= now)
         expire(takeEarliestLocked());
+    publishEarliest();
 }
 
 int pendingWaitMs(int idleMs)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
-    if (g_heap.empty())
+    const uint64_t deadline = g_earliest.load();
+    if (deadline == kNoDeadline)
         return idleMs;
     const uint64_t now = readClock();
-    const uint64_t deadline = g_heap.front()->deadline;
     if (deadline <= now)
         return 0;
     return static_cast<int>(std::min<uint64_t>(deadline - now, static_cast<uint64_t>(idleMs)));
@@ -233,6 +247,7 @@ void pendingFailAll()
     // without being left pending, so this ends.
     while (!g_heap.empty())
         fail(takeEarliestLocked());
+    publishEarliest();
 }
 
 void pendingClear()
@@ -244,6 +259,7 @@ void pendingClear()
     }
     g_heap.clear();
     g_heap.shrink_to_fit();
+    publishEarliest();
 }
 
 size_t pendingCount()

@@ -456,9 +456,16 @@ private:
     const char *m_end;
 };
 
+// Names match without regard to case, as cJSON_GetObjectItem finds them;
+// the keys looked for are lower-case ASCII letters.
 bool keyIs(const char *text, size_t length, const char *key)
 {
-    return strncasecmp(text, key, length) == 0 && key[length] == '\0';
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
+        if (c != key[i] || key[i] == '\0')
+            return false;
+    }
+    return key[length] == '\0';
 }
 
 } // namespace

@@ -103,6 +103,71 @@ TEST_F(DataMigrateTest, importThenExportGivesTheSameFile)
     EXPECT_EQ(RoundTrip(kBaseFile), kBaseFile);
 }
 
+// The store hands the tool its records a page at a time: lists longer than a
+// page arrive whole, in order, and are counted once.
+TEST_F(DataMigrateTest, roundTripsListsLongerThanAFetchPage)
+{
+    std::vector<std::string> devices, groups, groupChannels;
+    for (int d = 10000; d < 12100; ++d) {
+        const std::string n = std::to_string(d);
+        devices.push_back(Pad("Cam" + n, 20) + "|" + Pad("N" + n, 16) +
+                          "| 2|admin     |pw        |ipc       |10.0.0.1            |8000");
+        groups.push_back("Group" + n);
+        groupChannels.push_back(Pad("Group" + n, 20) + "|" + Pad("N" + n, 20) + "|" +
+                                Pad(std::to_string(d % 2 + 1), 2) + "|" + Pad("Door" + n, 20));
+    }
+    const std::string file = MigrationFile(devices, groups, groupChannels);
+    install.WriteFile("in.txt", file);
+    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    const auto exported = install.Run({"out", install.PathOf("out.txt")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_TRUE(install.ReadFile("out.txt") == file);
+    for (const char *count :
+         {"Load 2100 device info completed\r\n", "Load 2100 group info completed\r\n",
+          "Load 2100 group channel info completed\r\n"}) {
+        EXPECT_NE(exported.out.find(count), std::string::npos) << count;
+    }
+    EXPECT_EQ(exported.out.find("Load device info..\r\n"),
+              exported.out.rfind("Load device info..\r\n"));
+}
+
+// Only a line at a time of the file is held: under `ulimit -v` an import of a
+// file larger than the whole address space allowed still completes. Its device
+// lines are padded after the port, which reads as the number before the padding.
+TEST_F(DataMigrateTest, importsAFileLargerThanItsMemoryLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit";
+#endif
+    constexpr long kLimitKiB = 96 * 1024;
+    const std::string padding(1100 * 1024, ' ');
+    std::string file = "[deviceinfo start]\r\n";
+    char line[200];
+    for (int d = 1900; d < 2000; ++d) {
+        std::snprintf(line, sizeof line, "Cam%05d|N%05d| 2|admin|pw|ipc|10.0.0.1|8000", d, d);
+        file += line + padding + "\r\n";
+    }
+    file +=
+        Lines({"[deviceinfo end]", "[groupinfo start]", "North", "[groupinfo end]",
+               "[groupchannelinfo start]", "North|N01999|2|Last door", "[groupchannelinfo end]"});
+    ASSERT_GT(file.size(), std::size_t(kLimitKiB) * 1024);
+    install.WriteFile("big.txt", file);
+    MigrateInstall::Limits limits;
+    limits.launcher = {"/bin/sh", "-c",
+                       "ulimit -v " + std::to_string(kLimitKiB) + " && exec \"$0\" \"$@\""};
+    const auto imported = install.Run({"in", install.PathOf("big.txt")}, "", limits);
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+
+    const auto exported = install.Run({"out", install.PathOf("out.txt")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const std::string out = install.ReadFile("out.txt");
+    EXPECT_NE(out.find("Cam01999            |N01999          | 2|admin     |pw        |ipc       "
+                       "|10.0.0.1            |8000\r\n[deviceinfo end]"),
+              std::string::npos);
+    EXPECT_NE(out.find("North               |N01999              |2 |Last door           "),
+              std::string::npos);
+}
+
 TEST_F(DataMigrateTest, importThenExportGivesTheSameFileWithChineseNames)
 {
     // Device names in an order that UTF-8 and GBK bytes agree on.

@@ -39,11 +39,11 @@ protected:
         DataTextFile file;
         std::string error;
         EXPECT_TRUE(file.OpenForImport(path, error)) << error;
-        EXPECT_TRUE(file.ReadAll(error)) << error;
         std::vector<std::string> lines;
         std::string line;
         while (file.NextLine(line))
             lines.push_back(line);
+        EXPECT_FALSE(file.ReadFailed(error)) << error;
         return lines;
     }
 
@@ -91,6 +91,21 @@ TEST_F(DataTextFileTest, readsLinesWithEitherLineEndAndAFinalLineWithout)
     const std::string path = PathOf("in.txt");
     Write(path, "a\r\nb\n\r\nc\rd\r\n\nlast");
     EXPECT_EQ(Lines(path), (std::vector<std::string>{"a", "b", "", "c\rd", "", "last"}));
+}
+
+TEST_F(DataTextFileTest, readsTheSameLinesAgainAfterARewind)
+{
+    const std::string path = PathOf("in.txt");
+    Write(path, "a\r\nb\r\n");
+    DataTextFile file;
+    std::string error;
+    ASSERT_TRUE(file.OpenForImport(path, error)) << error;
+    std::string line;
+    while (file.NextLine(line)) {
+    }
+    ASSERT_TRUE(file.Rewind(error)) << error;
+    ASSERT_TRUE(file.NextLine(line));
+    EXPECT_EQ(line, "a");
 }
 
 TEST_F(DataTextFileTest, readsNoExtraLineAfterAFinalLineEnd)

@@ -196,22 +196,30 @@ public:
         channels["DEV1/2"] = Channel("CH2", "DEV1", 2);
     }
 
-    const tabREGIONINFO *FindGroupByName(const std::string &name) const override
+    bool FindGroupGuid(const std::string &name, std::string &guid) override
     {
         for (const tabREGIONINFO &g : groups)
-            if (FieldText(g.name) == name)
-                return &g;
-        return nullptr;
+            if (FieldText(g.name) == name) {
+                guid = FieldText(g.guid);
+                return true;
+            }
+        return false;
     }
-    const tabDEVICEINFO *FindDeviceByNumber(const std::string &devnum) const override
+    bool FindDeviceGuid(const std::string &devnum, std::string &guid) override
     {
         const auto it = devices.find(devnum);
-        return it == devices.end() ? nullptr : &it->second;
+        if (it == devices.end())
+            return false;
+        guid = FieldText(it->second.guid);
+        return true;
     }
-    const tabCHANNELINFO *FindChannel(const std::string &devguid, int channum) const override
+    bool FindChannelGuid(const std::string &devguid, int channum, std::string &guid) override
     {
         const auto it = channels.find(devguid + "/" + std::to_string(channum));
-        return it == channels.end() ? nullptr : &it->second;
+        if (it == channels.end())
+            return false;
+        guid = FieldText(it->second.changuid);
+        return true;
     }
 
     std::vector<tabREGIONINFO> groups;
@@ -259,7 +267,7 @@ class GroupChannelLines : public testing::TestWithParam<GroupChannelCase>
 
 TEST_P(GroupChannelLines, resolveAgainstKnownRecords)
 {
-    const FakeLookup lookup;
+    FakeLookup lookup;
     tabREGIONCHANNELINFO record;
     std::string error;
     ASSERT_EQ(ParseGroupChannelLine(GetParam().line, lookup, record, error), GetParam().accepted);
@@ -298,16 +306,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MigrateFormat, writesGroupChannelLineOnlyForKnownGroup)
 {
-    FakeLookup lookup;
     tabREGIONCHANNELINFO record{};
     CopyField(record.regguid, "G2");
     CopyField(record.devnum, "D001");
     CopyField(record.name, "Back door");
     record.channum = 2;
-    EXPECT_EQ(FormatGroupChannelLine(record, &lookup.groups[1]),
+    const std::string south = "South";
+    EXPECT_EQ(FormatGroupChannelLine(record, &south),
               "South               |D001                |2 |Back door           ");
     record.channum = 123;
-    EXPECT_EQ(FormatGroupChannelLine(record, &lookup.groups[1]),
+    EXPECT_EQ(FormatGroupChannelLine(record, &south),
               "South               |D001                |123|Back door           ");
     EXPECT_EQ(FormatGroupChannelLine(record, nullptr), "");
 }
@@ -346,8 +354,7 @@ std::string PlacementFault(const std::string &groupName, const std::string &devn
     tabREGIONCHANNELINFO record{};
     CopyField(record.devnum, devnum);
     CopyField(record.name, name);
-    const tabREGIONINFO group = Group(groupName);
-    return GroupChannelLineFault(record, &group);
+    return GroupChannelLineFault(record, &groupName);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,9 +75,12 @@ MigrateInstall::Result MigrateInstall::Run(const std::vector<std::string> &args,
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-    const std::string program = (m_dir / "DataMigrate").string();
+    const std::string tool = (m_dir / "DataMigrate").string();
+    const std::string &program = limits.launcher.empty() ? tool : limits.launcher.front();
     std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &word : limits.launcher)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(const_cast<char *>(tool.c_str()));
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);

@@ -11,6 +11,9 @@ struct MigrateRunLimits
     long fileSize = -1;
     // A run that has not ended by then is killed (exit code kTimedOut).
     int seconds = 600;
+    // Words run before the tool's path and arguments: a program that starts
+    // the tool under limits of its own or measures it.
+    std::vector<std::string> launcher;
 };
 
 // Shared by the process tests and the round-trip benchmark.

@@ -4,7 +4,6 @@
 
 #include <pelkodatacenter/userdatacache.h>
 
-#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <QTreeWidget>
@@ -92,12 +91,8 @@ QTreeWidgetItem *AreaWithChannelTree::makeChannelItem(const QString &guid, const
 
 void AreaWithChannelTree::addChannels()
 {
-    // One pass over the cached placements instead of one per area.
-    QHash<QString, QList<DeviceChancelInfo>> byArea;
-    for (const RegionChannelInfo &placement :
-         DATACore::UserDataCache::instance()->list_region_channel_info())
-        byArea[placement.regionGuid].append(placement.channel);
-
+    // The data center hands out each area's placements from its grouping.
+    const DATACore::UserDataCache *cache = DATACore::UserDataCache::instance();
     const QSet<QString> filter(m_filterChannels.begin(), m_filterChannels.end());
     QTreeWidget *tree = getTreeWidget();
     m_settingChecks = true;
@@ -105,7 +100,7 @@ void AreaWithChannelTree::addChannels()
         QTreeWidgetItem *area = tree->topLevelItem(i);
         qDeleteAll(area->takeChildren());
         QList<QTreeWidgetItem *> channels;
-        for (const DeviceChancelInfo &channel : byArea.value(guidOf(area))) {
+        for (const DeviceChancelInfo &channel : cache->regionChannelInfoByCache(guidOf(area))) {
             if (!filter.contains(channel.channelGuid))
                 channels << makeChannelItem(channel.channelGuid, channel.channelName);
         }

@@ -9,38 +9,41 @@
 
 namespace COMMONUSELIB {
 
-namespace {
-
-void writeBytes(char *field, int width, const char *bytes, int length)
+QByteArray recordBytes(const QString &text)
 {
-    std::memset(field, 0, size_t(width));
-    std::memcpy(field, bytes, size_t(length));
+    const QByteArray utf8 = text.toUtf8();
+    // GBK never needs more bytes than UTF-8 for the same text.
+    QByteArray gbk(utf8.size() + 1, '\0');
+    if (!utf8ToAnsi(utf8.constData(), gbk.data(), gbk.size()))
+        return QByteArray();
+    gbk.truncate(int(std::strlen(gbk.constData())));
+    return gbk;
 }
 
-} // namespace
-
-void writeRecordText(char *field, int width, const QString &text)
+QString recordText(const char *field, int width)
 {
     if (!field || width <= 0)
-        return;
-    const QByteArray bytes = text.toLocal8Bit();
-    writeBytes(field, width, bytes.constData(),
-               utf8FitLength(bytes.constData(), bytes.size(), width - 1));
+        return QString();
+    const QByteArray gbk(field, int(strnlen(field, size_t(width))));
+    QByteArray utf8(ansiToUtf8(gbk.constData(), nullptr, 0), '\0');
+    if (utf8.isEmpty() || ansiToUtf8(gbk.constData(), utf8.data(), utf8.size()) == 0)
+        return QString();
+    return QString::fromUtf8(utf8.constData());
 }
 
 void writeRecordGbkText(char *field, int width, const QString &text)
 {
     if (!field || width <= 0)
         return;
-    const QByteArray utf8 = text.toUtf8();
-    // GBK never needs more bytes than UTF-8 for the same text.
-    QByteArray gbk(utf8.size() + 1, '\0');
-    if (!utf8ToAnsi(utf8.constData(), gbk.data(), gbk.size())) {
-        std::memset(field, 0, size_t(width));
-        return;
-    }
-    const int length = int(std::strlen(gbk.constData()));
-    writeBytes(field, width, gbk.constData(), ansiFitLength(gbk.constData(), length, width - 1));
+    const QByteArray gbk = recordBytes(text);
+    std::memset(field, 0, size_t(width));
+    std::memcpy(field, gbk.constData(),
+                size_t(ansiFitLength(gbk.constData(), gbk.size(), width - 1)));
+}
+
+void writeRecordText(char *field, int width, const QString &text)
+{
+    writeRecordGbkText(field, width, text);
 }
 
 _ST_ChnInfo makeChannelRecord(const DeviceChancelInfo &channel, const UDeviceInfo &device,

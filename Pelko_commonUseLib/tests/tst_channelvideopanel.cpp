@@ -124,29 +124,51 @@ private Q_SLOTS:
         QCOMPARE(record.nDevPort, 8000);
     }
 
-    void gbkNameIsCutAtACharacterBoundary_data()
+    void textsGoInGbkCutAtACharacterBoundary_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expectedBytes");
         // Two-byte GBK characters: 49 fit in 99 bytes, the 50th does not.
-        QTest::newRow("all wide") << QString(60, QChar(0x4E2D)) << 98;
+        QTest::newRow("name all wide") << "name" << QString(60, QChar(0x4E2D)) << 98;
         // One narrow character first: 1 + 49 * 2 = 99 bytes fit exactly.
-        QTest::newRow("narrow then wide") << QStringLiteral("a") + QString(60, QChar(0x4E2D)) << 99;
-        QTest::newRow("short") << QStringLiteral("\u524D\u95E8") << 4;
+        QTest::newRow("name narrow then wide")
+            << "name" << QStringLiteral("a") + QString(60, QChar(0x4E2D)) << 99;
+        QTest::newRow("name short") << "name" << QStringLiteral("\u524D\u95E8") << 4;
+        // The other texts are GBK too, whatever the locale: 15 of these fit
+        // in 31 bytes.
+        QTest::newRow("user wide") << "user" << QString(20, QChar(0x7528)) << 30;
+        QTest::newRow("password narrow then wide")
+            << "password" << QStringLiteral("p") + QString(20, QChar(0x7801)) << 31;
+        QTest::newRow("device number wide") << "device" << QString(10, QChar(0x5317)) << 16;
     }
-    void gbkNameIsCutAtACharacterBoundary()
+    void textsGoInGbkCutAtACharacterBoundary()
     {
-        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
         QFETCH(int, expectedBytes);
         DeviceChancelInfo chn = channel(QStringLiteral("c1"), QStringLiteral("d1"), 1);
-        chn.channelName = name;
-        const _ST_ChnInfo record = makeChannelRecord(chn, UDeviceInfo(), 1);
-        const int length = int(strnlen(record.szChnName, 100));
+        UDeviceInfo dev;
+        if (field == QLatin1String("name"))
+            chn.channelName = text;
+        else if (field == QLatin1String("user"))
+            dev.user = text;
+        else if (field == QLatin1String("password"))
+            dev.password = text;
+        else
+            dev.devNo = text;
+        const _ST_ChnInfo record = makeChannelRecord(chn, dev, 1);
+        const char *bytes = field == QLatin1String("name")       ? record.szChnName
+                            : field == QLatin1String("user")     ? record.szUser
+                            : field == QLatin1String("password") ? record.szPassword
+                                                                 : record.szDevNo;
+        const int length = int(std::strlen(bytes));
         QCOMPARE(length, expectedBytes);
         QTextCodec *gbk = QTextCodec::codecForName("GBK");
-        const QString back = gbk->toUnicode(record.szChnName, length);
-        QVERIFY(name.startsWith(back));
-        QVERIFY(!back.contains(QChar::ReplacementCharacter));
+        const QString back = gbk->toUnicode(bytes, length);
+        QCOMPARE(back, text.left(back.size()));
+        QVERIFY(!back.isEmpty());
+        QCOMPARE(gbk->fromUnicode(back), QByteArray(bytes, length));
     }
 
     void splitsAndConnectsIntoWindowsFromOne_data()

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace PELKO_PLAYBACK_MODULE {
@@ -50,9 +51,30 @@ void storeIndex(int index)
         emit core->sigStorageIndexResult(index);
 }
 
-QString fieldText(const char *field, size_t width)
+// A record list event remembers its search: one of a search that has been
+// cancelled since is dropped before the page sees it.
+class RecordListPost : public QEvent
 {
-    return QString::fromLocal8Bit(field, int(strnlen(field, width)));
+public:
+    explicit RecordListPost(quint64 search)
+        : QEvent(static_cast<QEvent::Type>(RecordListEvent)), search(search)
+    {
+    }
+    const quint64 search;
+};
+
+// Characters that the local search's file pattern reads as wildcards or escapes.
+QString patternLiteral(const QString &text)
+{
+    QString literal;
+    literal.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') ||
+            c == QLatin1Char('\\'))
+            literal += QLatin1Char('\\');
+        literal += c;
+    }
+    return literal;
 }
 
 } // namespace
@@ -73,8 +95,6 @@ void PlayerBackCore::release()
         return;
     ReleaseStoreConfig(core->m_storeConfig);
     core->m_storeConfig = nullptr;
-    ReleaseStorageConfig(core->m_storageConfig);
-    core->m_storageConfig = nullptr;
     // The player's destructor waits for a callback in progress.
     delete core;
     s_instance.store(nullptr);
@@ -83,6 +103,7 @@ void PlayerBackCore::release()
 PlayerBackCore::PlayerBackCore() : QObject(nullptr), CStreamView()
 {
     std::memset(&m_searchChannel, 0, sizeof m_searchChannel);
+    std::memset(&m_recordChannel, 0, sizeof m_recordChannel);
     qRegisterMetaType<ConnType_t>("ConnType_t");
     qRegisterMetaType<LoginType_t>("LoginType_t");
 
@@ -108,7 +129,6 @@ PlayerBackCore::PlayerBackCore() : QObject(nullptr), CStreamView()
 
     m_storeConfig = GetStoreConfig();
     m_storeConfig->RegisterCallback(this, &storeConnected, nullptr, &storeIndex);
-    m_storageConfig = GetStorageConfig();
 
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(DefaultStepTimeoutMs);
@@ -135,6 +155,12 @@ void PlayerBackCore::post(int type, int priority)
         QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(type)), priority);
 }
 
+void PlayerBackCore::postRecordList()
+{
+    if (m_hasReceiver.load())
+        QCoreApplication::postEvent(this, new RecordListPost(m_searches), Qt::NormalEventPriority);
+}
+
 void PlayerBackCore::customEvent(QEvent *event)
 {
     const int type = event->type();
@@ -142,6 +168,8 @@ void PlayerBackCore::customEvent(QEvent *event)
         QObject::customEvent(event);
         return;
     }
+    if (type == RecordListEvent && static_cast<RecordListPost *>(event)->search != m_searches)
+        return;
     if (QObject *receiver = m_eventReceiver.data()) {
         QEvent forwarded(static_cast<QEvent::Type>(type));
         QCoreApplication::sendEvent(receiver, &forwarded);
@@ -150,9 +178,10 @@ void PlayerBackCore::customEvent(QEvent *event)
 
 QString PlayerBackCore::localRecordFilter(const _ST_ChnInfo &channel)
 {
+    // One pass of arg(): a "%1" in the device number stays as it is.
     return tr("%1-%2-*.mp4")
-        .arg(fieldText(channel.szDevNo, sizeof channel.szDevNo))
-        .arg(channel.nChannel, 2, 10, QLatin1Char('0'));
+        .arg(patternLiteral(COMMONUSELIB::recordText(channel.szDevNo, sizeof channel.szDevNo)),
+             QStringLiteral("%1").arg(channel.nChannel, 2, 10, QLatin1Char('0')));
 }
 
 QByteArray PlayerBackCore::linuxStorageQuery(const _ST_ChnInfo &channel)
@@ -186,9 +215,21 @@ void PlayerBackCore::setSearchTarget(const QString &date, const _ST_ChnInfo &cha
     m_searchChannel = channel;
 }
 
+void PlayerBackCore::cancelSearch()
+{
+    // What the search before still waits for is dropped when it comes.
+    ++m_searches;
+    m_storageMode = false;
+    m_serverQueue.clear();
+    waitFor(Waiting::Nothing);
+    m_currentCheck = 0;
+    m_currentQuery = 0;
+    m_remoteRecords.clear();
+}
+
 QStringList PlayerBackCore::searchLocalRecords(const QString &channelGuid, QDir &folder)
 {
-    m_storageMode = false;
+    cancelSearch();
     const _ST_ChnInfo channel = COMMONUSELIB::makeChannelRecord(channelGuid, 0);
     // One directory pass and one stat per matching file: QDir's own time sort
     // stats and converts to local time in every comparison, which takes
@@ -227,38 +268,33 @@ QStringList PlayerBackCore::searchLocalRecords(const QString &channelGuid, QDir 
     return names;
 }
 
-void PlayerBackCore::checkRecords(const _ST_ChnInfo &channel)
+void PlayerBackCore::checkRecords(const _ST_ChnInfo &recordChannel)
 {
     // Every call gets exactly one answer, in call order: the answers are
     // numbered the same way, and only the latest call's counts.
-    _ST_ChnInfo target = channel;
+    m_recordChannel = recordChannel;
+    _ST_ChnInfo target = recordChannel;
     m_currentCheck = ++m_checkCalls;
     RemoteVideoCheck(m_searchDate.toLatin1().constData(), &target);
 }
 
 void PlayerBackCore::searchDeviceRecords(const QString &channelGuid, const QString &date)
 {
-    m_storageMode = false;
-    waitFor(Waiting::Nothing);
-    m_serverQueue.clear();
+    cancelSearch();
     setSearchTarget(date, COMMONUSELIB::makeChannelRecord(channelGuid, 0));
-    m_remoteRecords.clear();
     checkRecords(m_searchChannel);
 }
 
 int PlayerBackCore::searchStorageRecords(const QString &channelGuid, const QString &date)
 {
+    cancelSearch();
     m_storageMode = true;
-    waitFor(Waiting::Nothing);
-    m_currentCheck = 0;
     const auto *core = DATACore::UserManagerCore::instance();
     m_serverQueue =
         core->GetServersByType(WindowsStorageServer) + core->GetServersByType(LinuxStorageServer);
     if (m_serverQueue.isEmpty())
         return 0;
-    m_searchChannel = COMMONUSELIB::makeChannelRecord(channelGuid, 0);
-    m_remoteRecords.clear();
-    m_searchDate = date;
+    setSearchTarget(date, COMMONUSELIB::makeChannelRecord(channelGuid, 0));
     searchNextServer();
     return m_serverQueue.size();
 }
@@ -287,9 +323,10 @@ void PlayerBackCore::searchNextServer()
             queryLinuxStorage(server);
             return;
         }
-        const int started = m_storeConfig->connect(server.ip.toLocal8Bit().constData(), server.port,
-                                                   server.user.toLocal8Bit().constData(),
-                                                   server.password.toLocal8Bit().constData());
+        const int started =
+            m_storeConfig->connect(COMMONUSELIB::recordBytes(server.ip).constData(), server.port,
+                                   COMMONUSELIB::recordBytes(server.user).constData(),
+                                   COMMONUSELIB::recordBytes(server.password).constData());
         if (started != 0) {
             waitFor(Waiting::Connect);
             return;
@@ -298,30 +335,57 @@ void PlayerBackCore::searchNextServer()
         m_serverQueue.removeFirst();
     }
     waitFor(Waiting::Nothing);
-    post(RecordListEvent, Qt::NormalEventPriority);
+    postRecordList();
 }
 
 void PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
 {
-    m_storageConfig->connect(1, server.user.toLocal8Bit().constData(),
-                             server.password.toLocal8Bit().constData(),
-                             server.ip.toLocal8Bit().constData(), server.port);
-    m_storageConfig->login();
-    const QByteArray query = linuxStorageQuery(m_searchChannel);
-    const int value = m_storageConfig->queryChannel(query.constData());
-    if (value < 1) {
+    // The server library's calls block until the server answers: they run on
+    // a thread of their own, with an interface of their own, so that the step
+    // limit can give the server up while a late query still runs.
+    const quint64 query = ++m_queries;
+    m_currentQuery = query;
+    waitFor(Waiting::Query);
+    const QByteArray record = linuxStorageQuery(m_searchChannel);
+    const QByteArray user = COMMONUSELIB::recordBytes(server.user);
+    const QByteArray password = COMMONUSELIB::recordBytes(server.password);
+    const QByteArray ip = COMMONUSELIB::recordBytes(server.ip);
+    const int port = server.port;
+    std::thread([query, record, user, password, ip, port] {
+        IStorageConfig *config = GetStorageConfig();
+        config->connect(1, user.constData(), password.constData(), ip.constData(), port);
+        config->login();
+        const int value = config->queryChannel(record.constData());
+        ReleaseStorageConfig(config);
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app,
+                [query, value] {
+                    if (PlayerBackCore *core = s_instance.load())
+                        core->takeLinuxAnswer(query, value);
+                },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+void PlayerBackCore::takeLinuxAnswer(quint64 query, int channelValue)
+{
+    if (query != m_currentQuery || m_waiting != Waiting::Query || m_serverQueue.isEmpty())
+        return; // an earlier search's or a timed-out step's answer
+    m_currentQuery = 0;
+    if (channelValue < 1) {
         skipServer();
         return;
     }
-    playFromServer(server, value);
+    playFromServer(channelValue);
 }
 
-void PlayerBackCore::playFromServer(const UServerInfo &server, int channelValue)
+void PlayerBackCore::playFromServer(int channelValue)
 {
-    m_serverQueue.removeFirst();
-    setSearchTarget(m_searchDate, storagePlaybackChannel(server, m_searchChannel, channelValue));
+    const UServerInfo server = m_serverQueue.takeFirst();
     waitFor(Waiting::Records);
-    checkRecords(m_searchChannel);
+    checkRecords(storagePlaybackChannel(server, m_searchChannel, channelValue));
 }
 
 void PlayerBackCore::slotStorageServerConnectState(ConnType_t connType, LoginType_t)
@@ -346,14 +410,14 @@ void PlayerBackCore::slotStorageIndexResult(int index)
         return;
     if (m_serverQueue.isEmpty()) {
         waitFor(Waiting::Nothing);
-        post(RecordListEvent, Qt::NormalEventPriority);
+        postRecordList();
         return;
     }
     if (index == -1) {
         skipServer();
         return;
     }
-    playFromServer(m_serverQueue.first(), index);
+    playFromServer(index);
 }
 
 void PlayerBackCore::onStepTimeout()
@@ -366,6 +430,7 @@ void PlayerBackCore::onStepTimeout()
         m_currentCheck = 0;
         searchNextServer();
     } else if (timedOut != Waiting::Nothing) {
+        m_currentQuery = 0;
         skipServer();
     }
 }
@@ -375,20 +440,19 @@ void PlayerBackCore::takeRecords(quint64 answer, const QVector<_ST_RemoteVideo> 
     if (answer != m_currentCheck)
         return; // an earlier search's or a timed-out step's answer
     m_currentCheck = 0;
+    waitFor(Waiting::Nothing);
     for (const _ST_RemoteVideo &video : records) {
         RemoteRecord record;
         std::memset(&record, 0, sizeof record);
-        record.channel = m_searchChannel;
+        record.channel = m_recordChannel;
         record.video = video;
         m_remoteRecords.append(record);
     }
     qDebug() << "PlayerBackCore::onGetRemoteVideoCallback:" << QDateTime::currentMSecsSinceEpoch();
-    if (m_storageMode) {
-        waitFor(Waiting::Nothing);
+    if (m_storageMode)
         searchNextServer();
-    } else {
-        post(RecordListEvent, Qt::NormalEventPriority);
-    }
+    else
+        postRecordList();
 }
 
 void PlayerBackCore::onGetRemoteVideoCallback(void *, ST_RemoteVideo *records, int count)

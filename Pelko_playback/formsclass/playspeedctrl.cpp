@@ -12,6 +12,9 @@ namespace {
 
 // A key's speed as doublings from normal: key 2 is 1x.
 constexpr int NormalKey = 2;
+// A segment's size; its caption is as wide, so the two rows line up.
+constexpr int SegmentWidth = 33;
+constexpr int SegmentHeight = 9;
 
 } // namespace
 
@@ -43,7 +46,7 @@ PlaySpeedCtrl::PlaySpeedCtrl(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 7; ++i) {
         auto *button = new QPushButton(this);
         button->setObjectName(QLatin1String(buttons[i]));
-        button->setFixedSize(33, 9);
+        button->setFixedSize(SegmentWidth, SegmentHeight);
         button->setCheckable(true);
         grid->addWidget(button, 0, i);
         all.append(button);
@@ -51,11 +54,17 @@ PlaySpeedCtrl::PlaySpeedCtrl(QWidget *parent) : QWidget(parent)
         label->setObjectName(i == 0 ? QStringLiteral("label")
                                     : QStringLiteral("label_%1").arg(i + 1));
         label->setMaximumHeight(10);
+        label->setFixedWidth(SegmentWidth);
         label->setAlignment(Qt::AlignCenter);
         captionGrid->addWidget(label, 0, i);
         labels.append(label);
     }
-    grid->addWidget(captions, 1, 0, 1, 7);
+    // Under the five segments that show, so that each caption sits under its
+    // own: a span over the hidden outer columns would shift the row by their
+    // spacing. The width the bar does not need stays to its right.
+    grid->addWidget(captions, 1, 1, 1, 5);
+    grid->setColumnStretch(7, 1);
+    captionGrid->setColumnStretch(7, 1);
 
     all.first()->hide();
     all.last()->hide();

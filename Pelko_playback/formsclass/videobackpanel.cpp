@@ -12,8 +12,8 @@ PlayerBackCore *player()
     return PlayerBackCore::instance();
 }
 
-// The selected window plays (video) or has a channel (bits 1 and 2).
-constexpr unsigned long ActiveStateMask = 6;
+// The selected window holds a playback, playing or paused.
+constexpr unsigned long ActiveStateMask = ChannelStateLocalPlayback | ChannelStateRemotePlayback;
 
 // The panel the player draws on; GUI thread only.
 VideoBackPanel *s_display = nullptr;

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyleOption>
 #include <QToolTip>
@@ -44,8 +45,6 @@ constexpr int LocalSearchWaitMs = 15000;
 constexpr int RemoteSearchWaitMs = 60000;
 // The slider's scale: per mille.
 constexpr int SliderMaximum = 999;
-// Bit of GetChannelState: the window can step one frame.
-constexpr unsigned long SingleFrameBit = 0x10;
 constexpr int LocalWindow = 0;
 constexpr int RemoteWindow = 1;
 
@@ -256,7 +255,9 @@ void VideoPlayBack::buildForm()
     slice2->setObjectName(QStringLiteral("_slicePanel2"));
     slice2->setFixedWidth(5);
     top->addWidget(slice2, 0, 3);
-    m_playBtn->setIcon(QIcon(PlayIcon));
+    m_playIcon = QIcon(PlayIcon);
+    m_pauseIcon = QIcon(PauseIcon);
+    m_playBtn->setIcon(m_playIcon);
 }
 
 void VideoPlayBack::showCameraPanel(bool show)
@@ -280,7 +281,7 @@ void VideoPlayBack::slotResultBtnClicked(bool checked)
 
 void VideoPlayBack::setPlayIcon(bool paused)
 {
-    m_playBtn->setIcon(QIcon(paused ? PauseIcon : PlayIcon));
+    m_playBtn->setIcon(paused ? m_pauseIcon : m_playIcon);
     m_playBtn->setToolTip(paused ? tr("Play") : tr("Pause"));
 }
 
@@ -293,11 +294,28 @@ void VideoPlayBack::setPlayControlsEnabled(bool on)
     m_muteBtn->setEnabled(on);
     m_sigleFrameBtn->setEnabled(false);
     m_playBtn->setChecked(false);
+    m_playBtn->setIcon(m_playIcon);
     m_playBtn->setToolTip(on ? tr("Pause") : tr("Play"));
     _ST_ChnInfo info;
     std::memset(&info, 0, sizeof info);
-    if (core()->GetChannelState(&info, 0) & SingleFrameBit)
+    if (core()->GetChannelState(&info, 0) & ChannelStateSingleFrame)
         m_sigleFrameBtn->setEnabled(true);
+}
+
+void VideoPlayBack::keepPlayControlsEnabled(bool paused)
+{
+    // Enabling resets Play; a playback that the operator paused stays paused.
+    setPlayControlsEnabled(true);
+    m_playBtn->setChecked(paused);
+    setPlayIcon(paused);
+    m_speedCtrl->setEnabled(!paused);
+}
+
+void VideoPlayBack::setSliderValue(int permille)
+{
+    // Only the operator's press or drag seeks, never a value set here.
+    const QSignalBlocker quiet(m_slider);
+    m_slider->setValue(permille);
 }
 
 int VideoPlayBack::selectedWindow() const
@@ -362,7 +380,7 @@ void VideoPlayBack::slotPlaybackVideo(QString name)
     if (!core()->LocalVideoPlay(QFile::encodeName(name).constData(), LocalWindow))
         return;
     setPlayControlsEnabled(true);
-    m_slider->setValue(0);
+    setSliderValue(0);
     m_speedCtrl->resetSpeed();
 }
 
@@ -370,7 +388,7 @@ void VideoPlayBack::slotRemotePlaybackVideo(ST_RemoteVideo *info, ST_ChnInfo *ch
 {
     core()->RemoteVideoPlay(info, RemoteWindow, channelInfo);
     setPlayControlsEnabled(true);
-    m_slider->setValue(0);
+    setSliderValue(0);
     m_muteBtn->setChecked(false);
     m_speedCtrl->resetSpeed();
 }
@@ -388,7 +406,7 @@ void VideoPlayBack::slotStopClicked()
     m_playBtn->setChecked(false);
     setPlayIcon(false);
     setPlayControlsEnabled(false);
-    m_slider->setValue(0);
+    setSliderValue(0);
     m_speedCtrl->resetSpeed();
     m_muteBtn->setChecked(false);
     qDebug() << "PlayerBackCore::instance()->PlayBackCtrl(PBCT_STOP)"
@@ -418,13 +436,13 @@ void VideoPlayBack::slotPlaySigleFrame()
 void VideoPlayBack::slotChangeCurrentState(bool flag)
 {
     if (!flag)
-        m_slider->setValue(0);
+        setSliderValue(0);
     setPlayControlsEnabled(flag);
     const WindowPlayState state = m_windowStates.value(selectedWindow());
     setPlayIcon(state.paused);
     m_playBtn->setChecked(state.paused);
     if (state.paused) {
-        m_slider->setValue(state.progress);
+        setSliderValue(state.progress);
         m_speedCtrl->setEnabled(false);
     }
     m_speedCtrl->setSpeedLevel(state.speedLevel);
@@ -440,16 +458,19 @@ void VideoPlayBack::slotChangePlayProcess(int process)
 
 bool VideoPlayBack::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_slider && m_slider->isEnabled()) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
-            m_sliderPressed = true;
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            m_slider->setValue(int(double(mouse->pos().x()) / m_slider->width() * 1000));
-            event->accept();
-        } else if (type == QEvent::MouseButtonRelease) {
-            m_sliderPressed = false;
-        }
+    if (watched != m_slider)
+        return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonRelease ||
+        (type == QEvent::EnabledChange && !m_slider->isEnabled())) {
+        // A drag ends with any release, and with the playback that ended it.
+        m_sliderPressed = false;
+    } else if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) &&
+               m_slider->isEnabled()) {
+        m_sliderPressed = true;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_slider->setValue(int(double(mouse->pos().x()) / m_slider->width() * 1000));
+        event->accept();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -460,32 +481,41 @@ void VideoPlayBack::customEvent(QEvent *event)
     case PlayEndedEvent:
         setPlayControlsEnabled(false);
         break;
-    case PlayStartedEvent:
-        setPlayControlsEnabled(true);
-        setSelectedState(false, 0, m_muteBtn->isChecked());
+    case PlayStartedEvent: {
+        // Also reported for a seek to the start, which leaves a pause as it is.
+        const bool paused = m_playBtn->isChecked();
+        keepPlayControlsEnabled(paused);
+        setSelectedState(paused, paused ? core()->playProgress() : 0, m_muteBtn->isChecked());
         break;
+    }
     case RecordListEvent:
         m_resultList->showRemoteRecords(core()->remoteRecords());
         core()->clearRemoteRecords();
         COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog();
         break;
     case ProgressEvent: {
-        m_slider->setValue(core()->playProgress());
-        bool paused = false;
+        // The operator's drag holds the slider where it is.
+        if (!m_sliderPressed)
+            setSliderValue(core()->playProgress());
+        bool paused = m_playBtn->isChecked();
         bool muted = false;
+        int progress = 0;
         if (core()->isProgressValid()) {
             m_slider->setEnabled(true);
-            setPlayControlsEnabled(true);
+            // A seek or a single frame while paused reports progress too.
+            keepPlayControlsEnabled(paused);
             muted = m_muteBtn->isChecked();
+            if (paused)
+                progress = core()->playProgress();
         } else {
             setPlayControlsEnabled(false);
             m_slider->setEnabled(false);
-            m_slider->setValue(0);
+            setSliderValue(0);
             m_muteBtn->setChecked(false);
             m_speedCtrl->resetSpeed();
             paused = true;
         }
-        setSelectedState(paused, 0, muted);
+        setSelectedState(paused, progress, muted);
         break;
     }
     case SoundOnEvent:

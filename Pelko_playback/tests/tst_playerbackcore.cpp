@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <cstring>
 #include <thread>
@@ -27,28 +28,34 @@ protected:
     void customEvent(QEvent *event) override { types.append(event->type()); }
 };
 
+// A storage server with a user and a password of its own: "keeper-11" and
+// "pw-11" for 127.0.0.11.
 UServerInfo server(const QString &ip, int type)
 {
+    const QString own = ip.section(QLatin1Char('.'), -1);
     UServerInfo info;
     info.guid = ip;
     info.name = QStringLiteral("store ") + ip;
     info.ip = ip;
     info.port = 6000;
-    info.user = QStringLiteral("keeper");
-    info.password = QStringLiteral("secret");
+    info.user = QStringLiteral("keeper-") + own;
+    info.password = QStringLiteral("pw-") + own;
     info.type = type;
     return info;
 }
 
-// Channel "c3" is channel 3 of device "KX5"; "c9" channel 9 of device "OFF1".
-void fillCache()
+// Channel "c3" is channel 3 ("gate") of device "KX5"; "c9" channel 9 of
+// device "OFF1". Tests may give device d1 another number, c3 another name.
+void fillCache(const QString &kx5Number = QStringLiteral("KX5"),
+               const QString &gateName = QStringLiteral("gate"), const QString &kx5User = QString())
 {
     auto *cache = DATACore::UserDataCache::instance();
     UDeviceInfo kx5;
     kx5.guid = QStringLiteral("d1");
-    kx5.devNo = QStringLiteral("KX5");
+    kx5.devNo = kx5Number;
     kx5.ip = QStringLiteral("127.0.0.5");
     kx5.port = 8000;
+    kx5.user = kx5User;
     UDeviceInfo off = kx5;
     off.guid = QStringLiteral("d2");
     off.devNo = QStringLiteral("OFF1");
@@ -58,7 +65,7 @@ void fillCache()
     c3.channel.channelGuid = QStringLiteral("c3");
     c3.channel.deviceGuid = QStringLiteral("d1");
     c3.channel.channelNum = 3;
-    c3.channel.channelName = QStringLiteral("gate");
+    c3.channel.channelName = gateName;
     RegionChannelInfo c9 = c3;
     c9.channel.channelGuid = QStringLiteral("c9");
     c9.channel.deviceGuid = QStringLiteral("d2");
@@ -80,6 +87,33 @@ QStringList playerCalls(const QString &prefix)
 int offlineRule(const char *deviceNumber, void *)
 {
     return std::strcmp(deviceNumber, "OFF1") != 0;
+}
+
+// The servers' calls of a name, each as "<server address> <arguments>"; a
+// record-index request with the device number, channel and user it carried.
+QStringList serverCalls(const std::string &name)
+{
+    QStringList calls;
+    for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
+        if (call.name != name)
+            continue;
+        QString line = QString::fromStdString(call.server);
+        for (const std::string &arg : call.args)
+            line += QLatin1Char(' ') + QString::fromStdString(arg);
+        for (const _ST_ChnInfoName &request : call.recordsAs<_ST_ChnInfoName>()) {
+            line += QStringLiteral(" %1 %2 user '%3'")
+                        .arg(QLatin1String(request.info.szDevNo))
+                        .arg(request.info.nChannel)
+                        .arg(QLatin1String(request.info.szUser));
+        }
+        calls.append(line);
+    }
+    return calls;
+}
+
+QByteArray gbk(const QString &text)
+{
+    return QTextCodec::codecForName("GBK")->fromUnicode(text);
 }
 
 } // namespace
@@ -105,6 +139,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        fillCache();
         PlayerSim_Reset();
         PlayerSim_SetOnlineRule(&offlineRule, nullptr);
         ServerSetupSim::reset();
@@ -112,6 +147,14 @@ private Q_SLOTS:
         core()->setStepTimeout(PlayerBackCore::DefaultStepTimeoutMs);
         QCoreApplication::processEvents();
         m_events.types.clear();
+    }
+    void cleanup()
+    {
+        // No search of a test reaches into the next one.
+        QTemporaryDir none;
+        QDir folder(none.path());
+        core()->searchLocalRecords(QStringLiteral("c3"), folder);
+        ServerSetupSim::reset();
     }
 
     void filterNamesDeviceAndTwoDigitChannel_data()
@@ -133,6 +176,41 @@ private Q_SLOTS:
         std::strncpy(info.szDevNo, device.constData(), sizeof info.szDevNo - 1);
         info.nChannel = channel;
         QCOMPARE(PlayerBackCore::localRecordFilter(info), filter);
+    }
+
+    void filePatternMatchesOnlyThatDevicesFiles_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("only");
+        // Each device number's pattern characters match only themselves; a
+        // "%1" in it is not filled with the channel.
+        QTest::newRow("star") << "A*1"
+                              << "A*1-03-080000.mp4";
+        QTest::newRow("question mark") << "A?1"
+                                       << "A?1-03-080000.mp4";
+        QTest::newRow("bracket") << "A[1]"
+                                 << "A[1]-03-080000.mp4";
+        QTest::newRow("backslash") << "A\\1"
+                                   << "A\\1-03-080000.mp4";
+        QTest::newRow("marker") << "%1"
+                                << "%1-03-080000.mp4";
+        QTest::newRow("plain") << "A1"
+                               << "A1-03-080000.mp4";
+    }
+    void filePatternMatchesOnlyThatDevicesFiles()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, only);
+        QTemporaryDir dir;
+        for (const char *name : {"A*1-03-080000.mp4", "AB1-03-080000.mp4", "A?1-03-080000.mp4",
+                                 "A[1]-03-080000.mp4", "A1-03-080000.mp4", "A\\1-03-080000.mp4",
+                                 "%1-03-080000.mp4", "03-%2-080000.mp4", "A11-03-080000.mp4"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        fillCache(device);
+        QDir folder(dir.path());
+        QCOMPARE(core()->searchLocalRecords(QStringLiteral("c3"), folder), QStringList{only});
     }
 
     void localSearchListsMatchingFilesNewestFirst()
@@ -211,20 +289,206 @@ private Q_SLOTS:
         QCOMPARE(records.at(0).channel.nChannel, 7);
         QCOMPARE(records.at(0).channel.nDevPort, 9101);
         QCOMPARE(QByteArray(records.at(0).channel.szDevNo), QByteArray("KX5"));
-        QCOMPARE(QByteArray(records.at(0).channel.szUser), QByteArray("keeper"));
-        const std::vector<std::string> log = ServerSetupSim::callLog();
-        QCOMPARE(std::count(log.begin(), log.end(), std::string("store GetRecordIndex")), 1L);
+        QCOMPARE(QByteArray(records.at(0).channel.szUser), QByteArray("keeper-22"));
+        QCOMPARE(serverCalls("store GetRecordIndex"),
+                 QStringList{QStringLiteral("127.0.0.12 KX5 3 user ''")});
         // The list event is the chain's last word.
         QTest::qWait(50);
         QCOMPARE(m_events.count(RecordListEvent), 1);
     }
 
-    void storageSearchWithNothingRecordedEndsAtOnce()
+    void everyServerIsAskedAboutTheCamerasOwnChannelWithItsOwnCredentials()
+    {
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.21"), LinuxStorageServer),
+             server(QStringLiteral("127.0.0.22"), LinuxStorageServer),
+             server(QStringLiteral("127.0.0.11"), WindowsStorageServer)});
+        ServerSetupSim::setRecordIndex(5);
+        ServerSetupSim::setStorageQueryRule([](const std::string &ip, const std::string &, int) {
+            return ip == "127.0.0.21" ? 7 : 8;
+        });
+        PlayerSim_ClearCallLog();
+        core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301"));
+        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+
+        // The Windows server first, then the Linux ones, each asked about
+        // channel 3 of KX5 (with the camera's own record, no server's user)
+        // at its own address, as its own user.
+        QCOMPARE(serverCalls("store connect"),
+                 QStringList{QStringLiteral("127.0.0.11 127.0.0.11:6000 keeper-11")});
+        QCOMPARE(serverCalls("store GetRecordIndex"),
+                 QStringList{QStringLiteral("127.0.0.11 KX5 3 user ''")});
+        QCOMPARE(serverCalls("storage connect"),
+                 (QStringList{QStringLiteral("127.0.0.21 1 keeper-21 127.0.0.21:6000"),
+                              QStringLiteral("127.0.0.22 1 keeper-22 127.0.0.22:6000")}));
+        QCOMPARE(
+            serverCalls("storage queryChannel"),
+            (QStringList{QStringLiteral("127.0.0.21 KX5 3"), QStringLiteral("127.0.0.22 KX5 3")}));
+        QStringList passwords;
+        for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
+            if (!call.password.empty())
+                passwords.append(QString::fromStdString(call.server + ' ' + call.password));
+        }
+        QCOMPARE(passwords, (QStringList{QStringLiteral("127.0.0.11 pw-11"),
+                                         QStringLiteral("127.0.0.21 pw-21"),
+                                         QStringLiteral("127.0.0.22 pw-22")}));
+        QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")),
+                 (QStringList{QStringLiteral("RemoteVideoCheck 20250301 KX5 5 port 9101"),
+                              QStringLiteral("RemoteVideoCheck 20250301 KX5 7 port 9101"),
+                              QStringLiteral("RemoteVideoCheck 20250301 KX5 8 port 9101")}));
+
+        // Each server's records play from that server.
+        const QList<RemoteRecord> records = core()->remoteRecords();
+        QCOMPARE(records.size(), 9);
+        const struct
+        {
+            const char *ip;
+            int channel;
+            const char *user;
+            const char *password;
+        } expected[] = {{"127.0.0.11", 5, "keeper-11", "pw-11"},
+                        {"127.0.0.21", 7, "keeper-21", "pw-21"},
+                        {"127.0.0.22", 8, "keeper-22", "pw-22"}};
+        for (int i = 0; i < records.size(); ++i) {
+            const _ST_ChnInfo &channel = records.at(i).channel;
+            const auto &server = expected[i / 3];
+            QCOMPARE(QByteArray(channel.szDevIP), QByteArray(server.ip));
+            QCOMPARE(channel.nChannel, server.channel);
+            QCOMPARE(channel.nDevPort, 9101);
+            QCOMPARE(QByteArray(channel.szDevNo), QByteArray("KX5"));
+            QCOMPARE(QByteArray(channel.szUser), QByteArray(server.user));
+            QCOMPARE(QByteArray(channel.szPassword), QByteArray(server.password));
+        }
+    }
+
+    void localSearchCancelsARunningStorageChain()
+    {
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.11"), WindowsStorageServer),
+             server(QStringLiteral("127.0.0.13"), WindowsStorageServer)});
+        ServerSetupSim::setRecordIndex(5);
+        ServerSetupSim::setSilentStoreAddress("127.0.0.13");
+        core()->setStepTimeout(100);
+        PlayerSim_ClearCallLog();
+        // The first server's connect answer is on its way when the local search starts.
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
+        QTemporaryDir dir;
+        QDir folder(dir.path());
+        core()->searchLocalRecords(QStringLiteral("c3"), folder);
+        settle();
+        // Longer than a step may take: a running step timer would go on.
+        QTest::qWait(250);
+        settle();
+        QVERIFY(serverCalls("store GetRecordIndex").isEmpty());
+        QCOMPARE(serverCalls("store connect").size(), 1);
+        QVERIFY(playerCalls(QStringLiteral("RemoteVideoCheck")).isEmpty());
+        QCOMPARE(m_events.count(RecordListEvent), 0);
+        QVERIFY(core()->remoteRecords().isEmpty());
+    }
+
+    void deviceSearchDuringAStorageChainGetsOneListOfItsOwn()
+    {
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.22"), LinuxStorageServer)});
+        ServerSetupSim::setStorageQueryRule(
+            [](const std::string &, const std::string &, int) { return 7; });
+        core()->setStepTimeout(100);
+        core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301"));
+        QTRY_VERIFY(!playerCalls(QStringLiteral("RemoteVideoCheck 20250301 KX5 7")).isEmpty());
+        const int before = m_events.count(RecordListEvent);
+        core()->searchDeviceRecords(QStringLiteral("c3"), QStringLiteral("20250301"));
+        QTRY_COMPARE(m_events.count(RecordListEvent), before + 1);
+        QTest::qWait(250);
+        QCOMPARE(m_events.count(RecordListEvent), before + 1);
+        const QList<RemoteRecord> records = core()->remoteRecords();
+        QCOMPARE(records.size(), 3);
+        for (const RemoteRecord &record : records)
+            QCOMPARE(QByteArray(record.channel.szDevIP), QByteArray("127.0.0.5"));
+    }
+
+    void listEventOfACancelledSearchNeverReachesTheReceiver()
+    {
+        core()->searchDeviceRecords(QStringLiteral("c3"), QStringLiteral("20250301"));
+        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+        // A list event still queued when the next search starts.
+        core()->postRecordList();
+        QTemporaryDir dir;
+        QDir folder(dir.path());
+        core()->searchLocalRecords(QStringLiteral("c3"), folder);
+        QTest::qWait(20);
+        QCOMPARE(m_events.count(RecordListEvent), 1);
+    }
+
+    void slowLinuxServerLeavesTheGuiFreeAndIsGivenUpAtTheStepLimit()
+    {
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.24"), LinuxStorageServer),
+             server(QStringLiteral("127.0.0.22"), LinuxStorageServer)});
+        // The first server answers its connect only after the step limit.
+        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+            return server == "127.0.0.24" && call == "storage connect"
+                       ? ServerSetupSim::Answer::late(800)
+                       : ServerSetupSim::Answer();
+        });
+        ServerSetupSim::setStorageQueryRule([](const std::string &ip, const std::string &, int) {
+            return ip == "127.0.0.24" ? 9 : 7;
+        });
+        core()->setStepTimeout(300);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        PlayerSim_ClearCallLog();
+        QElapsedTimer clock;
+        clock.start();
+        // The search returns while the first server holds its query.
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
+        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+        // A coarse timer may end the step a little early.
+        QVERIFY(clock.elapsed() >= 280);
+        QVERIFY(ticks >= 5);
+        QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")),
+                 QStringList{QStringLiteral("RemoteVideoCheck 20250301 KX5 7 port 9101")});
+        QCOMPARE(core()->remoteRecords().size(), 3);
+
+        // The slow server answers at last: too late, and nothing follows.
+        QTRY_VERIFY(
+            serverCalls("storage queryChannel").contains(QStringLiteral("127.0.0.24 KX5 3")));
+        QTest::qWait(50);
+        QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")).size(), 1);
+        QCOMPARE(m_events.count(RecordListEvent), 1);
+    }
+
+    void channelTextsReachThePlayerInGbkCutAtACharacterBoundary()
+    {
+        // "ab" and 48 two-byte characters fill 98 of the name's 99 bytes; the
+        // 49th would not fit whole.
+        const QString name = QStringLiteral("ab") + QString(60, QChar(0x4E2D));
+        const QString user = QStringLiteral("\u7BA1\u7406\u5458");
+        fillCache(QStringLiteral("KX5"), name, user);
+        core()->searchDeviceRecords(QStringLiteral("c3"), QStringLiteral("20250301"));
+        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+        RemoteRecord record = core()->remoteRecords().first();
+        QVERIFY(
+            core()->RemoteVideoPlay(&record.video, PlayerBackCore::WatchedWindow, &record.channel));
+        _ST_ChnInfo played;
+        std::memset(&played, 0, sizeof played);
+        QVERIFY(core()->GetChannelState(&played, PlayerBackCore::WatchedWindow) &
+                ChannelStateRemotePlayback);
+        core()->PlayBackCtrl(PBCT_STOP);
+        QCOMPARE(QByteArray(played.szChnName), gbk(name.left(50)));
+        QCOMPARE(QByteArray(played.szUser), gbk(user));
+        QCOMPARE(QByteArray(played.szDevNo), QByteArray("KX5"));
+    }
+
+    void storageSearchWithNothingRecordedEndsWithAnEmptyList()
     {
         DATACore::UserDataCache::instance()->setList_server_info(
             {server(QStringLiteral("127.0.0.21"), LinuxStorageServer),
              server(QStringLiteral("127.0.0.23"), LinuxStorageServer)});
-        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 0);
+        // The Linux servers answer from a thread of their own: none is
+        // settled before the search returns.
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
         QTRY_COMPARE(m_events.count(RecordListEvent), 1);
         QVERIFY(core()->remoteRecords().isEmpty());
         DATACore::UserDataCache::instance()->setList_server_info({});

@@ -6,6 +6,7 @@
 #include <Pelko_playback/videoplayback.h>
 
 #include <cfgparser/systemconfig.h>
+#include <serversetup/serversetup_sim.h>
 #include <streamview/streamview_sim.h>
 #include <uiparts/modalresponder.h>
 
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -46,6 +48,24 @@ template <typename T> T *child(QWidget &page, const char *name)
         qFatal("no widget %s", name);
     return widget;
 }
+
+// Counts the events of the playback core that reach the page.
+class EventCounter : public QObject
+{
+public:
+    int count(int type) const { return m_types.count(type); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() >= QEvent::User)
+            m_types.append(event->type());
+        return false;
+    }
+
+private:
+    QList<int> m_types;
+};
 
 QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &guid)
 {
@@ -87,13 +107,26 @@ private Q_SLOTS:
         }
         PARSERCFG::SystemConfig::instance()->setConfigFile(ini);
         QVERIFY(QDir(m_root).mkpath(m_today));
+        // Recordings as the player writes them: a minute of frames.
         for (const char *name :
              {"KX5-03-080000.mp4", "KX5-03-090000-alarm.mp4", "KX5-04-100000.mp4"}) {
             QFile file(QDir(m_root + QLatin1Char('/') + m_today).filePath(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("PELKOSIM1\nchannel KX5 3\n");
+            for (int frame = 1; frame <= 1500; ++frame)
+                file.write("frame " + QByteArray::number(frame) + '\n');
         }
     }
     void init() { PlayerSim_ClearCallLog(); }
+    void cleanup()
+    {
+        qApp->setStyleSheet(QString());
+        core()->PlayBackCtrl(PBCT_STOP);
+        DATACore::UserDataCache::instance()->setList_server_info({});
+        ServerSetupSim::reset();
+        // Let the end of the playback reach the core before the next page.
+        QTest::qWait(50);
+    }
 
     void searchWithoutChannelOnlyShowsTheHint()
     {
@@ -168,6 +201,172 @@ private Q_SLOTS:
         QVERIFY(!slider->isEnabled());
     }
 
+    void clickOnThePlayingPanelKeepsTheControlsWorking()
+    {
+        VideoPlayBack page;
+        auto *list = playRemoteRecord(page);
+        Q_UNUSED(list);
+        auto *panel = child<VideoBackPanel>(page, "_viewbackPanel");
+        auto *play = child<QPushButton>(page, "_playBtn");
+        auto *stop = child<QPushButton>(page, "_stopBtn");
+        auto *frame = child<QPushButton>(page, "_sigleFrameBtn");
+        auto *slider = child<QSlider>(page, "_slider");
+        // Window 1, where the record plays, is the top left quarter.
+        const QPoint windowOne(panel->width() / 4, panel->height() / 4);
+        auto controlsEnabled = [&] {
+            return play->isEnabled() && stop->isEnabled() && slider->isEnabled() &&
+                   child<QPushButton>(page, "_muteBtn")->isEnabled() &&
+                   child<PlaySpeedCtrl>(page, "_speedCtrl")->isEnabled();
+        };
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, windowOne);
+        QVERIFY(controlsEnabled());
+        QVERIFY(frame->isEnabled());
+
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(play->isChecked());
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, windowOne);
+        QVERIFY(play->isEnabled() && stop->isEnabled() && slider->isEnabled());
+        QVERIFY(play->isChecked());
+        QCOMPARE(play->toolTip(), QStringLiteral("Play"));
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!play->isChecked());
+        QVERIFY(controlsEnabled());
+
+        QVERIFY(frame->isEnabled());
+        const QString before = QString::fromStdString(PlayerSim_ShownTime(*core(), 1));
+        QTest::mouseClick(frame, Qt::LeftButton);
+        QVERIFY(play->isChecked());
+        const QString stepped = QString::fromStdString(PlayerSim_ShownTime(*core(), 1));
+        QVERIFY(stepped > before);
+        QTest::qWait(100);
+        QCOMPARE(QString::fromStdString(PlayerSim_ShownTime(*core(), 1)), stepped);
+        QVERIFY(play->isChecked());
+
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(!stop->isEnabled());
+        QCOMPARE(playerCalls(QStringLiteral("PlayBackCtrl")),
+                 (QStringList{QStringLiteral("PlayBackCtrl 1"), QStringLiteral("PlayBackCtrl 0"),
+                              QStringLiteral("PlayBackCtrl 2")}));
+        QCOMPARE(playerCalls(QStringLiteral("PlayStepForward")),
+                 QStringList{QStringLiteral("PlayStepForward 0")});
+        QCOMPARE(core()->GetChannelState(nullptr, 1), 0ul);
+    }
+
+    void interruptedDragSeeksNoMore()
+    {
+        VideoPlayBack page;
+        auto *list = playRemoteRecord(page);
+        auto *slider = child<QSlider>(page, "_slider");
+        slider->resize(400, slider->height());
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
+        QCOMPARE(playerCalls(QStringLiteral("PlayBackSeek")).size(), 1);
+        // The playback ends under the operator's hand: no release follows.
+        core()->PlayBackCtrl(PBCT_STOP);
+        QTRY_VERIFY(!slider->isEnabled());
+        PlayerSim_ClearCallLog();
+        list->slotVideoPlayback(list->model()->index(0, 0));
+        QTRY_VERIFY(slider->isEnabled() && slider->value() > 0);
+        QTRY_VERIFY(slider->value() > 10);
+        QVERIFY(playerCalls(QStringLiteral("PlayBackSeek")).isEmpty());
+    }
+
+    void seekWhilePausedLeavesPlayPaused()
+    {
+        VideoPlayBack page;
+        EventCounter events;
+        page.installEventFilter(&events);
+        playRemoteRecord(page);
+        auto *play = child<QPushButton>(page, "_playBtn");
+        auto *slider = child<QSlider>(page, "_slider");
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(play->isChecked());
+        const int reports = events.count(ProgressEvent);
+        slider->resize(400, slider->height());
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
+        QCOMPARE(playerCalls(QStringLiteral("PlayBackSeek")).size(), 1);
+        QTRY_VERIFY(events.count(ProgressEvent) > reports && core()->playProgress() == 500);
+        QVERIFY(play->isChecked());
+        QCOMPARE(play->toolTip(), QStringLiteral("Play"));
+        QVERIFY(page.windowState(core()->GetSelectedIndex()).paused);
+        QCOMPARE(slider->value(), 500);
+    }
+
+    void localSearchDuringAStorageChainKeepsTheListLocal()
+    {
+        UI_PARTS::ModalResponder responder;
+        UServerInfo store;
+        store.guid = QStringLiteral("s1");
+        store.ip = QStringLiteral("127.0.0.11");
+        store.port = 6000;
+        store.type = WindowsStorageServer;
+        DATACore::UserDataCache::instance()->setList_server_info({store});
+        ServerSetupSim::setRecordIndex(5);
+        VideoPlayBack page;
+        EventCounter events;
+        page.installEventFilter(&events);
+        page.show();
+        selectChannel(page);
+        auto *search = child<QPushButton>(page, "_searchBtn");
+        child<QRadioButton>(page, "_storageRadioBt")->setChecked(true);
+        QTest::mouseClick(search, Qt::LeftButton);
+        // The storage search's wait notice holds the mouse; a search from the
+        // camera tree's keyboard, or after the notice timed out, still comes.
+        child<QRadioButton>(page, "_localRadioBt")->setChecked(true);
+        page.slotSearchBtnClicked();
+        // Whatever the storage server still answers comes and is dropped.
+        ServerSetupSim::waitIdle();
+        QTest::qWait(100);
+        ServerSetupSim::waitIdle();
+        QTest::qWait(100);
+        auto *list = child<SearchResultList>(page, "_resultList");
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(events.count(RecordListEvent), 0);
+        QVERIFY(playerCalls(QStringLiteral("RemoteVideoCheck")).isEmpty());
+        QCOMPARE(ServerSetupSim::callLog(),
+                 std::vector<std::string>{"store connect 127.0.0.11:6000 "});
+        list->slotVideoPlayback(list->model()->index(0, 0));
+        QCOMPARE(playerCalls(QStringLiteral("LocalVideoPlay")),
+                 QStringList{QStringLiteral("LocalVideoPlay %1/%2/KX5-03-090000-alarm.mp4 window 0")
+                                 .arg(m_root, m_today)});
+        QVERIFY(child<QPushButton>(page, "_playBtn")->isEnabled());
+
+        // A device search then lists its records once.
+        child<QRadioButton>(page, "_remoteRadioBt")->setChecked(true);
+        QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_COMPARE(list->rowCount(), 3);
+        QTest::qWait(100);
+        QCOMPARE(events.count(RecordListEvent), 1);
+        QCOMPARE(list->rowCount(), 3);
+    }
+
+    void styledControlRowKeepsItsFormsSizes()
+    {
+        QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+        VideoPlayBack page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const char *name : {"_stopBtn", "_playBtn", "_sigleFrameBtn"})
+            QCOMPARE(child<QPushButton>(page, name)->size(), QSize(73, 39));
+
+        // Each speed segment over its caption, the unchecked ones visible.
+        auto *speed = child<PlaySpeedCtrl>(page, "_speedCtrl");
+        const char *segments[] = {"_quarterSpeedBtn", "_halfSpeedBtn", "_normalSpeedBtn",
+                                  "_doubleSpeedBtn", "_FourfoldSpeedBtn"};
+        const char *captions[] = {"label_2", "label_3", "label_4", "label_5", "label_6"};
+        const QImage shot = page.grab().toImage();
+        const QPoint left = child<QPushButton>(*speed, segments[0])->mapTo(&page, QPoint(-6, 4));
+        for (int i = 0; i < 5; ++i) {
+            auto *segment = child<QPushButton>(*speed, segments[i]);
+            auto *caption = child<QLabel>(*speed, captions[i]);
+            QVERIFY2(segment->size() == QSize(33, 9), segments[i]);
+            QCOMPARE(segment->mapTo(speed, segment->rect().center()).x(),
+                     caption->mapTo(speed, caption->rect().center()).x());
+            const QPoint centre = segment->mapTo(&page, segment->rect().center());
+            QVERIFY2(shot.pixel(centre) != shot.pixel(left), segments[i]);
+        }
+    }
+
     void windowWithoutStateShowsPausedAtNormalSpeed()
     {
         VideoPlayBack page;
@@ -203,6 +402,28 @@ private Q_SLOTS:
 
 private:
     static PlayerBackCore *core() { return PlayerBackCore::instance(); }
+
+    // Shows the page, finds the channel's records on its device and plays
+    // the first in window 1; the list of the records.
+    SearchResultList *playRemoteRecord(VideoPlayBack &page)
+    {
+        UI_PARTS::ModalResponder responder;
+        page.resize(1200, 800);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            qFatal("page not shown");
+        selectChannel(page);
+        child<QRadioButton>(page, "_remoteRadioBt")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(page, "_searchBtn"), Qt::LeftButton);
+        auto *list = child<SearchResultList>(page, "_resultList");
+        if (!QTest::qWaitFor([list] { return list->rowCount() == 3; }))
+            qFatal("no records");
+        list->slotVideoPlayback(list->model()->index(0, 0));
+        if (!QTest::qWaitFor([&page] { return !page.windowState(1).paused; }))
+            qFatal("no playback");
+        PlayerSim_ClearCallLog();
+        return list;
+    }
 };
 
 } // namespace PELKO_PLAYBACK_MODULE

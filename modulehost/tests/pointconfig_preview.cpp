@@ -3,7 +3,8 @@
 // saves screenshots:
 //   pointconfig_preview <output folder>
 // writes groupsettings.png, pointconfig.png (the device tab with the found
-// devices open) and import.png (whole screen; run under a real or virtual X server:
+// devices open), import_opening.png (the import dialog as it opens) and
+// import.png (its nodes opened) (whole screen; run under a real or virtual X server:
 // xvfb-run -a build/bin/pointconfig_preview /tmp/shots).
 #include <modulehost/groupsettingpage.h>
 #include <modulehost/importdlg.h>
@@ -62,11 +63,22 @@ int main(int argc, char *argv[])
     view.findChild<QPushButton *>(QStringLiteral("_Onlinebtn"))->click();
     shoot(view, out + QStringLiteral("/pointconfig.png"));
 
+    {
+        // As it opens: the nodes show that they open, their channels come then.
+        MODULEHost::ImportDlg import;
+        import.loadTrees();
+        import.selectGroup(QStringLiteral("Entrance"));
+        import.setWindowTitle(QObject::tr("Import"));
+        shoot(import, out + QStringLiteral("/import_opening.png"));
+    }
     MODULEHost::ImportDlg import;
     import.loadTrees();
     import.selectGroup(QStringLiteral("Entrance"));
-    import.deviceTree()->treeWidget()->expandAll();
-    import.groupTree()->treeWidget()->expandAll();
+    for (QTreeWidget *tree :
+         {import.deviceTree()->treeWidget(), import.groupTree()->treeWidget()}) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            tree->topLevelItem(i)->setExpanded(true);
+    }
     import.setWindowTitle(QObject::tr("Import"));
     shoot(import, out + QStringLiteral("/import.png"));
     return 0;

@@ -154,6 +154,53 @@ private slots:
         QCOMPARE(tree->currentItemType(), int(DeviceNodeType));
     }
 
+    void topLevelNodeOfAGuidFollowsTheTree()
+    {
+        CustomTree guids;
+        QTreeWidget *view = guids.treeWidget();
+        const auto node = [view](const char *guid, int at = -1) {
+            auto *item = new AreaNodeItem;
+            item->setGuid(QString::fromLatin1(guid));
+            view->insertTopLevelItem(at < 0 ? view->topLevelItemCount() : at, item);
+            return static_cast<QTreeWidgetItem *>(item);
+        };
+        QTreeWidgetItem *first = node("g1");
+        QTreeWidgetItem *second = node("g2");
+        QTreeWidgetItem *third = node("g1");
+        // A guid set after the node joined the tree counts too.
+        auto *late = new DeviceNodeItem(view);
+        late->setGuid(QStringLiteral("g4"));
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g1")), first);
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g2")), second);
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g4")), static_cast<QTreeWidgetItem *>(late));
+        QCOMPARE(guids.topLevelNode(QStringLiteral("none")), nullptr);
+        // The first in tree order wins, however the nodes came in.
+        QTreeWidgetItem *front = node("g1", 0);
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g1")), front);
+        delete front;
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g1")), first);
+        delete view->takeTopLevelItem(view->indexOfTopLevelItem(first));
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g1")), third);
+        // A node whose guid changes is found under its new one only.
+        third->setData(0, NodeGuidRole, QStringLiteral("g3"));
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g1")), nullptr);
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g3")), third);
+        // A node the caller does not accept is passed over.
+        QTreeWidgetItem *another = node("g2");
+        QCOMPARE(
+            guids.topLevelNode(QStringLiteral("g2"),
+                               [second](const QTreeWidgetItem *item) { return item != second; }),
+            another);
+        // A re-order, then clearing the tree.
+        second->setText(0, QStringLiteral("b"));
+        another->setText(0, QStringLiteral("a"));
+        view->sortItems(0, Qt::AscendingOrder);
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g2")), another);
+        view->clear();
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g2")), nullptr);
+        QCOMPARE(guids.topLevelNode(QStringLiteral("g3")), nullptr);
+    }
+
     void contextMenuEntriesFollowTheSelection_data()
     {
         QTest::addColumn<QString>("selected");

@@ -61,6 +61,7 @@ private slots:
     void updateOfAFoundRowKeepsKindZeroCredentials();
     void sortsMoveCheckMarksWithTheirDevice_data();
     void sortsMoveCheckMarksWithTheirDevice();
+    void rowLookUpsFollowRowsAndNumbers();
     void takeCheckedRowsInTableOrder();
     void takeRowAtInvalidIndexTakesNothing();
     void rowCountIsReported();
@@ -188,6 +189,8 @@ void tst_DeviceTables::sortsMoveCheckMarksWithTheirDevice()
     table.addDeviceRow(configured("b", "A2", "10.0.0.10", 9000, 8));
     table.addDeviceRow(configured("c", "A3", "10.0.1.1", 554, 4));
     rowBox(table, 1)->setChecked(true); // b
+    // Looked up once before the sorts move the rows.
+    QCOMPARE(table.rowOfNumber(QStringLiteral("A3")), 2);
     const auto guids = [&table] {
         QStringList list;
         for (int row = 0; row < table.rowCount(); ++row)
@@ -207,8 +210,30 @@ void tst_DeviceTables::sortsMoveCheckMarksWithTheirDevice()
             QCOMPARE(device.name, QStringLiteral("name-") + device.guid);
             QCOMPARE(rowBox(table, row)->isChecked(), device.guid == QLatin1String("b"));
             QCOMPARE(table.item(row, 1)->data(Qt::DisplayRole).toInt(), row + 1);
+            QCOMPARE(table.rowOfGuid(device.guid), row);
+            QCOMPARE(table.rowOfNumber(device.devNo), row);
         }
     }
+}
+
+void tst_DeviceTables::rowLookUpsFollowRowsAndNumbers()
+{
+    LocalTableView table;
+    table.addDeviceRow(configured("a", "A1", "10.0.0.1", 80, 1));
+    table.addDeviceRow(configured("b", "A2", "10.0.0.2", 80, 1));
+    table.addDeviceRow(configured("c", "A1", "10.0.0.3", 80, 1));
+    QCOMPARE(table.rowsOfNumber(QStringLiteral("A1")), (QVector<int>{0, 2}));
+    QCOMPARE(table.rowOfNumber(QStringLiteral("none")), -1);
+    QVERIFY(table.removeDeviceRow(QStringLiteral("a")));
+    QCOMPARE(table.rowsOfNumber(QStringLiteral("A1")), QVector<int>{1});
+    QCOMPARE(table.rowOfGuid(QStringLiteral("c")), 1);
+    QCOMPARE(table.rowOfGuid(QStringLiteral("a")), -1);
+    table.item(0, DeviceTableView::NumberColumn)->setText(QStringLiteral("A1"));
+    QCOMPARE(table.rowsOfNumber(QStringLiteral("A1")), (QVector<int>{0, 1}));
+    QCOMPARE(table.rowOfNumber(QStringLiteral("A2")), -1);
+    table.addDeviceRow(configured("d", "A2", "10.0.0.4", 80, 1));
+    QCOMPARE(table.rowOfNumber(QStringLiteral("A2")), 2);
+    QCOMPARE(table.rowOfGuid(QStringLiteral("d")), 2);
 }
 
 void tst_DeviceTables::takeCheckedRowsInTableOrder()

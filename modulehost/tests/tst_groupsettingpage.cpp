@@ -94,6 +94,7 @@ private slots:
     void addedGroupIsSelected();
     void editReselectsTheRenamedGroup();
     void cancelledEditKeepsTheTree();
+    void escapeClosedEditReloadsTheTree();
     void pageWritesNeedThePointConfigRight();
     void selectionErrors_data();
     void selectionErrors();
@@ -206,6 +207,9 @@ void tst_GroupSettingPage::channelsGoUnderTheFirstNodeOfTheGuid()
     tree.addChannelsToNode(QStringLiteral("same"), {channel});
     QTreeWidget *inner = tree.treeWidget();
     QCOMPARE(inner->topLevelItem(0)->text(0), QStringLiteral("北门"));
+    // Made when the node is opened.
+    QCOMPARE(inner->topLevelItem(0)->childCount(), 0);
+    inner->topLevelItem(0)->setExpanded(true);
     QCOMPARE(inner->topLevelItem(0)->childCount(), 1);
     QCOMPARE(inner->topLevelItem(1)->childCount(), 0);
     const QTreeWidgetItem *node = inner->topLevelItem(0)->child(0);
@@ -477,6 +481,27 @@ void tst_GroupSettingPage::cancelledEditKeepsTheTree()
     page.slotEditOneGroup();
     // No reload: the very same node is still current.
     QCOMPARE(page.groupTree()->currentItem(), before);
+}
+
+void tst_GroupSettingPage::escapeClosedEditReloadsTheTree()
+{
+    UI_PARTS::ModalResponder responder;
+    GroupSettingPage page;
+    QPointer<TreeNodeItem> before = dynamic_cast<TreeNodeItem *>(page.groupTree()->currentItem());
+    QVERIFY(before);
+    const QString edited = before->guid();
+    // A group the tree does not know yet, to be seen after a reload.
+    m_store.cache()->list_region_info().append(
+        RegionInfo{QStringLiteral("g-east"), QString(), QStringLiteral("East"), 0, QString()});
+    responder.setDialogHandler([](QDialog *dialog) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        return dialog->result();
+    });
+    page.slotEditOneGroup();
+    QVERIFY(!before);
+    QCOMPARE(topLevelTexts(*page.groupTree()), (QStringList{"East", "North", "South"}));
+    // The edited group is current again.
+    QCOMPARE(page.groupTree()->currentItem()->data(0, NodeGuidRole).toString(), edited);
 }
 
 void tst_GroupSettingPage::pageWritesNeedThePointConfigRight()

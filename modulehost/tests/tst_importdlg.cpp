@@ -8,6 +8,7 @@
 
 #include <uiparts/modalresponder.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -24,8 +25,19 @@ QTreeWidgetItem *topNode(DeviceGroupTree *tree, const QString &text)
     return found.value(0);
 }
 
-QStringList childTexts(const QTreeWidgetItem *node)
+// The node opened, as the operator opens it to see its channels.
+QTreeWidgetItem *openNode(DeviceGroupTree *tree, const QString &text)
 {
+    QTreeWidgetItem *node = topNode(tree, text);
+    if (node)
+        node->setExpanded(true);
+    return node;
+}
+
+QStringList childTexts(QTreeWidgetItem *node)
+{
+    if (node)
+        node->setExpanded(true);
     QStringList texts;
     for (int i = 0; node && i < node->childCount(); ++i)
         texts << node->child(i)->text(0);
@@ -47,6 +59,7 @@ private slots:
     void namesFollowTheRules();
     void deviceAndChannelSelectionImportsOnce();
     void channelNodeAsTargetMeansItsGroup();
+    void channelNodesAreMadeWhenWanted();
     void duplicatesAreRefusedWithATip();
     void importAllAsksAndImportsInOneBatch();
     void missingSelectionOrGroupIsATip();
@@ -144,15 +157,15 @@ void tst_ImportDlg::deviceAndChannelSelectionImportsOnce()
     ImportDlg dialog;
     dialog.loadTrees();
     dialog.selectGroup(QStringLiteral("North"));
-    QTreeWidgetItem *gate = topNode(dialog.deviceTree(), QStringLiteral("Gate"));
-    QTreeWidgetItem *hall = topNode(dialog.deviceTree(), QStringLiteral("Hall"));
+    QTreeWidgetItem *gate = openNode(dialog.deviceTree(), QStringLiteral("Gate"));
+    QTreeWidgetItem *hall = openNode(dialog.deviceTree(), QStringLiteral("Hall"));
     gate->setSelected(true);
     gate->child(1)->setSelected(true);
     hall->child(0)->setSelected(true);
     QCOMPARE(dialog.deviceTree()->selectedChannelItems().size(), 3);
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("_importBtn")),
                       Qt::LeftButton);
-    const QTreeWidgetItem *north = topNode(dialog.groupTree(), QStringLiteral("North"));
+    QTreeWidgetItem *north = topNode(dialog.groupTree(), QStringLiteral("North"));
     QCOMPARE(childTexts(north), (QStringList{"Gate-1", "Gate-2", "Channel-1"}));
     QCOMPARE(placementsIn(m_north), 3);
     QCOMPARE(north->child(0)->type(), int(ChannelNodeType));
@@ -174,10 +187,43 @@ void tst_ImportDlg::channelNodeAsTargetMeansItsGroup()
     QTreeWidgetItem *south = topNode(dialog.groupTree(), QStringLiteral("South"));
     QCOMPARE(childTexts(south), QStringList{"Hall"});
     dialog.groupTree()->treeWidget()->setCurrentItem(south->child(0));
-    topNode(dialog.deviceTree(), QStringLiteral("Gate"))->child(0)->setSelected(true);
+    openNode(dialog.deviceTree(), QStringLiteral("Gate"))->child(0)->setSelected(true);
     dialog.slotImportClicked();
     QCOMPARE(childTexts(south), (QStringList{"Hall", "Gate-1"}));
     QCOMPARE(placementsIn(m_south), 2);
+}
+
+void tst_ImportDlg::channelNodesAreMadeWhenWanted()
+{
+    const QString hall = m_store.core()->GetDevice(QString()).at(1).guid;
+    QVERIFY(m_store.core()->AddRegionChannel(
+        m_south, m_store.core()->getDevChannelInfo(hall).at(0).channelGuid,
+        QStringLiteral("Hall")));
+    UI_PARTS::ModalResponder responder;
+    ImportDlg dialog;
+    dialog.loadTrees();
+    QTreeWidgetItem *gate = topNode(dialog.deviceTree(), QStringLiteral("Gate"));
+    QTreeWidgetItem *south = topNode(dialog.groupTree(), QStringLiteral("South"));
+    // Nothing made before it is wanted, yet both show that they open.
+    for (const QTreeWidgetItem *node : {gate, south}) {
+        QCOMPARE(node->childCount(), 0);
+        QCOMPARE(node->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    }
+    // A device never opened brings its channels; a group never opened keeps
+    // the ones it held first.
+    dialog.selectGroup(QStringLiteral("South"));
+    gate->setSelected(true);
+    dialog.slotImportClicked();
+    QCOMPARE(childTexts(south), (QStringList{"Hall", "Gate-1", "Gate-2"}));
+    QCOMPARE(south->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // A search finds the channels of nodes never opened.
+    auto *search = dialog.deviceTree()->findChild<QLineEdit *>(QStringLiteral("_searchEdit"));
+    search->setText(QStringLiteral("channel-1"));
+    dialog.deviceTree()->slotDoSearch();
+    QTreeWidgetItem *hallNode = topNode(dialog.deviceTree(), QStringLiteral("Hall"));
+    QCOMPARE(hallNode->childCount(), 1);
+    QVERIFY(!hallNode->child(0)->isHidden());
+    QVERIFY(gate->child(1)->isHidden());
 }
 
 void tst_ImportDlg::duplicatesAreRefusedWithATip()
@@ -187,7 +233,7 @@ void tst_ImportDlg::duplicatesAreRefusedWithATip()
     dialog.show();
     dialog.loadTrees();
     dialog.selectGroup(QStringLiteral("North"));
-    topNode(dialog.deviceTree(), QStringLiteral("Gate"))->child(0)->setSelected(true);
+    openNode(dialog.deviceTree(), QStringLiteral("Gate"))->child(0)->setSelected(true);
     dialog.slotImportClicked();
     QCOMPARE(placementsIn(m_north), 1);
     dialog.slotImportClicked();
@@ -198,7 +244,7 @@ void tst_ImportDlg::duplicatesAreRefusedWithATip()
     // A refused write is a tip too, and changes nothing.
     QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_region_channel")));
     QToolTip::hideText();
-    topNode(dialog.deviceTree(), QStringLiteral("Gate"))->child(1)->setSelected(true);
+    openNode(dialog.deviceTree(), QStringLiteral("Gate"))->child(1)->setSelected(true);
     dialog.slotImportClicked();
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("import one channel fail"));
     QCOMPARE(childTexts(topNode(dialog.groupTree(), QStringLiteral("North"))),

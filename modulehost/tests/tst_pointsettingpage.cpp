@@ -6,6 +6,7 @@
 #include <modulehost/pointsettingpage.h>
 
 #include "founddevice.h"
+#include "pointconfigsettings.h"
 #include "pointconfigstore.h"
 
 #include <cfgparser/systemconfig.h>
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -91,19 +93,26 @@ private slots:
     void limitsStopTheAdd();
     void configuredDevicesAreRefusedAndOthersAdded_data();
     void configuredDevicesAreRefusedAndOthersAdded();
+    void refusedAddsAreListedAfterTheBatch();
     void deleteRemovesOnlyDeletedDevices();
+    void deleteForgetsTheNumberTheRowShows();
     void writesNeedThePointConfigRight();
     void editWithoutRowWarns();
+    void addAndEditOpenTheirDialogs();
+    void onlineSectionOpensAndCollapses();
 
     // Search.
     void countdownSearchesOnTheFifteenthTick();
     void searchKindFollowsTheCombo();
     void vistrelSearchDropsOnlyItsOwnFinds();
+    void aKindThatFindsNobodyDropsOnlyItsOwnFinds_data();
+    void aKindThatFindsNobodyDropsOnlyItsOwnFinds();
     void configuredNumbersAreHiddenAndComeBackWithTheirKind();
 
     // State pass.
     void statePassWritesOnlySoundRecords_data();
     void statePassWritesOnlySoundRecords();
+    void statePassSendsNoEditWithoutTheRight();
     void onePassAtATimeAndCleanDestruction();
 
     // The view.
@@ -112,24 +121,15 @@ private slots:
 private:
     QString addDevice(const QString &number, const QString &ip = QStringLiteral("10.0.0.1"),
                       int port = 8000);
-    void setLimits(int total, int onvif);
+    static void setLimits(int total, int onvif) { PointConfigSettings::setLimits(total, onvif); }
 
     PointConfigStore m_store;
-    QTemporaryDir m_configFolder;
-    QSettings *m_settings = nullptr;
-    PelkoToolExt::PelkoToolManager m_tools;
+    PointConfigSettings m_settings;
 };
 
 void tst_PointSettingPage::initTestCase()
 {
-    QVERIFY(m_configFolder.isValid());
-    PARSERCFG::SystemConfig::instance()->setConfigFile(
-        m_configFolder.filePath(QStringLiteral("sysConfig.ini")));
-    m_settings = new QSettings(m_configFolder.filePath(QStringLiteral("pelkoclient.ini")),
-                               QSettings::IniFormat, this);
-    m_settings->setValue(QStringLiteral("Device/DefaultAccount"), QStringLiteral("siteuser"));
-    m_settings->setValue(QStringLiteral("Device/DefaultPassword"), QStringLiteral("s1tepw"));
-    m_tools.setSettings(m_settings);
+    QVERIFY(m_settings.open(QStringLiteral("siteuser"), QStringLiteral("s1tepw")));
     QVERIFY(m_store.open());
     // Creates every table a case refuses.
     addDevice(QStringLiteral("A0"));
@@ -153,13 +153,6 @@ void tst_PointSettingPage::cleanup()
 void tst_PointSettingPage::cleanupTestCase()
 {
     m_store.close();
-}
-
-void tst_PointSettingPage::setLimits(int total, int onvif)
-{
-    QSettings config(PARSERCFG::SystemConfig::instance()->configFile(), QSettings::IniFormat);
-    config.setValue(QStringLiteral("Limits/maxDeviceCount"), total);
-    config.setValue(QStringLiteral("Limits/maxOnvifDeviceCount"), onvif);
 }
 
 QString tst_PointSettingPage::addDevice(const QString &number, const QString &ip, int port)
@@ -250,6 +243,26 @@ void tst_PointSettingPage::configuredDevicesAreRefusedAndOthersAdded()
     QCOMPARE(page.localTable()->rowCount(), 2);
 }
 
+void tst_PointSettingPage::refusedAddsAreListedAfterTheBatch()
+{
+    // The store takes no device of more than 64 channels.
+    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_device"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.chcount > 64")));
+    FoundDeviceSpec big{"Big", "A31", "10.0.0.31"};
+    big.channels = 99;
+    script(0, {foundDevice({"Yard", "A30", "10.0.0.30"}), foundDevice(big)});
+    UI_PARTS::ModalResponder responder;
+    PointSettingPage page;
+    checkOnline(page, QStringLiteral("A31"));
+    checkOnline(page, QStringLiteral("A30"));
+    page.slotAddSelectedDevicesToLocal();
+    QCOMPARE(page.configuredNumbers(), QStringList{"A30"});
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().title, QStringLiteral("Add Devices"));
+    QCOMPARE(responder.last().text, QStringLiteral("Add device fail!\nBig"));
+    QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
+}
+
 void tst_PointSettingPage::deleteRemovesOnlyDeletedDevices()
 {
     QVERIFY(!addDevice(QStringLiteral("A1")).isEmpty());
@@ -285,6 +298,22 @@ void tst_PointSettingPage::deleteRemovesOnlyDeletedDevices()
     QCOMPARE(responder.last().text, QStringLiteral("Please select Devices to delete"));
 }
 
+void tst_PointSettingPage::deleteForgetsTheNumberTheRowShows()
+{
+    const QString guid = addDevice(QStringLiteral("A1"));
+    QVERIFY(!guid.isEmpty());
+    UI_PARTS::ModalResponder responder;
+    responder.setDefaultAnswer(1);
+    PointSettingPage page;
+    // The cache now holds another number for the device than the page lists.
+    m_store.cache()->list_device_info()[0].devNo = QStringLiteral("A9");
+    checkRow(page.localTable(), 0);
+    page.slotDeleteClicked();
+    QCOMPARE(page.localTable()->rowCount(), 0);
+    QCOMPARE(page.configuredNumbers(), QStringList());
+    QCOMPARE(page.configuredGuids(), QStringList());
+}
+
 void tst_PointSettingPage::writesNeedThePointConfigRight()
 {
     QVERIFY(!addDevice(QStringLiteral("A1")).isEmpty());
@@ -314,6 +343,55 @@ void tst_PointSettingPage::editWithoutRowWarns()
     QCOMPARE(responder.count(), 1);
     QCOMPARE(responder.last().title, QStringLiteral("Edit Info"));
     QCOMPARE(responder.last().text, QStringLiteral("Please select one device to edit!"));
+}
+
+void tst_PointSettingPage::addAndEditOpenTheirDialogs()
+{
+    QVERIFY(!addDevice(QStringLiteral("A1")).isEmpty());
+    UI_PARTS::ModalResponder responder;
+    QStringList opened;
+    QString password;
+    responder.setDialogHandler([&](QDialog *dialog) {
+        opened << QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char(' ') +
+                      dialog->windowTitle();
+        if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("_passwordEdit")))
+            password = field->text();
+        return 0;
+    });
+    PointSettingPage page;
+    page.slotAddClicked();
+    page.localTable()->setCurrentCell(0, DeviceTableView::NumberColumn);
+    page.slotLocalDeviceEdit(page.localTable()->currentIndex());
+    QCOMPARE(opened, (QStringList{"MODULEHost::AddPointDlg Add Point",
+                                  "MODULEHost::EditPointDlg Edit Point"}));
+    // The row keeps the password behind its mask and hands it to the dialog.
+    QCOMPARE(page.localTable()->cellText(0, DeviceTableView::PasswordColumn),
+             DeviceTableView::passwordMask());
+    QCOMPARE(password, QStringLiteral("devpw"));
+}
+
+void tst_PointSettingPage::onlineSectionOpensAndCollapses()
+{
+    PointSettingPage page;
+    auto *button = page.findChild<QPushButton *>(QStringLiteral("_Onlinebtn"));
+    auto *section = page.findChild<QWidget *>(QStringLiteral("buttonwidget_2"));
+    const QList<QWidget *> shownWhenOpen{
+        page.findChild<QWidget *>(QStringLiteral("_addToClientBtn")),
+        page.findChild<QWidget *>(QStringLiteral("_filterComboBox")), page.onlineTable()};
+    const QList<QWidget *> neverShown{page.findChild<QWidget *>(QStringLiteral("_autoSearchBtn")),
+                                      page.findChild<QWidget *>(QStringLiteral("_filterCheckBox"))};
+    page.show();
+    QVERIFY(button->isChecked());
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        const bool open = click == 0;
+        QCOMPARE(button->isChecked(), !open);
+        QCOMPARE(section->height(), open ? 300 : 35);
+        for (QWidget *widget : shownWhenOpen)
+            QCOMPARE(widget->isVisible(), open);
+        for (QWidget *widget : neverShown)
+            QVERIFY(!widget->isVisible());
+    }
 }
 
 void tst_PointSettingPage::countdownSearchesOnTheFifteenthTick()
@@ -375,6 +453,31 @@ void tst_PointSettingPage::vistrelSearchDropsOnlyItsOwnFinds()
     QCOMPARE(onvif.password, QStringLiteral("own-pw"));
     auto *button = page.findChild<QPushButton *>(QStringLiteral("_Onlinebtn"));
     QCOMPARE(button->text(), QStringLiteral("    Online Device (2)"));
+}
+
+void tst_PointSettingPage::aKindThatFindsNobodyDropsOnlyItsOwnFinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the cloud search finds nobody") << 0 << QStringList{"N1"};
+    QTest::newRow("the ONVIF search finds nobody") << 1 << QStringList{"A1"};
+}
+
+void tst_PointSettingPage::aKindThatFindsNobodyDropsOnlyItsOwnFinds()
+{
+    QFETCH(int, kind);
+    script(0, {foundDevice({"Yard", "A1", "10.0.0.1"})});
+    script(1, {foundDevice({"Cam", "N1", "10.0.0.2", 80, 3, "own", "own-pw"})});
+    PointSettingPage page;
+    QCOMPARE(page.foundNumbers(), (QStringList{"A1", "N1"}));
+    // A search that ran and found nobody, not one that had nothing to say.
+    script(kind, {});
+    PlayerSim_SetLanEmptyAnswer(kind, 1);
+    page.slotAutoSearchClicked();
+    QTEST(page.foundNumbers(), "left");
+    QTEST(shownNumbers(page), "left");
+    auto *button = page.findChild<QPushButton *>(QStringLiteral("_Onlinebtn"));
+    QCOMPARE(button->text(), QStringLiteral("    Online Device (1)"));
 }
 
 void tst_PointSettingPage::configuredNumbersAreHiddenAndComeBackWithTheirKind()
@@ -454,6 +557,23 @@ void tst_PointSettingPage::statePassWritesOnlySoundRecords()
     // The table shows what the data center holds.
     QTEST(page.localTable()->cellText(0, DeviceTableView::PortColumn).toInt(), "storedPort");
     QTEST(page.localTable()->cellText(0, DeviceTableView::AddressColumn), "storedIp");
+}
+
+void tst_PointSettingPage::statePassSendsNoEditWithoutTheRight()
+{
+    QVERIFY(!addDevice(QStringLiteral("A1")).isEmpty());
+    QVERIFY(m_store.loginWithRight(QStringLiteral("false")));
+    UI_PARTS::ModalResponder responder;
+    PointSettingPage page;
+    page.slotIsRunFinshed(1);
+    page.slotUpdateClientFromThrd(foundDevice({"x", "A1", "10.0.0.9", 8001}));
+    // The state still shows; the store keeps its address and port, and nobody is asked.
+    QCOMPARE(page.localTable()->cellText(0, DeviceTableView::OnlineColumn),
+             QStringLiteral("Online"));
+    const UDeviceInfo stored = m_store.storedDevices().value(0);
+    QCOMPARE(stored.ip, QStringLiteral("10.0.0.1"));
+    QCOMPARE(stored.port, 8000);
+    QCOMPARE(responder.count(), 0);
 }
 
 void tst_PointSettingPage::onePassAtATimeAndCleanDestruction()

@@ -2,6 +2,7 @@
 
 #include <pelkodatacenter/accountcallbackevent.h>
 
+#include "cacheindex_p.h"
 #include "cacheupdate_p.h"
 #include "gb2312initials_p.h"
 #include "gbktext_p.h"
@@ -105,7 +106,26 @@ char firstLevelLetter(int code)
 
 } // namespace
 
-UserDataCache::UserDataCache(QObject *parent) : QObject(parent) {}
+// The lists that the look-ups of one device's channels and of one area's
+// placements read grouped by guid.
+struct UserDataCache::Indexes
+{
+    GroupIndex<DeviceChancelInfo, DeviceChancelInfo> channelsOfDevice{
+        &DeviceChancelInfo::deviceGuid, [](const DeviceChancelInfo &channel) { return channel; }};
+    GroupIndex<RegionChannelInfo, DeviceChancelInfo> placementsOfArea{
+        &RegionChannelInfo::regionGuid,
+        [](const RegionChannelInfo &placement) { return placement.channel; }};
+
+    void release(const QList<DeviceChancelInfo> &) { channelsOfDevice.release(); }
+    void release(const QList<RegionChannelInfo> &) { placementsOfArea.release(); }
+    // The other lists have no index.
+    template <typename T> void release(const QList<T> &) {}
+};
+
+UserDataCache::UserDataCache(QObject *parent)
+    : QObject(parent), m_indexes(std::make_unique<Indexes>())
+{
+}
 
 UserDataCache::~UserDataCache() = default;
 
@@ -117,9 +137,28 @@ UserDataCache *UserDataCache::instance()
     return _static_UserDataCache_ptr;
 }
 
+template <typename T> void UserDataCache::releaseIndexes(const QList<T> &list)
+{
+    m_indexes->release(list);
+}
+
 template <typename T> void UserDataCache::update(const T &record, int code)
 {
-    applyUpdateCode(this->*CacheKinds::of<T>().list, record, code);
+    QList<T> &list = this->*CacheKinds::of<T>().list;
+    releaseIndexes(list);
+    applyUpdateCode(list, record, code);
+}
+
+void UserDataCache::setList_device_channel_info(const QList<DeviceChancelInfo> &list)
+{
+    releaseIndexes(m_deviceChannels);
+    m_deviceChannels = list;
+}
+
+void UserDataCache::setList_region_channel_info(const QList<RegionChannelInfo> &list)
+{
+    releaseIndexes(m_regionChannels);
+    m_regionChannels = list;
 }
 
 void UserDataCache::updateInfoNode(AccountInfo &info, int code)
@@ -197,6 +236,7 @@ bool UserDataCache::applyFetch(int eventType, const QString &key, const CallBack
         answersFetch = true;
         if (answer.result < 0)
             return;
+        releaseIndexes(this->*kind.list);
         replaceFetched(
             this->*kind.list, answer.*kind.fetched, key,
             [&kind](const auto &record, const QString &k) { return record.*kind.fetchKey == k; });
@@ -217,6 +257,8 @@ QList<RegionChannelInfo> UserDataCache::dropDevice(const QString &deviceGuid)
         return channel.deviceGuid == deviceGuid || channelGuids.contains(channel.channelGuid);
     };
 
+    releaseIndexes(m_regionChannels);
+    releaseIndexes(m_deviceChannels);
     QList<RegionChannelInfo> dropped;
     for (int i = 0; i < m_regionChannels.size();) {
         if (ofDevice(m_regionChannels.at(i).channel))
@@ -240,12 +282,12 @@ QList<RegionChannelInfo> UserDataCache::dropDevice(const QString &deviceGuid)
 
 QList<DeviceChancelInfo> UserDataCache::deviceChannelInfoByCache(const QString &deviceGuid) const
 {
-    QList<DeviceChancelInfo> result;
-    for (const DeviceChancelInfo &channel : m_deviceChannels) {
-        if (channel.deviceGuid == deviceGuid)
-            result.append(channel);
-    }
-    return result;
+    return m_indexes->channelsOfDevice.group(m_deviceChannels, deviceGuid);
+}
+
+QList<DeviceChancelInfo> UserDataCache::regionChannelInfoByCache(const QString &regionGuid) const
+{
+    return m_indexes->placementsOfArea.group(m_regionChannels, regionGuid);
 }
 
 void UserDataCache::GetFirstLetter(const QByteArray &text, QString &out)

@@ -19,8 +19,9 @@ DeviceChancelInfo channelOfDevice(const QString &deviceGuid, int channelNum)
     // Never hand on an empty guid: the channel query reads it as every device.
     if (deviceGuid.isEmpty())
         return DeviceChancelInfo();
-    for (const DeviceChancelInfo &channel : UserDataCache::instance()->list_device_channel_info()) {
-        if (channel.deviceGuid == deviceGuid && channel.channelNum == channelNum)
+    for (const DeviceChancelInfo &channel :
+         UserDataCache::instance()->deviceChannelInfoByCache(deviceGuid)) {
+        if (channel.channelNum == channelNum)
             return channel;
     }
     return DeviceChancelInfo();
@@ -56,7 +57,7 @@ DeviceChancelInfo UserManagerCore::channelInfoByDeviceGUID(const QString &device
 DeviceChancelInfo UserManagerCore::getChannelInfoByChannelGuid(const QString &channelGuid) const
 {
     for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
+         qAsConst(UserDataCache::instance()->list_region_channel_info())) {
         if (placement.channel.channelGuid == channelGuid)
             return placement.channel;
     }
@@ -75,15 +76,14 @@ AllPlayViewInfo UserManagerCore::getPlayerInfoByGuid(const QString &channelGuid)
 
 QList<DeviceChancelInfo> UserManagerCore::GetRegionChannel(const QString &regionGuid) const
 {
+    UserDataCache *cache = UserDataCache::instance();
+    if (!regionGuid.isEmpty())
+        return cache->regionChannelInfoByCache(regionGuid);
+    const QList<RegionChannelInfo> &placements = cache->list_region_channel_info();
     QList<DeviceChancelInfo> result;
-    const QList<RegionChannelInfo> &placements =
-        UserDataCache::instance()->list_region_channel_info();
-    if (regionGuid.isEmpty())
-        result.reserve(placements.size());
-    for (const RegionChannelInfo &placement : placements) {
-        if (regionGuid.isEmpty() || placement.regionGuid == regionGuid)
-            result.append(placement.channel);
-    }
+    result.reserve(placements.size());
+    for (const RegionChannelInfo &placement : placements)
+        result.append(placement.channel);
     return result;
 }
 
@@ -94,23 +94,15 @@ QList<DeviceChancelInfo> UserManagerCore::getChannelInfoByAreaGuid(const QString
 
 QList<DeviceChancelInfo> UserManagerCore::getRegionChannelByCache(const QString &regionGuid) const
 {
-    QList<DeviceChancelInfo> result;
-    for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
-        if (placement.regionGuid == regionGuid)
-            result.append(placement.channel);
-    }
-    return result;
+    return UserDataCache::instance()->regionChannelInfoByCache(regionGuid);
 }
 
 DeviceChancelInfo UserManagerCore::getChannelInfoByAreaGuid(const QString &regionGuid,
                                                             const QString &channelGuid) const
 {
-    for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
-        if ((regionGuid.isEmpty() || placement.regionGuid == regionGuid) &&
-            placement.channel.channelGuid == channelGuid)
-            return placement.channel;
+    for (const DeviceChancelInfo &channel : GetRegionChannel(regionGuid)) {
+        if (channel.channelGuid == channelGuid)
+            return channel;
     }
     return DeviceChancelInfo();
 }
@@ -119,7 +111,7 @@ QList<RegionInfo> UserManagerCore::GetAreasWhereChannelIn(const QString &channel
 {
     QList<RegionInfo> result;
     for (const RegionChannelInfo &placement :
-         UserDataCache::instance()->list_region_channel_info()) {
+         qAsConst(UserDataCache::instance()->list_region_channel_info())) {
         if (placement.channel.channelGuid == channelGuid)
             result.append(getRegionByGuid(placement.regionGuid));
     }

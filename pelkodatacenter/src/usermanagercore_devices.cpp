@@ -160,13 +160,15 @@ bool UserManagerCore::isExistByCloudNo(const QString &devNo) const
 
 QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfo(const QString &deviceGuid) const
 {
-    return withKey(UserDataCache::instance()->list_device_channel_info(), deviceGuid,
-                   &DeviceChancelInfo::deviceGuid);
+    UserDataCache *cache = UserDataCache::instance();
+    return deviceGuid.isEmpty() ? cache->list_device_channel_info()
+                                : cache->deviceChannelInfoByCache(deviceGuid);
 }
 
 DeviceChancelInfo UserManagerCore::getDevChannelInfoByChannelGuid(const QString &channelGuid) const
 {
-    for (const DeviceChancelInfo &channel : UserDataCache::instance()->list_device_channel_info()) {
+    for (const DeviceChancelInfo &channel :
+         qAsConst(UserDataCache::instance()->list_device_channel_info())) {
         if (channel.channelGuid == channelGuid)
             return channel;
     }

@@ -74,6 +74,17 @@ DeviceChancelInfo channel(const char *guid, const char *device)
     return DeviceChancelInfo{QString::fromLatin1(guid), {}, QString::fromLatin1(device), 1};
 }
 
+// Every field of the channels (their == compares the key alone).
+QStringList fieldsOf(const QList<DeviceChancelInfo> &channels)
+{
+    QStringList fields;
+    for (const DeviceChancelInfo &item : channels)
+        fields << QStringLiteral("%1/%2/%3/%4")
+                      .arg(item.channelGuid, item.channelName, item.deviceGuid)
+                      .arg(item.channelNum);
+    return fields;
+}
+
 } // namespace
 
 class tst_UserDataCache : public QObject
@@ -89,6 +100,8 @@ private slots:
     void otherCodesChangeNothing_data();
     void otherCodesChangeNothing();
     void channelsOfDeviceAreExact();
+    void groupedLookUpsFollowEveryChange_data();
+    void groupedLookUpsFollowEveryChange();
     void fetchAnswerReplacesOnlyItsKind_data();
     void fetchAnswerReplacesOnlyItsKind();
     void addAnswerLeavesGuidOfItsKind_data();
@@ -180,6 +193,84 @@ void tst_UserDataCache::channelsOfDeviceAreExact()
     QCOMPARE(channels.at(1).channelGuid, QStringLiteral("c3"));
     QVERIFY(cache.deviceChannelInfoByCache(QStringLiteral("none")).isEmpty());
     QVERIFY(cache.deviceChannelInfoByCache(QString()).isEmpty());
+}
+
+void tst_UserDataCache::groupedLookUpsFollowEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char *change : {"setter", "add code", "delete code", "fetch answer",
+                               "device dropped", "appended through the reference",
+                               "moved through the reference", "renamed through the reference"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void tst_UserDataCache::groupedLookUpsFollowEveryChange()
+{
+    QFETCH(QString, change);
+    const auto placed = [](const char *area, const char *guid, const char *device) {
+        return RegionChannelInfo{QString::fromLatin1(area), channel(guid, device)};
+    };
+    cache.setList_device_channel_info(
+        {channel("c1", "d1"), channel("c2", "d1"), channel("c3", "d2")});
+    cache.setList_region_channel_info(
+        {placed("a1", "c1", "d1"), placed("a2", "c2", "d1"), placed("a1", "c3", "d2")});
+    // What a walk of the lists finds, to hold the grouped look-ups against.
+    const auto walk = [this](const QString &guid, bool byArea) {
+        QList<DeviceChancelInfo> found;
+        if (byArea) {
+            for (const RegionChannelInfo &placement : qAsConst(cache.list_region_channel_info()))
+                if (placement.regionGuid == guid)
+                    found << placement.channel;
+        } else {
+            for (const DeviceChancelInfo &item : qAsConst(cache.list_device_channel_info()))
+                if (item.deviceGuid == guid)
+                    found << item;
+        }
+        return found;
+    };
+    const QStringList areas{"a1", "a2", "a3", ""};
+    const QStringList devices{"d1", "d2", "d3", ""};
+    // Grouped once before the change.
+    for (const QString &area : areas)
+        QCOMPARE(fieldsOf(cache.regionChannelInfoByCache(area)), fieldsOf(walk(area, true)));
+    for (const QString &device : devices)
+        QCOMPARE(fieldsOf(cache.deviceChannelInfoByCache(device)), fieldsOf(walk(device, false)));
+
+    if (change == QLatin1String("setter")) {
+        cache.setList_region_channel_info({placed("a3", "c1", "d1")});
+        cache.setList_device_channel_info({channel("c9", "d3")});
+    } else if (change == QLatin1String("add code")) {
+        RegionChannelInfo placement = placed("a2", "c3", "d2");
+        cache.updateInfoNode(placement, UserDataCache::AddNode);
+        DeviceChancelInfo added = channel("c4", "d2");
+        cache.updateInfoNode(added, UserDataCache::AddNode);
+    } else if (change == QLatin1String("delete code")) {
+        RegionChannelInfo placement = placed("a1", "c1", "");
+        cache.updateInfoNode(placement, UserDataCache::DeleteNode);
+        DeviceChancelInfo gone = channel("c1", "");
+        cache.updateInfoNode(gone, UserDataCache::DeleteNode);
+    } else if (change == QLatin1String("fetch answer")) {
+        CallBackPayload answer;
+        answer.regionChannels = {placed("a2", "c5", "d3")};
+        answer.deviceChannels = {channel("c5", "d3")};
+        QVERIFY(cache.applyFetch(EvRegionChannelGet, QString(), answer));
+        QVERIFY(cache.applyFetch(EvDeviceChannelGet, QString(), answer));
+    } else if (change == QLatin1String("device dropped")) {
+        cache.dropDevice(QStringLiteral("d1"));
+    } else if (change == QLatin1String("appended through the reference")) {
+        cache.list_region_channel_info().append(placed("a3", "c2", "d1"));
+        cache.list_device_channel_info().append(channel("c6", "d3"));
+    } else if (change == QLatin1String("moved through the reference")) {
+        cache.list_region_channel_info()[0].regionGuid = QStringLiteral("a2");
+        cache.list_device_channel_info()[2].deviceGuid = QStringLiteral("d1");
+    } else {
+        cache.list_region_channel_info()[1].channel.channelName = QStringLiteral("renamed");
+        cache.list_device_channel_info()[1].channelName = QStringLiteral("renamed");
+    }
+    for (const QString &area : areas)
+        QCOMPARE(fieldsOf(cache.regionChannelInfoByCache(area)), fieldsOf(walk(area, true)));
+    for (const QString &device : devices)
+        QCOMPARE(fieldsOf(cache.deviceChannelInfoByCache(device)), fieldsOf(walk(device, false)));
 }
 
 void tst_UserDataCache::fetchAnswerReplacesOnlyItsKind_data()

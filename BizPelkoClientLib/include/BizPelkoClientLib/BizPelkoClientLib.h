@@ -33,6 +33,10 @@ constexpr int kBizPelkoMaxChannels = 1024;
 // Result of a local device add whose channel count is outside 0..kBizPelkoMaxChannels.
 constexpr int kBizPelkoBadChannelCount = -6;
 
+// Result of a page of a local fetch that more pages follow
+// (BizPelkoSetLocalFetchPage).
+constexpr int kBizPelkoMoreRecords = 1;
+
 // Boundary records: plain C structures of NUL-padded char arrays and 32-bit ints.
 struct tabACCOUNT
 {
@@ -433,6 +437,17 @@ extern "C" {
 // local store "BIZPELKO.db" beside the library is opened; a store that cannot be
 // opened throws CppSQLite3Exception.
 BIZPELKO_CLIENT_API IBizPelko *CreatePelko(const char *ip, int port, bool network);
+
+// Local fetches in pages, for a program that reads a whole large store (the
+// migration tool): the records of each fetch on the local road reach the sink
+// as the store yields them, at most `rows` per call, instead of in one array.
+// Every call but the last carries the result kBizPelkoMoreRecords; the last
+// one carries the fetch's own result with the rest of the records (none when
+// the count was a multiple of `rows`, or after a failure). Pages come before
+// the fetch's transaction ends, so a fetch that fails late has handed some
+// records over already. 0, the default, hands each fetch over in one call.
+// Returns 0.
+BIZPELKO_CLIENT_API int BizPelkoSetLocalFetchPage(int rows);
 
 // Ends the root: stops the workers (queued operations are dropped without a sink
 // call), closes the store, ends the server connection in network mode. -1 for a

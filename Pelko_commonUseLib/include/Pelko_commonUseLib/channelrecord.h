@@ -5,19 +5,26 @@
 #include <pelkodatacenter/datarecords.h>
 #include <streamview/streamview.h>
 
+#include <QByteArray>
 #include <QString>
 
 namespace COMMONUSELIB {
 
 // The one way every module fills the player's channel record. Each text ends
-// with a NUL inside its field (at most width - 1 bytes); names go to the
-// player in GBK, the other texts in the local 8-bit encoding; a text is cut
+// with a NUL inside its field (at most width - 1 bytes); every text goes to
+// the player in its 8-bit code page, GBK, whatever the locale, and is cut
 // only at a character boundary. Unused bytes stay zero.
 
-// Writes text (UTF-8) into a field of `width` bytes, cut to fit.
-COMMONUSELIB_EXPORT void writeRecordText(char *field, int width, const QString &text);
+// Text in the 8-bit code page of the player and the servers (GBK); a character
+// GBK lacks becomes '?'.
+COMMONUSELIB_EXPORT QByteArray recordBytes(const QString &text);
+// The text of a field of `width` bytes, read up to its NUL.
+COMMONUSELIB_EXPORT QString recordText(const char *field, int width);
+
 // Writes text converted to GBK into a field of `width` bytes, cut to fit.
 COMMONUSELIB_EXPORT void writeRecordGbkText(char *field, int width, const QString &text);
+// The same: the record has one code page for names and other texts alike.
+COMMONUSELIB_EXPORT void writeRecordText(char *field, int width, const QString &text);
 
 // The record of a channel on its device, for the given window.
 COMMONUSELIB_EXPORT _ST_ChnInfo makeChannelRecord(const DeviceChancelInfo &channel,

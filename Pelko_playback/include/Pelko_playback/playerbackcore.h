@@ -46,10 +46,16 @@ enum PlaybackEventType {
 //
 // Threads: the player and the server library call back on their own threads.
 // Those callbacks only copy what they got, store the progress (atomic members)
-// and queue the rest to the GUI thread, where every step of a search runs.
-// Each RemoteVideoCheck is numbered; an answer to a call that is no longer
-// current (an earlier search, or a step that timed out) is dropped. A storage
-// step not settled within stepTimeout() counts as failed and the chain goes on.
+// and queue the rest to the GUI thread, where every step of a search runs; a
+// Linux storage server's query, which blocks, runs on a thread of its own.
+// Every search cancels the one before it. Each RemoteVideoCheck and each
+// Linux query is numbered; an answer to one that is no longer current (an
+// earlier search, or a step that timed out) is dropped. A storage step not
+// settled within stepTimeout() counts as failed and the chain goes on.
+//
+// Every storage server is asked about the camera's own channel, with its own
+// address and credentials; the channel a server plays its records from goes
+// only into the records it found.
 class PELKO_PLAYBACK_EXPORT PlayerBackCore : public QObject, public CStreamView
 {
     Q_OBJECT
@@ -85,7 +91,8 @@ public:
     void setStepTimeout(int milliseconds) { m_stepTimer.setInterval(milliseconds); }
     int stepTimeout() const { return m_stepTimer.interval(); }
 
-    // "<device number>-<channel, two digits at least>-*.mp4".
+    // "<device number>-<channel, two digits at least>-*.mp4", a pattern in
+    // which the characters of the device number match only themselves.
     static QString localRecordFilter(const _ST_ChnInfo &channel);
     // The 244-byte query of a Linux storage server for a channel.
     static QByteArray linuxStorageQuery(const _ST_ChnInfo &channel);
@@ -109,19 +116,23 @@ private:
     friend class PlayerBackCoreTest;
 
     // What the running storage step waits for.
-    enum class Waiting { Nothing, Connect, Index, Records };
+    enum class Waiting { Nothing, Connect, Index, Query, Records };
 
     PlayerBackCore();
     void setSearchTarget(const QString &date, const _ST_ChnInfo &channel);
-    void checkRecords(const _ST_ChnInfo &channel);
+    void cancelSearch();
+    void checkRecords(const _ST_ChnInfo &recordChannel);
     void searchNextServer();
     void queryLinuxStorage(const UServerInfo &server);
-    void playFromServer(const UServerInfo &server, int channelValue);
+    void takeLinuxAnswer(quint64 query, int channelValue);
+    // Takes the first server out of the queue and asks it for its records.
+    void playFromServer(int channelValue);
     void skipServer();
     void waitFor(Waiting what);
     void onStepTimeout();
     void takeRecords(quint64 answer, const QVector<_ST_RemoteVideo> &records);
     void post(int type, int priority);
+    void postRecordList();
 
     static void onChannelStateCallback(void *user, _ST_ChnInfo *info, unsigned long state);
     static void onGetRemoteVideoCallback(void *user, ST_RemoteVideo *records, int count);
@@ -135,19 +146,29 @@ private:
     std::atomic<uint32_t> m_progressTotal{0};
     bool m_storageMode = false;
     QString m_searchDate;
+    // The camera's own channel, which every device and server is asked about.
     _ST_ChnInfo m_searchChannel;
+    // The channel the awaited records play from: the device's, or a storage
+    // server's playback channel.
+    _ST_ChnInfo m_recordChannel;
     QList<RemoteRecord> m_remoteRecords;
     QList<UServerInfo> m_serverQueue;
+    // Windows storage servers; a Linux one gets an interface per query (see
+    // queryLinuxStorage).
     IStoreConfig *m_storeConfig = nullptr;
-    IStorageConfig *m_storageConfig = nullptr;
     QPointer<QObject> m_eventReceiver;
     std::atomic<bool> m_hasReceiver{false};
 
+    // Searches started; a record list event of an earlier one is dropped.
+    quint64 m_searches = 0;
     // RemoteVideoCheck calls made (GUI thread) and answers seen (player thread);
     // the call whose answer is awaited, 0 for none.
     quint64 m_checkCalls = 0;
     std::atomic<quint64> m_checkAnswers{0};
     quint64 m_currentCheck = 0;
+    // Linux queries started; the one whose answer is awaited, 0 for none.
+    quint64 m_queries = 0;
+    quint64 m_currentQuery = 0;
     Waiting m_waiting = Waiting::Nothing;
     QTimer m_stepTimer;
 };

@@ -5,6 +5,7 @@
 #include <Pelko_commonUseLib/areatree.h>
 #include <streamview/streamview.h>
 
+#include <QIcon>
 #include <QMap>
 #include <QPointer>
 #include <QRect>
@@ -81,6 +82,8 @@ private:
     void buildForm();
     void showCameraPanel(bool show);
     void setPlayControlsEnabled(bool on);
+    void keepPlayControlsEnabled(bool paused);
+    void setSliderValue(int permille);
     void setPlayIcon(bool paused);
     void placeSeparators();
     int selectedWindow() const;
@@ -91,6 +94,9 @@ private:
     QRect m_savedPanelGeometry;
     QMap<int, WindowPlayState> m_windowStates;
     QWidget *m_separators[4] = {};
+    // The play button's pictures: playing, and paused.
+    QIcon m_playIcon;
+    QIcon m_pauseIcon;
 
     QPushButton *m_pointBtn = nullptr;
     QWidget *m_pointBox = nullptr;

@@ -50,7 +50,8 @@ private:
     QTreeWidgetItem *areaNode(const QString &guid) const;
     // The first channel node with the guid in that area, or null.
     QTreeWidgetItem *channelNode(const QString &areaGuid, const QString &channelGuid) const;
-    static void appendChannel(QTreeWidgetItem *area, const DeviceChancelInfo &channel);
+    // A channel node not yet in a tree.
+    static QTreeWidgetItem *newChannelNode(const DeviceChancelInfo &channel);
     int insertPosition(const QString &name) const;
 
     QCollator m_collator;

@@ -5,6 +5,9 @@
 #include <QAbstractItemView>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -15,6 +18,7 @@ class CustomSearchEdit;
 
 namespace MODULEHost {
 
+class TopLevelIndex;
 class TreeNodeMenu;
 
 // The searchable tree frame of the workspace: a search field and button above
@@ -35,6 +39,12 @@ public:
     int currentItemType() const;
     void setSelectionMode(QAbstractItemView::SelectionMode mode);
     TreeNodeMenu *nodeMenu() const { return menu; }
+    // The first top-level node whose guid (NodeGuidRole) is `guid` and that
+    // `accepts` (every node when null), or null; found through an index that
+    // follows the tree's changes.
+    QTreeWidgetItem *
+    topLevelNode(const QString &guid,
+                 const std::function<bool(const QTreeWidgetItem *)> &accepts = nullptr) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -43,6 +53,9 @@ public slots:
     void slotDoSearch();
 
 protected:
+    // Called before a search walks the tree, for nodes that a tree makes only
+    // when they are wanted.
+    virtual void aboutToSearch() {}
     // Unhides every node, hidden ones included.
     void showAllItems();
     // Unhides and expands every ancestor of the node.
@@ -54,6 +67,7 @@ private:
     QTreeWidget *_treeWidget;
     TreeNodeMenu *menu;
     bool searchArmed = false;
+    std::unique_ptr<TopLevelIndex> m_topLevelIndex;
 };
 
 } // namespace MODULEHost

@@ -4,6 +4,7 @@
 
 #include <pelkodatacenter/datarecords.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,15 +36,26 @@ public:
     QString takeCurrentGroup();
     // One device node per record, appended in list order.
     void addDevices(const QList<UDeviceInfo> &devices);
-    // Channel nodes under the first top-level group or device node of the guid.
+    // Channel nodes under the first top-level group or device node of the
+    // guid, after those it has. They are made when the node is first expanded
+    // or its channels are wanted (makeChannelNodes, a search), so that a tree
+    // of many thousand devices opens at once; until then the node shows that
+    // it can be expanded.
     void addChannelsToNode(const QString &guid, const QList<DeviceChancelInfo> &channels);
+    // Makes the channel nodes still owed to the node; to every node when null.
+    void makeChannelNodes(QTreeWidgetItem *node = nullptr);
     void setImportGroupGuid(const QString &guid) { importGroupGuid = guid; }
     QString importGroup() const { return importGroupGuid; }
+
+protected:
+    void aboutToSearch() override;
 
 private:
     TreeNodeItem *newGroupNode(const RegionInfo &region);
 
     QString importGroupGuid;
+    // The channels handed to a top-level node whose nodes are not made yet.
+    QHash<QTreeWidgetItem *, QList<DeviceChancelInfo>> owedChannels;
 };
 
 } // namespace MODULEHost

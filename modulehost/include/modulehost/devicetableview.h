@@ -2,7 +2,11 @@
 
 #include <modulehost/commontableview.h>
 
+#include <QHash>
 #include <QStringList>
+#include <QVector>
+
+#include <functional>
 
 namespace MODULEHost {
 
@@ -22,6 +26,10 @@ public:
     explicit DeviceTableView(QWidget *parent = nullptr);
     ~DeviceTableView() override;
 
+    // Rows whose device number is `number`, top to bottom; through an index of
+    // the rows that is built again only after rows or numbers changed, so a
+    // look-up per device costs no walk of the table.
+    QVector<int> rowsOfNumber(const QString &number) const;
     // Row of the first row whose device number is `number`, or -1.
     int rowOfNumber(const QString &number) const;
     QString cellText(int row, int column) const;
@@ -43,13 +51,30 @@ protected:
     void finishRow(int row);
     // Removes a row and its box, renumbers, and lays the table out anew.
     void takeRow(int row);
+    // Rows whose name cell holds the guid under HiddenRole, top to bottom;
+    // indexed as the numbers are.
+    QVector<int> rowsOfGuid(const QString &guid) const;
+    // The guid of a row: HiddenRole of its name cell.
+    QString guidAt(int row) const;
 
 private:
+    // Rows by one key of each row. A sort moves cell contents without telling
+    // the model, so a look-up checks the rows it returns and builds the index
+    // again when one no longer holds its key.
+    struct RowIndex
+    {
+        QHash<QString, QVector<int>> rows;
+        bool built = false;
+    };
+    QVector<int> indexedRows(RowIndex &index, const QString &key,
+                             const std::function<QString(int)> &keyOf) const;
     void sortRows(int column, bool &descending, bool byAddress);
 
     bool ipDescending = false;
     bool portDescending = false;
     bool channelDescending = false;
+    mutable RowIndex m_rowsByNumber;
+    mutable RowIndex m_rowsByGuid;
 };
 
 } // namespace MODULEHost

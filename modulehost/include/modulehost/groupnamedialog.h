@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -58,12 +60,8 @@ protected:
     void showNameTip(const char *text);
     // Runs the data-center change behind the wait dialog; closes the dialog
     // on success, shows failText in an error box and stays open otherwise.
-    template <typename Change>
-    void applyChange(const char *waitTitle, const char *failText, Change change)
-    {
-        beginChange(waitTitle);
-        endChange(change(), failText);
-    }
+    void applyChange(const char *waitTitle, const char *failText,
+                     const std::function<bool()> &change);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -71,9 +69,6 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    void beginChange(const char *waitTitle);
-    void endChange(bool changed, const char *failText);
-
     const char *m_context;
     bool m_focusOnMove;
     QLabel *m_titleLabel = nullptr;
@@ -82,7 +77,6 @@ private:
     QLineEdit *m_nameEdit = nullptr;
     QPushButton *m_okBtn = nullptr;
     QPushButton *m_cancelBtn = nullptr;
-    bool m_waitShown = false;
 };
 
 } // namespace MODULEHost

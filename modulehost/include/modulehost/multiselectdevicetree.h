@@ -19,8 +19,8 @@ public:
     ~MultiSelectDeviceTree() override;
 
     // The channel nodes of the selection, each once: a selected device brings
-    // all of its channels.
-    QList<QTreeWidgetItem *> selectedChannelItems() const;
+    // all of its channels (made now if they were not yet).
+    QList<QTreeWidgetItem *> selectedChannelItems();
 };
 
 } // namespace MODULEHost

@@ -5,6 +5,7 @@
 #include <pelkodatacenter/datarecords.h>
 #include <streamview/streamview.h>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
@@ -79,6 +80,16 @@ private:
         ST_Device record;
         int kind;
     };
+    // The address and port that a state-pass edit sent for a device number.
+    struct SentEdit
+    {
+        QString address;
+        int port = 0;
+        bool operator==(const SentEdit &other) const
+        {
+            return port == other.port && address == other.address;
+        }
+    };
 
     void buildForm();
     void loadLocalDevices(const QList<UDeviceInfo> &devices);
@@ -104,6 +115,8 @@ private:
     int autoSearchTick = 0;
     int pendingStateResults = 0;
     QPointer<ClientRefreshThrd> stateThread;
+    // State-pass edits that the data center refused or has not answered yet.
+    QHash<QString, SentEdit> unacceptedEdits;
 
     QWidget *pointsettingpagewidget = nullptr;
     QLabel *_clientDeviceLabel = nullptr;

@@ -86,6 +86,10 @@ class MODULEHOST_EXPORT ChannelNodeItem : public TreeNodeItem
 public:
     ChannelNodeItem(QTreeWidgetItem *parent, int type = ChannelNodeType);
 
+    // A channel node outside any tree, for a parent to adopt (with others, in
+    // one insert).
+    static ChannelNodeItem *create(const QString &guid, const QString &name, int number);
+
     void setNodeNumber(int number);
 
 protected:

@@ -1,6 +1,7 @@
 #include <modulehost/addpointdlg.h>
 
 #include "pointform_p.h"
+#include "waitscope_p.h"
 
 #include <modulehost/pointinput.h>
 
@@ -120,7 +121,7 @@ void AddPointDlg::slotAddOneDevice()
         return;
     }
 
-    pointform::WaitScope wait(tr("Adding device..."));
+    WaitScope wait(tr("Adding device..."));
     UDeviceInfo candidate;
     candidate.devNo = number;
     const int allowed = IsAllowAddClient(candidate);

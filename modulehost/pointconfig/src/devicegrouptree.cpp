@@ -7,9 +7,29 @@
 
 namespace MODULEHost {
 
-DeviceGroupTree::DeviceGroupTree(QWidget *parent) : CustomTree(parent) {}
+DeviceGroupTree::DeviceGroupTree(QWidget *parent) : CustomTree(parent)
+{
+    QTreeWidget *tree = treeWidget();
+    connect(tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *node) { makeChannelNodes(node); });
+    // Nodes that leave take what they are owed with them.
+    QAbstractItemModel *model = tree->model();
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, tree](const QModelIndex &parent, int first, int last) {
+                if (parent.isValid() || owedChannels.isEmpty())
+                    return;
+                for (int row = first; row <= last; ++row)
+                    owedChannels.remove(tree->topLevelItem(row));
+            });
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { owedChannels.clear(); });
+}
 
-DeviceGroupTree::~DeviceGroupTree() = default;
+DeviceGroupTree::~DeviceGroupTree()
+{
+    // The tree's model goes after this object's members and still reports.
+    disconnect(treeWidget()->model(), nullptr, this, nullptr);
+}
 
 TreeNodeItem *DeviceGroupTree::newGroupNode(const RegionInfo &region)
 {
@@ -61,31 +81,52 @@ QString DeviceGroupTree::takeCurrentGroup()
 
 void DeviceGroupTree::addDevices(const QList<UDeviceInfo> &devices)
 {
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(devices.size());
     for (const UDeviceInfo &device : devices) {
-        auto *node = new DeviceNodeItem(treeWidget());
+        auto *node = new DeviceNodeItem(nullptr);
         node->setGuid(device.guid);
         node->setName(device.name);
+        nodes << node;
     }
+    treeWidget()->addTopLevelItems(nodes);
 }
 
 void DeviceGroupTree::addChannelsToNode(const QString &guid,
                                         const QList<DeviceChancelInfo> &channels)
 {
-    QTreeWidget *tree = treeWidget();
-    GroupNodeItem *owner = nullptr;
-    for (int i = 0; i < tree->topLevelItemCount() && !owner; ++i) {
-        auto *node = dynamic_cast<GroupNodeItem *>(tree->topLevelItem(i));
-        if (node && node->guid() == guid)
-            owner = node;
-    }
-    if (!owner)
+    QTreeWidgetItem *owner = topLevelNode(guid, [](const QTreeWidgetItem *node) {
+        return dynamic_cast<const GroupNodeItem *>(node) != nullptr;
+    });
+    if (!owner || channels.isEmpty())
         return;
-    for (const DeviceChancelInfo &channel : channels) {
-        auto *node = new ChannelNodeItem(owner);
-        node->setName(channel.channelName);
-        node->setGuid(channel.channelGuid);
-        node->setNodeNumber(channel.channelNum);
+    owedChannels[owner] += channels;
+    owner->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+}
+
+void DeviceGroupTree::makeChannelNodes(QTreeWidgetItem *node)
+{
+    if (!node) {
+        while (!owedChannels.isEmpty())
+            makeChannelNodes(owedChannels.begin().key());
+        return;
     }
+    const QList<DeviceChancelInfo> channels = owedChannels.take(node);
+    if (channels.isEmpty())
+        return;
+    // Built outside the tree and appended together: one insert for the view.
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(channels.size());
+    for (const DeviceChancelInfo &channel : channels)
+        nodes << ChannelNodeItem::create(channel.channelGuid, channel.channelName,
+                                         channel.channelNum);
+    node->addChildren(nodes);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void DeviceGroupTree::aboutToSearch()
+{
+    makeChannelNodes();
 }
 
 } // namespace MODULEHost

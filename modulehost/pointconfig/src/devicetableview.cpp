@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace MODULEHost {
 
 namespace {
@@ -18,9 +20,37 @@ QString DeviceTableView::passwordMask()
     return QStringLiteral("******");
 }
 
-DeviceTableView::DeviceTableView(QWidget *parent) : PelkoCommonTableView(parent, true) {}
+DeviceTableView::DeviceTableView(QWidget *parent) : PelkoCommonTableView(parent, true)
+{
+    // Rows that come, go or move, and changed keys, make the indexes stale.
+    const auto stale = [this] {
+        m_rowsByNumber.built = false;
+        m_rowsByGuid.built = false;
+    };
+    QAbstractItemModel *rows = model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, stale);
+    connect(rows, &QAbstractItemModel::modelReset, this, stale);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                   const QVector<int> &roles) {
+                const auto covers = [&](int column) {
+                    return topLeft.column() <= column && column <= bottomRight.column();
+                };
+                if (covers(NumberColumn))
+                    m_rowsByNumber.built = false;
+                if (covers(NameColumn) && (roles.isEmpty() || roles.contains(HiddenRole)))
+                    m_rowsByGuid.built = false;
+            });
+}
 
-DeviceTableView::~DeviceTableView() = default;
+DeviceTableView::~DeviceTableView()
+{
+    // The model goes after this object's members and still reports.
+    disconnect(model(), nullptr, this, nullptr);
+}
 
 void DeviceTableView::setColumns(const QStringList &labels)
 {
@@ -41,6 +71,9 @@ int DeviceTableView::appendCheckRow()
     insertRow(row);
     auto *box = new QCheckBox;
     box->setFocusPolicy(Qt::NoFocus);
+    // The view gives the box its cell's geometry; sized now, showing it does
+    // not ask the style for a size first (costly with a style sheet, per row).
+    box->resize(rowHeight(row), rowHeight(row));
     m_rowCheckBoxes.append(box);
     setCellWidget(row, 0, box);
     auto *number = new QTableWidgetItem;
@@ -101,13 +134,47 @@ bool DeviceTableView::isRowChecked(int row) const
     return box && box->isChecked();
 }
 
+QVector<int> DeviceTableView::indexedRows(RowIndex &index, const QString &key,
+                                          const std::function<QString(int)> &keyOf) const
+{
+    const auto build = [&] {
+        index.rows.clear();
+        for (int row = 0; row < rowCount(); ++row)
+            index.rows[keyOf(row)].append(row);
+        index.built = true;
+    };
+    if (!index.built)
+        build();
+    QVector<int> rows = index.rows.value(key);
+    const bool moved = std::any_of(rows.cbegin(), rows.cend(),
+                                   [&](int row) { return row >= rowCount() || keyOf(row) != key; });
+    if (moved) {
+        build();
+        rows = index.rows.value(key);
+    }
+    return rows;
+}
+
+QVector<int> DeviceTableView::rowsOfNumber(const QString &number) const
+{
+    return indexedRows(m_rowsByNumber, number,
+                       [this](int row) { return cellText(row, NumberColumn); });
+}
+
 int DeviceTableView::rowOfNumber(const QString &number) const
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (cellText(row, NumberColumn) == number)
-            return row;
-    }
-    return -1;
+    return rowsOfNumber(number).value(0, -1);
+}
+
+QString DeviceTableView::guidAt(int row) const
+{
+    const QTableWidgetItem *cell = item(row, NameColumn);
+    return cell ? cell->data(HiddenRole).toString() : QString();
+}
+
+QVector<int> DeviceTableView::rowsOfGuid(const QString &guid) const
+{
+    return indexedRows(m_rowsByGuid, guid, [this](int row) { return guidAt(row); });
 }
 
 void DeviceTableView::sortRows(int column, bool &descending, bool byAddress)

@@ -1,6 +1,7 @@
 #include <modulehost/editpointdlg.h>
 
 #include "pointform_p.h"
+#include "waitscope_p.h"
 
 #include <modulehost/pointinput.h>
 
@@ -62,7 +63,7 @@ void EditPointDlg::slotEditOneDevice()
     if (!passesFirstChecks())
         return;
 
-    pointform::WaitScope wait(tr("Editing device..."));
+    WaitScope wait(tr("Editing device..."));
     if (!DATACore::UserManagerCore::instance()->EditDevice(
             m_guid, f.deviceNoEdit->text(), f.nameEdit->text(), f.userNameEdit->text(),
             f.passwordEdit->text(), f.ipEdit->text(), f.portEdit->text().toInt())) {

@@ -2,13 +2,13 @@
 #include <modulehost/groupnamedialog.h>
 
 #include "pointform_p.h"
+#include "waitscope_p.h"
 
 #include <modulehost/pointinput.h>
 
 #include <cfgparser/pelkomessagebox.h>
 #include <pelkodatacenter/usermanagercore.h>
 #include <uiparts/startlabel.h>
-#include <uiparts/waitdialog.h>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -172,18 +172,12 @@ QString GroupNameDialog::confirmedGroupName()
     return name;
 }
 
-void GroupNameDialog::beginChange(const char *waitTitle)
+void GroupNameDialog::applyChange(const char *waitTitle, const char *failText,
+                                  const std::function<bool()> &change)
 {
-    UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
-    m_waitShown = wait->showWaitDialog(QString());
-    wait->setTitle(translated(waitTitle));
-}
-
-void GroupNameDialog::endChange(bool changed, const char *failText)
-{
-    if (m_waitShown)
-        UI_PARTS::WaitDialog::instance()->hide();
-    m_waitShown = false;
+    WaitScope wait(translated(waitTitle));
+    const bool changed = change();
+    wait.close();
     if (changed) {
         accept();
         return;

@@ -5,15 +5,17 @@
 #include <modulehost/pointinput.h>
 #include <modulehost/treenodeitem.h>
 
+#include "waitscope_p.h"
+
 #include <cfgparser/pelkomessagebox.h>
 #include <pelkodatacenter/usermanagercore.h>
-#include <uiparts/waitdialog.h>
 
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -60,27 +62,10 @@ QWidget *heading(QWidget *parent, const char *name, const char *layoutName, cons
     return bar;
 }
 
-// The wait dialog around a run of the dialog's work, shown by this call or not at all.
-class ImportWait
+QString importingTitle()
 {
-public:
-    ImportWait()
-    {
-        UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
-        m_shown = wait->showWaitDialog(QString());
-        wait->setTitle(formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Importing...")));
-    }
-    ~ImportWait()
-    {
-        if (m_shown)
-            UI_PARTS::WaitDialog::instance()->hide();
-    }
-    ImportWait(const ImportWait &) = delete;
-    ImportWait &operator=(const ImportWait &) = delete;
-
-private:
-    bool m_shown = false;
-};
+    return formText(QT_TRANSLATE_NOOP("MODULEHost::ImportDlg", "Importing..."));
+}
 
 } // namespace
 
@@ -184,7 +169,7 @@ ImportDlg::~ImportDlg() = default;
 
 void ImportDlg::loadTrees()
 {
-    ImportWait wait;
+    WaitScope wait(importingTitle());
     auto *core = DATACore::UserManagerCore::instance();
     const QList<UDeviceInfo> devices = core->GetDevice(QString());
     _deviceTreeWid->addDevices(devices);
@@ -194,11 +179,14 @@ void ImportDlg::loadTrees()
     _areaTreeWid->addGroups(areas);
     for (const RegionInfo &area : areas) {
         QStringList &held = groupChannels[area.guid];
+        QSet<QString> known(held.cbegin(), held.cend());
         const QList<DeviceChancelInfo> channels = core->GetRegionChannel(area.guid);
         _areaTreeWid->addChannelsToNode(area.guid, channels);
         for (const DeviceChancelInfo &channel : channels) {
-            if (!held.contains(channel.channelGuid))
+            if (!known.contains(channel.channelGuid)) {
+                known.insert(channel.channelGuid);
                 held << channel.channelGuid;
+            }
         }
     }
 }
@@ -258,11 +246,11 @@ void ImportDlg::importChannel(QTreeWidgetItem *channelNode, QTreeWidgetItem *gro
         return;
     }
     groupChannels[groupGuid] << channelGuid;
+    // After the channels the group holds already.
+    _areaTreeWid->makeChannelNodes(groupNode);
     // A channel node of its own (a plain item copy would lose the node type).
-    auto *copy = new ChannelNodeItem(groupNode);
-    copy->setGuid(channelGuid);
-    copy->setName(name);
-    copy->setNodeNumber(channelNode->data(0, NodeNumberRole).toInt());
+    groupNode->addChild(
+        ChannelNodeItem::create(channelGuid, name, channelNode->data(0, NodeNumberRole).toInt()));
 }
 
 void ImportDlg::slotImportClicked()
@@ -281,7 +269,7 @@ void ImportDlg::slotImportClicked()
     }
     if (!pointConfigWriteAllowed(this))
         return;
-    ImportWait wait;
+    WaitScope wait(importingTitle());
     for (QTreeWidgetItem *channel : channels)
         importChannel(channel, group, channel->parent() ? channel->parent()->childCount() : 1);
 }
@@ -303,10 +291,11 @@ void ImportDlg::slotImportAllClicked()
             PARSERCFG::PelkomessageBox::Ok | PARSERCFG::PelkomessageBox::Cancel) !=
         PARSERCFG::PelkomessageBox::Ok)
         return;
-    ImportWait wait;
+    WaitScope wait(importingTitle());
     QTreeWidget *devices = _deviceTreeWid->treeWidget();
     for (int d = 0; d < devices->topLevelItemCount(); ++d) {
         QTreeWidgetItem *device = devices->topLevelItem(d);
+        _deviceTreeWid->makeChannelNodes(device);
         for (int c = 0; c < device->childCount(); ++c)
             importChannel(device->child(c), group, device->childCount());
     }

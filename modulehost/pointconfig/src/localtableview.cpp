@@ -49,17 +49,12 @@ void LocalTableView::setOnline(int row, bool online)
 
 QString LocalTableView::rowGuid(int row) const
 {
-    const QTableWidgetItem *cell = item(row, NameColumn);
-    return cell ? cell->data(HiddenRole).toString() : QString();
+    return guidAt(row);
 }
 
 int LocalTableView::rowOfGuid(const QString &guid) const
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (rowGuid(row) == guid)
-            return row;
-    }
-    return -1;
+    return rowsOfGuid(guid).value(0, -1);
 }
 
 void LocalTableView::updateDeviceRow(const UDeviceInfo &device)

@@ -14,7 +14,7 @@ MultiSelectDeviceTree::MultiSelectDeviceTree(QWidget *parent) : DeviceGroupTree(
 
 MultiSelectDeviceTree::~MultiSelectDeviceTree() = default;
 
-QList<QTreeWidgetItem *> MultiSelectDeviceTree::selectedChannelItems() const
+QList<QTreeWidgetItem *> MultiSelectDeviceTree::selectedChannelItems()
 {
     QList<QTreeWidgetItem *> channels;
     QSet<QTreeWidgetItem *> seen;
@@ -26,6 +26,7 @@ QList<QTreeWidgetItem *> MultiSelectDeviceTree::selectedChannelItems() const
     };
     for (QTreeWidgetItem *node : treeWidget()->selectedItems()) {
         if (node->type() == DeviceNodeType) {
+            makeChannelNodes(node);
             for (int i = 0; i < node->childCount(); ++i)
                 take(node->child(i));
         } else if (node->type() == ChannelNodeType) {

@@ -4,7 +4,6 @@
 
 #include <uiparts/myipaddredit.h>
 #include <uiparts/startlabel.h>
-#include <uiparts/waitdialog.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,25 +205,6 @@ void filterQuotes(QLineEdit *field, const QString &text, const QString &tip)
         return;
     showFieldTip(field, tip);
     field->setText(cleaned);
-}
-
-WaitScope::WaitScope(const QString &title)
-{
-    UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
-    wait->setTitle(title);
-    m_shown = wait->showWaitDialog(QString());
-}
-
-WaitScope::~WaitScope()
-{
-    close();
-}
-
-void WaitScope::close()
-{
-    if (m_shown)
-        UI_PARTS::WaitDialog::instance()->closeWaitDialog();
-    m_shown = false;
 }
 
 } // namespace pointform

@@ -62,21 +62,5 @@ void showFieldTip(QWidget *field, const QString &text);
 // Removes ' and \ from the field's text, with the tool tip, when it has them.
 void filterQuotes(QLineEdit *field, const QString &text, const QString &tip);
 
-// The wait dialog around a blocking call: shown with the title, and taken away
-// again only when this scope showed it.
-class WaitScope
-{
-public:
-    explicit WaitScope(const QString &title);
-    ~WaitScope();
-    WaitScope(const WaitScope &) = delete;
-    WaitScope &operator=(const WaitScope &) = delete;
-
-    void close();
-
-private:
-    bool m_shown = false;
-};
-
 } // namespace pointform
 } // namespace MODULEHost

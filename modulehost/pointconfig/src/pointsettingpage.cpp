@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -288,12 +289,14 @@ bool PointSettingPage::statePassRunning() const
 
 void PointSettingPage::loadLocalDevices(const QList<UDeviceInfo> &devices)
 {
+    QSet<QString> listed(localGuids.cbegin(), localGuids.cend());
     for (const UDeviceInfo &device : devices) {
-        if (localGuids.contains(device.guid)) {
+        if (listed.contains(device.guid)) {
             _clientTable->updateDeviceRow(device);
             continue;
         }
         _clientTable->addDeviceRow(device);
+        listed.insert(device.guid);
         localGuids << device.guid;
         localDeviceNumbers << device.devNo;
     }
@@ -475,7 +478,9 @@ void PointSettingPage::deleteDevices(const QStringList &guids)
     auto *core = DATACore::UserManagerCore::instance();
     bool allDeleted = true;
     for (const QString &guid : guids) {
-        const QString number = core->getDevInfo(guid).devNo;
+        // The number the page lists the device under, whatever the cache holds.
+        const QString number =
+            _clientTable->cellText(_clientTable->rowOfGuid(guid), DeviceTableView::NumberColumn);
         // The row and the entries go only when the device is gone.
         if (!core->DeleteDevice(guid)) {
             allDeleted = false;
@@ -697,7 +702,8 @@ void PointSettingPage::slotUpdateClientFromThrd(ST_Device device)
     // configuration.
     const bool usable = device.nOnline != 0 && parseIPv4(address) && device.nDevPort >= 1 &&
                         device.nDevPort <= 65535;
-    for (int row = 0; row < _clientTable->rowCount(); ++row) {
+    for (int row : _clientTable->rowsOfNumber(number)) {
+        // An edit below waits in a nested loop, in which rows may come or go.
         if (_clientTable->cellText(row, DeviceTableView::NumberColumn) != number)
             continue;
         _clientTable->setOnline(row, device.nOnline != 0);
@@ -710,9 +716,15 @@ void PointSettingPage::slotUpdateClientFromThrd(ST_Device device)
              port == configuredPort) ||
             !pointConfigWritesPermitted())
             continue;
+        // What the data center refused (or has not answered yet) is not sent
+        // again until the device is found at another address or port.
+        const SentEdit edit{address, port};
+        if (unacceptedEdits.value(number) == edit)
+            continue;
+        unacceptedEdits.insert(number, edit);
         // The cells change through signalEditDevice once the data center took
         // the change, so a refused edit leaves the configured values on show.
-        DATACore::UserManagerCore::instance()->EditDevice(
+        const bool taken = DATACore::UserManagerCore::instance()->EditDevice(
             _clientTable->rowGuid(row), number,
             _clientTable->cellText(row, DeviceTableView::NameColumn),
             _clientTable->cellText(row, DeviceTableView::UserColumn),
@@ -720,6 +732,9 @@ void PointSettingPage::slotUpdateClientFromThrd(ST_Device device)
                 ->data(DeviceTableView::HiddenRole)
                 .toString(),
             address, port);
+        // A later pass may have sent other values meanwhile: those stay noted.
+        if (taken && unacceptedEdits.value(number) == edit)
+            unacceptedEdits.remove(number);
     }
 }
 

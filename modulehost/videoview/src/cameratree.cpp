@@ -80,38 +80,34 @@ void CameraTree::addChannelsToArea(const QString &areaGuid,
 {
     if (channels.isEmpty())
         return;
-    // No node comes or goes in between: find the area once for the whole list.
     QTreeWidgetItem *area = areaNode(areaGuid);
     if (!area)
         return;
+    // Built outside the tree and handed over together: the view hears of
+    // one insert, not of one per node and field.
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(channels.size());
     for (const DeviceChancelInfo &channel : channels)
-        appendChannel(area, channel);
+        nodes << newChannelNode(channel);
+    area->addChildren(nodes);
 }
 
 void CameraTree::addChannelNode(const QString &areaGuid, const DeviceChancelInfo &channel)
 {
     if (QTreeWidgetItem *area = areaNode(areaGuid))
-        appendChannel(area, channel);
+        area->addChild(newChannelNode(channel));
 }
 
-void CameraTree::appendChannel(QTreeWidgetItem *area, const DeviceChancelInfo &channel)
+QTreeWidgetItem *CameraTree::newChannelNode(const DeviceChancelInfo &channel)
 {
-    auto *node = new ChannelNodeItem(area, ChannelNodeType);
-    node->setName(channel.channelName);
-    node->setGuid(channel.channelGuid);
-    node->setNodeNumber(channel.channelNum);
+    return ChannelNodeItem::create(channel.channelGuid, channel.channelName, channel.channelNum);
 }
 
 QTreeWidgetItem *CameraTree::areaNode(const QString &guid) const
 {
-    const QTreeWidget *tree = treeWidget();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = tree->topLevelItem(i);
-        if (item->data(0, NodeTypeRole).toInt() == AreaNodeType &&
-            item->data(0, NodeGuidRole).toString() == guid)
-            return item;
-    }
-    return nullptr;
+    return topLevelNode(guid, [](const QTreeWidgetItem *node) {
+        return node->data(0, NodeTypeRole).toInt() == AreaNodeType;
+    });
 }
 
 void CameraTree::deleteAreaNode(const QString &guid)

@@ -1,5 +1,8 @@
 #include <modulehost/customtree.h>
+#include <modulehost/treenodeitem.h>
 #include <modulehost/treenodemenu.h>
+
+#include "toplevelindex_p.h"
 
 #include <uiparts/customsearchedit.h>
 
@@ -75,9 +78,27 @@ CustomTree::CustomTree(QWidget *parent)
             &TreeNodeMenu::showMenuSlot);
     connect(_searchEdit, &QLineEdit::textChanged, this, &CustomTree::slotSearchLineEdtTextChanged);
     searchArmed = false;
+    m_topLevelIndex = std::make_unique<TopLevelIndex>(_treeWidget);
 }
 
 CustomTree::~CustomTree() = default;
+
+QTreeWidgetItem *
+CustomTree::topLevelNode(const QString &guid,
+                         const std::function<bool(const QTreeWidgetItem *)> &accepts) const
+{
+    QTreeWidgetItem *first = m_topLevelIndex->first(guid);
+    if (!first || !accepts || accepts(first))
+        return first;
+    // Rare: another kind of node comes first with the guid; walk on from it.
+    for (int i = _treeWidget->indexOfTopLevelItem(first) + 1; i < _treeWidget->topLevelItemCount();
+         ++i) {
+        QTreeWidgetItem *node = _treeWidget->topLevelItem(i);
+        if (node->data(0, NodeGuidRole).toString() == guid && accepts(node))
+            return node;
+    }
+    return nullptr;
+}
 
 QTreeWidgetItem *CustomTree::currentItem() const
 {
@@ -111,6 +132,7 @@ void CustomTree::slotDoSearch()
         showAllItems();
         return;
     }
+    aboutToSearch();
     // Pre-order, hidden nodes included: a parent comes before its children, so
     // the children of a match can be kept visible as the walk reaches them.
     QSet<QTreeWidgetItem *> keep;

@@ -4,9 +4,10 @@
 #include <modulehost/treenodemenu.h>
 #include <modulehost/viewdialogs.h>
 
+#include "waitscope_p.h"
+
 #include <cfgparser/pelkomessagebox.h>
 #include <pelkodatacenter/usermanagercore.h>
-#include <uiparts/waitdialog.h>
 
 #include <QAction>
 #include <QLocale>
@@ -21,29 +22,6 @@ namespace {
 const char ViewIcon[] = ":/images/custom_node_icon.png";
 const char NewViewIcon[] = ":/images/new_view_node_icon.png";
 const char DefaultViewIcon[] = ":/images/divide_node_icon.png";
-
-// The wait dialog while the tree works; hidden again only by the scope that
-// showed it.
-class TreeWait
-{
-public:
-    explicit TreeWait(const QString &title)
-    {
-        UI_PARTS::WaitDialog *wait = UI_PARTS::WaitDialog::instance();
-        wait->setTitle(title);
-        m_shown = wait->showWaitDialog(QString());
-    }
-    ~TreeWait()
-    {
-        if (m_shown)
-            UI_PARTS::WaitDialog::instance()->hide();
-    }
-    TreeWait(const TreeWait &) = delete;
-    TreeWait &operator=(const TreeWait &) = delete;
-
-private:
-    bool m_shown = false;
-};
 
 } // namespace
 
@@ -180,7 +158,7 @@ void PlayerViewTree::slotItemClicked(QTreeWidgetItem *item, int)
 
 void PlayerViewTree::slotClearViewSource()
 {
-    TreeWait wait(tr("Deleting view..."));
+    WaitScope wait(tr("Deleting view..."));
     PlayerViewCore *player = PlayerViewCore::instance();
     player->DisconnectAll(1);
     const int windows = player->GetWindowNum();
@@ -194,7 +172,7 @@ void PlayerViewTree::openView(QTreeWidgetItem *item)
     const int divide = item->data(0, NodeDivideRole).toInt();
     slotClearViewSource();
     {
-        TreeWait wait(tr("Searching..."));
+        WaitScope wait(tr("Searching..."));
         PlayerViewCore *player = PlayerViewCore::instance();
         player->DisconnectAll(1);
         player->spliteWindow(static_cast<SplitNum>(divide));
@@ -231,7 +209,7 @@ void PlayerViewTree::slotDelViewActionClicked()
         return;
     bool deleted = false;
     {
-        TreeWait wait(tr("Deleting view..."));
+        WaitScope wait(tr("Deleting view..."));
         deleted = UserManagerCore::instance()->DeleteView(item->data(0, NodeGuidRole).toString());
     }
     clearCurrentView();

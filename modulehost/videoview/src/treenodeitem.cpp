@@ -87,6 +87,15 @@ ChannelNodeItem::ChannelNodeItem(QTreeWidgetItem *parent, int type) : TreeNodeIt
     initIcon();
 }
 
+ChannelNodeItem *ChannelNodeItem::create(const QString &guid, const QString &name, int number)
+{
+    auto *node = new ChannelNodeItem(nullptr);
+    node->setName(name);
+    node->setGuid(guid);
+    node->setNodeNumber(number);
+    return node;
+}
+
 void ChannelNodeItem::setNodeNumber(int number)
 {
     setData(0, NodeNumberRole, number);

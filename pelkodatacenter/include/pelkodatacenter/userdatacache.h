@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace DATACore {
 
 struct CallBackPayload;
@@ -47,17 +49,11 @@ public:
 
     void setList_account_Info(const QList<AccountInfo> &list) { m_accounts = list; }
     void setList_device_info(const QList<UDeviceInfo> &list) { m_devices = list; }
-    void setList_device_channel_info(const QList<DeviceChancelInfo> &list)
-    {
-        m_deviceChannels = list;
-    }
+    void setList_device_channel_info(const QList<DeviceChancelInfo> &list);
     void setList_view_info(const QList<UViewInfo> &list) { m_views = list; }
     void setViewChannelInfo(const QList<UViewChannelInfo> &list) { m_viewChannels = list; }
     void setList_region_info(const QList<RegionInfo> &list) { m_regions = list; }
-    void setList_region_channel_info(const QList<RegionChannelInfo> &list)
-    {
-        m_regionChannels = list;
-    }
+    void setList_region_channel_info(const QList<RegionChannelInfo> &list);
     void setList_role_info(const QList<RoleInfo> &list) { m_roles = list; }
     void setList_role_region_info(const QList<RoleRegionInfo> &list) { m_roleRegions = list; }
     void setList_role_alarm_info(const QList<RegionAlarmInfo> &list) { m_regionAlarms = list; }
@@ -95,7 +91,11 @@ public:
     // removed, in cache order.
     QList<RegionChannelInfo> dropDevice(const QString &deviceGuid);
 
+    // The channels of one device and the channel records of the placements in
+    // one area, in cache order (an empty guid matches records with an empty
+    // guid). Both read the list grouped by guid once, until it changes.
     QList<DeviceChancelInfo> deviceChannelInfoByCache(const QString &deviceGuid) const;
+    QList<DeviceChancelInfo> regionChannelInfoByCache(const QString &regionGuid) const;
 
     // Appends the initials of a GB2312/GBK text to out: the pinyin initial
     // for each Chinese character, other bytes as Latin-1 characters.
@@ -103,7 +103,10 @@ public:
 
 private:
     friend struct CacheKinds;
+    struct Indexes;
     template <typename T> void update(const T &record, int code);
+    // Called before the cache itself changes a list: drops what indexes it.
+    template <typename T> void releaseIndexes(const QList<T> &list);
 
     QList<AccountInfo> m_accounts;
     QList<UDeviceInfo> m_devices;
@@ -119,6 +122,7 @@ private:
     QList<RolePermissionInfo> m_rolePermissions;
     QList<UserViewInfo> m_userViews;
     QObject m_dataObj;
+    std::unique_ptr<Indexes> m_indexes;
 };
 
 // The lower-cased initials by which areas and roles are ordered.

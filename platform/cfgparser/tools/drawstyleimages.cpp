@@ -152,6 +152,18 @@ Glyph pause()
     };
 }
 
+// Play one frame on: a triangle against a bar.
+Glyph stepFrame()
+{
+    return [](QPainter &p, const QColor &c) {
+        p.setPen(pen(c, 1.5));
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(6, 5.5), QPointF(15, 12), QPointF(6, 18.5)}));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(16, 5.5, 3, 13), 1, 1);
+    };
+}
+
 Glyph stopSquare()
 {
     return [](QPainter &p, const QColor &c) {
@@ -713,6 +725,8 @@ void drawAll()
     save("pointconfig_buttonicon_edit.png", 24, 24, pencil(), kText);
     save("videoplayback_playBtn.png", 32, 32, play(), kText);
     save("videoplayback_pauseBtn.png", 32, 32, pause(), kText);
+    save("videoplayback_stopBtn.png", 24, 24, stopSquare(), kText);
+    save("videoplayback_sigleFrameBtn.png", 24, 24, stepFrame(), kText);
     save("videoplayback_searchicon.png", 24, 24, magnifier(), kText);
     save("alarm_process.png", 24, 24, check(), kText);
     save("alarm_search.png", 24, 24, magnifier(), kText);

@@ -9,13 +9,13 @@ using namespace ServerSetupSim;
 extern "C" {
 void InitServerSetupSdk()
 {
-    Internal::record(Call{"InitServerSetupSdk", {}, {}, {}, 0});
+    Internal::record(Call{"InitServerSetupSdk", {}, {}, {}, 0, {}});
     Internal::startAlarmsFromEnvironment();
 }
 
 void ReleaseServerSetupSdk()
 {
     stopAlarms();
-    Internal::record(Call{"ReleaseServerSetupSdk", {}, {}, {}, 0});
+    Internal::record(Call{"ReleaseServerSetupSdk", {}, {}, {}, 0, {}});
 }
 }

@@ -194,11 +194,11 @@ void connectLater(Caller &caller, const char *name, const char *ip, int port,
 }
 
 int connectAtOnce(Caller &caller, const char *name, int mode, const char *user, const char *ip,
-                  int port)
+                  int port, const char *password)
 {
     caller.ip = text(ip);
-    const Answer answer = caller.ask(
-        name, {std::to_string(mode), text(user), caller.ip + ":" + std::to_string(port)});
+    const Answer answer = caller.askConnect(
+        name, {std::to_string(mode), text(user), caller.ip + ":" + std::to_string(port)}, password);
     return settle(answer, [&] { return connectAnswer(caller.ip, port) == CONN_OK ? 0 : -1; });
 }
 

@@ -118,12 +118,18 @@ struct Caller
                size_t recordSize = 0) const
     {
         const size_t size = records.empty() ? 0 : recordSize;
-        return take(
-            Call{std::string(kind) + ' ' + name, ip, std::move(args), std::move(records), size});
+        return take(Call{
+            std::string(kind) + ' ' + name, ip, std::move(args), std::move(records), size, {}});
+    }
+    // A connect whose password the record keeps for tests (never logged).
+    Answer askConnect(const char *name, std::vector<std::string> args, const char *password) const
+    {
+        return take(Call{
+            std::string(kind) + ' ' + name, ip, std::move(args), {}, 0, password ? password : ""});
     }
     void note(const char *name) const
     {
-        record(Call{std::string(kind) + ' ' + name, ip, {}, {}, 0});
+        record(Call{std::string(kind) + ' ' + name, ip, {}, {}, 0, {}});
     }
 };
 
@@ -152,7 +158,7 @@ void connectLater(Caller &caller, const char *name, const char *ip, int port,
 // A connect answered at once, as the Linux servers answer: 0 when neither the
 // call rule nor the connect rule refuses, else non-zero.
 int connectAtOnce(Caller &caller, const char *name, int mode, const char *user, const char *ip,
-                  int port);
+                  int port, const char *password = nullptr);
 
 // Releases an interface object whose answers may still be queued: no callback
 // starts after this, and one running on another thread has returned.

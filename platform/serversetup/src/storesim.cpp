@@ -56,10 +56,11 @@ public:
     std::shared_ptr<StoreRegistration> reg = std::make_shared<StoreRegistration>();
     StoreRegistration &registration() { return *reg; }
 
-    int connect(const char *ip, int port, const char *user, const char *) override
+    int connect(const char *ip, int port, const char *user, const char *password) override
     {
         m_caller.ip = text(ip);
-        const Answer answer = m_caller.ask("connect", {m_caller.ip + ":" + num(port), text(user)});
+        const Answer answer =
+            m_caller.askConnect("connect", {m_caller.ip + ":" + num(port), text(user)}, password);
         if (answer.result != 0)
             return 0; // failed at once
         {
@@ -182,9 +183,9 @@ bool sameChannel(const StorageChannelRecord &a, const StorageChannelRecord &b)
 class StorageConfig final : public IStorageConfig
 {
 public:
-    int connect(int mode, const char *user, const char *, const char *ip, int port) override
+    int connect(int mode, const char *user, const char *password, const char *ip, int port) override
     {
-        const int result = connectAtOnce(m_caller, "connect", mode, user, ip, port);
+        const int result = connectAtOnce(m_caller, "connect", mode, user, ip, port, password);
         m_connected = result == 0;
         return result;
     }

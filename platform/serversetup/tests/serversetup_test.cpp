@@ -332,6 +332,11 @@ TEST_F(ServerSetupSimTest, NoCallRecordHoldsAPassword)
     }
     for (const std::string &line : ServerSetupSim::callLog())
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+    // Only a storage server's connect keeps its password, apart, for tests.
+    for (const ServerSetupSim::Call &call : calls) {
+        const bool kept = call.name == "store connect" || call.name == "storage connect";
+        EXPECT_EQ(call.password, kept ? password : "") << call.name;
+    }
     // What else was sent stays readable.
     const auto group = std::find_if(calls.begin(), calls.end(), [](const auto &call) {
         return call.name == "matrix SetGroupRes";

@@ -83,6 +83,7 @@ void SimWorld::resetLocked()
     };
     m_lanResults[0].clear();
     m_lanResults[1].clear();
+    m_lanEmptyNonNull[0] = m_lanEmptyNonNull[1] = false;
     m_tickMs = 40;
     m_storePath.clear();
     m_cameras.clear();
@@ -178,7 +179,9 @@ ST_Device *SimWorld::lanSearch(int *count, int kind)
     m_lanResults[kind] = std::move(found);
     if (count)
         *count = static_cast<int>(m_lanResults[kind].size());
-    return m_lanResults[kind].empty() ? nullptr : m_lanResults[kind].data();
+    if (m_lanResults[kind].empty())
+        return m_lanEmptyNonNull[kind] ? &m_noDevice : nullptr;
+    return m_lanResults[kind].data();
 }
 
 void SimWorld::setRule(PlayerSimOnlineRule rule, void *context)
@@ -194,6 +197,14 @@ void SimWorld::setLanDevices(int kind, const ST_Device *devices, int count)
         return;
     std::lock_guard<std::mutex> guard(m_mutex);
     m_lanDevices[kind].assign(devices, devices + std::max(0, devices ? count : 0));
+}
+
+void SimWorld::setLanEmptyAnswer(int kind, bool nonNull)
+{
+    if (kind != 0 && kind != 1)
+        return;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_lanEmptyNonNull[kind] = nonNull;
 }
 
 int SimWorld::tickMs()
@@ -484,6 +495,11 @@ void PlayerSim_Reset()
 void PlayerSim_ClearCallLog()
 {
     SimWorld::instance().clearCallLog();
+}
+
+void PlayerSim_SetLanEmptyAnswer(int kind, int nonNull)
+{
+    SimWorld::instance().setLanEmptyAnswer(kind, nonNull != 0);
 }
 
 ST_Device *Player_GetLanDevice(int *count, int kind)

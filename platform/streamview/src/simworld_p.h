@@ -60,6 +60,7 @@ public:
     ST_Device *lanSearch(int *count, int kind);
     void setRule(PlayerSimOnlineRule rule, void *context);
     void setLanDevices(int kind, const ST_Device *devices, int count);
+    void setLanEmptyAnswer(int kind, bool nonNull);
     int tickMs();
     void setTickMs(int milliseconds);
     QString storePath();
@@ -97,6 +98,10 @@ private:
     void *m_ruleContext = nullptr;
     std::vector<ST_Device> m_lanDevices[2];
     std::vector<ST_Device> m_lanResults[2];
+    // Whether a search of the kind that finds nothing answers with a non-null
+    // pointer (and a count of 0) rather than with null.
+    bool m_lanEmptyNonNull[2] = {false, false};
+    ST_Device m_noDevice{};
     int m_tickMs = 40;
     QString m_storePath;
     std::map<std::string, Camera> m_cameras;

@@ -73,7 +73,17 @@ struct Window
     bool paused = false;
     int slowTicks = 0;
     QString playName;
+    // The recording's own time: of a local file, the time written on each
+    // frame (ms since the epoch); of a remote record, its start, a position
+    // being one second of it.
+    std::vector<qint64> frameTimes;
+    QDateTime remoteStart;
 };
+
+// A live picture shows the current time, a playback the recording's own.
+constexpr char ShownTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+// The stand-in writes one frame per simulation step of 40 ms (the default).
+constexpr qint64 FrameMs = 40;
 
 QString gbkText(const char *text, size_t size)
 {
@@ -104,6 +114,43 @@ void logCall(std::string line)
 std::string pointText(const QPoint &point)
 {
     return std::to_string(point.x()) + ',' + std::to_string(point.y());
+}
+
+QDateTime playbackTime(const Window &window)
+{
+    if (window.playback == Playback::Remote)
+        return window.remoteStart.addSecs(static_cast<qint64>(window.position));
+    if (window.frameTimes.empty())
+        return QDateTime();
+    const size_t frame = std::min<size_t>(std::max(1UL, window.position), window.frameTimes.size());
+    return QDateTime::fromMSecsSinceEpoch(window.frameTimes[frame - 1]);
+}
+
+// The frames of a recording file and the time written on each; a frame
+// without a readable time follows the one before by one step, the first
+// then starts at the time in the file's name ("<device>-<channel>-hhmmss.mp4"
+// in a folder named for the day).
+std::vector<qint64> recordedFrameTimes(QFile &file)
+{
+    const QFileInfo info(file);
+    const QDateTime named(QDate::fromString(info.dir().dirName(), QStringLiteral("yyyyMMdd")),
+                          QTime::fromString(info.completeBaseName().section(QLatin1Char('-'), -1),
+                                            QStringLiteral("hhmmss")));
+    std::vector<qint64> times;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (!line.startsWith("frame "))
+            continue;
+        const QDateTime stamp =
+            QDateTime::fromString(QString::fromLatin1(line.split(' ').value(2)), Qt::ISODateWithMs);
+        if (stamp.isValid())
+            times.push_back(stamp.toMSecsSinceEpoch());
+        else if (!times.empty())
+            times.push_back(times.back() + FrameMs);
+        else
+            times.push_back(named.isValid() ? named.toMSecsSinceEpoch() : 0);
+    }
+    return times;
 }
 
 int secondsOfDay(const char *hhmmss)
@@ -143,6 +190,8 @@ struct CStreamView::Impl
     int resolve(int window) const;           // index into windows, or -1
     void requestRepaint();                   // called with the lock held
     void stopWindow(Window &window, std::vector<Delivery> *out);
+    void endPlayback(Window &window, std::vector<Delivery> *out);
+    void startPlayback(Window &window, Playback kind, int reportedWindow, unsigned long total);
     void startRecording(Window &window);
     void stopRecording(Window &window);
     unsigned long stateBits(const Window &window) const;
@@ -150,6 +199,7 @@ struct CStreamView::Impl
     Delivery progressDelivery(const Window &window, unsigned long position,
                               unsigned long total) const;
     std::string selectedCamera() const; // empty when no connected channel is selected
+    QString shownTime(const Window &window) const;
 
     mutable std::mutex mutex;
     std::condition_variable wake;
@@ -314,11 +364,8 @@ void CStreamView::Impl::tick()
                         cb.downloadRate(cb.user, reported, RemoteRate);
                 });
             }
-            if (window.position >= window.total) {
-                // The end of a playback is reported as position 0 of total 0.
-                out.push_back(progressDelivery(window, 0, 0));
-                window.playback = Playback::None;
-            }
+            if (window.position >= window.total)
+                endPlayback(window, &out);
         }
         if (active)
             requestRepaint();
@@ -347,6 +394,12 @@ unsigned long CStreamView::Impl::stateBits(const Window &window) const
     unsigned long bits = 0;
     if (window.state == CS_CONNECTED || window.playback != Playback::None)
         bits |= ChannelStateVideo;
+    if (window.playback == Playback::Local)
+        bits |= ChannelStateLocalPlayback;
+    if (window.playback == Playback::Remote)
+        bits |= ChannelStateRemotePlayback;
+    if (window.playback != Playback::None)
+        bits |= ChannelStateSingleFrame;
     if (window.recording)
         bits |= ChannelStateRecording;
     if (window.sound && bits & ChannelStateVideo)
@@ -415,12 +468,51 @@ void CStreamView::Impl::stopRecording(Window &window)
 void CStreamView::Impl::stopWindow(Window &window, std::vector<Delivery> *out)
 {
     stopRecording(window);
-    if (window.playback != Playback::None && out)
-        out->push_back(progressDelivery(window, 0, 0));
-    window.playback = Playback::None;
+    endPlayback(window, out);
     window.sound = false;
     window.digitalZoom = 1;
     ++window.generation;
+}
+
+void CStreamView::Impl::endPlayback(Window &window, std::vector<Delivery> *out)
+{
+    if (window.playback == Playback::None)
+        return;
+    // The end of a playback is reported as position 0 of total 0.
+    if (out)
+        out->push_back(progressDelivery(window, 0, 0));
+    // The window held the record only: it is empty again, with no caption.
+    window.playback = Playback::None;
+    window.info = _ST_ChnInfo{};
+    window.hasChannel = false;
+    window.playName.clear();
+    window.frameTimes.clear();
+    window.paused = false;
+}
+
+void CStreamView::Impl::startPlayback(Window &window, Playback kind, int reportedWindow,
+                                      unsigned long total)
+{
+    window.state = CS_IDLE;
+    window.playback = kind;
+    window.reportedWindow = reportedWindow;
+    window.position = 0;
+    window.total = total;
+    window.paused = false;
+    window.slowTicks = 0;
+    // A new playback starts at normal speed, whatever the last one played at.
+    speed = 0;
+    requestRepaint();
+}
+
+QString CStreamView::Impl::shownTime(const Window &window) const
+{
+    const QString format = QLatin1String(ShownTimeFormat);
+    if (window.playback != Playback::None)
+        return playbackTime(window).toString(format);
+    if (window.state == CS_CONNECTED)
+        return QDateTime::currentDateTime().toString(format);
+    return QString();
 }
 
 std::string CStreamView::Impl::selectedCamera() const
@@ -816,16 +908,12 @@ bool CStreamView::RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInf
     target.info = channel;
     target.info.nWindow = index + 1;
     target.hasChannel = true;
-    target.state = CS_IDLE;
-    target.playback = Playback::Remote;
-    target.reportedWindow = window;
-    target.position = 0;
-    target.total = static_cast<unsigned long>(end - start);
-    target.paused = false;
-    target.playName =
-        gbkText(channel.szChnName, sizeof channel.szChnName) + QLatin1Char(' ') +
+    const QString day =
         QString::fromLatin1(record->szDate, static_cast<int>(strnlen(record->szDate, 9)));
-    d->requestRepaint();
+    target.playName = gbkText(channel.szChnName, sizeof channel.szChnName) + QLatin1Char(' ') + day;
+    target.remoteStart = QDateTime(QDate::fromString(day, QStringLiteral("yyyyMMdd")),
+                                   QTime::fromMSecsSinceStartOfDay(start * 1000));
+    d->startPlayback(target, Playback::Remote, window, static_cast<unsigned long>(end - start));
     return true;
 }
 
@@ -838,11 +926,7 @@ bool CStreamView::LocalVideoPlay(const char *path, int window)
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly) || file.readLine().trimmed() != RecordingMagic)
         return false;
-    unsigned long frames = 0;
-    while (!file.atEnd()) {
-        if (file.readLine().startsWith("frame "))
-            ++frames;
-    }
+    std::vector<qint64> frameTimes = recordedFrameTimes(file);
 
     std::lock_guard<std::mutex> guard(d->mutex);
     const int index = d->resolve(window);
@@ -853,19 +937,19 @@ bool CStreamView::LocalVideoPlay(const char *path, int window)
     d->stopWindow(target, &ended);
     for (Delivery &delivery : ended)
         d->post(std::move(delivery));
-    target.state = CS_IDLE;
-    target.playback = Playback::Local;
-    target.reportedWindow = window;
-    target.position = 0;
-    target.total = std::max(1UL, frames);
-    target.paused = false;
+    target.info = _ST_ChnInfo{};
+    target.info.nWindow = index + 1;
+    target.hasChannel = false;
     target.playName = QFileInfo(file).fileName();
-    d->requestRepaint();
+    const unsigned long frames = std::max<unsigned long>(1, frameTimes.size());
+    target.frameTimes = std::move(frameTimes);
+    d->startPlayback(target, Playback::Local, window, frames);
     return true;
 }
 
 void CStreamView::PlayBackCtrl(int type)
 {
+    logCall("PlayBackCtrl " + std::to_string(type));
     std::lock_guard<std::mutex> guard(d->mutex);
     if (type == PBCT_SLOW || type == PBCT_FAST) {
         d->speed = std::max(-2, std::min(2, d->speed + (type == PBCT_FAST ? 1 : -1)));
@@ -880,21 +964,27 @@ void CStreamView::PlayBackCtrl(int type)
         } else if (type == PBCT_PAUSE) {
             window.paused = true;
         } else if (type == PBCT_STOP) {
-            d->post(d->progressDelivery(window, 0, 0));
-            window.playback = Playback::None;
+            std::vector<Delivery> ended;
+            d->endPlayback(window, &ended);
+            for (Delivery &delivery : ended)
+                d->post(std::move(delivery));
         }
     }
     d->requestRepaint();
 }
 
-void CStreamView::PlayStepForward(int)
+void CStreamView::PlayStepForward(int window)
 {
+    logCall("PlayStepForward " + std::to_string(window));
     std::lock_guard<std::mutex> guard(d->mutex);
-    for (Window &window : d->windows) {
-        if (window.playback == Playback::None || !window.paused || window.position >= window.total)
+    for (Window &target : d->windows) {
+        if (target.playback == Playback::None)
             continue;
-        ++window.position;
-        d->post(d->progressDelivery(window, window.position, window.total));
+        target.paused = true;
+        if (target.position >= target.total)
+            continue;
+        ++target.position;
+        d->post(d->progressDelivery(target, target.position, target.total));
     }
     d->requestRepaint();
 }
@@ -955,28 +1045,31 @@ void CStreamView::Paint(QImage *target) const
         Playback playback;
         unsigned long position, total;
         int digitalZoom;
+        QString time;
+        unsigned long phase; // of the moving ball
     };
     std::vector<Shown> shown;
     QSize size;
     int selected;
     bool playBar;
-    unsigned long frame;
     {
         std::lock_guard<std::mutex> guard(d->mutex);
         size = d->rect.size();
         selected = d->selected;
         playBar = d->playBar;
-        frame = d->frame;
+        const unsigned long frame = d->frame;
         for (int i = 0; i < d->windowCount; ++i) {
             const Window &window = d->windows[i];
             const std::string device = fieldText(window.info.szDevNo, sizeof window.info.szDevNo);
+            // A playback's picture follows its position only: paused, it holds.
+            const bool playing = window.playback != Playback::None;
             shown.push_back({window.state,
-                             gbkText(window.info.szChnName, sizeof window.info.szChnName),
+                             playing ? window.playName
+                                     : gbkText(window.info.szChnName, sizeof window.info.szChnName),
                              SimWorld::cameraKey(device.c_str(), window.info.nChannel),
                              window.recording != nullptr, window.playback, window.position,
-                             window.total, window.digitalZoom});
-            if (window.playback != Playback::None)
-                shown.back().name = window.playName;
+                             window.total, window.digitalZoom, d->shownTime(window),
+                             playing ? window.position : frame});
         }
     }
     if (size.width() <= 0 || size.height() <= 0)
@@ -987,8 +1080,6 @@ void CStreamView::Paint(QImage *target) const
 
     QPainter painter(target);
     const int side = static_cast<int>(std::lround(std::sqrt(shown.size())));
-    const QString now =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
         const Shown &window = shown[i];
         const QRect cell(size.width() * (i % side) / side, size.height() * (i / side) / side,
@@ -1010,7 +1101,7 @@ void CStreamView::Paint(QImage *target) const
                 if (x >= cell.left() && x <= cell.right())
                     painter.drawLine(QPointF(x, horizon - 20 * zoom), QPointF(x, horizon));
             }
-            const double phase = (frame % 100) / 100.0 * 2 * M_PI;
+            const double phase = (window.phase % 100) / 100.0 * 2 * M_PI;
             painter.setBrush(Qt::yellow);
             painter.drawEllipse(QPointF(cell.center().x() + std::cos(phase) * cell.width() / 4,
                                         cell.center().y() + std::sin(phase) * cell.height() / 4),
@@ -1033,8 +1124,7 @@ void CStreamView::Paint(QImage *target) const
         if (!window.name.isEmpty() || !status.isEmpty())
             painter.drawText(text, Qt::AlignLeft | Qt::AlignTop,
                              window.name + QLatin1Char(' ') + status);
-        if (window.state == CS_CONNECTED || window.playback != Playback::None)
-            painter.drawText(text, Qt::AlignRight | Qt::AlignBottom, now);
+        painter.drawText(text, Qt::AlignRight | Qt::AlignBottom, window.time);
         if (window.recording) {
             painter.setPen(Qt::red);
             painter.drawText(text, Qt::AlignRight | Qt::AlignTop, QStringLiteral("REC"));
@@ -1078,3 +1168,12 @@ int Player_Command(int command)
 }
 
 } // extern "C"
+
+std::string PlayerSim_ShownTime(const CStreamView &player, int window)
+{
+    std::lock_guard<std::mutex> guard(player.d->mutex);
+    const int index = player.d->resolve(window);
+    if (index < 0)
+        return std::string();
+    return player.d->shownTime(player.d->windows[index]).toStdString();
+}

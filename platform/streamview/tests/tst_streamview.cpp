@@ -97,6 +97,15 @@ int offlineWhenMarked(const char *number, void *)
     return std::strstr(number, "OFF") ? 0 : 1;
 }
 
+ST_RemoteVideo remoteRecord(const char *start, const char *end)
+{
+    ST_RemoteVideo record{};
+    std::strcpy(record.szDate, "20261214");
+    std::strcpy(record.szStartTime, start);
+    std::strcpy(record.szEndTime, end);
+    return record;
+}
+
 void registerAll(CStreamView &player, Recorder &recorder)
 {
     recorder.player = &player;
@@ -353,27 +362,198 @@ private slots:
 
     void remotePlaybackReportsProgressAndControls()
     {
+        PlayerSim_SetTickInterval(40);
         Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
         registerAll(player, recorder);
-        ST_RemoteVideo record{};
-        std::strcpy(record.szDate, "20261214");
-        std::strcpy(record.szStartTime, "080000");
-        std::strcpy(record.szEndTime, "080010");
+        ST_RemoteVideo record = remoteRecord("080000", "080020");
         _ST_ChnInfo info = channel("KX5001", 1, 1);
+        player.PlayBackCtrl(PBCT_FAST);
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        // A new playback starts at normal speed: one step a tick.
+        QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(1ul, 20ul));
+        player.PlayBackCtrl(PBCT_PAUSE);
+        player.PlayBackSeekToFrame(0);
+        QTRY_VERIFY(recorder.copy(recorder.progress).back() == std::make_pair(0ul, 20ul));
         player.PlayBackCtrl(PBCT_FAST);
         player.PlayBackCtrl(PBCT_FAST);
         player.PlayBackCtrl(PBCT_FAST);
         QCOMPARE(player.GetPlaySpeed(0), 2);
-        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        player.PlayBackCtrl(PBCT_PLAY);
         QTRY_VERIFY(!recorder.copy(recorder.progress).empty() &&
                     recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
-        QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(4ul, 10ul));
+        // 4x up to the end, which is reported as 0 of 0.
+        const auto progress = recorder.copy(recorder.progress);
+        QVERIFY(progress.size() >= 3);
+        using Report = std::pair<unsigned long, unsigned long>;
+        QCOMPARE(std::vector<Report>(progress.end() - 3, progress.end()),
+                 (std::vector<Report>{{16, 20}, {20, 20}, {0, 0}}));
+
+        // The next playback is back at normal speed.
+        {
+            std::lock_guard<std::mutex> guard(recorder.mutex);
+            recorder.progress.clear();
+        }
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QCOMPARE(player.GetPlaySpeed(0), 0);
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        QCOMPARE(recorder.copy(recorder.progress).front(), std::make_pair(1ul, 20ul));
 
         _ST_ChnInfo offline = channel("KX5OFF", 1, 1);
         QVERIFY(!player.RemoteVideoPlay(&record, 1, &offline));
         std::strcpy(record.szEndTime, "070000");
         QVERIFY(!player.RemoteVideoPlay(&record, 1, &info));
+    }
+
+    void stateBitsTellWhatEachWindowHolds()
+    {
+        PlayerSim_SetTickInterval(40);
+        CStreamView player;
+        player.DividWindow(SPLIT_9);
+        const QByteArray file = writeRecording("20261214", "KX5-03-080000.mp4", 600);
+        ST_RemoteVideo record = remoteRecord("080000", "083000");
+        _ST_ChnInfo remote = channel("KX5001", 1, 0);
+        _ST_ChnInfo live = channel("KX5002", 2, 3);
+        _ST_ChnInfo recorded = channel("KX5003", 3, 4);
+        QVERIFY(player.LocalVideoPlay(file.constData(), 2));
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &remote));
+        player.Connect(live);
+        player.Connect(recorded);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 3) & ChannelStateVideo);
+        QTRY_VERIFY(player.GetChannelState(nullptr, 4) & ChannelStateVideo);
+        player.ChannelCtrl(CCT_SOUND, 1, 3);
+        player.ChannelCtrl(CCT_LOCAL_RECORD, 1, 4);
+
+        const unsigned long localBits =
+            ChannelStateVideo | ChannelStateLocalPlayback | ChannelStateSingleFrame;
+        const unsigned long remoteBits =
+            ChannelStateVideo | ChannelStateRemotePlayback | ChannelStateSingleFrame;
+        struct Case
+        {
+            const char *what;
+            int window;
+            unsigned long bits;
+        };
+        const Case playing[] = {
+            {"nothing open", 5, 0},
+            {"local file", 2, localBits},
+            {"remote record", 1, remoteBits},
+            {"live video with sound", 3, ChannelStateVideo | ChannelStateSound},
+            {"live video recording", 4, ChannelStateVideo | ChannelStateRecording},
+        };
+        for (const Case &row : playing)
+            QVERIFY2(player.GetChannelState(nullptr, row.window) == row.bits, row.what);
+        player.PlayBackCtrl(PBCT_PAUSE);
+        QVERIFY2(player.GetChannelState(nullptr, 2) == localBits, "local file paused");
+        QVERIFY2(player.GetChannelState(nullptr, 1) == remoteBits, "remote record paused");
+        player.PlayBackCtrl(PBCT_STOP);
+        QVERIFY2(player.GetChannelState(nullptr, 2) == 0, "local file stopped");
+        QVERIFY2(player.GetChannelState(nullptr, 1) == 0, "remote record stopped");
+    }
+
+    void playbackShowsTheRecordingsOwnTime_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("shown");
+        // The record starts at 08:00:00; a remote position is one second of
+        // it, a local position one frame, written every half second here.
+        QTest::newRow("remote start") << false << 0 << "2026-12-14 08:00:00";
+        QTest::newRow("remote 90 s in") << false << 90 << "2026-12-14 08:01:30";
+        QTest::newRow("remote end") << false << 1800 << "2026-12-14 08:30:00";
+        QTest::newRow("local start") << true << 0 << "2026-12-14 08:00:00";
+        QTest::newRow("local frame 3") << true << 3 << "2026-12-14 08:00:01";
+        QTest::newRow("local last frame") << true << 10 << "2026-12-14 08:00:04";
+        QTest::newRow("local past the end") << true << 50 << "2026-12-14 08:00:04";
+    }
+
+    void playbackShowsTheRecordingsOwnTime()
+    {
+        QFETCH(bool, local);
+        QFETCH(int, position);
+        QFETCH(QString, shown);
+        CStreamView player;
+        if (local) {
+            const QByteArray file = writeRecording("20261214", "KX5-03-080000.mp4", 10, 500);
+            QVERIFY(player.LocalVideoPlay(file.constData(), 1));
+        } else {
+            ST_RemoteVideo record = remoteRecord("080000", "083000");
+            _ST_ChnInfo info = channel("KX5001", 1, 1);
+            QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        }
+        player.PlayBackCtrl(PBCT_PAUSE);
+        player.PlayBackSeekToFrame(static_cast<unsigned long>(position));
+        QCOMPARE(QString::fromStdString(PlayerSim_ShownTime(player, 1)), shown);
+    }
+
+    void pausedPlaybackHoldsItsPicture()
+    {
+        PlayerSim_SetTickInterval(40);
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        player.SetDisplayRect(nullptr, QRect(0, 0, 320, 240));
+        ST_RemoteVideo record = remoteRecord("080000", "083000");
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        QImage first;
+        QImage second;
+        player.Paint(&first);
+        QTRY_VERIFY((player.Paint(&second), second != first));
+
+        player.PlayBackCtrl(PBCT_PAUSE);
+        player.Paint(&first);
+        const std::string shown = PlayerSim_ShownTime(player, 1);
+        QTest::qWait(1000);
+        player.Paint(&second);
+        QCOMPARE(second, first);
+        QCOMPARE(PlayerSim_ShownTime(player, 1), shown);
+    }
+
+    void singleFramePausesAndStepsOneFrame()
+    {
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        ST_RemoteVideo record = remoteRecord("080000", "083000");
+        _ST_ChnInfo info = channel("KX5001", 1, 1);
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty());
+        player.PlayStepForward(0);
+        QVERIFY(player.GetChannelState(nullptr, 1) & ChannelStateSingleFrame);
+        // Reports of steps taken before the pause may still be on their way.
+        QTest::qWait(50);
+        const unsigned long stepped = recorder.copy(recorder.progress).back().first;
+        const std::string shown = PlayerSim_ShownTime(player, 1);
+        QTest::qWait(50);
+        QCOMPARE(recorder.copy(recorder.progress).back().first, stepped);
+        player.PlayStepForward(0);
+        QTRY_COMPARE(recorder.copy(recorder.progress).back().first, stepped + 1);
+        QVERIFY(PlayerSim_ShownTime(player, 1) > shown);
+    }
+
+    void finishedPlaybackLeavesItsWindowEmpty()
+    {
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        player.SetDisplayRect(nullptr, QRect(0, 0, 320, 240));
+        QImage empty;
+        player.Paint(&empty);
+        ST_RemoteVideo record = remoteRecord("080000", "080002");
+        _ST_ChnInfo info = channel("KX5001", 1, 1, "Gate camera");
+        QVERIFY(player.RemoteVideoPlay(&record, 1, &info));
+        QTRY_VERIFY(!recorder.copy(recorder.progress).empty() &&
+                    recorder.copy(recorder.progress).back() == std::make_pair(0ul, 0ul));
+        _ST_ChnInfo read = channel("X", 9, 9);
+        QCOMPARE(player.GetChannelState(&read, 1), 0ul);
+        QCOMPARE(QByteArray(read.szChnName), QByteArray());
+        QCOMPARE(PlayerSim_ShownTime(player, 1), std::string());
+        QImage after;
+        player.Paint(&after);
+        QCOMPARE(after, empty);
     }
 
     void networkSearchAndDeviceInfo()
@@ -389,6 +569,14 @@ private slots:
         QVERIFY(!Player_GetLanDevice(&count, 0));
         QCOMPARE(count, 0);
         QVERIFY(!Player_GetLanDevice(&count, 7));
+        // A search that found nobody, told apart from one that has nothing.
+        PlayerSim_SetLanEmptyAnswer(0, 1);
+        count = -1;
+        QVERIFY(Player_GetLanDevice(&count, 0));
+        QCOMPARE(count, 0);
+        QVERIFY(Player_GetLanDevice(&count, 1)); // its own devices still
+        PlayerSim_SetLanEmptyAnswer(0, 0);
+        QVERIFY(!Player_GetLanDevice(&count, 0));
 
         // Queried from several threads at once.
         std::atomic<int> offline{0};
@@ -479,6 +667,26 @@ private slots:
     }
 
 private:
+    // A recording as the player writes it, in a day folder of the store: its
+    // frames start at 08:00:00 of 14 December 2026, one every frameMs.
+    QByteArray writeRecording(const char *day, const char *name, int frames, int frameMs = 40)
+    {
+        const QString folder = storeDir.path() + QLatin1Char('/') + QLatin1String(day);
+        QDir().mkpath(folder);
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return QByteArray();
+        file.write("PELKOSIM1\nchannel KX5 3\n");
+        const QDateTime start(QDate(2026, 12, 14), QTime(8, 0));
+        for (int i = 0; i < frames; ++i) {
+            file.write(QStringLiteral("frame %1 %2\n")
+                           .arg(i + 1)
+                           .arg(start.addMSecs(qint64(i) * frameMs).toString(Qt::ISODateWithMs))
+                           .toLatin1());
+        }
+        return QFile::encodeName(file.fileName());
+    }
+
     QTemporaryDir storeDir;
 };
 

@@ -68,6 +68,9 @@ struct Call
     std::vector<std::string> args; // the arguments as text, never a password
     std::string records;           // the records passed, as bytes; password fields zeroed
     size_t recordSize = 0;         // bytes per record
+    // The password a storage server's connect was sent, so that a test can
+    // tell which server got which; never in callLog().
+    std::string password;
 
     size_t recordCount() const { return recordSize ? records.size() / recordSize : 0; }
     // The records as their type (sizeof(T) == recordSize).

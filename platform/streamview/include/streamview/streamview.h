@@ -6,7 +6,8 @@
 // answer connects by a rule (see streamview_sim.h), each connected window shows a
 // moving test picture with the channel's name and the time, pan-tilt-zoom moves
 // that picture, presets and patrols are kept per channel, and local recordings are
-// written as files under the store path.
+// written as files under the store path. A playback shows the recording's own
+// time and holds its picture while paused.
 //
 // Threads: every CStreamView has its own callback thread. Callbacks never run
 // while the player holds its lock, so they may call the player; RegisterCallback
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QImage;
 class QObject;
@@ -181,10 +183,13 @@ enum PlayBackCtrlType {
 enum CameraCtrlKind { CCK_APERTURE = 1, CCK_FOCUS = 2, CCK_ZOOM = 3, CCK_PAN_TILT = 4 };
 enum CameraCtrlCode { CCC_UP = 1, CCC_DOWN = 2, CCC_LEFT = 3, CCC_RIGHT = 4, CCC_CENTRE = 5 };
 
-// Channel state bits.
-constexpr unsigned long ChannelStateVideo = 0x01;
-constexpr unsigned long ChannelStateRecording = 0x10;
+// Channel state bits of a window (GetChannelState, the channel-state callback).
+constexpr unsigned long ChannelStateVideo = 0x01;          // a channel or record is open
+constexpr unsigned long ChannelStateLocalPlayback = 0x02;  // a local file plays or is paused
+constexpr unsigned long ChannelStateRemotePlayback = 0x04; // a remote record plays or is paused
+constexpr unsigned long ChannelStateSingleFrame = 0x10;    // a playback can step one frame
 constexpr unsigned long ChannelStateSound = 0x20;
+constexpr unsigned long ChannelStateRecording = 0x40;
 
 typedef void (*StreamConnectStateCallback)(void *user, _ST_ChnInfo *info, ConnectState state);
 typedef void (*StreamChannelStateCallback)(void *user, _ST_ChnInfo *info, unsigned long state);
@@ -247,9 +252,20 @@ public:
     // Recordings of a channel on a day ("yyyyMMdd"); exactly one remote-video
     // callback follows each call, in call order. 0 when the request was taken.
     int RemoteVideoCheck(const char *date, _ST_ChnInfo *info);
+    // Plays a record found by RemoteVideoCheck from the channel (a device or a
+    // storage server) in the window (0: the selected one), from its start at
+    // normal speed; false when the record, the window or the channel is not
+    // there. Progress is reported for the window as the caller named it; the
+    // end of a playback empties its window.
     bool RemoteVideoPlay(ST_RemoteVideo *record, int window, _ST_ChnInfo *info);
+    // Plays a recording of this library (a file under the store path) as
+    // RemoteVideoPlay plays a record.
     bool LocalVideoPlay(const char *path, int window);
+    // Acts on every playback of this player: PBCT_PLAY resumes, PBCT_PAUSE
+    // pauses (the picture holds its frame), PBCT_STOP ends it; PBCT_FAST and
+    // PBCT_SLOW double and halve the speed, within 1/4x and 4x.
     void PlayBackCtrl(int type);
+    // Pauses every playback of this player and moves it one frame on.
     void PlayStepForward(int window);
     // Doublings from normal speed: -2 (1/4x) to 2 (4x).
     int GetPlaySpeed(int window) const;
@@ -265,6 +281,8 @@ public:
     struct Impl;
 
 private:
+    friend STREAMVIEW_EXPORT std::string PlayerSim_ShownTime(const CStreamView &player, int window);
+
     std::unique_ptr<Impl> d;
 };
 

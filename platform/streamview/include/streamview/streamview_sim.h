@@ -20,6 +20,11 @@ STREAMVIEW_EXPORT void PlayerSim_SetOnlineRule(PlayerSimOnlineRule rule, void *c
 // still come from the rule).
 STREAMVIEW_EXPORT void PlayerSim_SetLanDevices(int kind, const ST_Device *devices, int count);
 
+// How a search of the kind that finds nothing answers: with null (the
+// default), or, when nonNull is non-zero, with a non-null pointer and a count
+// of 0, as a library that searched and found nobody does.
+STREAMVIEW_EXPORT void PlayerSim_SetLanEmptyAnswer(int kind, int nonNull);
+
 // Time between two simulation steps of each player (connect answers, pictures,
 // playback progress, recorded frames); default 40 ms.
 STREAMVIEW_EXPORT void PlayerSim_SetTickInterval(int milliseconds);
@@ -43,8 +48,8 @@ struct PlayerSimCameraControl
 STREAMVIEW_EXPORT int PlayerSim_GetCameraControl(const char *deviceNumber, int channel,
                                                  PlayerSimCameraControl *control);
 
-// Back to the start: default rule, devices, interval, store path, an empty call
-// log; cameras forgotten.
+// Back to the start: default rule, devices, null answers to empty searches,
+// interval, store path, an empty call log; cameras forgotten.
 STREAMVIEW_EXPORT void PlayerSim_Reset();
 
 // Empties the call log.
@@ -60,7 +65,13 @@ STREAMVIEW_EXPORT void PlayerSim_ClearCallLog();
 //   "MouseZoom <x>,<y> <zoom in>", "ChannelCtrl <type> <on> <window>",
 //   "RemoteVideoCheck <date> <device number> <channel> port <port>",
 //   "PlayBackSeekToFrame <position>", "LocalVideoPlay <path> window <window>",
-//   "RemoteVideoPlay <device number> <channel> port <port> window <window>".
+//   "RemoteVideoPlay <device number> <channel> port <port> window <window>",
+//   "PlayBackCtrl <type>", "PlayStepForward <window>".
 // Process-wide, over every player; the latest 4096 lines. Account names and
 // passwords are never logged.
 STREAMVIEW_EXPORT std::vector<std::string> PlayerSim_CallLog();
+
+// The time a window of the player shows ("yyyy-MM-dd hh:mm:ss"; window 0: the
+// selected one): a playback's own time at its position, the current time for
+// live video, empty for an empty window or one that does not exist.
+STREAMVIEW_EXPORT std::string PlayerSim_ShownTime(const CStreamView &player, int window);

@@ -6,9 +6,11 @@
 
 namespace MODULEHost {
 
-// Shows the wait dialog with a title for the life of the object, or until
-// close(), when no one else showed it already; only the one who showed it
-// hides it. Close it before a message box of the same path.
+// The workspace's one wait around blocking work: shows the process-wide wait
+// dialog with a title for the life of the object, or until close(), when no
+// one else showed it already; only the scope that showed it hides it again.
+// Close it before a message box of the same path. Every part of the workspace
+// library reaches this header (the folder is on their include path).
 class WaitScope
 {
 public:
