@@ -35,4 +35,24 @@ function(pelko_add_qtest name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
 endfunction()
 
+# pelko_add_fuzz_target(<name> SOURCES ... [INCLUDES ...] [LIBS ...] MAX_LEN <bytes>)
+# A libFuzzer program (clang only, in the fuzz build); ctest runs it for a
+# bounded time, starting from a copy of the seed corpus in the calling
+# folder's corpus/.
+function(pelko_add_fuzz_target name)
+    cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;INCLUDES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+    add_test(NAME ${name}_corpus
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/corpus ${corpus})
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=20 -max_len=${ARG_MAX_LEN} ${corpus})
+    set_tests_properties(${name}_corpus PROPERTIES FIXTURES_SETUP ${name}_corpus)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_corpus TIMEOUT 120)
+endfunction()
+
 find_package(Threads REQUIRED)

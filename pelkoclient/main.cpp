@@ -56,9 +56,6 @@ int main(int argc, char *argv[])
         new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenlow"),
                       QStringLiteral("pelkoclientlanguages"));
 
-    // Installed before the program's own language is chosen.
-    PelkoCore::installModuleTranslators();
-
     const QStringList supported =
         languageSettings->value(QStringLiteral("SupportedLanguages")).toStringList();
     const QString language = PelkoStartup::chooseLanguage(
@@ -89,6 +86,10 @@ int main(int argc, char *argv[])
     tools.setGlobalSettings(languageSettings);
     tools.setSettings(settings);
     tools.setUiLanguages(language);
+    // The module libraries come to life here, knowing the language and before
+    // the login.
+    PelkoCore::installModuleTranslators();
+    QLogger::LogInfo("module libraries installed");
     // New areas are also granted to this role; installations may name their own.
     DATACore::UserManagerCore::instance()->setBuiltInRoleGuid(
         settings

@@ -3,6 +3,7 @@
 #include "localstore_p.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <new>
 
 uint64_t NowMilliseconds()
@@ -163,6 +164,19 @@ void setCoreInstance(CBizPelkoCore *core)
     g_core.store(core);
 }
 
+namespace {
+
+// Nobody has to call DestroyPelko (the client never does), so workers may
+// still run an operation when the process exits. They are joined at exit,
+// before the store they use is destroyed.
+void stopWorkersAtExit()
+{
+    if (CBizPelkoCore *core = g_core.load())
+        core->Stop();
+}
+
+} // namespace
+
 CBizPelkoCore *ensureCore()
 {
     if (CBizPelkoCore *core = g_core.load())
@@ -170,6 +184,10 @@ CBizPelkoCore *ensureCore()
     std::lock_guard<std::mutex> guard(g_coreCreation);
     if (CBizPelkoCore *core = g_core.load())
         return core;
+    // The store's statics exist before the exit handler is registered, so
+    // the handler runs first.
+    static const bool stopAtExit = (makeStoreStatics(), std::atexit(stopWorkersAtExit) == 0);
+    (void)stopAtExit;
     auto *core = new (std::nothrow) CBizPelkoCore;
     g_core.store(core);
     return core;

@@ -75,6 +75,14 @@ CppSQLite3DB &storeDb()
     return db;
 }
 
+void makeStoreStatics()
+{
+    testFolder();
+    batchTables();
+    storeLock();
+    storeDb();
+}
+
 std::string ModuleFolder()
 {
     Dl_info info{};

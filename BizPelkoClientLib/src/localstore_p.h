@@ -13,6 +13,9 @@
 // Everything a local operation does to the store happens under this lock.
 std::recursive_mutex &storeLock();
 CppSQLite3DB &storeDb();
+// Makes the store's process-wide objects now, so that whatever is registered
+// to run at exit after this call runs before they are destroyed.
+void makeStoreStatics();
 
 // Folder of the library file itself (not of the program), without a trailing '/'.
 std::string ModuleFolder();

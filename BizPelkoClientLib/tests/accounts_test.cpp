@@ -2,7 +2,9 @@
 
 #include "localfixture.h"
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -272,6 +274,38 @@ TEST_F(LocalAccountsTest, keepsServersWithTheirPasswordsAndKind)
     EXPECT_EQ(done(servers()->Delete(s.guid)).result, 0);
     EXPECT_EQ(done(servers()->Delete(s.guid)).result, -2);
     EXPECT_EQ(done(servers()->Get("")).count, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The client never calls DestroyPelko: it exits with account operations (slow
+// password hashing) still queued or running on the workers, which must not
+// outlive the store they use.
+TEST(LocalExit, exitWithOperationsRunningIsClean)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto folderOf = [](pid_t parent) {
+        return std::filesystem::temp_directory_path() /
+               ("pelkoexit-" + std::to_string(parent));
+    };
+    EXPECT_EXIT(
+        {
+            const std::filesystem::path folder = folderOf(getppid());
+            std::filesystem::create_directories(folder);
+            BizPelkoTestOnly_SetStoreFolder(folder.c_str());
+            IBizPelko *root = CreatePelko(nullptr, 0, false);
+            if (!root)
+                std::_Exit(2);
+            for (int i = 0; i < 8; ++i)
+                root->GetAccount()->Add(("user" + std::to_string(i)).c_str(), "", "", "secret",
+                                        "role");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::error_code ec;
+    std::filesystem::remove_all(folderOf(getpid()), ec);
 }
 
 } // namespace

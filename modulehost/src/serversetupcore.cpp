@@ -50,14 +50,8 @@ ServerSetupCore::~ServerSetupCore() = default;
 
 void ServerSetupCore::initProterty()
 {
-    qRegisterMetaType<RECT>("RECT");
-    qRegisterMetaType<PST_ChnInfo>("PST_ChnInfo");
-    qRegisterMetaType<ConnType_t>("ConnType_t");
-    qRegisterMetaType<PST_ChnInfoName>("PST_ChnInfoName");
-    qRegisterMetaType<LoginType_t>("LoginType_t");
-    qRegisterMetaType<ReturnCode_t>("ReturnCode_t");
+    COMMONUSELIB::registerServerSetupMetaTypes();
     qRegisterMetaType<PelkoVideoAlarmConfigData>("PelkoVideoAlarmConfigData");
-    qRegisterMetaType<QVector<_ST_ChnInfoName>>("QVector<_ST_ChnInfoName>");
 
     m_store = GetStoreConfig();
     m_matrix = GetMatrixConfig();

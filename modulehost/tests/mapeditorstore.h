@@ -6,7 +6,7 @@
 // to place channels in areas, to write pictures, and to read the editor's
 // database through a connection of the test's own.
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <QDir>
 #include <QImage>

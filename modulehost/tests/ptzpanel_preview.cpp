@@ -74,6 +74,8 @@ int main(int argc, char *argv[])
     window.resize(900, 520);
     window.move(40, 40);
 
+    // The preview's presets stay out of the camera file that the client reads.
+    PlayerSim_SetCameraFile(nullptr);
     PlayerViewCore *core = PlayerViewCore::instance();
     core->initilizeStreamView(0, QStringLiteral("en_us"));
     core->setVideoView(video);

@@ -1,12 +1,20 @@
 #include "userstorefixture.h"
 
+#include <cfgparser/systemconfig.h>
+#include <readability.h>
+
 #include <modulehost/formusermanagertabview.h>
 #include <modulehost/formusertableview.h>
 #include <modulehost/usermanager.h>
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolTip>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace MODULEHost;
@@ -35,6 +43,9 @@ private slots:
     void administratorKeepsTheBuiltInRole();
     void closedDialogIsKeptForTheNextUse();
     void escapeHidesAndEmptiesTheFieldsOnly();
+    void dialogTextsFollowTheLanguage_data();
+    void dialogTextsFollowTheLanguage();
+    void pageAndDialogTextsReadWell();
 
     void checkAllSkipsTheAdministrator();
     void rowClickLeavesOneRowChecked();
@@ -431,6 +442,72 @@ void tst_AccountPages::deleteRemovesTheCheckedAccounts()
     QVERIFY(page.accountRecord(QStringLiteral("gone2")).struct_user.isEmpty());
     for (int row = 0; row < table->rowCount(); ++row)
         QCOMPARE(table->item(row, 1)->text(), QString::number(row + 1));
+}
+
+void tst_AccountPages::dialogTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QStringList>("texts"); // title, then the hints of the four fields
+    QTest::newRow("English") << false
+                             << QStringList{"User Management", "User name", "Password",
+                                            "Cell-phone number", "E-mail"};
+    QTest::newRow("Chinese") << true
+                             << QStringList{"用户管理", "用户名", "密码", "电话号码", "电子邮箱"};
+}
+
+void tst_AccountPages::dialogTextsFollowTheLanguage()
+{
+    QFETCH(bool, chinese);
+    QFETCH(QStringList, texts);
+    // The client's catalog as the build lays it out beside the programs.
+    QTranslator catalog;
+    QVERIFY(catalog.load(QStringLiteral("pelkoclient_zh_cn.qm"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")));
+    if (chinese)
+        QCoreApplication::installTranslator(&catalog);
+    UserManager dialog;
+    QCoreApplication::removeTranslator(&catalog);
+    QStringList shown{dialog.findChild<QLabel *>(QStringLiteral("label_user_title"))->text()};
+    for (const char *field :
+         {"lineEdit_account", "lineEdit_Password", "lineEdit_CellPhoneNo", "lineEdit_Mail"})
+        shown << dialog.findChild<QLineEdit *>(QLatin1String(field))->placeholderText();
+    QCOMPARE(shown, texts);
+}
+
+void tst_AccountPages::pageAndDialogTextsReadWell()
+{
+    // As the client shows them: with its style sheet, whose texts are light.
+    QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+    {
+        FormUserManagerTabView page;
+        UserManager dialog;
+        dialog.setAddMode();
+        QList<QWidget *> texts;
+        for (const char *button : {"pushButton_add", "pushButton_delete", "pushButton_Edit"})
+            texts << page.findChild<QPushButton *>(QLatin1String(button));
+        for (const char *label : {"label_7", "label_6", "label_4", "label_3"})
+            texts << dialog.findChild<QLabel *>(QLatin1String(label));
+        for (const char *field :
+             {"lineEdit_account", "lineEdit_Password", "lineEdit_CellPhoneNo", "lineEdit_Mail"})
+            texts << dialog.findChild<QLineEdit *>(QLatin1String(field));
+        // The hints of the empty fields read too, lighter than typed text.
+        for (const char *field :
+             {"lineEdit_account", "lineEdit_Password", "lineEdit_CellPhoneNo", "lineEdit_Mail"}) {
+            auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(field));
+            edit->ensurePolished();
+            const QPalette palette = edit->palette();
+            const QColor hint = palette.color(QPalette::PlaceholderText);
+            QVERIFY2(readability::contrast(hint, palette.color(QPalette::Base)) >= 4.5, field);
+            QVERIFY(hint != palette.color(QPalette::Text));
+        }
+        for (QWidget *text : qAsConst(texts)) {
+            QVERIFY(text);
+            const double ratio = readability::textContrast(text);
+            QVERIFY2(ratio >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2").arg(text->objectName()).arg(ratio)));
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void tst_AccountPages::noPasswordIsKeptInAnyWidgetOrRecord()

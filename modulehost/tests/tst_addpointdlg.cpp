@@ -1,6 +1,7 @@
 #include <modulehost/addpointdlg.h>
 
-#include "pointconfigstore.h"
+#include "pointaddressrows.h"
+#include <pointconfigstore.h>
 
 #include <cfgparser/systemconfig.h>
 #include <toolmanager/pelkotoolmanager.h>
@@ -38,6 +39,8 @@ private slots:
     void quotesAreRemovedFromFreeText();
     void checksRunInOrderWithTheirTips_data();
     void checksRunInOrderWithTheirTips();
+    void addressAndPortAreStoredOrRefused_data();
+    void addressAndPortAreStoredOrRefused();
     void limitsRefuseWithTheConfiguredLimit_data();
     void limitsRefuseWithTheConfiguredLimit();
     void emptyAccountOfAnANumberGetsTheDefaultCredentials_data();
@@ -254,6 +257,28 @@ void tst_AddPointDlg::checksRunInOrderWithTheirTips()
     QVERIFY(dialog.isVisible());
     QCOMPARE(responder.count(), 0);
     QCOMPARE(m_store.storedDevices().size(), 1);
+}
+
+void tst_AddPointDlg::addressAndPortAreStoredOrRefused_data()
+{
+    pointaddress::addRows();
+}
+
+void tst_AddPointDlg::addressAndPortAreStoredOrRefused()
+{
+    UI_PARTS::ModalResponder responder;
+    AddPointDlg dialog;
+    field<QLineEdit>(dialog, "_nameEdit")->setText(QStringLiteral("Gate"));
+    field<QLineEdit>(dialog, "_deviceNoEdit")->setText(QStringLiteral("A1234"));
+    QVERIFY(pointaddress::typeAndConfirm(dialog, responder));
+    const QList<UDeviceInfo> stored = m_store.storedDevices();
+    if (!FETCHED(QString, tip).isEmpty()) {
+        QVERIFY(stored.isEmpty());
+        return;
+    }
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().ip, FETCHED(QString, address));
+    QCOMPARE(stored.first().port, FETCHED(QString, port).toInt());
 }
 
 void tst_AddPointDlg::limitsRefuseWithTheConfiguredLimit_data()

@@ -48,6 +48,11 @@ public:
     }
 
     QCheckBox *rowBox(int row) const { return qobject_cast<QCheckBox *>(cellWidget(row, 0)); }
+    // What a column's title and its widest text need.
+    int columnNeed(int column) const
+    {
+        return qMax(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
+    }
     QCheckBox *allBox() const { return m_header->checkBox(); }
 
 protected:
@@ -394,6 +399,43 @@ private slots:
         QCOMPARE(header->sectionSize(4), rest - 3 * (rest / 4));
         QCOMPARE(header->length(), header->width());
         QCOMPARE(table.allBox()->geometry(), QRect(0, 0, 100, header->height()));
+    }
+
+    void checkableHeaderWidensSectionsForTheirTexts()
+    {
+        DeviceTable table;
+        table.resize(1000, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QHeaderView *header = table.horizontalHeader();
+        const int equal = (header->width() - 65) / 9;
+        const QString longAddress = QStringLiteral("192.168.100.101");
+        QVERIFY(table.fontMetrics().horizontalAdvance(longAddress) > equal);
+        table.addNumbers({QStringLiteral("A1")});
+        table.item(0, 4)->setText(longAddress);
+        // Once the change is handled, the address column is as wide as the
+        // address needs; no section is narrower than its texts, those wider
+        // than their texts share the rest equally, and they fill the width.
+        QTRY_VERIFY(header->sectionSize(4) >= table.columnNeed(4));
+        QVERIFY(header->sectionSize(4) > equal);
+        QCOMPARE(header->sectionSize(0), 65);
+        int shared = -1;
+        for (int i = 1; i < header->count() - 1; ++i) {
+            QVERIFY(header->sectionSize(i) >= table.columnNeed(i));
+            if (header->sectionSize(i) > table.columnNeed(i)) {
+                shared = shared < 0 ? header->sectionSize(i) : shared;
+                QCOMPARE(header->sectionSize(i), shared);
+            }
+        }
+        QVERIFY(shared > 0 && shared < equal);
+        QCOMPARE(header->length(), header->width());
+
+        // Too narrow for every text: each section keeps what it shows, and
+        // the table scrolls.
+        table.resize(300, 200);
+        QTRY_VERIFY(header->length() > header->width());
+        for (int i = 1; i < header->count(); ++i)
+            QVERIFY(header->sectionSize(i) >= table.columnNeed(i));
     }
 
     void plainHeaderSizesOnlyItsFirstThreeSections()

@@ -1,6 +1,7 @@
 #include <modulehost/editpointdlg.h>
 
-#include "pointconfigstore.h"
+#include "pointaddressrows.h"
+#include <pointconfigstore.h>
 
 #include <uiparts/modalresponder.h>
 #include <uiparts/myipaddredit.h>
@@ -30,6 +31,8 @@ private slots:
     void editStoresTheChangedFields_data();
     void editStoresTheChangedFields();
     void emptyNameIsRefusedWithATip();
+    void addressAndPortAreStoredOrRefused_data();
+    void addressAndPortAreStoredOrRefused();
     void refusedEditKeepsTheInput_data();
     void refusedEditKeepsTheInput();
     void escapeClosesWithoutAChange();
@@ -192,6 +195,24 @@ void tst_EditPointDlg::emptyNameIsRefusedWithATip()
     QVERIFY(dialog.isVisible());
     QCOMPARE(responder.count(), 0);
     QCOMPARE(m_store.storedDevices().first().name, QStringLiteral("Gate"));
+}
+
+void tst_EditPointDlg::addressAndPortAreStoredOrRefused_data()
+{
+    pointaddress::addRows();
+}
+
+void tst_EditPointDlg::addressAndPortAreStoredOrRefused()
+{
+    const UDeviceInfo before = addDevice(QStringLiteral("A1234"));
+    UI_PARTS::ModalResponder responder;
+    EditPointDlg dialog;
+    dialog.setDeviceInfo(before);
+    QVERIFY(pointaddress::typeAndConfirm(dialog, responder));
+    const UDeviceInfo stored = m_store.storedDevices().value(0);
+    const bool refused = !FETCHED(QString, tip).isEmpty();
+    QCOMPARE(stored.ip, refused ? before.ip : FETCHED(QString, address));
+    QCOMPARE(stored.port, refused ? before.port : FETCHED(QString, port).toInt());
 }
 
 void tst_EditPointDlg::refusedEditKeepsTheInput_data()

@@ -2,7 +2,7 @@
 #include <modulehost/editareachanneldlg.h>
 #include <modulehost/editgroupdlg.h>
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>

@@ -4,7 +4,9 @@
 #include <modulehost/groupsettingpage.h>
 #include <modulehost/treenodeitem.h>
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
+
+#include <cfgparser/systemconfig.h>
 
 #include <uiparts/modalresponder.h>
 
@@ -86,6 +88,7 @@ private slots:
 
     // Page.
     void pageLoadsTheLastCachedGroupOnce();
+    void groupButtonsShowTheirTextsWhole();
     void refusedGroupDeleteKeepsTheNode();
     void confirmedGroupDeleteRemovesTheNode();
     void onlyDeletedChannelsLeaveTheTable_data();
@@ -343,6 +346,28 @@ void tst_GroupSettingPage::pageLoadsTheLastCachedGroupOnce()
     QCOMPARE(column(*page.channelTable(), 4), repeated("10.0.0.2", 4));
     // One load, so the wait dialog came up once.
     QCOMPARE(responder.count(ModalRequest::Wait), 1);
+}
+
+void tst_GroupSettingPage::groupButtonsShowTheirTextsWhole()
+{
+    // The client's style sheet sets the fonts and paddings of the buttons.
+    QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+    {
+        UI_PARTS::ModalResponder responder;
+        GroupSettingPage page;
+        page.resize(986, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const char *name : {"_addGroup", "_deleteGroup", "_editGroup"}) {
+            auto *button = page.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        }
+        // The list below is as wide as the row of buttons, and never below 260.
+        const int listWidth = page.findChild<QWidget *>(QStringLiteral("_btnWid"))->width();
+        QVERIFY(listWidth >= 260);
+        QCOMPARE(page.groupTree()->width(), listWidth);
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void tst_GroupSettingPage::refusedGroupDeleteKeepsTheNode()

@@ -4,7 +4,7 @@
 #include <modulehost/multiselectdevicetree.h>
 #include <modulehost/treenodeitem.h>
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <uiparts/modalresponder.h>
 

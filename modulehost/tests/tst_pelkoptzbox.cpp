@@ -3,14 +3,38 @@
 
 #include "ptztestchannel.h"
 
+#include <cfgparser/systemconfig.h>
+
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QtTest>
 
 using namespace MODULEHost;
 
 namespace {
+
+double cameraZoom()
+{
+    double zoom = 0;
+    PlayerSim_GetCameraPosition(ptztest::Device, ptztest::Channel, nullptr, nullptr, &zoom);
+    return zoom;
+}
+
+// Whether the button's picture is the plus: the plus has a light upright bar
+// above the centre, the minus only the dark disc there.
+bool showsPlus(QPushButton *button)
+{
+    const QImage picture = button->grab().toImage();
+    const QPoint centre(picture.width() / 2, picture.height() / 2);
+    int light = 0;
+    for (int y = centre.y() - 4; y <= centre.y() - 2; ++y) {
+        for (int x = centre.x() - 1; x <= centre.x(); ++x)
+            light += qGray(picture.pixel(x, y)) > 140;
+    }
+    return light > 0;
+}
 
 PlayerSimCameraControl cameraControl()
 {
@@ -73,6 +97,34 @@ private slots:
                                                 nullptr) &&
                     tilt > 0.5);
         QTest::mouseRelease(up, Qt::LeftButton);
+    }
+
+    void zoomPlusEnlargesTheCameraPictureAndMinusShrinksIt()
+    {
+        // The pictures come from the client's style sheet.
+        QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QPushButton *plus = nullptr;
+        QPushButton *minus = nullptr;
+        for (const char *name : {"_zoomaddBtn", "_zoomreduceBtn"}) {
+            auto *button = box->findChild<QPushButton *>(name);
+            (showsPlus(button) ? plus : minus) = button;
+        }
+        QVERIFY(plus && minus);
+        // The right button of the row carries "cloudadd", the style's plus.
+        QCOMPARE(plus->objectName(), QStringLiteral("_zoomreduceBtn"));
+
+        // The stand-in draws its picture at the camera's zoom.
+        QTest::mousePress(plus, Qt::LeftButton);
+        QTRY_VERIFY(cameraZoom() > 1.2);
+        QTest::mouseRelease(plus, Qt::LeftButton);
+        const double enlarged = cameraZoom();
+        QTest::mousePress(minus, Qt::LeftButton);
+        QTRY_VERIFY(cameraZoom() < enlarged - 0.1);
+        QTest::mouseRelease(minus, Qt::LeftButton);
+        qApp->setStyleSheet(QString());
+        view.hide();
     }
 
     void assistSwitchesToggleOnThePanel()
@@ -143,6 +195,20 @@ private slots:
         box->slotPTZStateChanged(state == 2 ? 0 : 2);
         box->slotPTZStateChanged(state);
         QCOMPARE(box->isEnabled(), enabled);
+    }
+
+    void bothTabsShowWhole()
+    {
+        QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+        box->resize(212, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTabBar *bar = box->findChild<PTZConfigTabWid *>()->tabBar();
+        QCOMPARE(bar->count(), 2);
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->tabRect(i).right() < bar->width(), qPrintable(bar->tabText(i)));
+        qApp->setStyleSheet(QString());
+        view.hide();
     }
 
     void formCarriesItsStyleHooks()

@@ -8,7 +8,7 @@
 
 #include <streamview/streamview_sim.h>
 
-#include "playercalllog.h"
+#include <playercalllog.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 

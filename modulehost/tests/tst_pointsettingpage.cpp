@@ -7,7 +7,7 @@
 
 #include "founddevice.h"
 #include "pointconfigsettings.h"
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 #include <cfgparser/systemconfig.h>
 #include <streamview/streamview_sim.h>

@@ -4,10 +4,13 @@
 
 #include "ptztestchannel.h"
 
+#include <cfgparser/systemconfig.h>
+
 #include <uiparts/ispinbox.h>
 #include <uiparts/modalresponder.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -138,6 +141,28 @@ private slots:
         QCOMPARE(stay->value(), 50);
         QCOMPARE(stay->minimum(), 1);
         QCOMPARE(stay->maximum(), 65534);
+    }
+
+    void dialogShowsItsTitleAndEveryColumnWhole()
+    {
+        // The client's style sheet sets the fonts and paddings the dialog shows.
+        QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+        AddPatrolDialog dialog;
+        QVector<_PATROL_NOD> points;
+        for (int i = 0; i < 12; ++i)
+            points.push_back({1, 65534});
+        dialog.setPatrolData(points, core->getPresetMap());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *title = dialog.findChild<QLabel *>(QStringLiteral("_title"));
+        QVERIFY(title->height() >= title->sizeHint().height());
+        auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("_patrolTableWid"));
+        QVERIFY(table->columnWidth(2) >= 57);
+        QVERIFY(table->columnViewportPosition(2) + table->columnWidth(2) <=
+                table->viewport()->width());
+        const int stayText = table->fontMetrics().horizontalAdvance(table->item(0, 2)->text());
+        QVERIFY(table->columnWidth(2) > stayText);
+        qApp->setStyleSheet(QString());
     }
 
     void emptyPresetBoxAddsNothing()

@@ -1,5 +1,8 @@
 #include "userstorefixture.h"
 
+#include <cfgparser/systemconfig.h>
+#include <readability.h>
+
 #include <modulehost/accountmngr.h>
 #include <modulehost/formadduserrole.h>
 #include <modulehost/formusermanagertabview.h>
@@ -10,6 +13,7 @@
 #include <modulehost/picturewidget.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QTranslator>
@@ -83,6 +87,7 @@ private slots:
     void searchStepsThroughMatchesAndWraps();
     void addRenameAndDeleteWriteAtOnce();
 
+    void rightsTreeReadsWell();
     void groupAndChildBoxesFollowEachOther();
     void saveWritesPendingChangesAsLiteralWords();
     void boxLoadsCheckedOnlyForTheLiteralTrue_data();
@@ -195,6 +200,22 @@ void tst_RolePages::roleDialogEscapeEmitsNothing()
     QVERIFY(dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit_role_name"))->text().isEmpty());
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_2"))->text(),
              QStringLiteral("Add Role"));
+}
+
+void tst_RolePages::rightsTreeReadsWell()
+{
+    // As the client shows it: with its style sheet, whose texts are light.
+    QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+    {
+        FormUserRoleTabView page;
+        const double ratio = readability::textContrast(page.tree());
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        // The search hint is a text of the interface's language.
+        QCOMPARE(
+            page.panel()->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->placeholderText(),
+            QStringLiteral("Search"));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 void tst_RolePages::panelKeepsRolesInNameOrder()

@@ -9,7 +9,7 @@
 #include <cfgparser/systemconfig.h>
 #include <streamview/streamview_sim.h>
 
-#include "playercalllog.h"
+#include <playercalllog.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 
@@ -47,8 +47,8 @@ private slots:
         const QString ipc = m_store.addDevice(QStringLiteral("IPC1"), 4, 3);
         const QString dvr = m_store.addDevice(QStringLiteral("DVR1"), 4, 2);
         QVERIFY(!kx.isEmpty() && !ipc.isEmpty() && !dvr.isEmpty());
-        const QList<QPair<QString, int>> areas{
-            {"five", 5}, {"forty", 40}, {"three", 3}, {"sixteen", 16}, {"empty", 0}};
+        const QList<QPair<QString, int>> areas{{"five", 5},     {"forty", 40}, {"three", 3},
+                                               {"sixteen", 16}, {"empty", 0},  {"two", 2}};
         for (const auto &area : areas) {
             const QString guid = m_store.addArea(area.first);
             QVERIFY(m_store.place(guid, kx, 1, area.second));
@@ -114,6 +114,41 @@ private slots:
         QCOMPARE(responder.count(ModalRequest::Wait), 1);
         QCOMPARE(responder.last().title, QStringLiteral("Searching..."));
         QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
+    }
+
+    void disconnectedWindowsShowNoCaption()
+    {
+        m_player->spliteWindow(SPLIT_4);
+        for (int window = 1; window <= 4; ++window) {
+            AllPlayViewInfo busy;
+            busy.device.devNo = QStringLiteral("BUSY");
+            busy.channel.channelName = QStringLiteral("Busy camera %1").arg(window);
+            busy.position = window;
+            QVERIFY(m_player->Connect(busy));
+        }
+        QTRY_VERIFY(m_player->GetChannelState(nullptr, 4) & ChannelStateVideo);
+        UI_PARTS::ModalResponder responder;
+
+        m_panel.slotPlayAreaAllVideo(node(QStringLiteral("two")), 0);
+
+        QCOMPARE(m_player->GetWindowNum(), 4);
+        QTRY_VERIFY(m_player->GetChannelState(nullptr, 2) & ChannelStateVideo);
+        QImage frame;
+        m_player->Paint(&frame);
+        QVERIFY(!frame.isNull());
+        // Windows 3 and 4, the lower half: inside their frames only the empty
+        // window colour, no caption of the channel they showed before.
+        const int half = frame.width() / 2;
+        for (const QRect &cell : {QRect(0, frame.height() / 2, half, frame.height() / 2),
+                                  QRect(half, frame.height() / 2, half, frame.height() / 2)}) {
+            int drawn = 0;
+            const QRect inside = cell.adjusted(1, 1, -1, -1);
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    drawn += frame.pixelColor(x, y) != QColor(0x0b, 0x16, 0x22);
+            }
+            QCOMPARE(drawn, 0);
+        }
     }
 
     void choosesTheStreamOfIpcDevices_data()

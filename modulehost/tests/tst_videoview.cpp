@@ -10,9 +10,10 @@
 
 #include "viewstore.h"
 
+#include <cfgparser/systemconfig.h>
 #include <streamview/streamview_sim.h>
 
-#include "playercalllog.h"
+#include <playercalllog.h>
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 
@@ -352,12 +353,51 @@ private slots:
         QVERIFY2(clock.elapsed() >= 200, qPrintable(QString::number(clock.elapsed())));
     }
 
-    void soundEventsFollowTheMuteButton()
+    void muteButtonFollowsBit0x20()
     {
-        QCoreApplication::postEvent(view.get(), new QEvent(QEvent::Type(PlayerSoundOnEvent)));
-        QTRY_VERIFY(button("_muteBtn")->isChecked());
-        QCoreApplication::postEvent(view.get(), new QEvent(QEvent::Type(PlayerSoundOffEvent)));
-        QTRY_VERIFY(!button("_muteBtn")->isChecked());
+        // The button's picture comes from the client's style sheet.
+        QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        PlayerViewCore *player = PlayerViewCore::instance();
+        connectChannel(m_device, 1, 1);
+        connectChannel(m_device, 2, 2);
+        QTRY_VERIFY(player->GetChannelState(nullptr, 2) & ChannelStateVideo);
+        QPushButton *mute = button("_muteBtn");
+        // The sound-off picture is the speaker crossed out in red.
+        const auto crossedOut = [mute] {
+            const QImage picture = mute->grab().toImage();
+            int red = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    red += c.red() > 180 && c.green() < 130 && c.blue() < 130;
+                }
+            }
+            return red > 0;
+        };
+        QVERIFY(!mute->isChecked());
+        QVERIFY(crossedOut());
+
+        // The player reports the selected window's state bits: 0x20 is sound on.
+        player->ChannelCtrl(CCT_SOUND, 1, 1);
+        QTRY_VERIFY(mute->isChecked());
+        QVERIFY(!crossedOut());
+        // Selecting a window reads its bits: window 2 has no sound.
+        auto *panel = view->findChild<VideoPanel *>();
+        const QPoint window1(panel->width() / 4, panel->height() / 4);
+        const QPoint window2(panel->width() * 3 / 4, panel->height() / 4);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, window2);
+        QCOMPARE(player->GetSelectedIndex(), 2);
+        QVERIFY(!mute->isChecked());
+        QVERIFY(crossedOut());
+        QTest::mouseClick(panel, Qt::LeftButton, {}, window1);
+        QCOMPARE(player->GetSelectedIndex(), 1);
+        QVERIFY(mute->isChecked());
+        player->ChannelCtrl(CCT_SOUND, 0, 1);
+        QTRY_VERIFY(!mute->isChecked());
+        QVERIFY(crossedOut());
+        qApp->setStyleSheet(QString());
     }
 
     void divideOpensTheChooserAboveItsButton()

@@ -4,7 +4,7 @@
 // devices with addresses of their own, saved views and their channels as the
 // store holds them.
 
-#include "pointconfigstore.h"
+#include <pointconfigstore.h>
 
 class ViewStore : public PointConfigStore
 {

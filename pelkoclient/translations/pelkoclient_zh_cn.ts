@@ -298,6 +298,14 @@
         <source>Device Name can&apos;t be empty!</source>
         <translation>设备名称不能为空！</translation>
     </message>
+    <message>
+        <source>IP address is wrong!</source>
+        <translation>IP 地址错误！</translation>
+    </message>
+    <message>
+        <source>Port can&apos;t be more than 65535!</source>
+        <translation>端口不能大于 65535！</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::AddPresetDlg</name>
@@ -488,6 +496,14 @@
         <source>Device Name can&apos;t be empty!</source>
         <translation>设备名称不能为空！</translation>
     </message>
+    <message>
+        <source>IP address is wrong!</source>
+        <translation>IP 地址错误！</translation>
+    </message>
+    <message>
+        <source>Port can&apos;t be more than 65535!</source>
+        <translation>端口不能大于 65535！</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::FormAccountTabView</name>
@@ -650,6 +666,10 @@
     <message>
         <source>Delete role fail!</source>
         <translation>删除角色失败！</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
     </message>
 </context>
 <context>
@@ -1175,6 +1195,26 @@
         <source>please choose one Role!</source>
         <translation>请选择一个角色！</translation>
     </message>
+    <message>
+        <source>User Management</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Cell-phone number</source>
+        <translation>电话号码</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>电子邮箱</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::VideoPanel</name>
@@ -1498,6 +1538,20 @@
     <message>
         <source>Input can&apos;t be &apos; or \ !</source>
         <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmConfigSignals</name>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmInteractionPort</name>
+    <message>
+        <source> has no value</source>
+        <translation> 无对应名称</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpacerItem>
 
@@ -207,21 +208,33 @@ void MainWindow::applyWindowState(int state)
     QAction *fullScreen = ActionMngr::instance()->menus()
                               ? ActionMngr::instance()->menus()->fullScreenAction
                               : nullptr;
-    const bool wasFullScreen = windowState() & Qt::WindowFullScreen;
     if (state == Qt::WindowFullScreen || state == Qt::WindowMaximized) {
-        // Some platforms and window managers leave a restored window screen-sized:
-        // the geometry from before comes back explicitly.
-        if (!wasFullScreen && !isMinimized())
+        // The geometry to come back to: not a full-screen one, also when the
+        // window was minimized from full screen.
+        const bool minimizedFromFullScreen =
+            isMinimized() && (m_stateBeforeMinimize & Qt::WindowFullScreen);
+        if (!m_fullScreen && !isFullScreen() && !minimizedFromFullScreen)
             m_normalGeometry = geometry();
+        m_fullScreen = true;
         m_maxBtn->setStyleSheet(buttonStyle("btn_normal"));
         m_maxBtn->setToolTip(tr("Restore"));
+        // Without a window manager nobody carries the state out: the window
+        // covers its screen itself (a window manager then does the same).
+        // First, as a resize drops a full-screen state.
+        if (QScreen *screen = this->screen())
+            setGeometry(screen->geometry());
         setWindowState(Qt::WindowFullScreen);
         if (fullScreen)
             fullScreen->setChecked(true);
     } else {
+        const bool wasFullScreen = m_fullScreen;
+        m_fullScreen = false;
         m_maxBtn->setStyleSheet(buttonStyle("btn_max"));
         m_maxBtn->setToolTip(tr("Maxinium"));
         setWindowState(Qt::WindowNoState);
+        // Some platforms and window managers leave a restored window
+        // screen-sized, and without one nobody restores it: the geometry
+        // from before comes back explicitly.
         if (wasFullScreen && m_normalGeometry.isValid())
             setGeometry(m_normalGeometry);
         if (fullScreen)

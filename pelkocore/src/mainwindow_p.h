@@ -102,6 +102,9 @@ private:
     // The state before the latest minimize, and the geometry before full screen.
     int m_stateBeforeMinimize = 0;
     QRect m_normalGeometry;
+    // Whether the window shows full screen, as applyWindowState left it; the
+    // platform's state may lag (a restore shows normal before it is applied).
+    bool m_fullScreen = false;
     bool m_coresReleased = false;
 };
 

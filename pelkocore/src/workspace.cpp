@@ -1,5 +1,6 @@
 #include "workspace_p.h"
 
+#include <modulehost/moduleinitialization.h>
 #include <modulehost/playbackcheck.h>
 #include <modulehost/playerviewcore.h>
 #include <modulehost/serversetupcore.h>
@@ -21,7 +22,7 @@ bool s_serverWatchStarted = false;
 
 void installModuleTranslators()
 {
-    // No module library carries a translator yet.
+    MODULEHost::ModuleInitialization::instance()->installTranslator();
 }
 
 void initWorkspaceCores(QWidget *mainWindow, const QString &language)

@@ -31,6 +31,8 @@ AboutDlg::AboutDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
         QPixmap(SystemConfig::instance()->stylePath() + QStringLiteral("images/about_logo.png")));
     auto *product = new QLabel(tr("Brenlow Pelko Ostrel"), this);
     product->setObjectName(QStringLiteral("_productLabel"));
+    // Translated names may be longer than the line the box offers.
+    product->setWordWrap(true);
     auto *version = new QLabel(tr("Version %1").arg(QCoreApplication::applicationVersion()), this);
     version->setObjectName(QStringLiteral("_versionLabel"));
     auto *copyright = new QLabel(tr("Copyright (C) Brenlow. All rights reserved."), this);

@@ -34,6 +34,19 @@ const ButtonSpec kButtons[] = {
      QT_TRANSLATE_NOOP("PARSERCFG::PelkomessageBox", "Cancel")},
 };
 
+// What Escape answers: Cancel where the box offers it, else the declining No,
+// else the only button; 0 (Escape does nothing) when the operator must choose
+// between buttons none of which declines.
+int escapeAnswer(int shown, bool cancelFlag)
+{
+    if (cancelFlag || (shown & PelkomessageBox::Cancel))
+        return PelkomessageBox::Cancel;
+    if (shown & PelkomessageBox::No)
+        return PelkomessageBox::No;
+    const bool single = (shown & (shown - 1)) == 0;
+    return single ? shown : 0;
+}
+
 QString iconName(PelkomessageBox::Icon icon)
 {
     switch (icon) {
@@ -51,7 +64,7 @@ QString iconName(PelkomessageBox::Icon icon)
 
 PelkomessageBox::PelkomessageBox(Icon icon, const QString &title, const QString &text,
                                  short buttons, bool cancelFlag, QWidget *parent)
-    : UI_PARTS::MoveableDialog(parent), m_cancelFlag(cancelFlag)
+    : UI_PARTS::MoveableDialog(parent)
 {
     setObjectName(QStringLiteral("PARSERCFG__PelkomessageBox"));
     setProperty("modelChildWidget", true);
@@ -92,6 +105,7 @@ PelkomessageBox::PelkomessageBox(Icon icon, const QString &title, const QString 
     int shown = buttons & (Ok | Cancel | Save | No | Yes | Discard);
     if (shown == 0)
         shown = Ok;
+    m_escapeAnswer = escapeAnswer(shown, cancelFlag);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     bool first = true;
@@ -130,9 +144,9 @@ QPushButton *PelkomessageBox::button(StandardButton flag) const
 
 void PelkomessageBox::reject()
 {
-    // Escape and closing the window count only when the box may be cancelled.
-    if (m_cancelFlag)
-        done(Cancel);
+    // Escape and a close request of the window system.
+    if (m_escapeAnswer != 0)
+        done(m_escapeAnswer);
 }
 
 int PelkomessageBox::warning(QWidget *parent, const QString &title, const QString &text,

@@ -12,18 +12,26 @@ namespace UI_PARTS {
 
 namespace {
 
-// One field: 0 to 255 without leading zeros.
+// One field of a valid address: 0 to 255 without leading zeros.
 const QRegularExpression &fieldPattern()
 {
     static const QRegularExpression re(QStringLiteral("^(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)$"));
     return re;
 }
 
-// A field that cannot take another digit: three digits, a lone 0, or a value
-// that a further digit would push past 255.
+// What a field takes while typing: up to three digits. A value past 255 stays
+// as typed, so that the form refuses the address with a word instead of the
+// editor changing it silently.
+const QRegularExpression &typedPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{0,3}$"));
+    return re;
+}
+
+// A field that cannot take another digit: three digits, or a lone 0.
 bool fieldIsFull(const QString &text)
 {
-    return text.size() == 3 || text == QLatin1String("0") || text.toInt() * 10 > 255;
+    return text.size() == 3 || text == QLatin1String("0");
 }
 
 } // namespace
@@ -33,7 +41,7 @@ MyIpAddrEdit::MyIpAddrEdit(QWidget *parent) : QWidget(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(0);
-    auto *validator = new QRegularExpressionValidator(fieldPattern(), this);
+    auto *validator = new QRegularExpressionValidator(typedPattern(), this);
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
             auto *dot = new QLabel(QStringLiteral("."), this);

@@ -1,5 +1,6 @@
 #include <uiparts/startlabel.h>
 
+#include <QEvent>
 #include <QPainter>
 
 namespace UI_PARTS {
@@ -10,11 +11,15 @@ const QColor kStarColor(0xE5, 0x48, 0x48);
 
 } // namespace
 
-StartLabel::StartLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags) {}
+StartLabel::StartLabel(QWidget *parent, Qt::WindowFlags flags) : QLabel(parent, flags)
+{
+    keepRoomForStar();
+}
 
 StartLabel::StartLabel(const QString &text, QWidget *parent, Qt::WindowFlags flags)
     : QLabel(text, parent, flags)
 {
+    keepRoomForStar();
 }
 
 StartLabel::~StartLabel() = default;
@@ -24,14 +29,19 @@ int StartLabel::starWidth() const
     return fontMetrics().horizontalAdvance(QLatin1Char('*')) + 3;
 }
 
-QSize StartLabel::sizeHint() const
+void StartLabel::keepRoomForStar()
 {
-    return QLabel::sizeHint() + QSize(starWidth(), 0);
+    // A left margin as wide as the star: the text never starts under it, and
+    // the size hints count it.
+    if (contentsMargins().left() != starWidth())
+        setContentsMargins(starWidth(), 0, 0, 0);
 }
 
-QSize StartLabel::minimumSizeHint() const
+void StartLabel::changeEvent(QEvent *event)
 {
-    return QLabel::minimumSizeHint() + QSize(starWidth(), 0);
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        keepRoomForStar();
 }
 
 void StartLabel::paintEvent(QPaintEvent *event)
@@ -40,15 +50,14 @@ void StartLabel::paintEvent(QPaintEvent *event)
     // The star sits just before the text, wherever the alignment puts it.
     const QRect area = contentsRect();
     const int textWidth = fontMetrics().horizontalAdvance(text());
-    int textLeft = area.left() + starWidth();
+    int textLeft = area.left();
     if (alignment() & Qt::AlignRight)
         textLeft = area.right() - textWidth;
     else if (alignment() & Qt::AlignHCenter)
         textLeft = area.center().x() - textWidth / 2;
     QPainter painter(this);
     painter.setPen(kStarColor);
-    const QRect starRect(qMax(area.left(), textLeft - starWidth()), area.top(), starWidth(),
-                         area.height());
+    const QRect starRect(qMax(0, textLeft - starWidth()), area.top(), starWidth(), area.height());
     painter.drawText(starRect, int(Qt::AlignVCenter | Qt::AlignLeft), QStringLiteral("*"));
 }
 

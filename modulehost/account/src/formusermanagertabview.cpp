@@ -38,8 +38,10 @@ FormUserManagerTabView::FormUserManagerTabView(QWidget *parent) : QWidget(parent
 
     auto *control = new QWidget(top);
     control->setObjectName(QStringLiteral("control_layout"));
+    // The light bar only: its buttons keep the client's look, whose light
+    // texts and pictures would fade on the bar's grey.
     control->setStyleSheet(QStringLiteral(
-        "QWidget{\nbackground-color: rgb(242, 242, 242);\nborder:none;\nborder:1px solid;\n"
+        "#control_layout{\nbackground-color: rgb(242, 242, 242);\nborder:none;\nborder:1px solid;\n"
         "border-color: rgb(218, 218, 218);\n}"));
     auto *buttons = new QHBoxLayout(control);
     buttons->setObjectName(QStringLiteral("horizontalLayout"));

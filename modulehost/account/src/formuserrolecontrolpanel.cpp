@@ -118,7 +118,7 @@ FormUserRoleControlPanel::FormUserRoleControlPanel(QWidget *parent) : QWidget(pa
     m_search->setMinimumHeight(26);
     m_search->setMaximumHeight(39);
     m_search->setMaxLength(kSearchMaxLength);
-    m_search->setPlaceholderText(QStringLiteral("搜索"));
+    m_search->setPlaceholderText(tr("Search"));
     m_search->setProperty("searchLinEdit", true);
     searchRow->addWidget(m_search);
     auto *searchButton = new QPushButton(this);

@@ -57,8 +57,10 @@ FormUserRoleTabView::FormUserRoleTabView(QWidget *parent) : QWidget(parent)
     treeFont.setPointSize(10);
     m_tree->setFont(treeFont);
     m_tree->setHeaderLabels({QStringLiteral("1")});
-    m_tree->setStyleSheet(QStringLiteral(
-        "border:1px;\nborder-color: rgb(255, 255, 255);\nbackground-color: rgb(255, 255, 255);"));
+    // Dark text on the white tree: the client's style writes light text.
+    m_tree->setStyleSheet(
+        QStringLiteral("border:1px;\nborder-color: rgb(255, 255, 255);\nbackground-color: rgb(255, "
+                       "255, 255);\ncolor: rgb(51, 51, 51);"));
     rightLayout->addWidget(m_tree);
     auto *buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout_2"));

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,12 +43,37 @@ QLabel *fieldLabel(const QString &name, const QString &text, QWidget *parent)
     return label;
 }
 
+// Keeps a field's hint lighter than typed text on the white page (and still
+// 4.5:1): a style sheet gives the hint the text's own colour each time it
+// polishes the field.
+class LighterHint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+            auto *edit = static_cast<QWidget *>(watched);
+            const QColor hint(0x76, 0x76, 0x76);
+            if (edit->palette().color(QPalette::PlaceholderText) != hint) {
+                QPalette palette = edit->palette();
+                palette.setColor(QPalette::PlaceholderText, hint);
+                edit->setPalette(palette);
+            }
+        }
+        return false;
+    }
+};
+
 QLineEdit *fieldEdit(const QString &name, const QString &placeholder, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setFixedSize(197, 25);
     edit->setPlaceholderText(placeholder);
+    edit->installEventFilter(new LighterHint(edit));
     return edit;
 }
 
@@ -186,7 +212,7 @@ UserManager::UserManager(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    auto *title = new QLabel(QStringLiteral("用户管理"), background);
+    auto *title = new QLabel(tr("User Management"), background);
     title->setObjectName(QStringLiteral("label_user_title"));
     title->setFixedHeight(36);
     title->setFont(QFont(QStringLiteral("微软雅黑"), 12));
@@ -225,7 +251,9 @@ UserManager::UserManager(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     m_pages->setFixedWidth(370);
     m_pages->setMinimumHeight(280);
     m_pages->setMaximumHeight(322);
-    m_pages->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    // Dark text on the white pages: the client's style writes light text.
+    m_pages->setStyleSheet(
+        QStringLiteral("background-color: rgb(255, 255, 255);\ncolor: rgb(51, 51, 51);"));
     grid->addWidget(m_pages, 1, 2, 2, 2);
 
     auto *basePage = new QWidget;
@@ -240,13 +268,12 @@ UserManager::UserManager(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     baseOuter->addLayout(fields);
     fields->setRowStretch(0, 2);
     fields->setRowStretch(5, 1);
-    m_account = fieldEdit(QStringLiteral("lineEdit_account"), QStringLiteral("用户名"), basePage);
-    m_password = fieldEdit(QStringLiteral("lineEdit_Password"), QStringLiteral("密码"), basePage);
+    m_account = fieldEdit(QStringLiteral("lineEdit_account"), tr("User name"), basePage);
+    m_password = fieldEdit(QStringLiteral("lineEdit_Password"), tr("Password"), basePage);
     m_password->setEchoMode(QLineEdit::Password);
-    m_phone =
-        fieldEdit(QStringLiteral("lineEdit_CellPhoneNo"), QStringLiteral("电话号码"), basePage);
+    m_phone = fieldEdit(QStringLiteral("lineEdit_CellPhoneNo"), tr("Cell-phone number"), basePage);
     m_phone->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_mail = fieldEdit(QStringLiteral("lineEdit_Mail"), QStringLiteral("电子邮箱"), basePage);
+    m_mail = fieldEdit(QStringLiteral("lineEdit_Mail"), tr("E-mail"), basePage);
     m_mail->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     fields->addWidget(fieldLabel(QStringLiteral("label_7"), requiredLabel(tr("User:")), basePage),
                       1, 0);

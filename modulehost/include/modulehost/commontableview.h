@@ -18,8 +18,11 @@ namespace MODULEHost {
 namespace private_impl {
 
 // The header of the check-box tables. A checkable header carries an "All" box
-// over section 0 and shares its width out so that the sections fill it exactly;
-// a plain one sizes its first three sections 3:1:2 around a 40-pixel middle.
+// over section 0 and shares its width out so that the sections fill it
+// exactly: equal shares, but no section narrower than its title or the widest
+// text of its column needs while the width allows (the table scrolls when even
+// that does not fit). A plain one sizes its first three sections 3:1:2 around a
+// 40-pixel middle.
 class MODULEHOST_EXPORT PelkoTableHeader : public QHeaderView
 {
     Q_OBJECT
@@ -30,15 +33,24 @@ public:
     // Null when the header is not checkable.
     QCheckBox *checkBox() const { return m_checkBox; }
 
+    void setModel(QAbstractItemModel *model) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void placeCheckBox();
+    void shareOutWidth();
+    // Shares the width out again once the events at hand are handled: the
+    // texts of the table changed.
+    void scheduleShare();
 
     QCheckBox *m_checkBox = nullptr;
     const bool m_checkable;
+    bool m_sharePending = false;
+    QList<QMetaObject::Connection> m_modelConnections;
 };
 
 // Draws items without a focus frame.

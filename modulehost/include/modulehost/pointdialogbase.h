@@ -39,6 +39,9 @@ protected:
     // The first checks of a confirmation: the right to change devices (a
     // refusal shows a box), then a name (else a tool tip at the field).
     bool passesFirstChecks();
+    // The address, when given, is a dotted IPv4 address and the port is at
+    // most 65535; else a tool tip at the field. Run before anything is sent.
+    bool passesAddressChecks();
     // What Return and Enter run.
     virtual void confirm() = 0;
 

@@ -40,6 +40,11 @@ MODULEHOST_EXPORT const char *deviceTypeName(int type);
 // its value in host order goes to *value when given.
 MODULEHOST_EXPORT bool parseIPv4(const QString &text, quint32 *value = nullptr);
 
+// A port field's text that the dialogs may store: empty (port 0) or decimal
+// digits worth 0 to 65535. The field's validator lets five digits past 65535
+// through while typing.
+MODULEHOST_EXPORT bool isStorablePort(const QString &text);
+
 // Outcome of the device limits for one more device.
 enum DeviceLimit {
     WithinLimits = 0,

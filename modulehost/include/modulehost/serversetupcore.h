@@ -2,21 +2,12 @@
 
 #include <modulehost/modulehost_global.h>
 
-#include <serversetup/serversetup.h>
+#include <Pelko_commonUseLib/serversetuptypes.h>
 
-#include <QMetaType>
 #include <QObject>
 #include <QVector>
 
 #include <atomic>
-
-Q_DECLARE_METATYPE(RECT)
-Q_DECLARE_METATYPE(PST_ChnInfo)
-Q_DECLARE_METATYPE(ConnType_t)
-Q_DECLARE_METATYPE(PST_ChnInfoName)
-Q_DECLARE_METATYPE(LoginType_t)
-Q_DECLARE_METATYPE(ReturnCode_t)
-Q_DECLARE_METATYPE(_ST_ChnInfoName)
 
 namespace MODULEHost {
 

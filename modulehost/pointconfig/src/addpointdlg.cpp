@@ -104,6 +104,8 @@ void AddPointDlg::slotAddOneDevice()
         pointform::showFieldTip(f.channelCountEdit, tr("Channel Count can't be empty!"));
         return;
     }
+    if (!passesAddressChecks())
+        return;
 
     const QString name = f.nameEdit->text();
     const QString number = f.deviceNoEdit->text().toUpper();

@@ -60,7 +60,7 @@ void EditPointDlg::slotNameTextChanaged(const QString &text)
 void EditPointDlg::slotEditOneDevice()
 {
     pointform::Form &f = form();
-    if (!passesFirstChecks())
+    if (!passesFirstChecks() || !passesAddressChecks())
         return;
 
     WaitScope wait(tr("Editing device..."));

@@ -139,16 +139,24 @@ void GroupSettingPage::buildForm()
                               "groupconfig_del.png");
     _editGroup = pageButton(_btnWid, "_editGroup", tr("Edit Group"), "longButton",
                             "pointconfig_buttonicon_edit.png");
+    // The list is 260 wide, or as wide as its three buttons need to show
+    // their texts whole (longer in some languages than 260 pixels allow).
+    int listWidth = groupButtons->contentsMargins().left() +
+                    groupButtons->contentsMargins().right() + 2 * groupButtons->spacing();
     for (QPushButton *button : {_addGroup, _deleteGroup, _editGroup}) {
         button->setMinimumSize(78, 23);
         button->setFixedHeight(23);
         groupButtons->addWidget(button);
+        listWidth += qMax(button->minimumWidth(), button->sizeHint().width());
     }
+    listWidth = qMax(TreeWidth, listWidth);
+    _groupTreeTitleWid->setFixedWidth(listWidth);
+    _btnWid->setFixedWidth(listWidth);
     left->addWidget(_btnWid);
 
     _treeUnionWid = new DeviceGroupTree(this);
     _treeUnionWid->setObjectName(QStringLiteral("_treeUnionWid"));
-    _treeUnionWid->setFixedWidth(TreeWidth);
+    _treeUnionWid->setFixedWidth(listWidth);
     _treeUnionWid->setMinimumHeight(ListMinHeight);
     left->addWidget(_treeUnionWid);
     grid->addLayout(left, 0, 0);

@@ -20,6 +20,10 @@ namespace {
 [[maybe_unused]] const char *const SharedTexts[] = {
     QT_TRANSLATE_NOOP("MODULEHost::AddPointDlg", "Device Name can't be empty!"),
     QT_TRANSLATE_NOOP("MODULEHost::EditPointDlg", "Device Name can't be empty!"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddPointDlg", "IP address is wrong!"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditPointDlg", "IP address is wrong!"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddPointDlg", "Port can't be more than 65535!"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditPointDlg", "Port can't be more than 65535!"),
 };
 
 } // namespace
@@ -54,6 +58,23 @@ bool PointDialogBase::passesFirstChecks()
     if (m_form->nameEdit->text().isEmpty()) {
         pointform::showFieldTip(m_form->nameEdit, QCoreApplication::translate(
                                                       m_context, "Device Name can't be empty!"));
+        return false;
+    }
+    return true;
+}
+
+bool PointDialogBase::passesAddressChecks()
+{
+    // An empty address and an empty port (0) are stored as they are.
+    const QString ip = m_form->ipEdit->text();
+    if (!ip.isEmpty() && !parseIPv4(ip)) {
+        pointform::showFieldTip(m_form->ipEdit,
+                                QCoreApplication::translate(m_context, "IP address is wrong!"));
+        return false;
+    }
+    if (!isStorablePort(m_form->portEdit->text())) {
+        pointform::showFieldTip(m_form->portEdit, QCoreApplication::translate(
+                                                      m_context, "Port can't be more than 65535!"));
         return false;
     }
     return true;

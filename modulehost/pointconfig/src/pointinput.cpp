@@ -14,6 +14,8 @@ namespace {
 
 // The largest device number the player library takes (a signed 32-bit value).
 constexpr qint64 MaxDeviceNumber = 2147483647;
+// Ports are 16-bit.
+constexpr uint MaxPort = 65535;
 
 QString setting(const QString &key, const QString &fallback)
 {
@@ -176,6 +178,19 @@ bool parseIPv4(const QString &text, quint32 *value)
     if (value)
         *value = result;
     return true;
+}
+
+bool isStorablePort(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const uint port = text.toUInt(&ok);
+    return ok && port <= MaxPort;
 }
 
 } // namespace MODULEHost

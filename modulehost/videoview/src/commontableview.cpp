@@ -21,6 +21,42 @@ constexpr int PlainMiddleWidth = 40;
 // Up and Down keep the current cell in the device number column.
 constexpr int NavigationColumn = 3;
 
+// Shares a width out over sections: equal shares, but a section that needs
+// more gets its need and the others share what is left; the last section that
+// shares takes the remainder of the division. When the needs together pass the
+// width, every section gets its need.
+QVector<int> shareWidth(int total, const QVector<int> &needs)
+{
+    const int count = needs.size();
+    QVector<int> widths(count, -1); // -1: still sharing
+    int left = total;
+    int sharing = count;
+    for (bool fixedOne = true; fixedOne && sharing > 0;) {
+        fixedOne = false;
+        const int share = left / sharing;
+        for (int i = 0; i < count; ++i) {
+            if (widths[i] < 0 && needs[i] > share) {
+                widths[i] = needs[i];
+                left -= needs[i];
+                --sharing;
+                fixedOne = true;
+            }
+        }
+    }
+    if (sharing > 0) {
+        const int share = left / sharing;
+        int last = -1;
+        for (int i = 0; i < count; ++i) {
+            if (widths[i] < 0) {
+                widths[i] = share;
+                last = i;
+            }
+        }
+        widths[last] += left - share * sharing;
+    }
+    return widths;
+}
+
 int deviceTypeOfText(const QString &text)
 {
     static const QStringList types = {QStringLiteral("CARD"), QStringLiteral("HARDCARD"),
@@ -50,6 +86,64 @@ void PelkoTableHeader::placeCheckBox()
         m_checkBox->setGeometry(place);
 }
 
+void PelkoTableHeader::setModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    QHeaderView::setModel(model);
+    if (!model || !m_checkable)
+        return;
+    const auto again = [this] { scheduleShare(); };
+    m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, again)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, again)
+                       << connect(model, &QAbstractItemModel::columnsInserted, this, again)
+                       << connect(model, &QAbstractItemModel::columnsRemoved, this, again)
+                       << connect(model, &QAbstractItemModel::dataChanged, this, again)
+                       << connect(model, &QAbstractItemModel::headerDataChanged, this, again)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, again)
+                       << connect(model, &QAbstractItemModel::modelReset, this, again);
+}
+
+void PelkoTableHeader::scheduleShare()
+{
+    if (m_sharePending)
+        return;
+    m_sharePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_sharePending = false;
+            // A hidden table shares its width out when it is shown.
+            if (isVisible())
+                shareOutWidth();
+        },
+        Qt::QueuedConnection);
+}
+
+void PelkoTableHeader::shareOutWidth()
+{
+    const int sections = count();
+    if (sections == 1) {
+        resizeSection(0, width());
+    } else if (sections > 1) {
+        // What each section shows: its title with the sort sign, and the
+        // widest text of its column.
+        const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget());
+        QVector<int> needs;
+        for (int i = 1; i < sections; ++i) {
+            int need = sectionSizeHint(i);
+            if (table)
+                need = qMax(need, table->sizeHintForColumn(i));
+            needs << need;
+        }
+        resizeSection(0, CheckSectionWidth);
+        const QVector<int> widths = shareWidth(width() - CheckSectionWidth, needs);
+        for (int i = 1; i < sections; ++i)
+            resizeSection(i, widths[i - 1]);
+    }
+}
+
 void PelkoTableHeader::resizeEvent(QResizeEvent *event)
 {
     QHeaderView::resizeEvent(event);
@@ -58,17 +152,7 @@ void PelkoTableHeader::resizeEvent(QResizeEvent *event)
     if (m_checkable) {
         placeCheckBox();
         setSectionResizeMode(QHeaderView::Fixed);
-        if (sections == 1) {
-            resizeSection(0, width);
-        } else if (sections > 1) {
-            const int rest = width - CheckSectionWidth;
-            const int share = rest / (sections - 1);
-            resizeSection(0, CheckSectionWidth);
-            for (int i = 1; i < sections; ++i)
-                resizeSection(i, share);
-            // The last section takes what the division left over.
-            resizeSection(sections - 1, rest - (sections - 2) * share);
-        }
+        shareOutWidth();
         return;
     }
     const int shares = width - PlainMiddleWidth;
@@ -79,6 +163,13 @@ void PelkoTableHeader::resizeEvent(QResizeEvent *event)
     if (sections > 2)
         resizeSection(2, 2 * shares / 5);
     setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void PelkoTableHeader::showEvent(QShowEvent *event)
+{
+    QHeaderView::showEvent(event);
+    if (m_checkable)
+        shareOutWidth();
 }
 
 void PelkoTableHeader::paintEvent(QPaintEvent *event)

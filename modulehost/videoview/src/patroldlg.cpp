@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace MODULEHost {
@@ -23,6 +24,8 @@ namespace {
 constexpr int MinStayTime = 1;
 constexpr int MaxStayTime = 65534;
 constexpr int DefaultStayTime = 50;
+// Preset id, preset name, stay time (the last stretches).
+const QList<int> ColumnWidths{30, 100, 57};
 } // namespace
 
 AddPatrolDialog::AddPatrolDialog(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
@@ -37,6 +40,8 @@ AddPatrolDialog::AddPatrolDialog(QWidget *parent) : UI_PARTS::MoveableDialog(par
     titleBar->setObjectName(QStringLiteral("widget"));
     titleBar->setFixedHeight(30);
     auto *titleRow = new QHBoxLayout(titleBar);
+    // The strip is only 30 high: no room for margins above and below.
+    titleRow->setContentsMargins(9, 0, 9, 0);
     auto *title = new QLabel(tr("Patrol Settings"), titleBar);
     title->setObjectName(QStringLiteral("_title"));
     titleRow->addWidget(title);
@@ -52,11 +57,22 @@ AddPatrolDialog::AddPatrolDialog(QWidget *parent) : UI_PARTS::MoveableDialog(par
     auto *workRow = new QHBoxLayout(work);
     m_table = new QTableWidget(work);
     m_table->setObjectName(QStringLiteral("_patrolTableWid"));
-    ptz_p::setupPtzTable(m_table, {30, 100, 57});
+    ptz_p::setupPtzTable(m_table, ColumnWidths);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     workRow->addWidget(m_table);
+    // The row numbers grow with the rows: the table keeps room for every
+    // column beside them, so that no stay time is cut.
+    const auto fitColumns = [this] {
+        int width = 2 * m_table->frameWidth() + m_table->verticalHeader()->sizeHint().width() +
+                    m_table->verticalScrollBar()->sizeHint().width();
+        for (int columnWidth : ColumnWidths)
+            width += columnWidth;
+        m_table->setMinimumWidth(width);
+    };
+    fitColumns();
+    connect(m_table->model(), &QAbstractItemModel::rowsInserted, this, fitColumns);
 
     auto *controls = new QVBoxLayout;
     auto *presetLabel = new QLabel(tr("Preset\uFF1A"), work);

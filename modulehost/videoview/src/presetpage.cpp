@@ -141,6 +141,8 @@ AddPresetDlg::AddPresetDlg(QWidget *parent) : UI_PARTS::MoveableDialog(parent)
     titleBar->setObjectName(QStringLiteral("widget"));
     titleBar->setFixedHeight(30);
     auto *titleRow = new QHBoxLayout(titleBar);
+    // The strip is only 30 high: no room for margins above and below.
+    titleRow->setContentsMargins(9, 0, 9, 0);
     titleRow->addItem(new QSpacerItem(18, 10, QSizePolicy::Expanding, QSizePolicy::Minimum));
     auto *title = new QLabel(tr("Add Preset"), titleBar);
     title->setObjectName(QStringLiteral("_titleLabel"));

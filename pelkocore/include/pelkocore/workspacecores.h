@@ -8,8 +8,9 @@ class QWidget;
 
 namespace PelkoCore {
 
-// The module libraries' translators, installed before the client's own
-// language is chosen.
+// The module libraries' translators, installed once the tool manager holds
+// the chosen language; this also creates the module libraries' objects, so it
+// comes before the login.
 PELKOCORE_EXPORT void installModuleTranslators();
 
 // Sets up the live-video core on the main window, the server configuration

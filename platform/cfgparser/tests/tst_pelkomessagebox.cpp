@@ -21,7 +21,9 @@ private slots:
     void showsTheButtonsOfItsCode();
     void returnsTheFlagOfTheButtonPressed_data();
     void returnsTheFlagOfTheButtonPressed();
-    void escapeCancelsOnlyWithTheCancelFlag();
+    void escapeAnswersAsTheDecliningButton_data();
+    void escapeAnswersAsTheDecliningButton();
+    void escapeWaitsForAChoiceWithoutADecliningButton();
 };
 
 void TestPelkomessageBox::responderRecordsAndAnswers()
@@ -116,24 +118,49 @@ void TestPelkomessageBox::returnsTheFlagOfTheButtonPressed()
     QVERIFY(!box.isVisible());
 }
 
-void TestPelkomessageBox::escapeCancelsOnlyWithTheCancelFlag()
+void TestPelkomessageBox::escapeAnswersAsTheDecliningButton_data()
 {
-    PelkomessageBox strict(PelkomessageBox::Warning, QStringLiteral("Warn"), QStringLiteral("x"), 3,
-                           false);
-    strict.open();
-    QVERIFY(!strict.findChild<QPushButton *>(QStringLiteral("_closeBtn")));
-    QTest::keyClick(&strict, Qt::Key_Escape);
-    QVERIFY(strict.isVisible());
-    strict.close();
-    QVERIFY(strict.isVisible());
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("cancelFlag");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("1 the only button") << 1 << false << int(PelkomessageBox::Ok);
+    QTest::newRow("0 shows OK, its answer") << 0 << false << int(PelkomessageBox::Ok);
+    QTest::newRow("3 cancel") << 3 << false << int(PelkomessageBox::Cancel);
+    QTest::newRow("192 no declines") << 192 << false << int(PelkomessageBox::No);
+    QTest::newRow("266 cancel") << 266 << false << int(PelkomessageBox::Cancel);
+    QTest::newRow("3 with the cancel flag") << 3 << true << int(PelkomessageBox::Cancel);
+    QTest::newRow("1 with the cancel flag") << 1 << true << int(PelkomessageBox::Cancel);
+}
 
-    PelkomessageBox cancellable(PelkomessageBox::Warning, QStringLiteral("Languages"),
-                                QStringLiteral("x"), 3, true);
-    cancellable.open();
-    QVERIFY(cancellable.findChild<QPushButton *>(QStringLiteral("_closeBtn")));
-    QTest::keyClick(&cancellable, Qt::Key_Escape);
-    QVERIFY(!cancellable.isVisible());
-    QCOMPARE(cancellable.result(), int(PelkomessageBox::Cancel));
+void TestPelkomessageBox::escapeAnswersAsTheDecliningButton()
+{
+    QFETCH(int, buttons);
+    QFETCH(bool, cancelFlag);
+    QFETCH(int, answer);
+    for (const PelkomessageBox::Icon icon :
+         {PelkomessageBox::Warning, PelkomessageBox::Error, PelkomessageBox::Information}) {
+        PelkomessageBox box(icon, QStringLiteral("Warn"), QStringLiteral("x"), short(buttons),
+                            cancelFlag);
+        QSignalSpy finished(&box, &QDialog::finished);
+        box.open();
+        QCOMPARE(bool(box.findChild<QPushButton *>(QStringLiteral("_closeBtn"))), cancelFlag);
+        QTest::keyClick(&box, Qt::Key_Escape);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toInt(), answer);
+    }
+}
+
+void TestPelkomessageBox::escapeWaitsForAChoiceWithoutADecliningButton()
+{
+    // Yes and Save: neither declines, so the operator must press one.
+    PelkomessageBox box(PelkomessageBox::Warning, QStringLiteral("Warn"), QStringLiteral("x"),
+                        short(PelkomessageBox::Yes | PelkomessageBox::Save), false);
+    box.open();
+    QTest::keyClick(&box, Qt::Key_Escape);
+    QVERIFY(box.isVisible());
+    box.close();
+    QVERIFY(box.isVisible());
 }
 
 QTEST_MAIN(TestPelkomessageBox)

@@ -1,9 +1,12 @@
 #include <cfgparser/systemconfig.h>
+#include <readability.h>
 
 #include <QtTest>
 
 #include <QApplication>
+#include <QImage>
 #include <QRegularExpression>
+
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -24,6 +27,7 @@ private slots:
     void stylePathHoldsTheStyleImages();
     void compiledStyleStandsInForTheFolder();
     void appliesTheStyleSheetWithResolvedImages();
+    void styleTextsStandOutFromTheirBackgrounds();
     void forgetsADeletedMainWindow();
 
 private:
@@ -203,6 +207,69 @@ void TestSystemConfig::appliesTheStyleSheetWithResolvedImages()
     for (const char *hook : {"blueButton", "shortButton", "longButton", "childWindowTitleLabel",
                              "modelChildWidget", "onelineeditdlg", "childWindowEditLabel"})
         QVERIFY2(sheet.contains(QLatin1String(hook)), hook);
+}
+
+namespace {
+
+// The colours written in a property value ("#RRGGBB" or "rgb(r, g, b)"),
+// every stop of a gradient included.
+QList<QColor> coloursIn(const QString &value)
+{
+    static const QRegularExpression colour(
+        QStringLiteral(R"(#[0-9A-Fa-f]{6}|rgba?\(\s*\d+\s*,\s*\d+\s*,\s*\d+)"));
+    QList<QColor> colours;
+    for (auto it = colour.globalMatch(value); it.hasNext();) {
+        const QString text = it.next().captured();
+        if (text.startsWith(QLatin1Char('#'))) {
+            colours << QColor(text);
+        } else {
+            const QStringList parts = text.mid(text.indexOf(QLatin1Char('(')) + 1).split(',');
+            colours << QColor(parts[0].trimmed().toInt(), parts[1].trimmed().toInt(),
+                              parts[2].trimmed().toInt());
+        }
+    }
+    return colours;
+}
+
+} // namespace
+
+void TestSystemConfig::styleTextsStandOutFromTheirBackgrounds()
+{
+    // Each rule that sets both a text colour and a background keeps them 4.5
+    // times apart in brightness (disabled controls may fade below that).
+    QFile file(SystemConfig::instance()->stylePath() + QStringLiteral("pelko.qss"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString sheet = QString::fromUtf8(file.readAll());
+    sheet.remove(QRegularExpression(QStringLiteral(R"(/\*.*?\*/)"),
+                                    QRegularExpression::DotMatchesEverythingOption));
+    static const QRegularExpression rule(QStringLiteral(R"(([^{}]+)\{([^}]*)\})"));
+    static const QRegularExpression text(QStringLiteral(R"((?:^|[;\s])color:\s*([^;]+))"));
+    static const QRegularExpression background(
+        QStringLiteral(R"(background(?:-color)?:\s*([^;]+))"));
+    int pairs = 0;
+    for (auto it = rule.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString selector = match.captured(1).simplified();
+        const QRegularExpressionMatch foreground = text.match(match.captured(2));
+        const QRegularExpressionMatch behind = background.match(match.captured(2));
+        if (selector.contains(QLatin1String(":disabled")) || !foreground.hasMatch() ||
+            !behind.hasMatch())
+            continue;
+        const QList<QColor> fore = coloursIn(foreground.captured(1));
+        for (const QColor &back : coloursIn(behind.captured(1))) {
+            ++pairs;
+            QVERIFY2(!fore.isEmpty() && readability::contrast(fore.first(), back) >= 4.5,
+                     qPrintable(selector));
+        }
+    }
+    QVERIFY(pairs > 10);
+    // The tab picture carries white text, and the account pages' black text
+    // when the pointer is over a role.
+    const QImage tab(SystemConfig::instance()->stylePath() +
+                     QStringLiteral("images/matrix_faketabbutton.png"));
+    const QColor middle = tab.pixelColor(tab.rect().center());
+    QVERIFY(readability::contrast(middle, Qt::white) >= 4.5);
+    QVERIFY(readability::contrast(middle, Qt::black) >= 4.5);
 }
 
 void TestSystemConfig::forgetsADeletedMainWindow()

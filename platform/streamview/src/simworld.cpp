@@ -1,6 +1,12 @@
 #include "simworld_p.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -32,6 +38,21 @@ ST_Device makeDevice(const char *name, const char *ip, int port, const char *num
     device.nChannelCount = channels;
     device.nDevType = type;
     return device;
+}
+
+// Where a program's cameras keep their presets and patrols: a file of the
+// stand-in's own in the program's folder.
+QString defaultCameraFile()
+{
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (program.isEmpty())
+        return QString();
+    return QFileInfo(program).absolutePath() + QStringLiteral("/streamview_cameras.json");
+}
+
+QTextCodec *systemCodePage()
+{
+    return QTextCodec::codecForName("GBK");
 }
 
 double clampValue(double value, double low, double high)
@@ -66,6 +87,8 @@ SimWorld &SimWorld::instance()
 SimWorld::SimWorld()
 {
     resetLocked();
+    m_cameraFile = defaultCameraFile();
+    m_camerasLoaded = false;
 }
 
 void SimWorld::resetLocked()
@@ -86,6 +109,8 @@ void SimWorld::resetLocked()
     m_lanEmptyNonNull[0] = m_lanEmptyNonNull[1] = false;
     m_tickMs = 40;
     m_storePath.clear();
+    m_cameraFile.clear();
+    m_camerasLoaded = true;
     m_cameras.clear();
     m_callLog.clear();
 }
@@ -235,6 +260,108 @@ void SimWorld::setStorePath(const QString &path)
         m_storePath += QLatin1Char('/');
 }
 
+QString SimWorld::cameraFile()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_cameraFile;
+}
+
+void SimWorld::setCameraFile(const QString &path)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_cameraFile = path;
+    m_cameras.clear();
+    m_camerasLoaded = false;
+}
+
+void SimWorld::loadCamerasLocked()
+{
+    if (m_camerasLoaded)
+        return;
+    m_camerasLoaded = true;
+    QFile file(m_cameraFile);
+    if (m_cameraFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return; // no file yet: cameras without presets
+    QTextCodec *codePage = systemCodePage();
+    const QJsonArray cameras =
+        QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("cameras")).toArray();
+    for (const QJsonValue &value : cameras) {
+        const QJsonObject entry = value.toObject();
+        const std::string key =
+            entry.value(QLatin1String("camera")).toString().toLatin1().toStdString();
+        if (key.empty())
+            continue;
+        Camera &cam = m_cameras[key];
+        for (const QJsonValue &presetValue : entry.value(QLatin1String("presets")).toArray()) {
+            const QJsonObject saved = presetValue.toObject();
+            const int id = saved.value(QLatin1String("id")).toInt();
+            if (id < 1 || id > PlayerMaxPresets)
+                continue;
+            const QString name = saved.value(QLatin1String("name")).toString();
+            char field[PlayerPresetNameSize];
+            copyField(field, sizeof field,
+                      codePage ? codePage->fromUnicode(name).constData()
+                               : name.toLatin1().constData());
+            Preset &preset = cam.presets[id];
+            preset.name = field;
+            preset.position.pan = wrapPan(saved.value(QLatin1String("pan")).toDouble());
+            preset.position.tilt =
+                clampValue(saved.value(QLatin1String("tilt")).toDouble(), -90, 90);
+            preset.position.zoom =
+                clampValue(saved.value(QLatin1String("zoom")).toDouble(1), 1, MaxZoom);
+        }
+        for (const QJsonValue &pointValue : entry.value(QLatin1String("patrol")).toArray()) {
+            if (static_cast<int>(cam.patrol.size()) >= PlayerMaxPatrolPoints)
+                break;
+            const QJsonObject point = pointValue.toObject();
+            cam.patrol.push_back(_PATROL_NOD{point.value(QLatin1String("preset")).toInt(),
+                                             point.value(QLatin1String("stay")).toInt()});
+        }
+    }
+}
+
+void SimWorld::saveCamerasLocked()
+{
+    if (m_cameraFile.isEmpty())
+        return;
+    QTextCodec *codePage = systemCodePage();
+    QJsonArray cameras;
+    for (const auto &entry : m_cameras) {
+        const Camera &cam = entry.second;
+        if (cam.presets.empty() && cam.patrol.empty())
+            continue;
+        QJsonArray presets;
+        for (const auto &preset : cam.presets) {
+            const QByteArray name(preset.second.name.c_str());
+            presets.append(QJsonObject{
+                {QLatin1String("id"), preset.first},
+                {QLatin1String("name"),
+                 codePage ? codePage->toUnicode(name) : QString::fromLatin1(name)},
+                {QLatin1String("pan"), preset.second.position.pan},
+                {QLatin1String("tilt"), preset.second.position.tilt},
+                {QLatin1String("zoom"), preset.second.position.zoom},
+            });
+        }
+        QJsonArray patrol;
+        for (const _PATROL_NOD &point : cam.patrol)
+            patrol.append(QJsonObject{{QLatin1String("preset"), point.presetId},
+                                      {QLatin1String("stay"), point.stayTime}});
+        cameras.append(QJsonObject{
+            {QLatin1String("camera"), QString::fromLatin1(entry.first.c_str())},
+            {QLatin1String("presets"), presets},
+            {QLatin1String("patrol"), patrol},
+        });
+    }
+    // Written whole or not at all, owner-only from the first byte on. A camera
+    // that cannot write its memory keeps working from what it holds.
+    QSaveFile file(m_cameraFile);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    file.write(QJsonDocument(QJsonObject{{QLatin1String("cameras"), cameras}}).toJson());
+    file.commit();
+}
+
 std::string SimWorld::cameraKey(const char *deviceNumber, int channel)
 {
     return std::string(deviceNumber ? deviceNumber : "") + '/' + std::to_string(channel);
@@ -242,6 +369,7 @@ std::string SimWorld::cameraKey(const char *deviceNumber, int channel)
 
 Camera &SimWorld::camera(const std::string &key)
 {
+    loadCamerasLocked();
     return m_cameras[key];
 }
 
@@ -279,6 +407,7 @@ void SimWorld::settle(Camera &camera, Clock::time_point now)
 CameraPosition SimWorld::position(const std::string &key)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
+    loadCamerasLocked();
     auto found = m_cameras.find(key);
     return found == m_cameras.end() ? CameraPosition() : positionAt(found->second, Clock::now());
 }
@@ -286,6 +415,7 @@ CameraPosition SimWorld::position(const std::string &key)
 bool SimWorld::knownCamera(const std::string &key)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
+    loadCamerasLocked();
     return m_cameras.count(key) != 0;
 }
 
@@ -330,9 +460,12 @@ void SimWorld::move(const std::string &key, unsigned kind, bool start, unsigned 
             break;
         }
     } else if (kind == CCK_ZOOM) {
+        // Code 1 widens the view and code 2 narrows it: the pan-tilt-zoom
+        // panel's left lens buttons, which send code 1, carry the minus
+        // picture, and its right ones, code 2, the plus.
         cam.zoomSpeed = !start      ? 0
-                        : code == 1 ? ZoomStepsPerSecond
-                        : code == 2 ? -ZoomStepsPerSecond
+                        : code == 1 ? -ZoomStepsPerSecond
+                        : code == 2 ? ZoomStepsPerSecond
                                     : 0;
     }
     // Aperture, focus and the assist switches change nothing in the picture.
@@ -358,12 +491,14 @@ void SimWorld::addPreset(const std::string &key, int id, const char *name)
     preset.name = field;
     preset.position = positionAt(cam, Clock::now());
     cam.presets[id] = preset;
+    saveCamerasLocked();
 }
 
 void SimWorld::delPreset(const std::string &key, int id)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    camera(key).presets.erase(id);
+    if (camera(key).presets.erase(id) != 0)
+        saveCamerasLocked();
 }
 
 void SimWorld::callPreset(const std::string &key, int id)
@@ -386,14 +521,17 @@ void SimWorld::addPatrol(const std::string &key, int presetId, int stayTime)
     if (static_cast<int>(cam.patrol.size()) >= PlayerMaxPatrolPoints)
         return;
     cam.patrol.push_back(_PATROL_NOD{presetId, stayTime});
+    saveCamerasLocked();
 }
 
 void SimWorld::delPatrol(const std::string &key, int index)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     Camera &cam = camera(key);
-    if (index >= 0 && index < static_cast<int>(cam.patrol.size()))
+    if (index >= 0 && index < static_cast<int>(cam.patrol.size())) {
         cam.patrol.erase(cam.patrol.begin() + index);
+        saveCamerasLocked();
+    }
 }
 
 void SimWorld::setPatrolling(const std::string &key, bool on)
@@ -487,6 +625,11 @@ int PlayerSim_GetCameraControl(const char *deviceNumber, int channel,
     return 1;
 }
 
+void PlayerSim_SetCameraFile(const char *path)
+{
+    SimWorld::instance().setCameraFile(path ? QFile::decodeName(path) : QString());
+}
+
 void PlayerSim_Reset()
 {
     SimWorld::instance().reset();
@@ -524,4 +667,9 @@ void Player_SetStorePath(const char *path)
 std::vector<std::string> PlayerSim_CallLog()
 {
     return SimWorld::instance().callLog();
+}
+
+std::string PlayerSim_CameraFile()
+{
+    return QFile::encodeName(SimWorld::instance().cameraFile()).toStdString();
 }

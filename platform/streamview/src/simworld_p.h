@@ -3,7 +3,8 @@
 // The simulated world behind every player of the process: the devices and how
 // they answer, the cameras with their positions, presets and patrols, and where
 // local recordings go. One mutex guards it; players take it after their own lock,
-// never the other way round.
+// never the other way round. A camera keeps its presets and patrol over a restart
+// of the program: they live in the camera file (see PlayerSim_SetCameraFile).
 
 #include <streamview/streamview.h>
 #include <streamview/streamview_sim.h>
@@ -65,6 +66,8 @@ public:
     void setTickMs(int milliseconds);
     QString storePath();
     void setStorePath(const QString &path);
+    QString cameraFile();
+    void setCameraFile(const QString &path);
     void reset();
 
     // The call log (see PlayerSim_CallLog).
@@ -90,6 +93,10 @@ private:
     SimWorld();
     void resetLocked();
     Camera &camera(const std::string &key);
+    // The camera file is read on first use of a camera and written after every
+    // change of a preset or a patrol; both with the lock held.
+    void loadCamerasLocked();
+    void saveCamerasLocked();
     static CameraPosition positionAt(const Camera &camera, Clock::time_point now);
     static void settle(Camera &camera, Clock::time_point now);
 
@@ -104,6 +111,8 @@ private:
     ST_Device m_noDevice{};
     int m_tickMs = 40;
     QString m_storePath;
+    QString m_cameraFile; // empty: the cameras are kept in memory only
+    bool m_camerasLoaded = false;
     std::map<std::string, Camera> m_cameras;
     std::deque<std::string> m_callLog;
 };

@@ -1070,6 +1070,9 @@ void CStreamView::Paint(QImage *target) const
                              window.recording != nullptr, window.playback, window.position,
                              window.total, window.digitalZoom, d->shownTime(window),
                              playing ? window.position : frame});
+            // A disconnected window keeps its record but no longer names it.
+            if (!playing && (window.state == CS_IDLE || window.state == CS_DISCONNECTED))
+                shown.back().name.clear();
         }
     }
     if (size.width() <= 0 || size.height() <= 0)

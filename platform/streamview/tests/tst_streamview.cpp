@@ -2,7 +2,9 @@
 #include <streamview/streamview_sim.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +14,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,6 +28,7 @@ struct Recorder
     std::vector<int> remoteCounts;
     std::vector<std::pair<unsigned long, unsigned long>> progress;
     std::vector<std::vector<int>> ptzPresets;
+    std::vector<std::vector<std::pair<int, int>>> ptzPatrols; // preset id, stay time
     std::vector<QByteArray> recordNamesAtConnect;
     CStreamView *player = nullptr;
 
@@ -77,8 +82,12 @@ void onProgress(void *user, int, unsigned long position, unsigned long total)
 void onPtz(PTZ_INFO_T *info)
 {
     std::vector<int> ids(info->presetIds, info->presetIds + info->nPresetCount);
+    std::vector<std::pair<int, int>> patrol;
+    for (int i = 0; i < info->nPatrolCount; ++i)
+        patrol.emplace_back(info->patrols[i].presetId, info->patrols[i].stayTime);
     std::lock_guard<std::mutex> guard(ptzRecorder->mutex);
     ptzRecorder->ptzPresets.push_back(ids);
+    ptzRecorder->ptzPatrols.push_back(patrol);
 }
 
 _ST_ChnInfo channel(const char *device, int number, int window, const char *name = "Gate")
@@ -114,6 +123,23 @@ void registerAll(CStreamView &player, Recorder &recorder)
                             nullptr, onPtz);
 }
 
+// Connects camera KX5001/2 in window 1 and waits for its picture.
+bool connectCamera(CStreamView &player)
+{
+    _ST_ChnInfo info = channel("KX5001", 2, 1);
+    player.Connect(info);
+    return QTest::qWaitFor(
+        [&player] { return (player.GetChannelState(nullptr, 1) & ChannelStateVideo) != 0; });
+}
+
+// Asks for the PTZ data of window 1 and waits for the answer.
+bool askPtz(CStreamView &player, Recorder &recorder)
+{
+    const size_t before = recorder.copy(recorder.ptzPresets).size();
+    return player.PtzConfig(1) &&
+           QTest::qWaitFor([&] { return recorder.copy(recorder.ptzPresets).size() > before; });
+}
+
 } // namespace
 
 class tst_StreamView : public QObject
@@ -121,6 +147,14 @@ class tst_StreamView : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // Before any reset: a program keeps its cameras beside itself.
+        QCOMPARE(QString::fromStdString(PlayerSim_CameraFile()),
+                 QCoreApplication::applicationDirPath() +
+                     QStringLiteral("/streamview_cameras.json"));
+    }
+
     void init()
     {
         PlayerSim_Reset();
@@ -240,6 +274,95 @@ private slots:
         player.CallPreset(1);
         PlayerSim_GetCameraPosition("KX5001", 2, &pan, nullptr, nullptr);
         QCOMPARE(pan, 0.0);
+    }
+
+    void zoomCodeTwoNarrowsTheViewAndCodeOneWidensIt()
+    {
+        CStreamView player;
+        QVERIFY(connectCamera(player));
+        const auto zoom = [] {
+            double value = 0;
+            PlayerSim_GetCameraPosition("KX5001", 2, nullptr, nullptr, &value);
+            return value;
+        };
+        player.CameraCtrl(CCK_ZOOM, 1, 2, 0);
+        QTRY_VERIFY(zoom() > 1.1);
+        player.CameraCtrl(CCK_ZOOM, 0, 2, 0);
+        const double narrowed = zoom();
+        player.CameraCtrl(CCK_ZOOM, 1, 1, 0);
+        QTRY_VERIFY(zoom() < narrowed);
+        player.CameraCtrl(CCK_ZOOM, 0, 1, 0);
+    }
+
+    void presetsAndPatrolsOutliveTheProgram()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray file = QFile::encodeName(folder.filePath(QStringLiteral("cameras.json")));
+        PlayerSim_SetCameraFile(file.constData());
+        double turned = 0;
+        {
+            CStreamView player;
+            QVERIFY(connectCamera(player));
+            player.CameraCtrl(CCK_PAN_TILT, 1, CCC_RIGHT, 0);
+            QTRY_VERIFY(PlayerSim_GetCameraPosition("KX5001", 2, &turned, nullptr, nullptr) &&
+                        turned > 1.0);
+            player.CameraCtrl(CCK_PAN_TILT, 0, CCC_RIGHT, 0);
+            PlayerSim_GetCameraPosition("KX5001", 2, &turned, nullptr, nullptr);
+            player.AddPreset(4, "door");
+            player.AddPatrol(4, 7);
+        }
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(file.constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+
+        // The program starts again: the camera is read from the file.
+        PlayerSim_SetCameraFile(file.constData());
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        QVERIFY(connectCamera(player));
+        QVERIFY(askPtz(player, recorder));
+        QCOMPARE(recorder.copy(recorder.ptzPresets).back(), std::vector<int>({4}));
+        QCOMPARE(recorder.copy(recorder.ptzPatrols).back(),
+                 (std::vector<std::pair<int, int>>{{4, 7}}));
+        player.CameraCtrl(CCK_PAN_TILT, 1, CCC_CENTRE, 0);
+        player.CameraCtrl(CCK_PAN_TILT, 0, CCC_CENTRE, 0);
+        player.CallPreset(4);
+        double pan = 0;
+        PlayerSim_GetCameraPosition("KX5001", 2, &pan, nullptr, nullptr);
+        QCOMPARE(pan, turned);
+
+        // Without a camera file (as after a reset), nothing is read or written.
+        PlayerSim_SetCameraFile(nullptr);
+        player.AddPreset(5, "gate");
+        QVERIFY(PlayerSim_CameraFile().empty());
+        QFile saved(QFile::decodeName(file));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains("gate"));
+    }
+
+    void damagedCameraFileGivesCamerasWithoutPresets()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("cameras.json"));
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{\"cameras\": [{\"camera\": \"KX5001/2\", \"presets\": [{\"id\": 999}, 7]");
+        damaged.close();
+        PlayerSim_SetCameraFile(QFile::encodeName(path).constData());
+        Recorder recorder; // outlives the player, whose callbacks write to it
+        CStreamView player;
+        registerAll(player, recorder);
+        QVERIFY(connectCamera(player));
+        QVERIFY(askPtz(player, recorder));
+        QCOMPARE(recorder.copy(recorder.ptzPresets).back(), std::vector<int>());
+        player.AddPreset(1, "home"); // and the file is whole again
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QVERIFY(QJsonDocument::fromJson(damaged.readAll()).isObject());
     }
 
     void cameraReportsTheHeldCommandAndItsAssistSwitches()

@@ -11,30 +11,53 @@ class TestFieldWidgets : public QObject
     Q_OBJECT
 
 private slots:
+    void startLabelLeavesRoomForItsStar_data();
     void startLabelLeavesRoomForItsStar();
     void searchEditSignalsLostFocus();
     void spinBoxReportsTypedValueOnReturn();
 };
 
+void TestFieldWidgets::startLabelLeavesRoomForItsStar_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("extraWidth");
+    QTest::newRow("left, at its size hint") << int(Qt::AlignLeft | Qt::AlignVCenter) << 0;
+    QTest::newRow("left, wider") << int(Qt::AlignLeft | Qt::AlignVCenter) << 40;
+    QTest::newRow("right, wider") << int(Qt::AlignRight | Qt::AlignVCenter) << 40;
+    QTest::newRow("centred, wider") << int(Qt::AlignCenter) << 40;
+}
+
 void TestFieldWidgets::startLabelLeavesRoomForItsStar()
 {
-    QLabel plain(QStringLiteral("Device Name:"));
-    StartLabel label(QStringLiteral("Device Name:"));
+    QFETCH(int, alignment);
+    QFETCH(int, extraWidth);
+    QLabel plain(QStringLiteral("Preset Name:"));
+    StartLabel label(QStringLiteral("Preset Name:"));
     QCOMPARE(label.text(), plain.text());
     QVERIFY(label.sizeHint().width() > plain.sizeHint().width());
-    label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label.resize(120, 25);
+    label.setAlignment(Qt::Alignment(alignment));
+    label.resize(label.sizeHint() + QSize(extraWidth, 0));
     QImage image(label.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    label.render(&image); // paints the star and the text without a crash
-    bool red = false;
-    for (int x = 0; x < image.width() && !red; ++x) {
-        for (int y = 0; y < image.height() && !red; ++y) {
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren); // no background
+    // The red star stands wholly left of the text.
+    int starRight = -1;
+    int textLeft = image.width();
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
             const QColor c = image.pixelColor(x, y);
-            red = c.alpha() > 0 && c.red() > 150 && c.green() < 120;
+            if (c.alpha() < 60)
+                continue;
+            if (c.red() > 2 * c.green() + 8) // the red star, its edges included
+                starRight = qMax(starRight, x);
+            else if (qAbs(c.red() - c.green()) < 12 && qAbs(c.green() - c.blue()) < 12) // grey text
+                textLeft = qMin(textLeft, x);
         }
     }
-    QVERIFY(red);
+    QVERIFY(starRight >= 0);
+    QVERIFY2(
+        starRight < textLeft,
+        qPrintable(QStringLiteral("star up to %1, text from %2").arg(starRight).arg(textLeft)));
 }
 
 void TestFieldWidgets::searchEditSignalsLostFocus()

@@ -71,12 +71,16 @@ void TestMyIpAddrEdit::typingMovesThroughTheFields_data()
                           << "10.0.12.7" << true;
     QTest::newRow("three digits and lone zero advance") << "192168010"
                                                         << "192.168.0.10" << true;
-    QTest::newRow("past 25 advances") << "2621.1.1"
-                                      << "26.21.1.1" << true;
+    QTest::newRow("two digits wait for a third") << "26.21.1.1"
+                                                 << "26.21.1.1" << true;
     QTest::newRow("last field keeps three digits") << "1.2.3.2555"
                                                    << "1.2.3.255" << true;
-    QTest::newRow("too large refused") << "300"
-                                       << "30.0.." << false;
+    QTest::newRow("too large stays as typed") << "300.1.2.3"
+                                              << "300.1.2.3" << false;
+    QTest::newRow("too large in the last field") << "1.2.3.256"
+                                                 << "1.2.3.256" << false;
+    QTest::newRow("letters never enter") << "1a.2.3.4"
+                                         << "1.2.3.4" << true;
     QTest::newRow("dot in empty field stays") << "..5"
                                               << "5..." << false;
 }

@@ -14,10 +14,11 @@ namespace PARSERCFG {
 // The static functions show a box with the given buttons (a set of
 // StandardButton flags: 1 = one OK button, 3 = confirm and cancel, 192 = yes
 // and no, 266 = cancel, save and discard) and return the flag of the button
-// pressed, so 1 confirms. Without the cancel flag the operator must press a
-// button; with it (setCancelFlag(true), which applies to the next box only)
-// the box also has a close button in its title strip, and closing it or
-// pressing Escape answers Cancel (2).
+// pressed, so 1 confirms. Escape answers as the declining button would: Cancel
+// (2) where the box has it, else No (64), else the only button (1 for an OK
+// box). With the cancel flag (setCancelFlag(true), which applies to the next
+// box only) the box also has a close button in its title strip, and closing it
+// or pressing Escape answers Cancel.
 //
 // While a UI_PARTS::ModalResponder is active the functions do not block: they
 // record the box (icon "warning", "error" or "information", title, text,
@@ -61,7 +62,7 @@ private:
     static int ask(Icon icon, QWidget *parent, const QString &title, const QString &text,
                    short buttons);
 
-    bool m_cancelFlag = false;
+    int m_escapeAnswer = 0;
 };
 
 } // namespace PARSERCFG

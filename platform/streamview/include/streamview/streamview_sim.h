@@ -48,8 +48,16 @@ struct PlayerSimCameraControl
 STREAMVIEW_EXPORT int PlayerSim_GetCameraControl(const char *deviceNumber, int channel,
                                                  PlayerSimCameraControl *control);
 
+// The file in which the cameras keep their presets and patrols, so that they
+// are still there when the program starts again (an owner-only JSON file,
+// written after every change). A program starts with
+// "streamview_cameras.json" in its own folder. Setting another file (null or
+// empty: memory only) forgets the cameras; they are read from it on first use.
+STREAMVIEW_EXPORT void PlayerSim_SetCameraFile(const char *path);
+
 // Back to the start: default rule, devices, null answers to empty searches,
-// interval, store path, an empty call log; cameras forgotten.
+// interval, store path, an empty call log; cameras forgotten and kept in
+// memory only (no camera file).
 STREAMVIEW_EXPORT void PlayerSim_Reset();
 
 // Empties the call log.
@@ -70,6 +78,9 @@ STREAMVIEW_EXPORT void PlayerSim_ClearCallLog();
 // Process-wide, over every player; the latest 4096 lines. Account names and
 // passwords are never logged.
 STREAMVIEW_EXPORT std::vector<std::string> PlayerSim_CallLog();
+
+// The camera file now in use (see PlayerSim_SetCameraFile); empty for none.
+STREAMVIEW_EXPORT std::string PlayerSim_CameraFile();
 
 // The time a window of the player shows ("yyyy-MM-dd hh:mm:ss"; window 0: the
 // selected one): a playback's own time at its position, the current time for

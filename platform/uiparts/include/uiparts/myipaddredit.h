@@ -8,9 +8,10 @@ class QLineEdit;
 
 namespace UI_PARTS {
 
-// An IPv4 address editor: four fields of 0 to 255 with dots between them.
-// Typing a dot or a third digit moves to the next field; Backspace in an empty
-// field moves back.
+// An IPv4 address editor: four fields with dots between them. A field takes up
+// to three digits, kept as typed (isipvalid() tells whether each is 0 to 255).
+// Typing a dot, a third digit or a lone 0 moves to the next field; Backspace in
+// an empty field moves back.
 class UIPARTS_EXPORT MyIpAddrEdit : public QWidget
 {
     Q_OBJECT

@@ -17,14 +17,13 @@ public:
                         Qt::WindowFlags flags = Qt::WindowFlags());
     ~StartLabel() override;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     int starWidth() const;
+    void keepRoomForStar();
 };
 
 } // namespace UI_PARTS

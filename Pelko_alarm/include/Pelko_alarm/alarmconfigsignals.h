@@ -1,0 +1,136 @@
+#pragma once
+
+#include <Pelko_alarm/alarmhint.h>
+#include <Pelko_alarm/pelko_alarm_global.h>
+
+#include <Pelko_commonUseLib/serversetuptypes.h>
+
+#include <QObject>
+
+#include <functional>
+
+namespace PELKO_CONTACTBRIDGE {
+class ContactSignals;
+}
+
+namespace PELKO_ALARM_MODULE {
+
+// The alarm module's signal hub: every answer and notice of the alarm server
+// becomes a Qt record here and one of the signals below; the module's pages,
+// pop-up and alarm video windows listen to it.
+//
+// The server-side send operations run on the alarm library's threads. Each
+// copies what it is handed (the library's records live only during its
+// callback) and queues the copy to the hub's thread, the GUI thread, where the
+// devices' names are looked up in the data center and the signal, and the
+// call of the module signal bridge that goes with it, follow. So every signal
+// is emitted on the GUI thread, in the order the answers arrived, and no
+// library thread reads the data center.
+class PELKO_ALARM_EXPORT AlarmConfigSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    static AlarmConfigSignals *instance();
+    static void release();
+
+    // Server side (any thread), queued.
+    void sendAlarmServerConnectResult(ConnType result);
+    void sendAlarmServerLoginStatus(ReturnCode result);
+    // A new alarm: signalAlarmFromServer, then the bridge's new-alarm notice
+    // with the alarm's area and that area's unhandled count.
+    void sendAlarmFromServer(const AlarmInfo *alarm);
+    // A handled alarm: signalAlarmHandleCompleteNotice, then the bridge's
+    // notice with the area and its count.
+    void sendAlarmHandleCompleteNotice(const AlarmInfo *alarm);
+    void sendUnhandleAlarmNum(ReturnCode rt, int count);
+    void sendHistoryAlarmNum(ReturnCode rt, int count);
+    void sendUnhandleAlarm(ReturnCode rt, const AlarmInfo *alarms, int count);
+    void sendUnhandleAlarmBorder(ReturnCode rt, const AlarmInfo *alarms, int count);
+    void sendHistoryAlarm(ReturnCode rt, const AlarmInfoInDB *alarms, int count);
+    void sendHistoryAlarmBorder(ReturnCode rt, const AlarmInfoInDB *alarms, int count);
+    void sendDeviceAlarmTypeTotal(ReturnCode rt, const char *deviceType, const AlarmType *types,
+                                  int count);
+    void sendDeviceAlarmTypeUndo(ReturnCode rt, const char *deviceId, const char *deviceType,
+                                 const AlarmType *types, int count);
+    void sendDeviceAlarmTypeOpen(ReturnCode rt, const char *deviceId, const char *deviceType,
+                                 const AlarmType *types, int count);
+    void sendUndoDeviceAlarmType(ReturnCode rt, const char *deviceId, const char *deviceType,
+                                 const char *alarmType, const char *alarmSubType);
+    void sendOpenDeviceAlarmType(ReturnCode rt, const char *deviceId, const char *deviceType,
+                                 const char *alarmType, const char *alarmSubType);
+    // The area's count goes to the bridge whatever the result.
+    void sendAreaUnhandleAlarmCountComing(ReturnCode rt, const char *area, int count);
+    void sendAlarmTypeDict(ReturnCode rt, const Language *entries, int count);
+    void sendDeviceControlState(const QString &deviceId, bool controlled);
+
+    // GUI side: emitted at once.
+    void sendAlarmDetailCheck(const AlarmHint &alarmHint);
+    void sendHandleAlarm(AlarmHint &alarmHint);
+    void sendHandleAlarms(AlarmHintList &alarmHintList, QString &handleDescribe);
+
+    // Names a device by its number (the GUI thread asks); by default the data
+    // center's record of that number, empty when there is none. Tests replace
+    // it to watch where the look-ups run.
+    using DeviceNameLookup = std::function<QString(const QString &deviceId)>;
+    void setDeviceNameLookup(DeviceNameLookup lookup);
+
+signals:
+    void signalAlarmServerConnectResult(ConnType_t result);
+    void signalAlarmServerLoginResult(ReturnCode_t result);
+    void signalAlarmFromServer(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void signalUnhandleAlarmNum(ReturnCode_t rt, int iUnhandleAlarmNum);
+    void signalHistoryAlarmNum(ReturnCode_t rt, int iHistoryAlarmNum);
+    void signalUnhandleAlarm(ReturnCode_t rt, const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void signalHistoryAlarm(ReturnCode_t rt, const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void signalAlarmHandleCompleteNotice(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void signalUnhandleAlarmBorder(ReturnCode_t rt,
+                                   const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void signalHistoryAlarmBorder(ReturnCode_t rt,
+                                  const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void signalDeviceAlarmTypeTotal(ReturnCode_t rt,
+                                    const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void signalDeviceAlarmTypeUndo(ReturnCode_t rt, const QString &deviceID,
+                                   const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void signalDeviceAlarmTypeOpen(ReturnCode_t rt, const QString &deviceID,
+                                   const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void signalUndoDeviceAlarmType(ReturnCode_t rt, const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void signalOpenDeviceAlarmType(ReturnCode_t rt, const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void signalAlarmDetailCheck(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void signalAreaUnhandleAlarmCountComing(ReturnCode_t rt, const QString &cRegionGuid,
+                                            int iUnhandleAlarmNum);
+    void
+    signalGetAlarmTypeDictComing(ReturnCode_t rt,
+                                 const PELKO_ALARM_MODULE::AlarmTypeDictList &alarmTypeDictList);
+    void signalGetDeviceControlState(const QString &deviceID, bool bSetControl);
+    // Emitted on the GUI thread; receivers may change the records.
+    void signalHandleAlarm(PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void signalHandelAlarms(PELKO_ALARM_MODULE::AlarmHintList &alarmHintList,
+                            QString &handleDescribe);
+
+private:
+    explicit AlarmConfigSignals(QObject *parent);
+
+    // Runs work on the hub's thread after everything queued before it.
+    template <typename Work> void post(Work &&work);
+    using NoticeSignal = void (AlarmConfigSignals::*)(const AlarmHint &);
+    using BridgeNotice = void (PELKO_CONTACTBRIDGE::ContactSignals::*)(const QString &, int);
+    using ListSignal = void (AlarmConfigSignals::*)(ReturnCode_t, const AlarmHintList &);
+    using DeviceListSignal = void (AlarmConfigSignals::*)(ReturnCode_t, const QString &,
+                                                          const AlarmHintList &);
+    using TypeSignal = void (AlarmConfigSignals::*)(ReturnCode_t, const AlarmHint &);
+    // A new or handled alarm: the signal, then the bridge's notice of its area.
+    void postNotice(NoticeSignal signal, BridgeNotice notice, AlarmHint hint);
+    void postList(ListSignal signal, ReturnCode rt, AlarmHintList list);
+    void postDeviceList(DeviceListSignal signal, ReturnCode rt, const char *deviceId,
+                        const char *deviceType, const AlarmType *types, int count);
+    void postDeviceType(TypeSignal signal, ReturnCode rt, const char *deviceId,
+                        const char *deviceType, const char *alarmType, const char *alarmSubType);
+    // The names of the devices, looked up once per record.
+    void nameDevice(AlarmHint &hint) const;
+    void nameDevices(AlarmHintList &list) const;
+
+    DeviceNameLookup m_deviceName;
+};
+
+} // namespace PELKO_ALARM_MODULE

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <Pelko_alarm/alarmhint.h>
+#include <Pelko_alarm/pelko_alarm_global.h>
+
+#include <Pelko_commonUseLib/serversetuptypes.h>
+#include <pelkodatacenter/datarecords.h>
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+namespace PELKO_ALARM_MODULE {
+
+// The alarm library's callbacks: each hands its answer to the hub, which
+// copies it and emits it on the GUI thread. Holds no state.
+class PELKO_ALARM_EXPORT AlarmInteractionCallBack final : public IAlarmEvent
+{
+public:
+    void onAlarmTypeDict(ReturnCode result, Language *entries, int count) override;
+    void onAlarmFromServer(AlarmInfo *alarm) override;
+    void onAreaUnhandleAlarmCount(ReturnCode result, const char *areaGuid, int count) override;
+    void onUnhandleAlarmNum(ReturnCode result, int count) override;
+    void onUnhandleAlarm(ReturnCode result, AlarmInfo *alarms, int count) override;
+    void onUnhandleAlarmBorder(ReturnCode result, AlarmInfo *alarms, int count) override;
+    void onHistoryAlarmNum(ReturnCode result, int count) override;
+    void onHistoryAlarm(ReturnCode result, AlarmInfoInDB *alarms, int count) override;
+    void onHistoryAlarmBorder(ReturnCode result, AlarmInfoInDB *alarms, int count) override;
+    void onAlarmHandleCompleteNotice(AlarmInfo *alarm) override;
+    void onDeviceAlarmTypeTotal(ReturnCode result, const char *deviceType, AlarmType *types,
+                                int count) override;
+    void onDeviceAlarmTypeUndo(ReturnCode result, const char *deviceNo, const char *deviceType,
+                               AlarmType *types, int count) override;
+    void onDeviceAlarmTypeOpen(ReturnCode result, const char *deviceNo, const char *deviceType,
+                               AlarmType *types, int count) override;
+    void onUndoDeviceAlarmType(ReturnCode result, const char *deviceNo, const char *deviceType,
+                               const char *alarmType, const char *alarmSubType) override;
+    void onOpenDeviceAlarmType(ReturnCode result, const char *deviceNo, const char *deviceType,
+                               const char *alarmType, const char *alarmSubType) override;
+    void onDeviceControlState(const char *deviceNo, bool controlled, const char *beginTime,
+                              const char *endTime) override;
+    void onDeviceControlResult(const char *deviceNo, int result, bool controlled,
+                               const char *beginTime, const char *endTime) override;
+};
+
+// The module's requests to the alarm server, on the GUI thread. None waits:
+// the answers arrive as the hub's signals. Without a request object (the
+// library gave no alarm interface) every request is skipped. Also keeps the
+// alarm-type dictionary, asked for after every successful login, and answers
+// the e-map's question for an area's unhandled alarms.
+class PELKO_ALARM_EXPORT AlarmInteractionPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    static AlarmInteractionPort *instance();
+    static void release();
+
+    // Pages of unhandled alarms: home is the newest page, trailer the oldest;
+    // previous and next page from the guid and time of the first or last row.
+    void queryUnhandleAlarmHomePage(int count);
+    void queryUnhandleAlarmTrailerPage(int count);
+    void queryUnhandleAlarmPreviousPage(const QString &alarmGuid, const QDateTime &alarmTime,
+                                        int count);
+    void queryUnhandleAlarmNextPage(const QString &alarmGuid, const QDateTime &alarmTime,
+                                    int count);
+    void queryUnhandleAlarmNum();
+    // The history within begin and end.
+    void queryHistoryAlarmNum(const QDateTime &begin, const QDateTime &end);
+    void queryHistoryAlarmHomePage(const QDateTime &begin, const QDateTime &end, int count);
+    void queryHistoryAlarmTrailerPage(const QDateTime &begin, const QDateTime &end, int count);
+    void queryHistoryAlarmPreviousPage(const QString &alarmGuid, const QDateTime &alarmTime,
+                                       int count);
+    void queryHistoryAlarmNextPage(const QString &alarmGuid, const QDateTime &alarmTime, int count);
+
+    // One request per hint, in list order.
+    void handleAlarms(AlarmHintList &alarms);
+    void deployAlarms(AlarmHintList &alarms);
+    void shieldAlarms(AlarmHintList &alarms);
+    // One request per device of the area, in the order of their first channel.
+    void queryAreaDeployAlarmTypes(const QString &areaGuid);
+    void queryAreaShieldAlarmTypes(const QString &areaGuid);
+    void queryDeviceDeployAlarmTypes(const QString &deviceId);
+    void queryDeviceShieldAlarmTypes(const QString &deviceId);
+    // Times of day, "hh:mm:ss".
+    void setDeviceControl(const QStringList &deviceIds, const QString &beginTime,
+                          const QString &endTime);
+    void removeDeviceControl(const QStringList &deviceIds);
+    void queryDeviceControlState(const QString &deviceId);
+
+    // The dictionary's name of a type or subtype code, or the code followed
+    // by " has no value".
+    QString getAlarmTypeName(const QString &code) const;
+    // The distinct devices of the area's channels, in the order of their
+    // first channel.
+    QList<UDeviceInfo> getAreaDevices(const QString &areaGuid) const;
+    int getAreaDeviceCount(const QString &areaGuid) const;
+
+public slots:
+    void slotGetAreaUnhandleAlarmCount(const QString &areaGuid);
+    void slotAlarmServerLoginResult(ReturnCode_t result);
+    void slotGetAlarmTypeDictComing(const ReturnCode_t rt,
+                                    const PELKO_ALARM_MODULE::AlarmTypeDictList &alarmTypeDict);
+
+private:
+    explicit AlarmInteractionPort(QObject *parent);
+    void init();
+
+    static QString deviceTypeText(int type);
+    void queryAreaAlarmTypes(const QString &areaGuid, bool deploy);
+    void queryDeviceAlarmTypes(const QString &deviceId, bool deploy);
+    void switchAlarmTypes(const AlarmHintList &alarms, bool deploy);
+
+    AlarmInteractionCallBack m_callBack;
+    IAlarmRequest *m_request = nullptr;
+    QMap<QString, AlarmTypeDict> m_alarmTypeDict;
+};
+
+} // namespace PELKO_ALARM_MODULE

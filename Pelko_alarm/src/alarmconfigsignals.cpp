@@ -1,0 +1,248 @@
+#include <Pelko_alarm/alarmconfigsignals.h>
+
+#include "alarmrecords_p.h"
+
+#include <Pelko_commonUseLib/modulesingleton.h>
+#include <Pelko_contactBridge/contactsignals.h>
+#include <pelkodatacenter/usermanagercore.h>
+
+#include <QMetaObject>
+
+#include <utility>
+
+namespace PELKO_ALARM_MODULE {
+
+namespace {
+
+COMMONUSELIB::ModuleSingleton<AlarmConfigSignals> s_instance;
+
+QString dataCenterDeviceName(const QString &deviceId)
+{
+    return DATACore::UserManagerCore::instance()->getDeviceInfoByDeviceID(deviceId).name;
+}
+
+PELKO_CONTACTBRIDGE::ContactSignals *bridge()
+{
+    return PELKO_CONTACTBRIDGE::ContactSignals::instance();
+}
+
+} // namespace
+
+AlarmConfigSignals *AlarmConfigSignals::instance()
+{
+    return s_instance.instance([](QObject *parent) { return new AlarmConfigSignals(parent); });
+}
+
+void AlarmConfigSignals::release()
+{
+    s_instance.release();
+}
+
+AlarmConfigSignals::AlarmConfigSignals(QObject *parent)
+    : QObject(parent), m_deviceName(&dataCenterDeviceName)
+{
+    // By the names the module's records go by, and as the signals spell them.
+    qRegisterMetaType<AlarmHint>("AlarmHint");
+    qRegisterMetaType<AlarmHintList>("AlarmHintList");
+    qRegisterMetaType<AlarmTypeDict>("AlarmTypeDict");
+    qRegisterMetaType<AlarmTypeDictList>("AlarmTypeDictList");
+    qRegisterMetaType<AlarmHintList>("PELKO_ALARM_MODULE::AlarmHintList");
+    qRegisterMetaType<AlarmTypeDictList>("PELKO_ALARM_MODULE::AlarmTypeDictList");
+    // The enumerations the signals carry; the workspace registers them too,
+    // but the module comes first at start-up.
+    COMMONUSELIB::registerServerSetupMetaTypes();
+}
+
+template <typename Work> void AlarmConfigSignals::post(Work &&work)
+{
+    QMetaObject::invokeMethod(this, std::forward<Work>(work), Qt::QueuedConnection);
+}
+
+void AlarmConfigSignals::setDeviceNameLookup(DeviceNameLookup lookup)
+{
+    m_deviceName = lookup ? std::move(lookup) : DeviceNameLookup(&dataCenterDeviceName);
+}
+
+void AlarmConfigSignals::nameDevice(AlarmHint &hint) const
+{
+    if (!hint.deviceId.isEmpty())
+        hint.deviceName = m_deviceName(hint.deviceId);
+}
+
+void AlarmConfigSignals::nameDevices(AlarmHintList &list) const
+{
+    for (AlarmHint &hint : list)
+        nameDevice(hint);
+}
+
+void AlarmConfigSignals::sendAlarmServerConnectResult(ConnType result)
+{
+    post([this, result] { emit signalAlarmServerConnectResult(result); });
+}
+
+void AlarmConfigSignals::sendAlarmServerLoginStatus(ReturnCode result)
+{
+    post([this, result] { emit signalAlarmServerLoginResult(result); });
+}
+
+void AlarmConfigSignals::postNotice(NoticeSignal signal, BridgeNotice notice, AlarmHint hint)
+{
+    post([this, signal, notice, hint]() mutable {
+        nameDevice(hint);
+        emit(this->*signal)(hint);
+        (bridge()->*notice)(hint.areaGuid, hint.areaUnhandleCount);
+    });
+}
+
+void AlarmConfigSignals::postList(ListSignal signal, ReturnCode rt, AlarmHintList list)
+{
+    post([this, signal, rt, list]() mutable {
+        nameDevices(list);
+        emit(this->*signal)(rt, list);
+    });
+}
+
+void AlarmConfigSignals::postDeviceList(DeviceListSignal signal, ReturnCode rt,
+                                        const char *deviceId, const char *deviceType,
+                                        const AlarmType *types, int count)
+{
+    post([this, signal, rt, device = argumentText(deviceId),
+          list = getDeviceAlarmHintList(deviceId, deviceType, types, count)]() mutable {
+        nameDevices(list);
+        emit(this->*signal)(rt, device, list);
+    });
+}
+
+void AlarmConfigSignals::postDeviceType(TypeSignal signal, ReturnCode rt, const char *deviceId,
+                                        const char *deviceType, const char *alarmType,
+                                        const char *alarmSubType)
+{
+    AlarmHint hint;
+    hint.deviceId = argumentText(deviceId);
+    hint.deviceType = argumentText(deviceType);
+    hint.alarmType = argumentText(alarmType);
+    hint.alarmSubType = argumentText(alarmSubType);
+    post([this, signal, rt, hint] { emit(this->*signal)(rt, hint); });
+}
+
+void AlarmConfigSignals::sendAlarmFromServer(const AlarmInfo *alarm)
+{
+    postNotice(&AlarmConfigSignals::signalAlarmFromServer,
+               &PELKO_CONTACTBRIDGE::ContactSignals::sendAreaNewAlarmComing,
+               convertAlarmInfoToAlarmHint(alarm));
+}
+
+void AlarmConfigSignals::sendAlarmHandleCompleteNotice(const AlarmInfo *alarm)
+{
+    postNotice(&AlarmConfigSignals::signalAlarmHandleCompleteNotice,
+               &PELKO_CONTACTBRIDGE::ContactSignals::sendAreaHandleAlarmCompleteComing,
+               convertAlarmInfoToAlarmHint(alarm));
+}
+
+void AlarmConfigSignals::sendUnhandleAlarmNum(ReturnCode rt, int count)
+{
+    post([this, rt, count] { emit signalUnhandleAlarmNum(rt, count); });
+}
+
+void AlarmConfigSignals::sendHistoryAlarmNum(ReturnCode rt, int count)
+{
+    post([this, rt, count] { emit signalHistoryAlarmNum(rt, count); });
+}
+
+void AlarmConfigSignals::sendUnhandleAlarm(ReturnCode rt, const AlarmInfo *alarms, int count)
+{
+    postList(&AlarmConfigSignals::signalUnhandleAlarm, rt, getAlarmHintList(alarms, count));
+}
+
+void AlarmConfigSignals::sendUnhandleAlarmBorder(ReturnCode rt, const AlarmInfo *alarms, int count)
+{
+    postList(&AlarmConfigSignals::signalUnhandleAlarmBorder, rt, getAlarmHintList(alarms, count));
+}
+
+void AlarmConfigSignals::sendHistoryAlarm(ReturnCode rt, const AlarmInfoInDB *alarms, int count)
+{
+    postList(&AlarmConfigSignals::signalHistoryAlarm, rt, getAlarmHintList(alarms, count));
+}
+
+void AlarmConfigSignals::sendHistoryAlarmBorder(ReturnCode rt, const AlarmInfoInDB *alarms,
+                                                int count)
+{
+    postList(&AlarmConfigSignals::signalHistoryAlarmBorder, rt, getAlarmHintList(alarms, count));
+}
+
+void AlarmConfigSignals::sendDeviceAlarmTypeTotal(ReturnCode rt, const char *deviceType,
+                                                  const AlarmType *types, int count)
+{
+    postList(&AlarmConfigSignals::signalDeviceAlarmTypeTotal, rt,
+             getDeviceAlarmHintList(nullptr, deviceType, types, count));
+}
+
+void AlarmConfigSignals::sendDeviceAlarmTypeUndo(ReturnCode rt, const char *deviceId,
+                                                 const char *deviceType, const AlarmType *types,
+                                                 int count)
+{
+    postDeviceList(&AlarmConfigSignals::signalDeviceAlarmTypeUndo, rt, deviceId, deviceType, types,
+                   count);
+}
+
+void AlarmConfigSignals::sendDeviceAlarmTypeOpen(ReturnCode rt, const char *deviceId,
+                                                 const char *deviceType, const AlarmType *types,
+                                                 int count)
+{
+    postDeviceList(&AlarmConfigSignals::signalDeviceAlarmTypeOpen, rt, deviceId, deviceType, types,
+                   count);
+}
+
+void AlarmConfigSignals::sendUndoDeviceAlarmType(ReturnCode rt, const char *deviceId,
+                                                 const char *deviceType, const char *alarmType,
+                                                 const char *alarmSubType)
+{
+    postDeviceType(&AlarmConfigSignals::signalUndoDeviceAlarmType, rt, deviceId, deviceType,
+                   alarmType, alarmSubType);
+}
+
+void AlarmConfigSignals::sendOpenDeviceAlarmType(ReturnCode rt, const char *deviceId,
+                                                 const char *deviceType, const char *alarmType,
+                                                 const char *alarmSubType)
+{
+    postDeviceType(&AlarmConfigSignals::signalOpenDeviceAlarmType, rt, deviceId, deviceType,
+                   alarmType, alarmSubType);
+}
+
+void AlarmConfigSignals::sendAreaUnhandleAlarmCountComing(ReturnCode rt, const char *area,
+                                                          int count)
+{
+    post([this, rt, area = argumentText(area), count] {
+        emit signalAreaUnhandleAlarmCountComing(rt, area, count);
+        bridge()->sendAreaUnhandleAlarmCountComing(area, count);
+    });
+}
+
+void AlarmConfigSignals::sendAlarmTypeDict(ReturnCode rt, const Language *entries, int count)
+{
+    post([this, rt, dict = getAlarmTypeDictList(entries, count)] {
+        emit signalGetAlarmTypeDictComing(rt, dict);
+    });
+}
+
+void AlarmConfigSignals::sendDeviceControlState(const QString &deviceId, bool controlled)
+{
+    post([this, deviceId, controlled] { emit signalGetDeviceControlState(deviceId, controlled); });
+}
+
+void AlarmConfigSignals::sendAlarmDetailCheck(const AlarmHint &alarmHint)
+{
+    emit signalAlarmDetailCheck(alarmHint);
+}
+
+void AlarmConfigSignals::sendHandleAlarm(AlarmHint &alarmHint)
+{
+    emit signalHandleAlarm(alarmHint);
+}
+
+void AlarmConfigSignals::sendHandleAlarms(AlarmHintList &alarmHintList, QString &handleDescribe)
+{
+    emit signalHandelAlarms(alarmHintList, handleDescribe);
+}
+
+} // namespace PELKO_ALARM_MODULE

@@ -1,0 +1,51 @@
+#include <Pelko_alarm/alarmmoduleconfig.h>
+
+#include <Pelko_alarm/alarmconfigsignals.h>
+#include <Pelko_alarm/alarminteractionport.h>
+#include <Pelko_alarm/alarmserversetup.h>
+
+#include <Pelko_commonUseLib/modulesingleton.h>
+
+namespace PELKO_ALARM_MODULE {
+
+namespace {
+
+COMMONUSELIB::ModuleSingleton<AlarmModuleConfig> s_instance;
+
+} // namespace
+
+AlarmModuleConfig *AlarmModuleConfig::instance()
+{
+    return s_instance.instance([](QObject *parent) { return new AlarmModuleConfig(parent); });
+}
+
+void AlarmModuleConfig::release()
+{
+    s_instance.release();
+}
+
+AlarmModuleConfig::AlarmModuleConfig(QObject *parent) : QObject(parent)
+{
+    init();
+}
+
+AlarmModuleConfig::~AlarmModuleConfig()
+{
+    // The library calls the port's callback object until its interface is
+    // released; the hub goes last, as the others send through it.
+    AlarmServerSetup::release();
+    AlarmInteractionPort::release();
+    AlarmConfigSignals::release();
+}
+
+void AlarmModuleConfig::init()
+{
+    AlarmConfigSignals::instance();
+    AlarmInteractionPort::instance();
+    AlarmServerSetup::instance();
+    // The alarm video windows' manager and the alarm-to-record store join here.
+}
+
+void AlarmModuleConfig::installAlarmTranslator() {}
+
+} // namespace PELKO_ALARM_MODULE
