@@ -1,54 +1,59 @@
 #include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
 
 #include "decoderrecords_p.h"
-#include "singleton_p.h"
 
-#include <QCoreApplication>
+#include <Pelko_commonUseLib/modulesingleton.h>
+
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
-std::atomic<DigitalMatrixConfigSignals *> s_instance{nullptr};
-QMutex s_createMutex;
-// Held by every delivery from a library thread and by the destructor, so the
-// hub outlives each emission that has begun.
+COMMONUSELIB::ModuleSingleton<DigitalMatrixConfigSignals> s_instance;
+// The hub that deliveries reach: set by its constructor, cleared by its
+// destructor under the delivery mutex, which every delivery holds, so a hub
+// outlives each emission that has begun.
+std::atomic<DigitalMatrixConfigSignals *> s_deliverTo{nullptr};
 std::mutex s_deliverMutex;
 } // namespace
 
-DigitalMatrixConfigSignals::DigitalMatrixConfigSignals()
+DigitalMatrixConfigSignals::DigitalMatrixConfigSignals(QObject *parent)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
-        setParent(app);
-    else if (app)
-        moveToThread(app->thread());
+    // A hub first asked for on a library thread still lives on the
+    // application's thread, without a parent.
+    if (parent && QThread::currentThread() == parent->thread())
+        setParent(parent);
+    else if (parent)
+        moveToThread(parent->thread());
+    s_deliverTo.store(this);
 }
 
 DigitalMatrixConfigSignals::~DigitalMatrixConfigSignals()
 {
     std::lock_guard<std::mutex> guard(s_deliverMutex);
-    forget(s_instance, this);
+    DigitalMatrixConfigSignals *self = this;
+    s_deliverTo.compare_exchange_strong(self, nullptr);
 }
 
 DigitalMatrixConfigSignals *DigitalMatrixConfigSignals::instance()
 {
-    return instanceOf(s_instance, s_createMutex, [] { return new DigitalMatrixConfigSignals; });
+    return s_instance.instance(
+        [](QObject *parent) { return new DigitalMatrixConfigSignals(parent); });
 }
 
 void DigitalMatrixConfigSignals::release()
 {
-    QMutexLocker locker(&s_createMutex);
-    delete s_instance.load();
+    s_instance.release();
 }
 
 void DigitalMatrixConfigSignals::deliver(
     const std::function<void(DigitalMatrixConfigSignals *)> &send)
 {
     std::lock_guard<std::mutex> guard(s_deliverMutex);
-    if (DigitalMatrixConfigSignals *hub = s_instance.load())
+    if (DigitalMatrixConfigSignals *hub = s_deliverTo.load())
         send(hub);
 }
 

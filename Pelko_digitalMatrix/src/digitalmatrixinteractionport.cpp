@@ -3,15 +3,13 @@
 #include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
 
 #include "decoderrecords_p.h"
-#include "singleton_p.h"
 
 #include <Pelko_commonUseLib/channelrecord.h>
+#include <Pelko_commonUseLib/modulesingleton.h>
 #include <cfgparser/systemconfig.h>
 #include <codepage/codepage.h>
 #include <codepage/codepage_qstring.h>
 #include <pelkodatacenter/usermanagercore.h>
-
-#include <QCoreApplication>
 
 #include <cstring>
 
@@ -19,8 +17,7 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
 
-std::atomic<DigitalMatrixInteractionPort *> s_instance{nullptr};
-QMutex s_mutex;
+COMMONUSELIB::ModuleSingleton<DigitalMatrixInteractionPort> s_instance;
 
 // The device kind whose channel number carries the stream choice on walls.
 constexpr int StreamChoiceDeviceType = 3;
@@ -68,16 +65,14 @@ DecoderInterfaces DecoderInterfaces::fromLibrary()
 
 DigitalMatrixInteractionPort *DigitalMatrixInteractionPort::instance()
 {
-    return instanceOf(s_instance, s_mutex, [] {
-        return new DigitalMatrixInteractionPort(DecoderInterfaces::fromLibrary(),
-                                                QCoreApplication::instance());
+    return s_instance.instance([](QObject *parent) {
+        return new DigitalMatrixInteractionPort(DecoderInterfaces::fromLibrary(), parent);
     });
 }
 
 void DigitalMatrixInteractionPort::release()
 {
-    QMutexLocker locker(&s_mutex);
-    delete s_instance.load();
+    s_instance.release();
 }
 
 DigitalMatrixInteractionPort::DigitalMatrixInteractionPort(const DecoderInterfaces &interfaces,
@@ -94,7 +89,6 @@ DigitalMatrixInteractionPort::DigitalMatrixInteractionPort(const DecoderInterfac
 
 DigitalMatrixInteractionPort::~DigitalMatrixInteractionPort()
 {
-    forget(s_instance, this);
     // A release returns only once a callback in progress has returned.
     if (m_interfaces.matrix && m_interfaces.releaseMatrix)
         m_interfaces.releaseMatrix(m_interfaces.matrix);

@@ -3,36 +3,29 @@
 #include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 
-#include "singleton_p.h"
-
-#include <QCoreApplication>
+#include <Pelko_commonUseLib/modulesingleton.h>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
-std::atomic<MatrixModuleConfig *> s_instance{nullptr};
-QMutex s_mutex;
+COMMONUSELIB::ModuleSingleton<MatrixModuleConfig> s_instance;
 } // namespace
 
-MatrixModuleConfig::MatrixModuleConfig() : QObject(QCoreApplication::instance())
+MatrixModuleConfig::MatrixModuleConfig(QObject *parent) : QObject(parent)
 {
     init();
 }
 
-MatrixModuleConfig::~MatrixModuleConfig()
-{
-    forget(s_instance, this);
-}
+MatrixModuleConfig::~MatrixModuleConfig() = default;
 
 MatrixModuleConfig *MatrixModuleConfig::instance()
 {
-    return instanceOf(s_instance, s_mutex, [] { return new MatrixModuleConfig; });
+    return s_instance.instance([](QObject *parent) { return new MatrixModuleConfig(parent); });
 }
 
 void MatrixModuleConfig::release()
 {
-    QMutexLocker locker(&s_mutex);
-    delete s_instance.load();
+    s_instance.release();
 }
 
 void MatrixModuleConfig::installMatrixTranslator() {}

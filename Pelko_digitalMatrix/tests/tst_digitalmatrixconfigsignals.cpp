@@ -2,6 +2,7 @@
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/matrixmoduleconfig.h>
 
+#include <Pelko_commonUseLib/serversetuptypes.h>
 #include <serversetup/serversetup_sim.h>
 
 #include <QThread>
@@ -10,9 +11,6 @@
 #include <climits>
 #include <memory>
 #include <vector>
-
-Q_DECLARE_METATYPE(RECT)
-Q_DECLARE_METATYPE(PST_ChnInfo)
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 
@@ -127,9 +125,8 @@ private:
 
 void tst_DigitalMatrixConfigSignals::initTestCase()
 {
-    // The workspace registers these at start-up.
-    qRegisterMetaType<RECT>("RECT");
-    qRegisterMetaType<PST_ChnInfo>("PST_ChnInfo");
+    // As the workspace does at start-up.
+    COMMONUSELIB::registerServerSetupMetaTypes();
 }
 
 void tst_DigitalMatrixConfigSignals::init()

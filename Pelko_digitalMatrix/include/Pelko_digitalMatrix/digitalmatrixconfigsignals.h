@@ -2,12 +2,15 @@
 
 #include <Pelko_digitalMatrix/digitalmatrix_global.h>
 
-#include <serversetup/serversetup.h>
-#include <streamview/streamview.h>
+#include <Pelko_commonUseLib/serversetuptypes.h>
 
 #include <QObject>
 
 #include <functional>
+
+namespace COMMONUSELIB {
+template <typename T> class ModuleSingleton;
+}
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -15,7 +18,8 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 // The signals are emitted on the decoder library's thread; the pages connect
 // with automatic connections, so they run queued on the GUI thread in the
 // order sent. "RECT" and "PST_ChnInfo" must be registered meta-types before
-// the first callback (the workspace registers them at start-up).
+// the first callback (COMMONUSELIB::registerServerSetupMetaTypes(), which the
+// workspace calls at start-up).
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrixConfigSignals : public QObject
 {
     Q_OBJECT
@@ -56,8 +60,9 @@ signals:
     void signalGroupResCount(int);
 
 private:
-    DigitalMatrixConfigSignals();
+    explicit DigitalMatrixConfigSignals(QObject *parent);
     ~DigitalMatrixConfigSignals() override;
+    friend class COMMONUSELIB::ModuleSingleton<DigitalMatrixConfigSignals>;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+namespace COMMONUSELIB {
+template <typename T> class ModuleSingleton;
+}
+
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 // The module's anchor: its creation brings up the signal hub and then the
@@ -24,8 +28,9 @@ public:
     void installMatrixTranslator();
 
 private:
-    MatrixModuleConfig();
+    explicit MatrixModuleConfig(QObject *parent);
     ~MatrixModuleConfig() override;
+    friend class COMMONUSELIB::ModuleSingleton<MatrixModuleConfig>;
 
     void init();
 };
