@@ -287,8 +287,7 @@ TEST(LocalExit, exitWithOperationsRunningIsClean)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto folderOf = [](pid_t parent) {
-        return std::filesystem::temp_directory_path() /
-               ("pelkoexit-" + std::to_string(parent));
+        return std::filesystem::temp_directory_path() / ("pelkoexit-" + std::to_string(parent));
     };
     EXPECT_EXIT(
         {
