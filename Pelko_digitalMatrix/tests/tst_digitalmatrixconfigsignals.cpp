@@ -162,10 +162,10 @@ void tst_DigitalMatrixConfigSignals::connectionStatusBecomesItsSignal()
     QFETCH(QStringList, events);
     HubRecorder recorder(DigitalMatrixConfigSignals::instance());
     ServerSetupSim::emitMatrixConnect(m_matrix, status);
-    // A marker after it: once that arrives, the status has had its turn.
+    // A marker after it, delivered in order: once the status's signals and
+    // the marker's have arrived, nothing more is on its way.
     ServerSetupSim::emitMatrixConnect(m_matrix, CONN_DISCONNECT);
-    QTRY_VERIFY(recorder.events.contains(QStringLiteral("disconnect")));
-    QCOMPARE(recorder.events.mid(0, recorder.events.size() - 1), events);
+    QTRY_COMPARE(recorder.events, events + QStringList{QStringLiteral("disconnect")});
 }
 
 void tst_DigitalMatrixConfigSignals::layoutSendsAtMostTheBlocksMirrors_data()
