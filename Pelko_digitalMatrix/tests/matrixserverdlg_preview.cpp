@@ -8,32 +8,21 @@
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
 #include <cfgparser/systemconfig.h>
+#include <dialogtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 
+using dialogtest::shootAndClose;
 using PELKO_DIGITALMATRIX_MODULE::DigitalMatrixServerInfo;
 using PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg;
-
-namespace {
-
-void shootAndClose(QDialog &dialog, const QString &file)
-{
-    QTimer::singleShot(1500, &dialog, [&dialog, file] {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-        dialog.reject();
-    });
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -1,6 +1,7 @@
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
 #include "pointconfigstore.h"
+#include <dialogtest.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
 
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
+using dialogtest::field;
 
 // The decoder server dialog against the data center on a local store holding
 // two Linux decoders ("Wall A" 10.0.0.5, "Wall C" 10.0.0.7) and an X86
@@ -37,13 +39,6 @@ private slots:
     void cancelRejectsAndTypeCanBeLocked();
 
 private:
-    template <typename T> static T *field(QWidget &dialog, const char *name)
-    {
-        T *widget = dialog.findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no field %s", name);
-        return widget;
-    }
     static void fill(ModifyDigitalMatrixServerDlg &dialog, int typeIndex, const QString &name,
                      const QString &ip, const QString &port, const QString &user);
     QString storedGuid(const QString &name);
