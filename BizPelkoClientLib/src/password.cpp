@@ -59,6 +59,11 @@ bool sameBytes(const void *a, size_t aSize, const void *b, size_t bSize)
 
 } // namespace
 
+void startPasswordHashing()
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+}
+
 std::string hashPassword(const std::string &password)
 {
     std::vector<unsigned char> salt(kSaltSize);

@@ -10,3 +10,8 @@ std::string hashPassword(const std::string &password);
 // Whether `password` matches the stored text; a text in the old form (the
 // password as typed) is compared as it is. Constant time in the compared bytes.
 bool verifyPassword(const std::string &password, const std::string &stored);
+// Starts the crypto library with its configuration, which registers its
+// clean-up at exit. Exit handlers run in reverse order: started before the
+// handler that joins the workers, it is still there when they end, so their
+// per-thread state is freed.
+void startPasswordHashing();
