@@ -186,9 +186,9 @@ CBizPelkoCore *ensureCore()
     if (CBizPelkoCore *core = g_core.load())
         return core;
     // The store's statics and the crypto library exist before the exit
-    // handler is registered, so the handler runs first.
+    // handler is registered, so the handler runs before their clean-up.
     static const bool stopAtExit =
-        (makeStoreStatics(), startPasswordHashing(), std::atexit(stopWorkersAtExit) == 0);
+        (makeStoreStatics(), initPasswordHashing(), std::atexit(stopWorkersAtExit) == 0);
     (void)stopAtExit;
     auto *core = new (std::nothrow) CBizPelkoCore;
     g_core.store(core);

@@ -59,11 +59,6 @@ bool sameBytes(const void *a, size_t aSize, const void *b, size_t bSize)
 
 } // namespace
 
-void startPasswordHashing()
-{
-    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-}
-
 std::string hashPassword(const std::string &password)
 {
     std::vector<unsigned char> salt(kSaltSize);
@@ -74,6 +69,11 @@ std::string hashPassword(const std::string &password)
         return {};
     return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" +
            toHex(salt.data(), salt.size()) + "$" + toHex(hash.data(), hash.size());
+}
+
+void initPasswordHashing()
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
 }
 
 bool verifyPassword(const std::string &password, const std::string &stored)
