@@ -1685,6 +1685,77 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Add DigitalMatrix Server</source>
+        <translation>添加数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Edit DigitalMatrix Server</source>
+        <translation>编辑数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server name!</source>
+        <translation>请输入数字矩阵服务器名称！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server ip!</source>
+        <translation>请输入数字矩阵服务器IP地址！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server port!</source>
+        <translation>请输入数字矩阵服务器端口！</translation>
+    </message>
+    <message>
+        <source>Please enter user name!</source>
+        <translation>请输入用户名！</translation>
+    </message>
+    <message>
+        <source>The name of server has exsit!</source>
+        <translation>服务器名称已存在！</translation>
+    </message>
+    <message>
+        <source>The IP of server has exsit!</source>
+        <translation>服务器IP地址已存在！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_PLAYBACK_MODULE::CalendarWidget</name>
     <message>
         <source>Local</source>
