@@ -6,6 +6,7 @@
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <cfgparser/systemconfig.h>
 
+#include <QFileInfo>
 #include <QSound>
 
 namespace PELKO_ALARM_MODULE {
@@ -15,21 +16,40 @@ namespace {
 constexpr int MaxDialogs = 5;
 constexpr int LargeIndex = 4;
 
-// The client's sound: Qt Multimedia's.
+// The client's sound: Qt Multimedia's, made on the first play and only for a
+// file that exists. A sound effect whose file never loads blocks its own
+// destruction in Qt Multimedia; without the file the alarms stay silent.
 class QSoundAlarmSound : public AlarmSound
 {
 public:
-    QSoundAlarmSound(const QString &file, QObject *parent)
-        : AlarmSound(parent), m_sound(new QSound(file, this))
+    QSoundAlarmSound(const QString &file, QObject *parent) : AlarmSound(parent), m_file(file) {}
+    void setLoops(int loops) override
     {
+        m_loops = loops;
+        if (m_sound)
+            m_sound->setLoops(loops);
     }
-    void setLoops(int loops) override { m_sound->setLoops(loops); }
-    void play() override { m_sound->play(); }
-    void stop() override { m_sound->stop(); }
-    bool isFinished() const override { return m_sound->isFinished(); }
+    void play() override
+    {
+        if (!m_sound) {
+            if (!QFileInfo(m_file).isFile())
+                return;
+            m_sound = new QSound(m_file, this);
+            m_sound->setLoops(m_loops);
+        }
+        m_sound->play();
+    }
+    void stop() override
+    {
+        if (m_sound)
+            m_sound->stop();
+    }
+    bool isFinished() const override { return !m_sound || m_sound->isFinished(); }
 
 private:
-    QSound *m_sound;
+    QString m_file;
+    int m_loops = 1;
+    QSound *m_sound = nullptr;
 };
 
 COMMONUSELIB::ModuleSingleton<AlarmVideoDlgManager> s_instance;
