@@ -17,8 +17,8 @@ constexpr int MaxDialogs = 5;
 constexpr int LargeIndex = 4;
 
 // The client's sound: Qt Multimedia's, made on the first play and only for a
-// file that exists. A sound effect whose file never loads blocks its own
-// destruction in Qt Multimedia; without the file the alarms stay silent.
+// file that exists. Qt Multimedia blocks the destruction of a sound whose file
+// is still loading, as when the application ends before its event loop ran.
 class QSoundAlarmSound : public AlarmSound
 {
 public:

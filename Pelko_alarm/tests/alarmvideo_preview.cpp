@@ -74,7 +74,8 @@ void showAlarmWindows(const AlarmHint &first, const QString &out)
         AlarmHint alarm = first;
         alarm.alarmGuid = QStringLiteral("window-alarm-%1").arg(i);
         alarm.deviceId = devices.at(i);
-        alarm.deviceName = QString();
+        alarm.deviceName =
+            i + 1 < devices.size() ? QStringLiteral("Camera %1").arg(i + 6) : first.deviceName;
         after(300 * i, [alarm] { AlarmVideoDlgManager::instance()->slotNewAlarmComing(alarm); });
     }
     after(300 * devices.size() + 2500, [out] {
