@@ -5,7 +5,8 @@
 // main window, and saves screenshots of the whole screen:
 //   alarmvideo_preview <output folder> [zh_cn]
 // writes handlealarm.png, recording_small.png, recording_end.png,
-// recording_full.png and alarmwindows.png. Run under a real or virtual X server:
+// recording_full.png, alarmwindows.png and handle_disconnected.png. Run under a real or virtual X
+// server:
 //   cd build/bin && xvfb-run -a ./alarmvideo_preview /tmp/shots
 // Its data center, store and recordings live in a temporary folder.
 #include <Pelko_alarm/alarminteractionport.h>
@@ -83,8 +84,15 @@ void showAlarmWindows(const AlarmHint &first, const QString &out)
         QCoreApplication::postEvent(large, new QEvent(QEvent::Enter));
         after(700, [out] {
             shoot(out + QStringLiteral("/alarmwindows.png"));
-            AlarmVideoDlgManager::instance()->clearAll();
-            QApplication::quit();
+            // The handle button without an alarm server: its message box.
+            after(800, [out] {
+                shoot(out + QStringLiteral("/handle_disconnected.png"));
+                if (QWidget *box = QApplication::activeModalWidget())
+                    box->close();
+                AlarmVideoDlgManager::instance()->clearAll();
+                QApplication::quit();
+            });
+            AlarmVideoDlgManager::instance()->dialogAtIndex(4)->slotHandleAlarmBtClicked();
         });
     });
 }
