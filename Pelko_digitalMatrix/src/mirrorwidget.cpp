@@ -133,43 +133,48 @@ void MirrorWidget::resizeTo(QPoint p)
     const RECT wall = m_manager->wallRect();
     const auto wallX = [&](int x) { return wall.left + int(x * m_ratioX); };
     const auto wallY = [&](int y) { return wall.top + int(y * m_ratioY); };
-    const bool tallEnough = height() >= MinimumSide;
-    const bool wideEnough = width() >= MinimumSide;
+    RECT d = m_display;
     switch (m_region) {
     case RegionTop:
-        if (tallEnough)
-            m_display.top = wallY(p.y());
+        d.top = wallY(p.y());
         break;
     case RegionBottom:
-        if (tallEnough)
-            m_display.bottom = wallY(p.y());
+        d.bottom = wallY(p.y());
         break;
     case RegionLeft:
-        if (wideEnough)
-            m_display.left = wallX(p.x());
+        d.left = wallX(p.x());
         break;
     case RegionRight:
-        if (wideEnough)
-            m_display.right = wallX(p.x());
+        d.right = wallX(p.x());
         break;
     case RegionTopLeft:
-        m_display.left = wallX(p.x());
-        m_display.top = wallY(p.y());
+        d.left = wallX(p.x());
+        d.top = wallY(p.y());
         break;
     case RegionBottomLeft:
-        m_display.left = wallX(p.x());
-        m_display.bottom = wallY(p.y() - 1);
+        d.left = wallX(p.x());
+        d.bottom = wallY(p.y() - 1);
         break;
     case RegionBottomRight:
-        m_display.right = wallX(p.x() - 1);
-        m_display.bottom = wallY(p.y() - 1);
+        d.right = wallX(p.x() - 1);
+        d.bottom = wallY(p.y() - 1);
         break;
     case RegionTopRight:
-        m_display.right = wallX(p.x() - 1);
-        m_display.top = wallY(p.y());
+        d.right = wallX(p.x() - 1);
+        d.top = wallY(p.y());
         break;
     case RegionNone:
         return;
+    }
+    // An edge stops short of the opposite one, so that the decoder is never
+    // sent a window turned inside out or narrower than a mirror can show.
+    if (d.right - d.left >= int(MinimumSide * m_ratioX)) {
+        m_display.left = d.left;
+        m_display.right = d.right;
+    }
+    if (d.bottom - d.top >= int(MinimumSide * m_ratioY)) {
+        m_display.top = d.top;
+        m_display.bottom = d.bottom;
     }
     m_manager->placeMirror(this);
 }

@@ -345,7 +345,16 @@ void tst_MatrixManageWidget::resizeFollowsTheEdgeUnderThePointer()
     mouse(resized, QEvent::MouseMove, QPoint(40, 50));
     QCOMPARE(resized->displayRect().left, 400);
     QCOMPARE(resized->geometry(), QRect(40, 0, 109, 99));
-    mouse(resized, QEvent::MouseButtonRelease, QPoint(40, 50));
+    // Past the right edge the left one stops: the window never turns inside out.
+    mouse(resized, QEvent::MouseMove, QPoint(200, 50));
+    QCOMPARE(resized->displayRect().left, 400);
+    mouse(resized, QEvent::MouseMove, QPoint(138, 50));
+    QCOMPARE(resized->displayRect().left, 1380);
+    QCOMPARE(resized->geometry(), QRect(138, 0, 11, 99));
+    mouse(resized, QEvent::MouseMove, QPoint(140, 50));
+    QCOMPARE(resized->displayRect().left, 1380);
+    mouse(resized, QEvent::MouseButtonRelease, QPoint(140, 50));
+    QCOMPARE(sent("setMonitorRect").last(), QStringLiteral("setMonitorRect 0 1380 0 1490 990"));
 
     // Inside, away from the edges: no resize.
     mouse(resized, QEvent::MouseMove, QPoint(90, 50), Qt::NoButton);
