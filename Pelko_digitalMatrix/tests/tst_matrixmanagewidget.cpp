@@ -80,6 +80,8 @@ private slots:
     void resizingTheManagerChangesOnlyTheRatios();
     void layerOneEndsOnTop();
     void stateRaisesAndSplitsTheMonitor();
+    void splitGridShowsTheWindowsWhenAdjustable_data();
+    void splitGridShowsTheWindowsWhenAdjustable();
 
     void dragStaysInsideTheManager();
     void dragWithThePointerOutsideChangesNothing();
@@ -278,6 +280,38 @@ void tst_MatrixManageWidget::stateRaisesAndSplitsTheMonitor()
     m_manager->clearMirrorStates();
     for (MirrorWidget *m : m_manager->mirrors())
         QCOMPARE(m->state(), 0);
+}
+
+void tst_MatrixManageWidget::splitGridShowsTheWindowsWhenAdjustable_data()
+{
+    QTest::addColumn<int>("split");
+    QTest::addColumn<bool>("adjustable");
+    QTest::addColumn<int>("lines"); // grid lines each way
+    QTest::newRow("one window") << 1 << true << 0;
+    QTest::newRow("four windows") << 4 << true << 1;
+    QTest::newRow("nine windows") << 9 << true << 2;
+    QTest::newRow("not adjustable") << 9 << false << 0;
+}
+
+void tst_MatrixManageWidget::splitGridShowsTheWindowsWhenAdjustable()
+{
+    QFETCH(int, split);
+    QFETCH(bool, adjustable);
+    QFETCH(int, lines);
+    m_manager->setWallLayout(rect(0, 0, 3840, 2160), 1, 0, 0, 2, 2);
+    m_manager->setMirrorsAdjustable(adjustable);
+    m_manager->setMirror(monitor(0), monitor(0), 0, split, 1, 0, 0);
+    const QImage picture = mirror(0)->grab().toImage();
+    QCOMPARE(picture.size(), QSize(192, 108));
+    const QColor grid(200, 230, 245);
+    // Rows along the left margin, columns along the top, clear of the number.
+    int rows = 0, columns = 0;
+    for (int y = 3; y < 105; ++y)
+        rows += picture.pixelColor(20, y) == grid;
+    for (int x = 3; x < 189; ++x)
+        columns += picture.pixelColor(x, 10) == grid;
+    QCOMPARE(rows, lines);
+    QCOMPARE(columns, lines);
 }
 
 void tst_MatrixManageWidget::dragStaysInsideTheManager()
