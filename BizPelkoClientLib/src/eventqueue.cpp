@@ -1,6 +1,7 @@
 #include "eventqueue_p.h"
 
 #include "localstore_p.h"
+#include "password_p.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -184,9 +185,10 @@ CBizPelkoCore *ensureCore()
     std::lock_guard<std::mutex> guard(g_coreCreation);
     if (CBizPelkoCore *core = g_core.load())
         return core;
-    // The store's statics exist before the exit handler is registered, so
-    // the handler runs first.
-    static const bool stopAtExit = (makeStoreStatics(), std::atexit(stopWorkersAtExit) == 0);
+    // The store's statics and the crypto library exist before the exit
+    // handler is registered, so the handler runs before their clean-up.
+    static const bool stopAtExit =
+        (makeStoreStatics(), initPasswordHashing(), std::atexit(stopWorkersAtExit) == 0);
     (void)stopAtExit;
     auto *core = new (std::nothrow) CBizPelkoCore;
     g_core.store(core);

@@ -71,6 +71,11 @@ std::string hashPassword(const std::string &password)
            toHex(salt.data(), salt.size()) + "$" + toHex(hash.data(), hash.size());
 }
 
+void initPasswordHashing()
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+}
+
 bool verifyPassword(const std::string &password, const std::string &stored)
 {
     const std::string prefix = std::string(kScheme) + "$";

@@ -3,6 +3,7 @@
 #include <Pelko_alarm/alarmconfigsignals.h>
 #include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmserversetup.h>
+#include <Pelko_alarm/alarmvideorelation.h>
 
 #include <Pelko_commonUseLib/modulesingleton.h>
 
@@ -43,7 +44,8 @@ void AlarmModuleConfig::init()
     AlarmConfigSignals::instance();
     AlarmInteractionPort::instance();
     AlarmServerSetup::instance();
-    // The alarm video windows' manager and the alarm-to-record store join here.
+    // The alarm video windows' manager joins here, before the store.
+    AlarmVideoRelation::instance();
 }
 
 void AlarmModuleConfig::installAlarmTranslator() {}

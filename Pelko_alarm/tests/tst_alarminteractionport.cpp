@@ -194,6 +194,8 @@ void tst_AlarmInteractionPort::initTestCase()
     QVERIFY(!m_ipc.isEmpty() && !m_other.isEmpty());
     QVERIFY(!m_store.addAlarmServer(QStringLiteral("alarm"), QStringLiteral("10.0.0.5"), 9000)
                  .isEmpty());
+    // The module keeps its alarm-to-record store under the current directory.
+    QVERIFY(QDir::setCurrent(m_store.folder.path()));
     AlarmModuleConfig::instance();
 }
 

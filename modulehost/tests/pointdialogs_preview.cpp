@@ -11,28 +11,16 @@
 #include <modulehost/editpointdlg.h>
 
 #include <cfgparser/systemconfig.h>
+#include <dialogtest.h>
 #include <uiparts/myipaddredit.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QScreen>
-#include <QTimer>
 
 using namespace MODULEHost;
-
-namespace {
-
-void shootAndClose(QDialog &dialog, const QString &file)
-{
-    QTimer::singleShot(1500, &dialog, [&dialog, file] {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-        dialog.reject();
-    });
-}
-
-} // namespace
+using dialogtest::shootAndClose;
 
 int main(int argc, char *argv[])
 {

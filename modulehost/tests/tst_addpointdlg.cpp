@@ -1,6 +1,7 @@
 #include <modulehost/addpointdlg.h>
 
 #include "pointaddressrows.h"
+#include <dialogtest.h>
 #include <pointconfigstore.h>
 
 #include <cfgparser/systemconfig.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 
 using namespace MODULEHost;
+using dialogtest::field;
 using UI_PARTS::ModalRequest;
 
 // The add device dialog against the data center on a local store.
@@ -55,13 +57,6 @@ private slots:
     void keysConfirmCloseOrDoNothing();
 
 private:
-    template <typename T> static T *field(QWidget &dialog, const char *name)
-    {
-        T *widget = dialog.findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no field %s", name);
-        return widget;
-    }
     void setLimits(int total, int onvif);
     // Fills the form (text set as if pasted) and confirms with "Sure".
     void fillAndConfirm(AddPointDlg &dialog, const QString &name, const QString &number,

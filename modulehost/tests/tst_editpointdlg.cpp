@@ -1,6 +1,7 @@
 #include <modulehost/editpointdlg.h>
 
 #include "pointaddressrows.h"
+#include <dialogtest.h>
 #include <pointconfigstore.h>
 
 #include <uiparts/modalresponder.h>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace MODULEHost;
+using dialogtest::field;
 using UI_PARTS::ModalRequest;
 
 // The edit device dialog against the data center on a local store.
@@ -38,13 +40,6 @@ private slots:
     void escapeClosesWithoutAChange();
 
 private:
-    template <typename T> static T *field(QWidget &dialog, const char *name)
-    {
-        T *widget = dialog.findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no field %s", name);
-        return widget;
-    }
     UDeviceInfo addDevice(const QString &number, int port = 8000, int type = 2);
 
     PointConfigStore m_store;

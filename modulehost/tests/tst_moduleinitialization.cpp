@@ -4,6 +4,9 @@
 #include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmserversetup.h>
+#include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <Pelko_digitalMatrix/matrixmoduleconfig.h>
 
 #include <serversetup/serversetup_sim.h>
 
@@ -17,6 +20,12 @@ namespace {
 template <typename T> int objectsOf()
 {
     return qApp->findChildren<T *>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+
+// The position among the application object's children: the order of creation.
+template <typename T> int creationOrderOf()
+{
+    return qApp->children().indexOf(qApp->findChild<T *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 int callsNamed(const std::string &name)
@@ -80,6 +89,16 @@ private slots:
         // One alarm interface, its callbacks registered once.
         QCOMPARE(callsNamed("alarm RegisterCallback"), 1);
         QCOMPARE(callsNamed("alarm setAlarmEvent"), 1);
+        // Then the digital-matrix module: its hub, then its port over both
+        // decoders, the X86 decoder's callbacks registered once.
+        QCOMPARE(objectsOf<PELKO_DIGITALMATRIX_MODULE::MatrixModuleConfig>(), 1);
+        QCOMPARE(objectsOf<PELKO_DIGITALMATRIX_MODULE::DigitalMatrixConfigSignals>(), 1);
+        QCOMPARE(objectsOf<PELKO_DIGITALMATRIX_MODULE::DigitalMatrixInteractionPort>(), 1);
+        QCOMPARE(callsNamed("matrix RegisterCallback"), 1);
+        QVERIFY(creationOrderOf<PELKO_ALARM_MODULE::AlarmModuleConfig>() <
+                creationOrderOf<PELKO_DIGITALMATRIX_MODULE::MatrixModuleConfig>());
+        QVERIFY(creationOrderOf<PELKO_DIGITALMATRIX_MODULE::DigitalMatrixConfigSignals>() <
+                creationOrderOf<PELKO_DIGITALMATRIX_MODULE::DigitalMatrixInteractionPort>());
         QCOMPARE(changes.count, 0);
     }
 };

@@ -1555,6 +1555,157 @@
     </message>
 </context>
 <context>
+    <name>PELKO_ALARM_MODULE::AlarmVideoInfoLabel</name>
+    <message>
+        <source>Channel Name:</source>
+        <translation>通道名称：</translation>
+    </message>
+    <message>
+        <source>Device Name:</source>
+        <translation>设备名称：</translation>
+    </message>
+    <message>
+        <source>Area Name:</source>
+        <translation>区域名称：</translation>
+    </message>
+    <message>
+        <source>Alarm Type:</source>
+        <translation>报警类型：</translation>
+    </message>
+    <message>
+        <source>Alarm Describe:</source>
+        <translation>报警描述：</translation>
+    </message>
+    <message>
+        <source>Responsible:</source>
+        <translation>负责人：</translation>
+    </message>
+    <message>
+        <source>Responsible Tel:</source>
+        <translation>负责人电话：</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmVideoOperButtonsWt</name>
+    <message>
+        <source>AlarmVideoOperButtonsWt</source>
+        <translation>报警视频操作</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmVideoRecordingViewDlg</name>
+    <message>
+        <source>AlarmVideoDlg</source>
+        <translation>报警录像</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Do you want to handle alarm?</source>
+        <translation>是否处理该报警？</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::HandleAlarmDlg</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Handle</source>
+        <translation>处理</translation>
+    </message>
+    <message>
+        <source>Describe:</source>
+        <translation>描述：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Describe can&apos;t be empty!</source>
+        <translation>描述不能为空！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Add DigitalMatrix Server</source>
+        <translation>添加数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Edit DigitalMatrix Server</source>
+        <translation>编辑数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server name!</source>
+        <translation>请输入数字矩阵服务器名称！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server ip!</source>
+        <translation>请输入数字矩阵服务器IP地址！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server port!</source>
+        <translation>请输入数字矩阵服务器端口！</translation>
+    </message>
+    <message>
+        <source>Please enter user name!</source>
+        <translation>请输入用户名！</translation>
+    </message>
+    <message>
+        <source>The name of server has exsit!</source>
+        <translation>服务器名称已存在！</translation>
+    </message>
+    <message>
+        <source>The IP of server has exsit!</source>
+        <translation>服务器IP地址已存在！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_PLAYBACK_MODULE::CalendarWidget</name>
     <message>
         <source>Local</source>

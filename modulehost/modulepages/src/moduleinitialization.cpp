@@ -1,6 +1,7 @@
 #include <modulehost/moduleinitialization.h>
 
 #include <Pelko_alarm/alarmmoduleconfig.h>
+#include <Pelko_digitalMatrix/matrixmoduleconfig.h>
 
 #include <Pelko_commonUseLib/modulesingleton.h>
 
@@ -32,6 +33,7 @@ void ModuleInitialization::installTranslator()
     // matrix. Each instance() creates that module's objects (its signal hub
     // and its port to the server configuration library).
     PELKO_ALARM_MODULE::AlarmModuleConfig::instance()->installAlarmTranslator();
+    PELKO_DIGITALMATRIX_MODULE::MatrixModuleConfig::instance()->installMatrixTranslator();
 }
 
 } // namespace MODULEHost

@@ -628,6 +628,16 @@ Glyph logo()
     };
 }
 
+// A bell struck through: an alarm that was no real alarm.
+Glyph falseAlarm()
+{
+    return [](QPainter &p, const QColor &c) {
+        bell()(p, c);
+        p.setPen(pen(kWarn, 2.2));
+        p.drawLine(QPointF(4, 4), QPointF(20, 20));
+    };
+}
+
 // ---- backgrounds ------------------------------------------------------------
 
 std::function<void(QPainter &, int, int)> rounded(const QColor &fill, const QColor &border,
@@ -828,6 +838,39 @@ void drawAll()
     save("vv_mute_on.png", 24, 24, speaker(true), kText);
     save("vv_fullscreen.png", 24, 24, expand(false), kText);
     save("vv_fullscreen_exit.png", 24, 24, expand(true), kText);
+
+    // The buttons over alarm video, small and big, plain and under the
+    // pointer; drawn at twice the size they are shown at.
+    const struct
+    {
+        const char *name;
+        Glyph glyph;
+    } alarmButtons[] = {
+        {"openSounding", speaker(false)}, {"closeSounding", speaker(true)}, {"jumpMap", mapPin()},
+        {"handleAlarm", check()},         {"faultAlarm", falseAlarm()},
+    };
+    const struct
+    {
+        const char *suffix;
+        int w;
+        int h;
+    } alarmSizes[] = {{"_small", 50, 34}, {"_big", 112, 70}};
+    for (const auto &size : alarmSizes) {
+        for (const auto &button : alarmButtons) {
+            const QString base = QStringLiteral("alarmvideo_%1%2")
+                                     .arg(QLatin1String(button.name), QLatin1String(size.suffix));
+            save(base + ".png", size.w, size.h, button.glyph, kText);
+            save(base + "_hovering.png", size.w, size.h, button.glyph, Qt::white,
+                 rounded(kAccent, kAccentHi, 6));
+        }
+        const int close = size.w == 50 ? 50 : 72;
+        const QString base = QStringLiteral("alarmvideo_closeBt%1").arg(QLatin1String(size.suffix));
+        save(base + ".png", close, close, cross(6, 2.2), kText);
+        save(base + "_hovering.png", close, close, cross(6, 2.2), Qt::white,
+             rounded(kError, QColor(), close / 2.0));
+    }
+    save("alarmvideo_playback_normal.png", 128, 128, circled(play(), kAccent), Qt::white);
+    save("alarmvideo_playback_big.png", 256, 256, circled(play(), kAccent), Qt::white);
 }
 
 } // namespace

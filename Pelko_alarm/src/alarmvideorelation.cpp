@@ -1,0 +1,203 @@
+#include <Pelko_alarm/alarmvideorelation.h>
+
+#include <Pelko_commonUseLib/modulesingleton.h>
+#include <cfgparser/systemconfig.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace PELKO_ALARM_MODULE {
+
+namespace {
+
+COMMONUSELIB::ModuleSingleton<AlarmVideoRelation> s_instance;
+
+const QString ConnectionName = QStringLiteral("AlarmConfig");
+const QString Folder = QStringLiteral("AlarmConfig");
+const QString FileName = QStringLiteral("AlarmConfig/AlarmLocalDB.db");
+
+} // namespace
+
+AlarmVideoRelation *AlarmVideoRelation::instance()
+{
+    return s_instance.instance([](QObject *parent) { return new AlarmVideoRelation(parent); });
+}
+
+void AlarmVideoRelation::release()
+{
+    s_instance.release();
+}
+
+AlarmVideoRelation::AlarmVideoRelation(QObject *parent) : QObject(parent)
+{
+    initDatabase();
+}
+
+AlarmVideoRelation::~AlarmVideoRelation()
+{
+    m_database.close();
+    m_database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(ConnectionName);
+}
+
+void AlarmVideoRelation::initDatabase()
+{
+    if (!QDir().mkpath(Folder))
+        qDebug() << Q_FUNC_INFO << "cannot create" << Folder;
+    m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+    m_database.setDatabaseName(FileName);
+    if (!m_database.open()) {
+        qDebug() << Q_FUNC_INFO << m_database.lastError().text();
+        return;
+    }
+    createTables();
+}
+
+void AlarmVideoRelation::createTables()
+{
+    // Whatever else the file holds: an older file may carry other tables.
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS alarmVideoRelation("
+                        " alarmGuid text PRIMARY KEY, videoFileName text)"),
+         {});
+}
+
+bool AlarmVideoRelation::isOpen() const
+{
+    return m_database.isOpen();
+}
+
+bool AlarmVideoRelation::exec(const QString &statement, const QStringList &values)
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery query(m_database);
+    bool ok = query.prepare(statement);
+    for (const QString &value : values)
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    if (!ok)
+        qDebug() << Q_FUNC_INFO << statement << query.lastError().text();
+    return ok;
+}
+
+bool AlarmVideoRelation::insert(const AlarmVideoRelationInfo &relation)
+{
+    if (relation.videoFileName.isEmpty())
+        return true;
+    return exec(QStringLiteral("INSERT OR REPLACE INTO alarmVideoRelation"
+                               " (alarmGuid, videoFileName) VALUES (?, ?)"),
+                {relation.alarmGuid, relation.videoFileName});
+}
+
+void AlarmVideoRelation::addRelation(const AlarmVideoRelationInfo &relation)
+{
+    insert(relation);
+}
+
+void AlarmVideoRelation::addRelations(const QList<AlarmVideoRelationInfo> &relations)
+{
+    if (!isOpen() || relations.isEmpty())
+        return;
+    if (!m_database.transaction()) {
+        qDebug() << Q_FUNC_INFO << m_database.lastError().text();
+        return;
+    }
+    QSqlQuery query(m_database);
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO alarmVideoRelation"
+                                 " (alarmGuid, videoFileName) VALUES (?, ?)"));
+    for (const AlarmVideoRelationInfo &relation : relations) {
+        if (relation.videoFileName.isEmpty())
+            continue;
+        query.bindValue(0, relation.alarmGuid);
+        query.bindValue(1, relation.videoFileName);
+        if (!query.exec()) {
+            qDebug() << Q_FUNC_INFO << query.lastError().text();
+            m_database.rollback();
+            return;
+        }
+    }
+    if (!m_database.commit())
+        qDebug() << Q_FUNC_INFO << m_database.lastError().text();
+}
+
+void AlarmVideoRelation::updateRelation(const AlarmVideoRelationInfo &relation)
+{
+    exec(QStringLiteral("UPDATE alarmVideoRelation SET videoFileName = ? WHERE alarmGuid = ?"),
+         {relation.videoFileName, relation.alarmGuid});
+}
+
+void AlarmVideoRelation::deleteRelationByAlarmGuid(const QString &alarmGuid)
+{
+    exec(QStringLiteral("DELETE FROM alarmVideoRelation WHERE alarmGuid = ?"), {alarmGuid});
+}
+
+void AlarmVideoRelation::deleteRelationByVideoFileName(const QString &videoFileName)
+{
+    exec(QStringLiteral("DELETE FROM alarmVideoRelation WHERE videoFileName = ?"), {videoFileName});
+}
+
+QList<AlarmVideoRelationInfo> AlarmVideoRelation::select(const QString &column,
+                                                         const QString &value)
+{
+    QList<AlarmVideoRelationInfo> rows;
+    if (!isOpen())
+        return rows;
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    // The column name comes from this file only; the value is bound.
+    if (!query.prepare(QStringLiteral("SELECT alarmGuid, videoFileName FROM alarmVideoRelation"
+                                      " WHERE %1 = ?")
+                           .arg(column))) {
+        qDebug() << Q_FUNC_INFO << query.lastError().text();
+        return rows;
+    }
+    query.addBindValue(value);
+    if (!query.exec()) {
+        qDebug() << Q_FUNC_INFO << query.lastError().text();
+        return rows;
+    }
+    while (query.next())
+        rows.append({query.value(0).toString(), query.value(1).toString()});
+    return rows;
+}
+
+AlarmVideoRelationInfo AlarmVideoRelation::getRelationByAlarmGuid(const QString &alarmGuid)
+{
+    const QList<AlarmVideoRelationInfo> rows = select(QStringLiteral("alarmGuid"), alarmGuid);
+    return rows.isEmpty() ? AlarmVideoRelationInfo() : rows.last();
+}
+
+QList<AlarmVideoRelationInfo>
+AlarmVideoRelation::getRelationByVideoFileName(const QString &videoFileName)
+{
+    return select(QStringLiteral("videoFileName"), videoFileName);
+}
+
+bool AlarmVideoRelation::isAlarmHasVideoRecording(const QString &alarmGuid)
+{
+    return !recordingPath(getRelationByAlarmGuid(alarmGuid).videoFileName).isEmpty();
+}
+
+QString AlarmVideoRelation::recordingPath(const QString &videoFileName)
+{
+    if (videoFileName.isEmpty())
+        return QString();
+    const QString storage =
+        QFileInfo(PARSERCFG::SystemConfig::instance()->storePath()).canonicalFilePath();
+    if (storage.isEmpty() || !QFileInfo(storage).isDir())
+        return QString();
+    // Canonical on both sides, so neither ".." nor a link leads out of it.
+    const QFileInfo file(QDir(storage).absoluteFilePath(videoFileName));
+    const QString path = file.canonicalFilePath();
+    if (path.isEmpty() || !file.isFile())
+        return QString();
+    const QString inside =
+        storage.endsWith(QLatin1Char('/')) ? storage : storage + QLatin1Char('/');
+    return path.startsWith(inside) ? path : QString();
+}
+
+} // namespace PELKO_ALARM_MODULE

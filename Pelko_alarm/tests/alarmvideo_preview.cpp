@@ -1,0 +1,138 @@
+// Records a few seconds of a sample device as an alarm video window does,
+// links an alarm to the recording, then shows the handling dialog and the
+// recording view (small, after the end, full screen), with the alarm video
+// window's button bar beside the dialog, and saves screenshots of
+// the whole screen:
+//   alarmvideo_preview <output folder> [zh_cn]
+// writes handlealarm.png, recording_small.png, recording_end.png and
+// recording_full.png. Run under a real or virtual X server:
+//   cd build/bin && xvfb-run -a ./alarmvideo_preview /tmp/shots
+// Its data center, store and recordings live in a temporary folder.
+#include <Pelko_alarm/alarminteractionport.h>
+#include <Pelko_alarm/alarmmoduleconfig.h>
+#include <Pelko_alarm/alarmvideooverlays.h>
+#include <Pelko_alarm/alarmvideopanel.h>
+#include <Pelko_alarm/alarmvideorecordingviewdlg.h>
+#include <Pelko_alarm/alarmvideorelation.h>
+#include <Pelko_alarm/handlealarmdlg.h>
+
+#include "alarmstore.h"
+#include "storagefolder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace PELKO_ALARM_MODULE;
+
+namespace {
+
+void shoot(const QString &file)
+{
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+
+void after(int milliseconds, std::function<void()> step)
+{
+    QTimer::singleShot(milliseconds, step);
+}
+
+void doubleClick(QWidget *widget)
+{
+    const QPoint centre = widget->rect().center();
+    QMouseEvent event(QEvent::MouseButtonDblClick, centre, widget->mapToGlobal(centre),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString out =
+        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
+    QDir().mkpath(out);
+    QTranslator translator;
+    if (argc > 2 &&
+        translator.load(QStringLiteral("pelkoclient_") + QString::fromLocal8Bit(argv[2]),
+                        app.applicationDirPath() + QStringLiteral("/languages")))
+        app.installTranslator(&translator);
+    PARSERCFG::SystemConfig::instance()->initStyleSheet();
+
+    StorageFolder folder;
+    AlarmStore store;
+    if (!folder.open() || !store.open() || !store.wipe())
+        return 1;
+    const QString device =
+        store.addDevice(QStringLiteral("KX5"), QStringLiteral("Gate camera"), 3, 1);
+    const QString area = store.addArea({{device, 1}});
+    store.core()->EditOneRegion(area, QStringLiteral("North gate"), QString());
+    AlarmModuleConfig::instance();
+    AlarmInteractionPort::instance()->slotGetAlarmTypeDictComing(
+        RET_OK, {{QStringLiteral("301"), QStringLiteral("Motion detection")}});
+
+    AlarmHint alarm;
+    alarm.alarmGuid = QStringLiteral("preview-alarm");
+    alarm.deviceId = QStringLiteral("KX5");
+    alarm.deviceName = QStringLiteral("Gate camera");
+    alarm.alarmSubType = QStringLiteral("301");
+    alarm.alarmDescribe = QStringLiteral("Movement at the <north> gate");
+    alarm.areaGuid = area;
+
+    auto recorder = std::make_shared<AlarmVideoPanel>();
+    recorder->resize(640, 480);
+    recorder->setAlarmVideoMode();
+    recorder->setLinkDeviceID(alarm.deviceId);
+
+    after(3000, [=] {
+        AlarmVideoRelation::instance()->addRelation({alarm.alarmGuid, recorder->recordFileName()});
+        std::printf("recording: %s\n", qPrintable(recorder->recordFileName()));
+        recorder->clear();
+
+        // The alarm video window's button bar, small and large, beside it.
+        for (int mode : {0, 1}) {
+            auto *bar = new AlarmVideoOperButtonsWt;
+            bar->setDisplayMode(mode);
+            bar->setSoundClosed(mode == 1);
+            bar->setGeometry(100, 100 + mode * 80, 400, bar->height());
+            bar->show();
+            after(900, [bar] { bar->hide(); });
+        }
+        auto *handle = new HandleAlarmDlg;
+        handle->show();
+        handle->findChild<QLineEdit *>(QStringLiteral("describeLineEt"))
+            ->setText(QStringLiteral("Checked on site"));
+        after(800, [=] {
+            shoot(out + QStringLiteral("/handlealarm.png"));
+            handle->hide();
+            auto *view = new AlarmVideoRecordingViewDlg;
+            view->show();
+            view->showAlarmRecording(alarm);
+            QCoreApplication::postEvent(view, new QEvent(QEvent::Enter));
+            after(1000, [=] {
+                shoot(out + QStringLiteral("/recording_small.png"));
+                after(4000, [=] {
+                    shoot(out + QStringLiteral("/recording_end.png"));
+                    doubleClick(view->findChild<AlarmVideoPanel *>());
+                    after(1500, [=] {
+                        shoot(out + QStringLiteral("/recording_full.png"));
+                        QApplication::quit();
+                    });
+                });
+            });
+        });
+    });
+    const int result = app.exec();
+    AlarmModuleConfig::release();
+    store.close();
+    return result;
+}

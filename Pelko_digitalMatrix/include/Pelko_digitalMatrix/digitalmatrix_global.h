@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(PELKO_DIGITALMATRIX_LIBRARY)
+#define PELKO_DIGITALMATRIX_EXPORT Q_DECL_EXPORT
+#else
+#define PELKO_DIGITALMATRIX_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,540 @@
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+
+#include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
+
+#include "decoderrecords_p.h"
+
+#include <Pelko_commonUseLib/channelrecord.h>
+#include <Pelko_commonUseLib/modulesingleton.h>
+#include <cfgparser/systemconfig.h>
+#include <codepage/codepage.h>
+#include <codepage/codepage_qstring.h>
+#include <pelkodatacenter/usermanagercore.h>
+
+#include <cstring>
+
+namespace PELKO_DIGITALMATRIX_MODULE {
+
+namespace {
+
+COMMONUSELIB::ModuleSingleton<DigitalMatrixInteractionPort> s_instance;
+
+// The device kind whose channel number carries the stream choice on walls.
+constexpr int StreamChoiceDeviceType = 3;
+// The channel number that asks such a device for its second stream.
+constexpr int SecondStream = 2;
+
+// Text in the decoders' 8-bit code page (GBK).
+QByteArray toAnsi(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    // GBK never needs more bytes than UTF-8 for the same text.
+    QByteArray ansi(utf8.size() + 1, '\0');
+    if (!utf8ToAnsi(utf8.constData(), ansi.data(), ansi.size()))
+        return QByteArray();
+    ansi.truncate(int(std::strlen(ansi.constData())));
+    return ansi;
+}
+
+// Writes the whole text with its terminator into a field; false, and the
+// field left empty, when it does not fit.
+template <size_t N> bool writeWholeText(char (&field)[N], const QString &text)
+{
+    if (utf8ToAnsi(text.toUtf8().constData(), field, int(N)))
+        return true;
+    std::memset(field, 0, N);
+    return false;
+}
+
+DATACore::UserManagerCore *dataCenter()
+{
+    return DATACore::UserManagerCore::instance();
+}
+
+} // namespace
+
+DecoderInterfaces DecoderInterfaces::fromLibrary()
+{
+    DecoderInterfaces interfaces;
+    interfaces.matrix = GetMatrixConfig();
+    interfaces.base = CreateBaseMatrixConfig();
+    interfaces.releaseMatrix = ReleaseMatrixConfig;
+    interfaces.releaseBase = ReleaseBaseMatrixConfig;
+    return interfaces;
+}
+
+DigitalMatrixInteractionPort *DigitalMatrixInteractionPort::instance()
+{
+    return s_instance.instance([](QObject *parent) {
+        return new DigitalMatrixInteractionPort(DecoderInterfaces::fromLibrary(), parent);
+    });
+}
+
+void DigitalMatrixInteractionPort::release()
+{
+    s_instance.release();
+}
+
+DigitalMatrixInteractionPort::DigitalMatrixInteractionPort(const DecoderInterfaces &interfaces,
+                                                           QObject *parent)
+    : QObject(parent), m_interfaces(interfaces)
+{
+    // The X86 decoder answers through the hub only; the Linux decoder has no
+    // callbacks and is asked for everything.
+    if (m_interfaces.matrix)
+        m_interfaces.matrix->RegisterCallback(m_interfaces.matrix, onConnectCallBack,
+                                              onMatrixInfoCallBack, onLayoutCallBack,
+                                              onUnusedCallBack, onUnusedCallBack);
+}
+
+DigitalMatrixInteractionPort::~DigitalMatrixInteractionPort()
+{
+    // A release returns only once a callback in progress has returned.
+    if (m_interfaces.matrix && m_interfaces.releaseMatrix)
+        m_interfaces.releaseMatrix(m_interfaces.matrix);
+    if (m_interfaces.base && m_interfaces.releaseBase)
+        m_interfaces.releaseBase(m_interfaces.base);
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks, on the X86 decoder library's thread
+
+void DigitalMatrixInteractionPort::onConnectCallBack(void *, ConnType status)
+{
+    DigitalMatrixConfigSignals::deliver(
+        [status](DigitalMatrixConfigSignals *hub) { hub->sendDigitalMatrixConnectStatus(status); });
+}
+
+void DigitalMatrixInteractionPort::onMatrixInfoCallBack(void *, int screens, int rows, int columns)
+{
+    DigitalMatrixConfigSignals::deliver(
+        [=](DigitalMatrixConfigSignals *hub) { hub->sendMatrixInfo(screens, rows, columns); });
+}
+
+void DigitalMatrixInteractionPort::onLayoutCallBack(void *, _MIRRORLAYOUT *layout)
+{
+    DigitalMatrixConfigSignals::deliver(
+        [layout](DigitalMatrixConfigSignals *hub) { hub->sendLayout(layout); });
+}
+
+void DigitalMatrixInteractionPort::onUnusedCallBack(void *) {}
+
+// ---------------------------------------------------------------------------
+// Account-system records
+
+bool DigitalMatrixInteractionPort::addServer(const DigitalMatrixServerInfo &info)
+{
+    return dataCenter()->AddServer(info.name, info.ip, info.user, info.password, info.port,
+                                   serverTypeOfKind(info.kind));
+}
+
+bool DigitalMatrixInteractionPort::editServer(const DigitalMatrixServerInfo &info)
+{
+    return dataCenter()->EditServer(info.guid, info.name, info.ip, info.user, info.password,
+                                    info.port, serverTypeOfKind(info.kind));
+}
+
+int DigitalMatrixInteractionPort::configuredServerKind()
+{
+    for (const UServerInfo &server : dataCenter()->GetServers(QString())) {
+        if (server.type == X86MatrixServer)
+            return 1;
+        if (server.type == LinuxMatrixServer)
+            return 2;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// X86 decoder
+
+int DigitalMatrixInteractionPort::connectServer(const QString &ip, int port)
+{
+    if (!m_interfaces.matrix)
+        return NoInterfaceResult;
+    return m_interfaces.matrix->connectServer(toAnsi(ip).constData(), port);
+}
+
+int DigitalMatrixInteractionPort::disconnectServer()
+{
+    return callMatrix(&IMatrixConfig::disconnectServer);
+}
+
+LoginType DigitalMatrixInteractionPort::login(const QString &user, const QString &password)
+{
+    if (!m_interfaces.matrix)
+        return LOGIN_FAILED;
+    return m_interfaces.matrix->login(toAnsi(user).constData(), toAnsi(password).constData());
+}
+
+bool DigitalMatrixInteractionPort::loginForce()
+{
+    return m_interfaces.matrix && m_interfaces.matrix->loginForce() != 0;
+}
+
+int DigitalMatrixInteractionPort::setMonitorMatrix(int rows, int columns)
+{
+    return callMatrix(&IMatrixConfig::setMonitorMatrix, rows, columns);
+}
+
+int DigitalMatrixInteractionPort::getLayout()
+{
+    return callMatrix(&IMatrixConfig::getLayout);
+}
+
+int DigitalMatrixInteractionPort::swapMonitorIndex(int first, int second)
+{
+    return callMatrix(&IMatrixConfig::swapMonitorIndex, first, second);
+}
+
+int DigitalMatrixInteractionPort::montorConfig(bool on)
+{
+    return callMatrix(&IMatrixConfig::montorConfig, on);
+}
+
+int DigitalMatrixInteractionPort::setScreenNum(int monitor, int count)
+{
+    return callMatrix(&IMatrixConfig::setScreenNum, monitor, count);
+}
+
+int DigitalMatrixInteractionPort::setVideoRes(int monitor, _ST_ChnInfo *channels, int count)
+{
+    return callMatrix(&IMatrixConfig::SetVideoRes, monitor, channels, count);
+}
+
+int DigitalMatrixInteractionPort::setGroupRes(int monitor, _ST_ChnInfo *channels, int count,
+                                              int interval)
+{
+    return callMatrix(&IMatrixConfig::SetGroupRes, monitor, channels, count, interval);
+}
+
+int DigitalMatrixInteractionPort::getGroupRes(int monitor)
+{
+    return callMatrix(&IMatrixConfig::getGroupRes, monitor);
+}
+
+int DigitalMatrixInteractionPort::groupPollingCtrl(int monitor, PollingState state)
+{
+    return callMatrix(&IMatrixConfig::groupPollingCtrl, monitor, state);
+}
+
+int DigitalMatrixInteractionPort::clearRes(int monitor)
+{
+    return callMatrix(&IMatrixConfig::clearRes, monitor);
+}
+
+int DigitalMatrixInteractionPort::setMontorVideoFullScreen(int monitor, POINT point)
+{
+    return callMatrix(&IMatrixConfig::setMontorVideoFullScreen, monitor, point);
+}
+
+int DigitalMatrixInteractionPort::setMonitorRect(int monitor, RECT rect)
+{
+    return callMatrix(&IMatrixConfig::setMonitorRect, monitor, rect);
+}
+
+// ---------------------------------------------------------------------------
+// Linux decoder: connection and maintenance
+
+int DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInfo &info)
+{
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    const int connected = m_interfaces.base->connectServer(1, toAnsi(info.user).constData(),
+                                                           toAnsi(info.password).constData(),
+                                                           toAnsi(info.ip).constData(), info.port);
+    return connected == 0 ? m_interfaces.base->login() : connected;
+}
+
+int DigitalMatrixInteractionPort::disconnectBaseServer()
+{
+    return callBase(&IBaseMatrixConfig::disconnectServer);
+}
+
+int DigitalMatrixInteractionPort::rebootBaseServer()
+{
+    return callBase(&IBaseMatrixConfig::reboot);
+}
+
+int DigitalMatrixInteractionPort::restoreBaseDefault(int mode)
+{
+    return callBase(&IBaseMatrixConfig::restoreDefault, mode);
+}
+
+int DigitalMatrixInteractionPort::upgradeBaseServer(int kind, const QString &address)
+{
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    return m_interfaces.base->upgrade(kind, toAnsi(address).constData());
+}
+
+bool DigitalMatrixInteractionPort::getUpgradeState(int *result)
+{
+    MatrixUpgradeState state{};
+    const int answer =
+        m_interfaces.base ? m_interfaces.base->getUpgradeState(&state) : NoInterfaceResult;
+    if (result)
+        *result = answer;
+    return answer != 0 || state.bFinished != 0;
+}
+
+int DigitalMatrixInteractionPort::setScreenArrange(int rows, int columns)
+{
+    return callBase(&IBaseMatrixConfig::setScreenArrange, rows, columns);
+}
+
+int DigitalMatrixInteractionPort::setConfigMode(int on)
+{
+    return callBase(&IBaseMatrixConfig::setConfigMode, on);
+}
+
+// ---------------------------------------------------------------------------
+// Linux decoder: logic screens
+
+QStringList DigitalMatrixInteractionPort::getLogicScreenMap()
+{
+    m_logicScreenOrder.clear();
+    if (!m_interfaces.base)
+        return m_logicScreenOrder;
+    unsigned char bytes[MATRIX_MAX_CELLS] = {};
+    int count = 0;
+    const bool answered = m_interfaces.base->getLogicScreenMap(bytes, &count) == 0;
+    for (int screen : DecoderRecords::readLogicScreenMap(bytes, answered ? count : 0))
+        m_logicScreenOrder.append(QString::number(screen));
+    return m_logicScreenOrder;
+}
+
+int DigitalMatrixInteractionPort::setLogicScreenMap(const QStringList &screens)
+{
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    if (m_logicScreenOrder.size() <= screens.size()) {
+        m_logicScreenOrder = screens;
+    } else {
+        for (int i = 0; i < screens.size(); ++i) {
+            const int at = m_logicScreenOrder.indexOf(screens[i]);
+            if (at < 0)
+                m_logicScreenOrder[i] = screens[i];
+            else if (at != i)
+                m_logicScreenOrder.swapItemsAt(i, at);
+        }
+    }
+    QByteArray bytes;
+    for (const QString &screen : qAsConst(m_logicScreenOrder))
+        bytes.append(char((screen.toInt() & 0xFF) - 1));
+    return m_interfaces.base->setLogicScreenMap(
+        reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+}
+
+// ---------------------------------------------------------------------------
+// Linux decoder: cells
+
+int DigitalMatrixInteractionPort::getCellsArrange(int *rows, int *columns, int *mergedCell)
+{
+    DecoderRecords::CellsArrange arrange;
+    int result = NoInterfaceResult;
+    if (m_interfaces.base) {
+        MatrixCellInfo cells[MATRIX_MAX_CELLS] = {};
+        int count = 0;
+        result = m_interfaces.base->getCells(cells, MATRIX_MAX_CELLS, &count);
+        if (result == 0)
+            arrange = DecoderRecords::readCellsArrange(cells, count);
+    }
+    if (rows)
+        *rows = arrange.rows;
+    if (columns)
+        *columns = arrange.columns;
+    if (mergedCell)
+        *mergedCell = arrange.mergedCell;
+    return result;
+}
+
+int DigitalMatrixInteractionPort::setCellsArrange(int rows, int columns)
+{
+    if (!DecoderRecords::isWallArrangement(rows, columns))
+        return RefusedResult;
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    const std::vector<MatrixCellRect> cells = DecoderRecords::cellsOfArrangement(rows, columns);
+    return m_interfaces.base->setCells(cells.data(), int(cells.size()));
+}
+
+int DigitalMatrixInteractionPort::setCellMerge(int cell, int rows, int columns, bool merge)
+{
+    if (!DecoderRecords::isWallArrangement(rows, columns))
+        return RefusedResult;
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    const MatrixCellRect rect = DecoderRecords::cellMergeRect(cell, rows, columns, merge);
+    return m_interfaces.base->setCell(&rect);
+}
+
+int DigitalMatrixInteractionPort::clearCells(int rows, int columns)
+{
+    if (rows < 1 || columns < 1)
+        return 0;
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    // The wall holds no cell past its fourth.
+    const int cells = int(qMin<qint64>(qint64(rows) * columns, MATRIX_MAX_CELLS));
+    for (int cell = 0; cell < cells; ++cell) {
+        const int result = m_interfaces.base->clearCell(cell);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Linux decoder: cell channels
+
+bool DigitalMatrixInteractionPort::buildChannelSource(const CellChannelInfo &channel,
+                                                      MatrixChannelSource *record) const
+{
+    std::memset(record, 0, sizeof *record);
+    const DeviceChancelInfo found = dataCenter()->getChannelInfoByChannelGuid(channel.channelGuid);
+    const UDeviceInfo device = dataCenter()->getDeviceInfoByDeviceGuid(found.deviceGuid);
+
+    record->nPosition = channel.position;
+    // The decoder logs into the device with these: a cut one would be wrong.
+    const bool whole = writeWholeText(record->szDevNo, device.devNo) &&
+                       writeWholeText(record->szDevIP, device.ip) &&
+                       writeWholeText(record->szUser, device.user) &&
+                       writeWholeText(record->szPassword, device.password);
+    COMMONUSELIB::writeRecordGbkText(record->szDevName, int(sizeof record->szDevName), device.name);
+    record->nDevPort = uint16_t(device.port);
+    record->nChannel =
+        device.type == StreamChoiceDeviceType &&
+                PARSERCFG::SystemConfig::instance()->getMatrixVideoBitStream() == SecondStream
+            ? SecondStream
+            : found.channelNum;
+    std::strncpy(record->szProtocol, DecoderRecords::channelProtocol(device.devNo.toStdString()),
+                 sizeof record->szProtocol - 1);
+    return whole;
+}
+
+int DigitalMatrixInteractionPort::setCellChannels(int cell, int turnShow,
+                                                  const QList<CellChannelInfo> &channels)
+{
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    const int count = qMin(channels.size(), MATRIX_MAX_CELL_CHANNELS);
+    std::vector<MatrixChannelSource> records(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (!buildChannelSource(channels[i], &records[size_t(i)]))
+            return RefusedResult;
+    }
+    return m_interfaces.base->setCellChannels(cell, records.data(), count, turnShow);
+}
+
+int DigitalMatrixInteractionPort::setCellChannel(int cell, const CellChannelInfo &channel, int op)
+{
+    if (op != 0 && op != 1)
+        return RefusedResult;
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    MatrixChannelSource record;
+    if (!buildChannelSource(channel, &record))
+        return RefusedResult;
+    return op == 0 ? m_interfaces.base->addCellChannel(cell, &record)
+                   : m_interfaces.base->modifyCellChannel(cell, &record);
+}
+
+int DigitalMatrixInteractionPort::deleteCellChannel(int cell, int position)
+{
+    return callBase(&IBaseMatrixConfig::deleteCellChannel, cell, position);
+}
+
+int DigitalMatrixInteractionPort::getCellChannels(int cell, QMap<int, CellChannelInfo> *channels,
+                                                  int *extra)
+{
+    int split = 0;
+    if (extra)
+        *extra = 0;
+    if (channels)
+        channels->clear();
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    MatrixChannelSource records[MATRIX_MAX_CELL_CHANNELS];
+    std::memset(records, 0, sizeof records);
+    int count = 0;
+    const int result =
+        m_interfaces.base->getCellChannels(cell, records, MATRIX_MAX_CELL_CHANNELS, &count, &split);
+    if (extra)
+        *extra = split;
+    if (result != 0 || !channels)
+        return result;
+    for (const DecoderRecords::ChannelSourceEntry &entry :
+         DecoderRecords::readChannelSources(records, count)) {
+        const QString deviceNumber =
+            ansiToQString(QByteArray::fromStdString(entry.deviceNumber).constData());
+        const UDeviceInfo device = dataCenter()->getDeviceInfoByDeviceID(deviceNumber);
+        // A stream choice was sent as the channel number: such devices show
+        // their first channel.
+        const int channelNumber = device.type == StreamChoiceDeviceType ? 1 : entry.channel;
+        const QString guid =
+            dataCenter()->channelInfoByDeviceNo(deviceNumber, channelNumber).channelGuid;
+        const DeviceChancelInfo channel = dataCenter()->getChannelInfoByChannelGuid(guid);
+        channels->insert(entry.position, CellChannelInfo{QString(), channel.channelGuid,
+                                                         channel.channelName, entry.position});
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Linux decoder: turn show, zoom and split
+
+int DigitalMatrixInteractionPort::setTurnShow(int cell, const TurnShowInfo &info, int windows)
+{
+    const int decoderState = DecoderRecords::decoderTurnShowState(info.state);
+    if (decoderState < 0)
+        return RefusedResult;
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    MatrixTurnShow record;
+    std::memset(&record, 0, sizeof record);
+    record.nInterval = uint8_t(info.interval & 0xFF);
+    record.nState = decoderState;
+    const int result = m_interfaces.base->setTurnShow(cell, &record);
+    // Starting or stopping redraws the cell: its split is set again.
+    if (result == 0 && (info.state == TurnShowInfo::Started || info.state == TurnShowInfo::Stopped))
+        return m_interfaces.base->setCellSplit(cell, windows, 0);
+    return result;
+}
+
+int DigitalMatrixInteractionPort::getTurnShow(int cell, TurnShowInfo *info)
+{
+    if (!m_interfaces.base)
+        return NoInterfaceResult;
+    MatrixTurnShow record;
+    std::memset(&record, 0, sizeof record);
+    const int result = m_interfaces.base->getTurnShow(cell, &record);
+    if (result != 0 || !info)
+        return result;
+    info->interval = DecoderRecords::turnShowInterval(record.nInterval);
+    info->state = DecoderRecords::turnShowStateOfDecoder(record.nState, info->state);
+    return 0;
+}
+
+int DigitalMatrixInteractionPort::setWindowZoom(int cell, int window, int on)
+{
+    return callBase(&IBaseMatrixConfig::setWindowZoom, cell, on, window);
+}
+
+int DigitalMatrixInteractionPort::getWindowZoom(int cell, int *window)
+{
+    int on = 0;
+    int enlarged = 0;
+    const int result = m_interfaces.base ? m_interfaces.base->getWindowZoom(cell, &on, &enlarged)
+                                         : NoInterfaceResult;
+    if (window)
+        *window = result == 0 && on != 0 ? enlarged : -1;
+    return result;
+}
+
+int DigitalMatrixInteractionPort::setCellSplit(int cell, int windows)
+{
+    return callBase(&IBaseMatrixConfig::setCellSplit, cell, windows, 0);
+}
+
+} // namespace PELKO_DIGITALMATRIX_MODULE
