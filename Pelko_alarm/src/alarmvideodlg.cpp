@@ -50,6 +50,9 @@ AlarmVideoDlg::AlarmVideoDlg(QWidget *parent) : COMMONUSELIB::MoveableDialog(par
     // never qualifies a later recording.
     m_qualifyTimer = new QTimer(this);
     m_qualifyTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early; a recording is never cut before
+    // its full delay.
+    m_qualifyTimer->setTimerType(Qt::PreciseTimer);
     connect(m_qualifyTimer, &QTimer::timeout, this, &AlarmVideoDlg::slotRecordingQualified);
 
     m_infoLabel = new AlarmVideoInfoLabel(this);
