@@ -31,12 +31,7 @@ int main(int argc, char *argv[])
         argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : QDir::currentPath();
     QDir().mkpath(out);
     QTranslator translator;
-    if (argc > 2 && QByteArray(argv[2]) == "zh_cn") {
-        if (!translator.load(QStringLiteral("pelkoclient_zh_cn"),
-                             QCoreApplication::applicationDirPath() + QStringLiteral("/languages")))
-            std::fprintf(stderr, "the Chinese translation could not be loaded\n");
-        app.installTranslator(&translator);
-    }
+    dialogtest::installPreviewLanguage(translator, argc > 2 ? argv[2] : nullptr);
     if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
         std::fprintf(stderr, "the style sheet could not be loaded\n");
 

@@ -5,7 +5,10 @@
 #include <QScreen>
 #include <QString>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace dialogtest {
 
@@ -27,6 +30,18 @@ inline void shootAndClose(QDialog &dialog, const QString &file)
         QGuiApplication::primaryScreen()->grabWindow(0).save(file);
         dialog.reject();
     });
+}
+
+// For the preview programs: with "zh_cn" as the language argument, installs
+// the client's Chinese translation from <program dir>/languages.
+inline void installPreviewLanguage(QTranslator &translator, const char *language)
+{
+    if (!language || QByteArray(language) != "zh_cn")
+        return;
+    if (!translator.load(QStringLiteral("pelkoclient_zh_cn"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")))
+        std::fprintf(stderr, "the Chinese translation could not be loaded\n");
+    QCoreApplication::installTranslator(&translator);
 }
 
 } // namespace dialogtest
