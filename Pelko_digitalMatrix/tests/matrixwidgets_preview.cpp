@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -70,6 +72,9 @@ int main(int argc, char *argv[])
     if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
         std::fprintf(stderr, "the style sheet could not be loaded\n");
 
+    // The pointer out of the way: a tip shown under it would hide at once.
+    QCursor::setPos(0, 0);
+
     DigitalMatrixServerInfo decoder;
     decoder.ip = QStringLiteral("192.168.1.120");
     decoder.port = 6000;
@@ -82,21 +87,32 @@ int main(int argc, char *argv[])
     port->setLogicScreenMap(
         {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")});
 
-    // Two rows of three cells: the refusal's tip at the column field.
-    MatrixRowColumnSetDlg rowColumn;
-    rowColumn.setRowColumn(2, 3);
-    QTimer::singleShot(500, &rowColumn, [&rowColumn] {
-        rowColumn.findChild<QPushButton *>(QStringLiteral("okBt"))->click();
-    });
-    shootAndClose(rowColumn, out + QStringLiteral("/matrix_rowcolumn.png"));
-    rowColumn.exec();
-
     LinuxMatrixUpgradeDlg upgrade;
     upgrade.findChild<QComboBox *>(QStringLiteral("upgradeType"))->setCurrentIndex(1);
     upgrade.findChild<QLineEdit *>(QStringLiteral("urlLineEt"))
         ->setText(QStringLiteral("http://192.168.1.10/decoder/firmware-2.4.bin"));
     shootAndClose(upgrade, out + QStringLiteral("/matrix_upgrade.png"));
     upgrade.exec();
+
+    // Two rows of three cells: the refusal's tip at the column field.
+    MatrixRowColumnSetDlg rowColumn;
+    rowColumn.setRowColumn(2, 3);
+    // Clicked only once the dialog is active: its activation would hide the
+    // tip. Shot while the tip shows.
+    auto *poll = new QTimer(&rowColumn);
+    QObject::connect(poll, &QTimer::timeout, &rowColumn, [&rowColumn, poll, out] {
+        if (!rowColumn.isActiveWindow())
+            return;
+        poll->stop();
+        rowColumn.findChild<QPushButton *>(QStringLiteral("okBt"))->click();
+        QTimer::singleShot(700, &rowColumn, [&rowColumn, out] {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                out + QStringLiteral("/matrix_rowcolumn.png"));
+            rowColumn.reject();
+        });
+    });
+    poll->start(100);
+    rowColumn.exec();
 
     // The editor as the page shows it in arrangement mode.
     QDialog page;
