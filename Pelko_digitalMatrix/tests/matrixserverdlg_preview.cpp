@@ -12,11 +12,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -27,11 +25,8 @@ using PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString out =
-        argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : QDir::currentPath();
-    QDir().mkpath(out);
-    QTranslator translator;
-    dialogtest::installPreviewLanguage(translator, argc > 2 ? argv[2] : nullptr);
+    const dialogtest::Preview preview(argc, argv);
+    const QString out = preview.folder();
     if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
         std::fprintf(stderr, "the style sheet could not be loaded\n");
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
@@ -32,16 +34,32 @@ inline void shootAndClose(QDialog &dialog, const QString &file)
     });
 }
 
-// For the preview programs: with "zh_cn" as the language argument, installs
-// the client's Chinese translation from <program dir>/languages.
-inline void installPreviewLanguage(QTranslator &translator, const char *language)
+// For the preview programs, made after the application: the output folder
+// (argument 1, created when missing; the current folder without it) and, with
+// "zh_cn" as argument 2, the client's Chinese translation from
+// <program dir>/languages.
+class Preview
 {
-    if (!language || QByteArray(language) != "zh_cn")
-        return;
-    if (!translator.load(QStringLiteral("pelkoclient_zh_cn"),
-                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")))
-        std::fprintf(stderr, "the Chinese translation could not be loaded\n");
-    QCoreApplication::installTranslator(&translator);
-}
+public:
+    Preview(int argc, char *argv[])
+        : m_folder(argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath()
+                            : QDir::currentPath())
+    {
+        QDir().mkpath(m_folder);
+        if (argc < 3 || QByteArray(argv[2]) != "zh_cn")
+            return;
+        if (!m_translator.load(QStringLiteral("pelkoclient_zh_cn"),
+                               QCoreApplication::applicationDirPath() +
+                                   QStringLiteral("/languages")))
+            std::fprintf(stderr, "the Chinese translation could not be loaded\n");
+        QCoreApplication::installTranslator(&m_translator);
+    }
+
+    const QString &folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+    QTranslator m_translator;
+};
 
 } // namespace dialogtest
