@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -25,8 +26,8 @@ using PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const dialogtest::Preview preview(argc, argv);
-    const QString out = preview.folder();
+    QTranslator translator;
+    const QString out = dialogtest::startPreview(argc, argv, translator);
     if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
         std::fprintf(stderr, "the style sheet could not be loaded\n");
 

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -62,8 +63,8 @@ void fillCache()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const dialogtest::Preview preview(argc, argv);
-    const QString out = preview.folder();
+    QTranslator translator;
+    const QString out = dialogtest::startPreview(argc, argv, translator);
     if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
         std::fprintf(stderr, "the style sheet could not be loaded\n");
 

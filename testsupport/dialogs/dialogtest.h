@@ -10,8 +10,6 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include <cstdio>
-
 namespace dialogtest {
 
 // The form's child of that name and kind; a missing one stops the test, so
@@ -34,32 +32,21 @@ inline void shootAndClose(QDialog &dialog, const QString &file)
     });
 }
 
-// For the preview programs, made after the application: the output folder
-// (argument 1, created when missing; the current folder without it) and, with
-// "zh_cn" as argument 2, the client's Chinese translation from
-// <program dir>/languages.
-class Preview
+// For the preview programs: the output folder (the first argument, else the
+// current folder), created; with "zh_cn" as the second argument, the client's
+// Chinese translation from <program dir>/languages is installed.
+inline QString startPreview(int argc, char *argv[], QTranslator &translator)
 {
-public:
-    Preview(int argc, char *argv[])
-        : m_folder(argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath()
-                            : QDir::currentPath())
-    {
-        QDir().mkpath(m_folder);
-        if (argc < 3 || QByteArray(argv[2]) != "zh_cn")
-            return;
-        if (!m_translator.load(QStringLiteral("pelkoclient_zh_cn"),
-                               QCoreApplication::applicationDirPath() +
-                                   QStringLiteral("/languages")))
-            std::fprintf(stderr, "the Chinese translation could not be loaded\n");
-        QCoreApplication::installTranslator(&m_translator);
+    const QString out =
+        argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : QDir::currentPath();
+    QDir().mkpath(out);
+    if (argc > 2 && QByteArray(argv[2]) == "zh_cn") {
+        if (!translator.load(QStringLiteral("pelkoclient_zh_cn"),
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/languages")))
+            qWarning("the Chinese translation could not be loaded");
+        QCoreApplication::installTranslator(&translator);
     }
-
-    const QString &folder() const { return m_folder; }
-
-private:
-    QString m_folder;
-    QTranslator m_translator;
-};
+    return out;
+}
 
 } // namespace dialogtest
