@@ -1635,6 +1635,13 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::CustomSearchEdit</name>
+    <message>
+        <source>Search ...</source>
+        <translation>搜索 ...</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg</name>
     <message>
         <source>Name:</source>
