@@ -59,6 +59,7 @@ private slots:
 
     void storesEachTypeAsItsServerType_data();
     void storesEachTypeAsItsServerType();
+    void refusedServerRecordsReturnFalse();
     void configuredKindFollowsTheDataCenterOrder_data();
     void configuredKindFollowsTheDataCenterOrder();
     void missingInterfacesSendNothing();
@@ -128,15 +129,30 @@ void tst_StorageInteractionPort::storesEachTypeAsItsServerType()
     QCOMPARE(servers.size(), 1);
     QCOMPARE(int(servers.front().type), serverType);
 
-    // Edited the other way round, it takes the other type.
+    // An edit carries no type: the account system keeps the one stored.
     info.guid = servers.front().guid;
     info.type = type == 1 ? 2 : 1;
     info.name = QStringLiteral("Vault 2");
     QVERIFY(m_port->editServer(info));
     servers = m_store.core()->GetServers(QString());
     QCOMPARE(servers.size(), 1);
-    QCOMPARE(int(servers.front().type), type == 1 ? 7 : 1);
+    QCOMPARE(int(servers.front().type), serverType);
     QCOMPARE(servers.front().name, QStringLiteral("Vault 2"));
+}
+
+void tst_StorageInteractionPort::refusedServerRecordsReturnFalse()
+{
+    StorageServerInfo info = linuxStorage();
+    QVERIFY(m_port->addServer(info));
+    info.guid = m_store.core()->GetServers(QString()).value(0).guid;
+    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_server")));
+    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_server"), QStringLiteral("UPDATE")));
+    QVERIFY(!m_port->addServer(linuxStorage()));
+    info.name = QStringLiteral("Vault 2");
+    QVERIFY(!m_port->editServer(info));
+    const QList<UServerInfo> servers = m_store.core()->GetServers(QString());
+    QCOMPARE(servers.size(), 1);
+    QCOMPARE(servers.front().name, QStringLiteral("Vault"));
 }
 
 void tst_StorageInteractionPort::configuredKindFollowsTheDataCenterOrder_data()
