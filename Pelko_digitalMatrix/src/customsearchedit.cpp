@@ -6,7 +6,6 @@ namespace {
 // The longest search text.
 constexpr int MaxSearchLength = 15;
 const char GreyText[] = "color:rgb(100,100,100);";
-const char BlackText[] = "QLineEdit#SearchEdit{color:rgb(0,0,0);}";
 } // namespace
 
 CustomSearchEdit::CustomSearchEdit(QWidget *parent) : QLineEdit(parent)
@@ -36,7 +35,10 @@ void CustomSearchEdit::slottextChanged(const QString &text)
 
 void CustomSearchEdit::focusInEvent(QFocusEvent *event)
 {
-    setStyleSheet(QLatin1String(BlackText));
+    // What is typed takes the client's own text colour: a fixed black would
+    // vanish on the dark theme (and the trees rename the edit, so a rule for
+    // "#SearchEdit" would not reach it there anyway).
+    setStyleSheet(QString());
     if (m_hintShown) {
         clear();
         m_hintShown = false;

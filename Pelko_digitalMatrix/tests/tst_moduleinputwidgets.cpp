@@ -22,7 +22,6 @@ namespace {
 
 const char ModuleNamespace[] = PELKO_EXPANDED_TEXT(PELKO_MODULE_NAMESPACE);
 const char GreyText[] = "color:rgb(100,100,100);";
-const char BlackText[] = "QLineEdit#SearchEdit{color:rgb(0,0,0);}";
 
 // A shown, active window holding the widget under test and a line edit that
 // takes the focus away from it.
@@ -91,7 +90,8 @@ void tst_ModuleInputWidgets::searchEditShowsTheGreyHintUntilTheFirstFocus()
 
     form.focusWidget();
     QVERIFY(edit->text().isEmpty());
-    QCOMPARE(edit->styleSheet(), QLatin1String(BlackText));
+    // Typed text in the client's own colour.
+    QVERIFY(edit->styleSheet().isEmpty());
 
     form.focusOther();
     QCOMPARE(edit->styleSheet(), QLatin1String(GreyText));

@@ -63,7 +63,10 @@ int main(int argc, char *argv[])
         layout->addWidget(widget);
 
     form.show();
-    typed->setFocus();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        std::fprintf(stderr, "the form did not become active\n");
+    typed->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(typed, QStringLiteral("KX5"));
     dialogtest::shootAndClose(form, out + QStringLiteral("/inputwidgets.png"));
     return form.exec() == QDialog::Rejected ? 0 : 1;
