@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -110,22 +109,28 @@ private:
     std::thread m_thread;
 };
 
-// The login reply to a request, found the cheap way (the server side is not
-// what is measured, and the echo's answer costs next to nothing).
+// The login reply to a request: the request's "sid" digits copied into a
+// fixed reply, at about the cost of the echo's copy of the line (the server's
+// work is not what is measured, and a formatted print per line would cost it
+// several times the echo's).
 std::string loginReply(const std::string &request)
 {
-    const size_t at = request.find("\"sid\":");
-    int sid = 0;
-    if (at != std::string::npos) {
-        const char *digits = request.c_str() + at + 6;
-        while (*digits == '\t' || *digits == ' ')
-            ++digits;
-        std::from_chars(digits, request.c_str() + request.size(), sid);
-    }
-    char reply[64];
-    const int n =
-        std::snprintf(reply, sizeof reply, "{\"rid\":1001,\"sid\":%d,\"ret\":0}\r\n", sid);
-    return std::string(reply, size_t(n));
+    static const std::string head = "{\"rid\":1001,\"sid\":", tail = ",\"ret\":0}\r\n";
+    size_t from = request.find("\"sid\":");
+    from = from == std::string::npos ? request.size() : from + 6;
+    while (from < request.size() && (request[from] == '\t' || request[from] == ' '))
+        ++from;
+    size_t to = from;
+    while (to < request.size() && request[to] >= '0' && request[to] <= '9')
+        ++to;
+    std::string reply;
+    reply.reserve(head.size() + (to - from) + tail.size() + 1);
+    reply.append(head);
+    if (to > from)
+        reply.append(request, from, to - from);
+    else
+        reply += '0';
+    return reply.append(tail);
 }
 
 // The answers of one round; the waiting thread is woken once, by the last

@@ -104,12 +104,18 @@ void CppSQLite3DB::open(const std::string &path, int busyTimeoutMs)
         getTable("PRAGMA journal_mode=WAL");
         execDML("PRAGMA synchronous=NORMAL");
         execDML("PRAGMA temp_store=MEMORY");
-        execDML("PRAGMA cache_size=-65536");
+        setCacheKiB(kStoreCacheKiB);
     } catch (...) {
         sqlite3_close(m_db);
         m_db = nullptr;
         throw;
     }
+}
+
+void CppSQLite3DB::setCacheKiB(int kib)
+{
+    // A negative size counts KiB rather than pages.
+    execDML("PRAGMA cache_size=" + std::to_string(-static_cast<long long>(kib)));
 }
 
 void CppSQLite3DB::close()

@@ -89,6 +89,9 @@ public:
     // fails, from the first statement on.
     void open(const std::string &path, int busyTimeoutMs);
     void close();
+    // The page cache's limit in KiB; open() sets kStoreCacheKiB.
+    void setCacheKiB(int kib);
+    static constexpr int kStoreCacheKiB = 65536;
     bool isOpen() const { return m_db != nullptr; }
     bool inTransaction() const;
 

@@ -63,6 +63,31 @@ int BizPelkoSetLocalFetchPage(int rows)
     return 0;
 }
 
+namespace {
+// The cache limit a program asked for, in KiB; 0 for the store's own.
+int g_cacheKiB = 0; // under the store lock
+
+int cacheKiB()
+{
+    return g_cacheKiB > 0 ? g_cacheKiB : CppSQLite3DB::kStoreCacheKiB;
+}
+} // namespace
+
+int BizPelkoSetLocalCacheSize(int kib)
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    g_cacheKiB = kib > 0 ? kib : 0;
+    CppSQLite3DB &db = storeDb();
+    if (!db.isOpen())
+        return 0;
+    try {
+        db.setCacheKiB(cacheKiB());
+        return 0;
+    } catch (const CppSQLite3Exception &) {
+        return -1;
+    }
+}
+
 std::recursive_mutex &storeLock()
 {
     static std::recursive_mutex lock;
@@ -116,6 +141,8 @@ int OpenLocalStore()
     // only for the moment of one operation; a few seconds cover that, and a
     // store that stays locked fails soon enough to be reported.
     db.open(storeFolder() + "/BIZPELKO.db", 5000);
+    if (g_cacheKiB > 0)
+        db.setCacheKiB(g_cacheKiB);
     return 1;
 }
 

@@ -373,6 +373,29 @@ TEST_F(LocalStoreTest, aTableDroppedBetweenBatchesIsMadeAgain)
     EXPECT_EQ(done(root->GetView()->Get("")).count, 1);
 }
 
+TEST_F(LocalStoreTest, cacheSizeAppliesToTheOpenStoreAndToOneOpenedLater)
+{
+    const auto cacheSize = [] {
+        std::lock_guard<std::recursive_mutex> guard(storeLock());
+        return storeDb().execScalar("PRAGMA cache_size");
+    };
+    EXPECT_EQ(cacheSize(), -65536) << "the store's own";
+    EXPECT_EQ(BizPelkoSetLocalCacheSize(8192), 0);
+    EXPECT_EQ(cacheSize(), -8192);
+    EXPECT_EQ(BizPelkoSetLocalCacheSize(0), 0);
+    EXPECT_EQ(cacheSize(), -65536);
+
+    ASSERT_EQ(DestroyPelko(root), 0);
+    EXPECT_EQ(BizPelkoSetLocalCacheSize(4096), 0);
+    root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    sink.attach(root);
+    EXPECT_EQ(cacheSize(), -4096);
+    EXPECT_EQ(done(root->GetView()->Add("v", 1)).result, 0) << "the store works as before";
+    EXPECT_EQ(BizPelkoSetLocalCacheSize(-5), 0);
+    EXPECT_EQ(cacheSize(), -65536) << "no size is the store's own";
+}
+
 TEST_F(LocalStoreTest, requestsWithoutSinkAreStillServed)
 {
     root->SetViewEvent(nullptr);

@@ -24,23 +24,13 @@ void updateClock();
 
 // ---- Pending requests --------------------------------------------------------
 
-struct PendingEntry
-{
-    char *resend = nullptr; // text a retry sends again; owned; null for our requests
-    int resendLength = 0;
-    int sid = 0;
-    uint16_t replyNumber = 0;
-    int heapPosition = -1;
-    int retries = 0;
-    uint64_t deadline = 0;
-};
-
-void freeEntry(PendingEntry *entry);
-// Under the pending lock: the number of entries pending with this one, or
-// -1 when the slot of that number is taken.
-int pendingInsert(PendingEntry *entry, int sid);
-// Under the pending lock; null when nothing is pending under that number.
-PendingEntry *pendingTakeOut(int sid);
+// Adds the entry of a request sent under `sid`, answered by `replyNumber`,
+// due after the request time-out: the number of entries pending with it, or
+// -1 when the slot of that number is taken or no memory is left.
+int pendingAdd(int sid, int replyNumber);
+// Takes the entry of `sid` out and frees it; false when nothing was pending
+// under that number.
+bool pendingRemove(int sid);
 // Expires overdue entries (reads the clock first).
 void pendingSweep();
 // Milliseconds until the earliest deadline, at most idleMs (idleMs when

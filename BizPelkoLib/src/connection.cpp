@@ -76,20 +76,27 @@ std::atomic<bool> g_parked{false};
 // would; a loopback or LAN reply takes tens of microseconds. Beyond it the
 // thread sleeps in poll, so an idle connection costs no processor time.
 constexpr std::chrono::microseconds kSpin{50};
-// The last send or receive on the connection, in steady-clock ticks.
-std::atomic<std::chrono::steady_clock::rep> g_lastActivity{0};
+// Counts the sends callers made or handed over (changed under the send lock):
+// the receive thread notes when it sees the count move, so a sender pays no
+// clock reading for it.
+std::atomic<unsigned> g_sends{0};
 
 void noteActivity()
 {
-    g_lastActivity.store(std::chrono::steady_clock::now().time_since_epoch().count(),
-                         std::memory_order_relaxed);
+    g_sends.store(g_sends.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-bool recentlyActive()
+// True within kSpin of the last traffic: the receive at lastActive, or a
+// send this thread had not seen yet, which counts from now.
+bool recentlyActive(std::chrono::steady_clock::time_point &lastActive, unsigned &seenSends)
 {
-    const auto last = std::chrono::steady_clock::time_point(
-        std::chrono::steady_clock::duration(g_lastActivity.load(std::memory_order_relaxed)));
-    return std::chrono::steady_clock::now() - last < kSpin;
+    const auto now = std::chrono::steady_clock::now();
+    const unsigned sends = g_sends.load(std::memory_order_relaxed);
+    if (sends != seenSends) {
+        seenSends = sends;
+        lastActive = now;
+    }
+    return now - lastActive < kSpin;
 }
 
 std::atomic<size_t> g_sendCalls{0};
@@ -185,6 +192,40 @@ private:
     size_t m_at = 0;
 };
 
+// Requests handed over while callers are still adding more go out together:
+// the receive thread takes the outbox once the count of sends stood still for
+// a pass, or kHoldBurst after it first saw bytes there. A burst of requests
+// then reaches the server in one piece rather than in one per pass, each of
+// which costs the server a wake-up and a reply of its own.
+constexpr std::chrono::microseconds kHoldBurst{20};
+
+class BurstHold
+{
+public:
+    // True when the outbox is to be taken now.
+    bool due(std::chrono::steady_clock::time_point now)
+    {
+        const unsigned sends = g_sends.load(std::memory_order_relaxed);
+        if (!m_holding) {
+            m_holding = true;
+            m_since = now;
+            m_seen = sends;
+            return false;
+        }
+        if (sends != m_seen && now - m_since < kHoldBurst) {
+            m_seen = sends;
+            return false;
+        }
+        m_holding = false;
+        return true;
+    }
+
+private:
+    bool m_holding = false;
+    unsigned m_seen = 0;
+    std::chrono::steady_clock::time_point m_since;
+};
+
 // Sleeps until the socket or the wake-up descriptor has something, at most
 // waitMs; the poll's result (0 time-out, -1 error).
 int park(int fd, int wakeFd, bool sending, int waitMs)
@@ -208,7 +249,10 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
 {
     ReplyDispatcher dispatcher(BIZPELKO_RECEIVE_BUFFER_SIZE, limit);
     Sending sending;
+    BurstHold hold;
     auto lastData = std::chrono::steady_clock::now();
+    auto lastActive = lastData;
+    unsigned seenSends = g_sends.load(std::memory_order_relaxed);
     // A read that found the socket empty, or that did not fill the room it
     // was given, is followed by a wait; bytes still waiting are read at once.
     bool wait = false;
@@ -225,8 +269,12 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
         // must not keep an expired request pending. Takes no lock unless a
         // deadline has passed.
         pendingSweep();
-        if (g_outboxReady.load())
-            sending.take(generation);
+        bool holding = false;
+        if (g_outboxReady.load() && !sending.waiting()) {
+            holding = !hold.due(std::chrono::steady_clock::now());
+            if (!holding)
+                sending.take(generation);
+        }
         if (!sending.push(fd)) {
             reportLost(fd, errno, generation);
             return;
@@ -235,7 +283,8 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
         // costs far less than a sleep and a wake-up), giving way first to any
         // thread waiting for this processor (on a busy machine, the one that
         // will answer or send); later the thread sleeps.
-        if (wait && !sending.waiting() && spinRest == 0 && recentlyActive()) {
+        if (wait && !sending.waiting() &&
+            (holding || (spinRest == 0 && recentlyActive(lastActive, seenSends)))) {
             spinning = true;
             sched_yield();
         } else if (wait) {
@@ -281,7 +330,7 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
             return;
         spinning = false;
         lastData = std::chrono::steady_clock::now();
-        g_lastActivity.store(lastData.time_since_epoch().count(), std::memory_order_relaxed);
+        lastActive = lastData;
         const ReplyDispatcher::Result result = dispatcher.commit(static_cast<size_t>(n));
         if (result == ReplyDispatcher::ProtocolFailure) {
             reportLost(fd, 0, generation);
@@ -400,24 +449,31 @@ public:
     void key(const char *name, bool first)
     {
         if (first)
-            write("\n\t", 2);
+            fixed("\n\t");
         else
-            write(",\n\t", 3);
+            fixed(",\n\t");
         string(name);
-        write(":\t", 2);
+        fixed(":\t");
     }
     void string(const char *text)
     {
         put('"');
         const unsigned char *c = reinterpret_cast<const unsigned char *>(text);
         for (;;) {
-            // Runs of bytes that need no escape are copied whole.
-            const unsigned char *run = c;
-            while (kPlain[*c])
-                ++c;
-            write(reinterpret_cast<const char *>(run), static_cast<size_t>(c - run));
+            // Bytes that need no escape are copied as they are read (through
+            // local pointers: the stores could change members as far as the
+            // compiler knows).
+            char *at = m_at;
+            char *const end = m_end;
+            while (kPlain[*c] && at != end)
+                *at++ = static_cast<char>(*c++);
+            m_at = at;
             if (!*c)
                 break;
+            if (kPlain[*c]) {
+                overflow();
+                return;
+            }
             escape(*c++);
         }
         put('"');
@@ -425,11 +481,16 @@ public:
     // Integers print in full; unsigned values above INT_MAX too.
     void number(long long value)
     {
-        char digits[24];
+        constexpr size_t kDigits = 24; // the longest 64-bit integer with its sign fits
+        if (static_cast<size_t>(m_end - m_at) >= kDigits) {
+            m_at = std::to_chars(m_at, m_at + kDigits, value).ptr;
+            return;
+        }
+        char digits[kDigits];
         const char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         write(digits, static_cast<size_t>(end - digits));
     }
-    void end() { write("\n}", 2); }
+    void end() { fixed("\n}"); }
     // Length of the text, or SIZE_MAX when it did not fit.
     size_t length(const char *start) const
     {
@@ -450,23 +511,25 @@ private:
     {
         switch (c) {
         case '"':
+            fixed("\\\"");
+            break;
         case '\\':
-            write(c == '"' ? "\\\"" : "\\\\", 2);
+            fixed("\\\\");
             break;
         case '\b':
-            write("\\b", 2);
+            fixed("\\b");
             break;
         case '\f':
-            write("\\f", 2);
+            fixed("\\f");
             break;
         case '\n':
-            write("\\n", 2);
+            fixed("\\n");
             break;
         case '\r':
-            write("\\r", 2);
+            fixed("\\r");
             break;
         case '\t':
-            write("\\t", 2);
+            fixed("\\t");
             break;
         default: {
             static const char kHex[] = "0123456789abcdef";
@@ -476,15 +539,21 @@ private:
         }
     }
     void put(char c) { write(&c, 1); }
+    // A literal: its length is known here, so the copy is a few moves.
+    template <size_t N> void fixed(const char (&text)[N]) { write(text, N - 1); }
     void write(const char *bytes, size_t n)
     {
         if (n > static_cast<size_t>(m_end - m_at)) {
-            m_full = true;
-            m_at = m_end;
+            overflow();
             return;
         }
         std::memcpy(m_at, bytes, n);
         m_at += n;
+    }
+    void overflow()
+    {
+        m_full = true;
+        m_at = m_end;
     }
     char *m_at;
     char *m_end;
@@ -534,26 +603,18 @@ int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
     printer.end();
     const size_t length = printer.length(line);
 
-    PendingEntry *entry = new (std::nothrow) PendingEntry;
-    if (!entry)
+    const int outstanding = pendingAdd(seq, replyNumber);
+    if (outstanding < 0)
         return -1;
-    entry->sid = seq;
-    entry->replyNumber = static_cast<uint16_t>(replyNumber);
-    entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
-    const int outstanding = pendingInsert(entry, seq);
-    if (outstanding < 0) {
-        freeEntry(entry);
-        return -1;
-    }
     if (length > BIZPELKO_MAX_REQUEST_TEXT) {
-        freeEntry(pendingTakeOut(seq));
+        pendingRemove(seq);
         return -1;
     }
     line[length] = '\r';
     line[length + 1] = '\n';
     // Alone on the line it goes out at once; behind others it joins the burst.
     if (sendBytes(line, length + 2, outstanding > 1) != 0) {
-        freeEntry(pendingTakeOut(seq));
+        pendingRemove(seq);
         return -1;
     }
     return 0;

@@ -10,11 +10,24 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace bizpelko {
 
 namespace {
+
+struct PendingEntry
+{
+    char *resend = nullptr; // text a retry sends again; owned; null for our requests
+    int resendLength = 0;
+    int sid = 0;
+    uint16_t replyNumber = 0;
+    int heapPosition = -1;
+    int retries = 0;
+    uint64_t deadline = 0;
+    PendingEntry *nextFree = nullptr; // in the pool of free entries
+};
 
 constexpr int kSlots = 65536;
 
@@ -32,9 +45,52 @@ PendingEntry *g_bySid[kSlots];
 constexpr uint64_t kNoDeadline = UINT64_MAX;
 std::atomic<uint64_t> g_earliest{kNoDeadline};
 
+// Entries of answered requests, kept for the next ones (under the lock): a
+// burst of requests and its replies then allocates nothing, and no entry
+// moves between the sending thread's heap cache and the receiving one's.
+// A burst larger than the pool allocates the rest.
+constexpr int kPooled = 256;
+PendingEntry *g_pool = nullptr;
+int g_pooled = 0;
+
+PendingEntry *newEntry()
+{
+    PendingEntry *e = g_pool;
+    if (!e)
+        return new (std::nothrow) PendingEntry;
+    g_pool = e->nextFree;
+    --g_pooled;
+    *e = PendingEntry{};
+    return e;
+}
+
+void freeEntry(PendingEntry *entry)
+{
+    std::free(entry->resend);
+    entry->resend = nullptr;
+    if (g_pooled == kPooled) {
+        delete entry;
+        return;
+    }
+    entry->nextFree = g_pool;
+    g_pool = entry;
+    ++g_pooled;
+}
+
+void emptyPool()
+{
+    while (PendingEntry *e = g_pool) {
+        g_pool = e->nextFree;
+        delete e;
+    }
+    g_pooled = 0;
+}
+
+// Read without the lock, so a stale value only moves a sweep to the next pass.
 void publishEarliest()
 {
-    g_earliest.store(g_heap.empty() ? kNoDeadline : g_heap.front()->deadline);
+    g_earliest.store(g_heap.empty() ? kNoDeadline : g_heap.front()->deadline,
+                     std::memory_order_release);
 }
 
 struct CallbackSlot
@@ -190,38 +246,40 @@ void setRequestTimeoutMs(int ms)
     g_requestTimeoutMs.store(ms);
 }
 
-void freeEntry(PendingEntry *entry)
-{
-    if (!entry)
-        return;
-    std::free(entry->resend);
-    delete entry;
-}
-
-int pendingInsert(PendingEntry *entry, int sid)
+int pendingAdd(int sid, int replyNumber)
 {
     std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
-    return insertLocked(entry, sid);
+    PendingEntry *entry = newEntry();
+    if (!entry)
+        return -1;
+    entry->sid = sid;
+    entry->replyNumber = static_cast<uint16_t>(replyNumber);
+    entry->deadline = lastClock() + static_cast<uint64_t>(requestTimeoutMs());
+    const int outstanding = insertLocked(entry, sid);
+    if (outstanding < 0)
+        freeEntry(entry);
+    return outstanding;
 }
 
-PendingEntry *pendingTakeOut(int sid)
+bool pendingRemove(int sid)
 {
     std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
     const int slot = sid & 0xFFFF;
     PendingEntry *e = g_bySid[slot];
     if (!e)
-        return nullptr;
+        return false;
     heapRemove(e);
     g_bySid[slot] = nullptr;
     publishEarliest();
-    return e;
+    freeEntry(e);
+    return true;
 }
 
 void pendingSweep()
 {
     updateClock();
     const uint64_t now = lastClock();
-    if (now < g_earliest.load())
+    if (now < g_earliest.load(std::memory_order_acquire))
         return;
     std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
     while (!g_heap.empty() && g_heap.front()->deadline <= now)
@@ -231,7 +289,7 @@ void pendingSweep()
 
 int pendingWaitMs(int idleMs)
 {
-    const uint64_t deadline = g_earliest.load();
+    const uint64_t deadline = g_earliest.load(std::memory_order_acquire);
     if (deadline == kNoDeadline)
         return idleMs;
     const uint64_t now = readClock();
@@ -259,6 +317,7 @@ void pendingClear()
     }
     g_heap.clear();
     g_heap.shrink_to_fit();
+    emptyPool();
     publishEarliest();
 }
 

@@ -249,7 +249,7 @@ char *itemAt(BizPelkoReply *reply, size_t index, size_t itemSize)
 
 void dropPending(int sid)
 {
-    freeEntry(pendingTakeOut(sid));
+    pendingRemove(sid);
 }
 
 // A simple reply's result goes to its callback as the record pointer.
@@ -435,12 +435,11 @@ private:
     {
         const char *start = m_at;
         const bool negative = take('-');
-        long long n = 0;
-        int digits = 0;
-        while (m_at < m_end && *m_at >= '0' && *m_at <= '9' && digits < 16) {
-            n = n * 10 + (*m_at++ - '0');
-            ++digits;
-        }
+        const char *digitsStart = m_at;
+        unsigned long long n = 0; // wraps harmlessly past 15 digits, which fail
+        while (m_at < m_end && static_cast<unsigned char>(*m_at - '0') < 10u)
+            n = n * 10 + static_cast<unsigned>(*m_at++ - '0');
+        const ptrdiff_t digits = m_at - digitsStart;
         // Fractions, exponents and long numbers are the tree's.
         if (digits == 0 || digits > 15 ||
             (m_at < m_end && (*m_at == '.' || *m_at == 'e' || *m_at == 'E' || *m_at == '+' ||
@@ -448,7 +447,8 @@ private:
             m_at = start;
             return false;
         }
-        *number = static_cast<double>(negative ? -n : n);
+        const long long value = static_cast<long long>(n);
+        *number = static_cast<double>(negative ? -value : value);
         return true;
     }
 
@@ -468,10 +468,67 @@ bool keyIs(const char *text, size_t length, const char *key)
     return key[length] == '\0';
 }
 
+// A name of three bytes in lower case, packed for one comparison against
+// the names a reply's head is read from.
+constexpr uint32_t packName(const char *name)
+{
+    uint32_t packed = 0;
+    for (int i = 0; i < 3; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        packed = packed << 8 | (c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return packed;
+}
+
+// Reads `member` (a `"name":` literal) and an integer of at most nine digits
+// (with an optional sign) ended by `stop`: the position after it, or null.
+// The position is a local copy: a pointer read back after every byte loaded
+// would cost more than the reading.
+template <size_t N>
+const char *readFixedMember(const char *at, const char *end, const char (&member)[N], char stop,
+                            int *value)
+{
+    constexpr size_t kLength = N - 1;
+    if (static_cast<size_t>(end - at) < kLength || std::memcmp(at, member, kLength) != 0)
+        return nullptr;
+    at += kLength;
+    const bool negative = at < end && *at == '-';
+    at += negative;
+    const char *digits = at;
+    const char *last = std::min(end, digits + 9);
+    int n = 0;
+    while (at < last && static_cast<unsigned char>(*at - '0') < 10u)
+        n = n * 10 + (*at++ - '0');
+    if (at == digits || at == end || *at != stop)
+        return nullptr;
+    *value = negative ? -n : n;
+    return at + 1;
+}
+
+// The head of a simple reply exactly as servers print it,
+// {"rid":N,"sid":N,"ret":N}, read without the general reader; false for any
+// other form, which the general reader then takes.
+bool readSimpleLine(const char *line, size_t length, int *rid, int *sid, int *ret)
+{
+    const char *end = line + length;
+    const char *at = readFixedMember(line, end, "{\"rid\":", ',', rid);
+    at = at ? readFixedMember(at, end, "\"sid\":", ',', sid) : nullptr;
+    return at && readFixedMember(at, end, "\"ret\":", '}', ret);
+}
+
 } // namespace
 
 bool replyFromLine(const char *line, size_t length)
 {
+    int simpleRid, simpleSid, simpleRet;
+    if (readSimpleLine(line, length, &simpleRid, &simpleSid, &simpleRet)) {
+        const HandlerEntry *entry = findHandler(simpleRid);
+        if (entry && entry->handler == simpleReply) {
+            deliverSimple(*entry, simpleSid, simpleRet);
+            return true;
+        }
+    }
+
     LineReader reader(line, line + length);
     if (!reader.take('{'))
         return false;
@@ -491,7 +548,7 @@ bool replyFromLine(const char *line, size_t length)
         if (!reader.take(':'))
             return false;
         reader.skipSpace();
-        if (!list && keyIs(key, keyLength, "list")) {
+        if (!list && keyLength == 4 && keyIs(key, keyLength, "list")) {
             if (!reader.peek('['))
                 return false;
             list = reader.at();
@@ -502,15 +559,25 @@ bool replyFromLine(const char *line, size_t length)
             FieldValue value;
             if (!reader.readValue(&value, 0))
                 return false;
-            for (auto [name, slot] : {std::pair<const char *, FieldValue *>{"rid", &rid},
-                                      {"sid", &sid},
-                                      {"ret", &ret},
-                                      {"cnt", &cnt}}) {
-                if (slot->kind == FieldValue::Absent && keyIs(key, keyLength, name)) {
-                    *slot = value;
+            FieldValue *slot = nullptr;
+            if (keyLength == 3) {
+                switch (packName(key)) {
+                case packName("rid"):
+                    slot = &rid;
+                    break;
+                case packName("sid"):
+                    slot = &sid;
+                    break;
+                case packName("ret"):
+                    slot = &ret;
+                    break;
+                case packName("cnt"):
+                    slot = &cnt;
                     break;
                 }
             }
+            if (slot && slot->kind == FieldValue::Absent)
+                *slot = value;
         }
         reader.skipSpace();
         if (reader.take('}'))

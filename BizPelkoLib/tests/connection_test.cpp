@@ -471,10 +471,12 @@ class RetryLimitTest : public ConnectionTest, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(RetryLimitTest, reportsAnUnansweredRequestOnceAfterItsRearms)
+TEST_P(RetryLimitTest, reportsEachUnansweredRequestOnceAfterItsRearms)
 {
     // A request is re-armed limit + 1 times, each for a full deadline, before
     // its time-out is reported; a negative limit reports the first expiry.
+    // The second request gets the pending entry the first one gave back and
+    // counts its own re-arms.
     constexpr int kDeadlineMs = 40, kSweepMs = 10;
     const int limit = GetParam();
     BizPelkoSetTimingForTests(kDeadlineMs, kSweepMs);
@@ -483,23 +485,26 @@ TEST_P(RetryLimitTest, reportsAnUnansweredRequestOnceAfterItsRearms)
     FakeFault silent;
     silent.neverAnswer = true;
     server.setFault(1000, silent);
-    int sid = -1;
-    const auto sent = std::chrono::steady_clock::now();
-    ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
-    ASSERT_TRUE(Recorder::instance()
-                    .waitFor(1001, sid, std::chrono::seconds(10), WireEvent::Timeout)
-                    .has_value());
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - sent);
-    const int expiries = std::max(limit, -1) + 2;
-    // The first deadline counts from a clock reading up to one sweep old.
-    EXPECT_GE(elapsed.count(), expiries * kDeadlineMs - kSweepMs - 1);
-    // A late reply still reaches its event callback; no second time-out came.
-    server.sendRaw("{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n");
-    expectReply(1001, sid);
-    EXPECT_EQ(
-        Recorder::instance().waitFor(1001, sid, std::chrono::milliseconds(0), WireEvent::Timeout),
-        std::nullopt);
+    for (int request = 0; request < 2; ++request) {
+        SCOPED_TRACE(request);
+        int sid = -1;
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+        ASSERT_TRUE(Recorder::instance()
+                        .waitFor(1001, sid, std::chrono::seconds(10), WireEvent::Timeout)
+                        .has_value());
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - sent);
+        const int expiries = std::max(limit, -1) + 2;
+        // The first deadline counts from a clock reading up to one sweep old.
+        EXPECT_GE(elapsed.count(), expiries * kDeadlineMs - kSweepMs - 1);
+        // A late reply still reaches its event callback; no second time-out came.
+        server.sendRaw("{\"rid\":1001,\"sid\":" + std::to_string(sid) + ",\"ret\":0}\r\n");
+        expectReply(1001, sid);
+        EXPECT_EQ(Recorder::instance().waitFor(1001, sid, std::chrono::milliseconds(0),
+                                               WireEvent::Timeout),
+                  std::nullopt);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, RetryLimitTest, ::testing::Values(-1, 0, 3));

@@ -449,6 +449,14 @@ BIZPELKO_CLIENT_API IBizPelko *CreatePelko(const char *ip, int port, bool networ
 // Returns 0.
 BIZPELKO_CLIENT_API int BizPelkoSetLocalFetchPage(int rows);
 
+// The page cache of the local store, for a program that reads a large store
+// through once (the migration tool's export): at most `kib` KiB instead of
+// the store's own 64 MiB, which a long session fills with pages it looks up
+// again. 0 gives the store its own size back. Applies to the open store at
+// once (pages beyond the limit are freed) and to a store opened later.
+// Returns 0, or -1 when the open store refused it.
+BIZPELKO_CLIENT_API int BizPelkoSetLocalCacheSize(int kib);
+
 // Ends the root: stops the workers (queued operations are dropped without a sink
 // call), closes the store, ends the server connection in network mode. -1 for a
 // null root. A store that cannot be closed throws CppSQLite3Exception.
