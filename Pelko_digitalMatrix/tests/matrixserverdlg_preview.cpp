@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -27,16 +26,8 @@ using PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString out =
-        argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : QDir::currentPath();
-    QDir().mkpath(out);
     QTranslator translator;
-    if (argc > 2 && QByteArray(argv[2]) == "zh_cn") {
-        if (!translator.load(QStringLiteral("pelkoclient_zh_cn"),
-                             QCoreApplication::applicationDirPath() + QStringLiteral("/languages")))
-            std::fprintf(stderr, "the Chinese translation could not be loaded\n");
-        app.installTranslator(&translator);
-    }
+    const QString out = dialogtest::startPreview(argc, argv, translator);
     if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
         std::fprintf(stderr, "the style sheet could not be loaded\n");
 

@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -27,9 +27,8 @@ using namespace PELKO_STORAGE_MODULE;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString out =
-        argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : QDir::currentPath();
-    QDir().mkpath(out);
+    QTranslator clientTranslation;
+    const QString out = dialogtest::startPreview(argc, argv, clientTranslation);
     PelkoToolExt::PelkoToolManager tools;
     tools.setUiLanguages(argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("en_us"));
     StorageModuleConfig::instance()->installStorageTranslator();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace dialogtest {
@@ -27,6 +30,23 @@ inline void shootAndClose(QDialog &dialog, const QString &file)
         QGuiApplication::primaryScreen()->grabWindow(0).save(file);
         dialog.reject();
     });
+}
+
+// For the preview programs: the output folder (the first argument, else the
+// current folder), created; with "zh_cn" as the second argument, the client's
+// Chinese translation from <program dir>/languages is installed.
+inline QString startPreview(int argc, char *argv[], QTranslator &translator)
+{
+    const QString out =
+        argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : QDir::currentPath();
+    QDir().mkpath(out);
+    if (argc > 2 && QByteArray(argv[2]) == "zh_cn") {
+        if (!translator.load(QStringLiteral("pelkoclient_zh_cn"),
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/languages")))
+            qWarning("the Chinese translation could not be loaded");
+        QCoreApplication::installTranslator(&translator);
+    }
+    return out;
 }
 
 } // namespace dialogtest
