@@ -3,6 +3,7 @@
 #include <Pelko_alarm/alarmconfigsignals.h>
 #include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmserversetup.h>
+#include <Pelko_alarm/alarmvideodlgmanager.h>
 #include <Pelko_alarm/alarmvideorelation.h>
 
 #include <Pelko_commonUseLib/modulesingleton.h>
@@ -35,6 +36,7 @@ AlarmModuleConfig::~AlarmModuleConfig()
     // The library calls the port's callback object until its interface is
     // released; the hub goes last, as the others send through it.
     AlarmServerSetup::release();
+    AlarmVideoDlgManager::release();
     AlarmInteractionPort::release();
     AlarmConfigSignals::release();
 }
@@ -44,7 +46,7 @@ void AlarmModuleConfig::init()
     AlarmConfigSignals::instance();
     AlarmInteractionPort::instance();
     AlarmServerSetup::instance();
-    // The alarm video windows' manager joins here, before the store.
+    AlarmVideoDlgManager::instance();
     AlarmVideoRelation::instance();
 }
 

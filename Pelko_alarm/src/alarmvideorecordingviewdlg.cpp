@@ -4,6 +4,8 @@
 #include <Pelko_alarm/alarmvideooverlays.h>
 #include <Pelko_alarm/alarmvideopanel.h>
 
+#include "overlaydrag_p.h"
+
 #include <Pelko_commonUseLib/messagebox.h>
 
 #include <QCursor>
@@ -161,21 +163,8 @@ bool AlarmVideoRecordingViewDlg::eventFilter(QObject *watched, QEvent *event)
         }
     }
     // The information bar drags the view, but not a full-screen one.
-    if (watched == m_infoLabel && !isFullScreen()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            slotMousePress(static_cast<QMouseEvent *>(event)->globalPos());
-            break;
-        case QEvent::MouseMove:
-            slotMouseMove(static_cast<QMouseEvent *>(event)->globalPos());
-            break;
-        case QEvent::MouseButtonRelease:
-            slotMouseRelease();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == m_infoLabel && !isFullScreen())
+        dragByOverlay(this, event, true);
     return MoveableDialog::eventFilter(watched, event);
 }
 

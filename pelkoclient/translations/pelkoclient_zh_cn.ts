@@ -1593,6 +1593,56 @@
     </message>
 </context>
 <context>
+    <name>PELKO_ALARM_MODULE::AlarmPopupDialog</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>The latest warning</source>
+        <translation>最新报警</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>AlarmSubType</source>
+        <translation>报警子类型</translation>
+    </message>
+    <message>
+        <source>Detail</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>MapVideo</source>
+        <translation>地图视频</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmVideoDlg</name>
+    <message>
+        <source>AlarmVideoDlg</source>
+        <translation>报警视频</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Alarm server disconnect, can&apos;t handle alarm!</source>
+        <translation>报警服务器未连接，无法处理报警！</translation>
+    </message>
+    <message>
+        <source>All Alarm has handled!</source>
+        <translation>所有报警均已处理！</translation>
+    </message>
+    <message>
+        <source>Fault Alarm</source>
+        <translation>误报</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_ALARM_MODULE::AlarmVideoRecordingViewDlg</name>
     <message>
         <source>AlarmVideoDlg</source>

@@ -9,7 +9,8 @@ namespace PELKO_ALARM_MODULE {
 // The alarm module object: creating it creates the module's other
 // process-wide objects, in this order: the signal hub, the request port
 // (which brings the alarm server connection and its library interface to
-// life), the server connection, the alarm-to-record store. The workspace
+// life), the server connection, the alarm video windows' manager, the
+// alarm-to-record store. The workspace
 // creates it at start-up.
 class PELKO_ALARM_EXPORT AlarmModuleConfig : public QObject
 {

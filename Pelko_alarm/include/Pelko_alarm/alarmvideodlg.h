@@ -1,0 +1,95 @@
+#pragma once
+
+#include <Pelko_alarm/alarmhint.h>
+#include <Pelko_alarm/pelko_alarm_global.h>
+
+#include <Pelko_commonUseLib/moveabledialog.h>
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class QTimer;
+
+namespace PELKO_ALARM_MODULE {
+
+class AlarmVideoInfoLabel;
+class AlarmVideoOperButtonsWt;
+class AlarmVideoPanel;
+
+// The live video of one alarming device, opened by the alarm video manager.
+// It keeps the device's alarms that are not handled yet, records the video
+// while alarms come in and links every alarm to the file of the recording
+// that covers it: a recording covers the alarms that arrive within the
+// qualification delay of its start, and the first alarm after that cuts it.
+// An information bar floats over its top edge and a bar of four buttons
+// (sound off, map, handle, fault alarm) over its bottom edge while the
+// pointer is over it. Index 4 is large in the middle of the first screen,
+// 0 to 3 small along its top edge. A double click toggles full screen.
+class PELKO_ALARM_EXPORT AlarmVideoDlg : public COMMONUSELIB::MoveableDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AlarmVideoDlg(QWidget *parent = nullptr);
+
+    int index() const { return m_index; }
+    void setIndex(int index);
+    void updateGeometryByIndex();
+    void showAlarm(const AlarmHint &alarm);
+    AlarmHint currentAlarm() const { return m_currentAlarm; }
+    void setSoundClosed(bool closed);
+    void exitFullScreen();
+    void setOverlayMode(int mode);
+    void layoutOverlays();
+    void hideOverlaysIfCursorOutside();
+    void saveAlarmVideoRelations();
+    void restartRecordingQualification();
+
+    // 15000 ms unless changed; applies from the next restart.
+    void setQualifyDelayMs(int milliseconds) { m_qualifyDelayMs = milliseconds; }
+    bool isRecordingQualified() const { return m_recordingQualified; }
+    QMap<QString, AlarmHint> pendingAlarms() const { return m_pendingAlarms; }
+    QList<QString> recordedAlarmGuids() const { return m_recordedAlarmGuids; }
+
+public slots:
+    void slotCloseBtClicked();
+    void slotCloseAlarmSoundingBtClicked(bool closed);
+    void slotJumpMapBtClicked();
+    void slotHandleAlarmBtClicked();
+    void slotFaultAlarmBtClicked();
+    void slotRecordingQualified();
+    void slotChannelConnnectOK();
+    void slotAlarmHandleCompleted(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void toggleFullScreen();
+    // Relations stored, bars and window hidden, the manager told; once.
+    void closeWindow();
+    int normalOverlayMode() const;
+
+    AlarmVideoPanel *m_videoPanel;
+    int m_index = -1;
+    bool m_recordingQualified = false;
+    int m_qualifyDelayMs = 15000;
+    QTimer *m_qualifyTimer;
+    AlarmHint m_currentAlarm;
+    QList<QString> m_recordedAlarmGuids;
+    QMap<QString, AlarmHint> m_pendingAlarms;
+    AlarmVideoInfoLabel *m_infoLabel;
+    AlarmVideoOperButtonsWt *m_operButtons;
+    QString m_recordFileName;
+    bool m_closed = false;
+};
+
+} // namespace PELKO_ALARM_MODULE

@@ -1,0 +1,347 @@
+#include <Pelko_alarm/alarmvideodlg.h>
+
+#include <Pelko_alarm/alarmconfigsignals.h>
+#include <Pelko_alarm/alarmserversetup.h>
+#include <Pelko_alarm/alarmvideodlgmanager.h>
+#include <Pelko_alarm/alarmvideooverlays.h>
+#include <Pelko_alarm/alarmvideopanel.h>
+#include <Pelko_alarm/alarmvideorelation.h>
+
+#include "overlaydrag_p.h"
+
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_contactBridge/contactsignals.h>
+
+#include <QCursor>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace PELKO_ALARM_MODULE {
+
+namespace {
+
+// Display modes of the bars: small window, large window, full screen.
+constexpr int SmallMode = 0;
+constexpr int LargeMode = 1;
+constexpr int FullScreenMode = 2;
+// The index of the latest alarm's window, the large one.
+constexpr int LargeIndex = 4;
+
+} // namespace
+
+AlarmVideoDlg::AlarmVideoDlg(QWidget *parent) : COMMONUSELIB::MoveableDialog(parent)
+{
+    setObjectName(QStringLiteral("PELKO_ALARM_MODULE__AlarmVideoDlg"));
+    resize(488, 412);
+    setWindowTitle(tr("AlarmVideoDlg"));
+    auto *gridLayout = new QGridLayout(this);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setSpacing(0);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    m_videoPanel = new AlarmVideoPanel(this);
+    m_videoPanel->setObjectName(QStringLiteral("videoPanel"));
+    gridLayout->addWidget(m_videoPanel, 0, 0);
+
+    // One timer, restarted at each start of a recording, so an earlier start
+    // never qualifies a later recording.
+    m_qualifyTimer = new QTimer(this);
+    m_qualifyTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early; a recording is never cut before
+    // its full delay.
+    m_qualifyTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_qualifyTimer, &QTimer::timeout, this, &AlarmVideoDlg::slotRecordingQualified);
+
+    m_infoLabel = new AlarmVideoInfoLabel(this);
+    m_operButtons = new AlarmVideoOperButtonsWt(this);
+    setCursor(Qt::ArrowCursor);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(m_infoLabel, &AlarmVideoInfoLabel::signalCloseBtClicked, this,
+            &AlarmVideoDlg::slotCloseBtClicked);
+    connect(m_operButtons, &AlarmVideoOperButtonsWt::signalCloseAlarmSoundingBtClicked, this,
+            &AlarmVideoDlg::slotCloseAlarmSoundingBtClicked);
+    connect(m_operButtons, &AlarmVideoOperButtonsWt::signalJumpMapBtClicked, this,
+            &AlarmVideoDlg::slotJumpMapBtClicked);
+    connect(m_operButtons, &AlarmVideoOperButtonsWt::signalHandleAlarmBtClicked, this,
+            &AlarmVideoDlg::slotHandleAlarmBtClicked);
+    connect(m_operButtons, &AlarmVideoOperButtonsWt::signalFaultAlarmBtClicked, this,
+            &AlarmVideoDlg::slotFaultAlarmBtClicked);
+    // From the player's thread: queued.
+    connect(m_videoPanel, &AlarmVideoPanel::signalChannelConnectOK, this,
+            &AlarmVideoDlg::slotChannelConnnectOK);
+    m_videoPanel->setAlarmVideoMode();
+    m_videoPanel->installEventFilter(this);
+    m_infoLabel->installEventFilter(this);
+    m_operButtons->installEventFilter(this);
+}
+
+void AlarmVideoDlg::setIndex(int index)
+{
+    m_index = index;
+    updateGeometryByIndex();
+}
+
+void AlarmVideoDlg::updateGeometryByIndex()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return;
+    const QSize screen = screens.first()->geometry().size();
+    const int w4 = screen.width() / 4;
+    const int h4 = screen.height() / 4;
+    if (m_index == LargeIndex) {
+        setGeometry(w4, h4, 2 * w4, 2 * h4);
+    } else {
+        setGeometry(m_index * w4, 0, w4, h4);
+    }
+    setOverlayMode(normalOverlayMode());
+}
+
+int AlarmVideoDlg::normalOverlayMode() const
+{
+    return m_index == LargeIndex ? LargeMode : SmallMode;
+}
+
+void AlarmVideoDlg::showAlarm(const AlarmHint &alarm)
+{
+    if (alarm.deviceId.isEmpty())
+        return;
+    if (alarm.deviceId != m_currentAlarm.deviceId) {
+        // A first alarm, or a window handed over to another device.
+        if (!m_currentAlarm.deviceId.isEmpty()) {
+            saveAlarmVideoRelations();
+            m_videoPanel->stopRecording();
+        }
+        m_recordFileName.clear();
+        m_videoPanel->setLinkDeviceID(alarm.deviceId);
+        restartRecordingQualification();
+    } else if (m_recordingQualified) {
+        // The recording has run long enough: cut it here.
+        saveAlarmVideoRelations();
+        m_videoPanel->stopRecording();
+        m_videoPanel->startRecording();
+        restartRecordingQualification();
+    }
+    m_recordedAlarmGuids.append(alarm.alarmGuid);
+    m_pendingAlarms.insert(alarm.alarmGuid, alarm);
+    m_currentAlarm = alarm;
+    m_infoLabel->setAlarmInfo(alarm);
+}
+
+void AlarmVideoDlg::setSoundClosed(bool closed)
+{
+    m_operButtons->setSoundClosed(closed);
+}
+
+void AlarmVideoDlg::exitFullScreen()
+{
+    if (!isFullScreen())
+        return;
+    showNormal();
+    setOverlayMode(normalOverlayMode());
+}
+
+void AlarmVideoDlg::setOverlayMode(int mode)
+{
+    m_infoLabel->setDisplayMode(mode);
+    m_operButtons->setDisplayMode(mode);
+    layoutOverlays();
+}
+
+void AlarmVideoDlg::layoutOverlays()
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    m_infoLabel->setGeometry(origin.x() + 1, origin.y() + 1, width() - 2, m_infoLabel->height());
+    const int barHeight = m_operButtons->height();
+    m_operButtons->setGeometry(origin.x() + 1, origin.y() + height() - barHeight - 1, width() - 2,
+                               barHeight);
+}
+
+void AlarmVideoDlg::hideOverlaysIfCursorOutside()
+{
+    if (QRect(mapToGlobal(QPoint(0, 0)), size()).contains(QCursor::pos()))
+        return;
+    m_infoLabel->hide();
+    m_operButtons->hide();
+}
+
+void AlarmVideoDlg::saveAlarmVideoRelations()
+{
+    QString fileName = m_videoPanel->recordFileName();
+    if (fileName.isEmpty())
+        fileName = m_recordFileName;
+    QList<AlarmVideoRelationInfo> relations;
+    for (const QString &guid : qAsConst(m_recordedAlarmGuids))
+        relations.append({guid, fileName});
+    AlarmVideoRelation::instance()->addRelations(relations);
+}
+
+void AlarmVideoDlg::restartRecordingQualification()
+{
+    m_recordingQualified = false;
+    m_recordedAlarmGuids.clear();
+    m_qualifyTimer->start(m_qualifyDelayMs);
+}
+
+void AlarmVideoDlg::slotCloseBtClicked()
+{
+    closeWindow();
+}
+
+void AlarmVideoDlg::closeWindow()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    saveAlarmVideoRelations();
+    m_infoLabel->hide();
+    m_operButtons->hide();
+    hide();
+    AlarmVideoDlgManager::instance()->removeAlarmVideoDlg(m_currentAlarm.deviceId);
+}
+
+void AlarmVideoDlg::slotCloseAlarmSoundingBtClicked(bool closed)
+{
+    if (closed)
+        AlarmVideoDlgManager::instance()->closeAllSounding();
+}
+
+void AlarmVideoDlg::slotJumpMapBtClicked()
+{
+    PELKO_CONTACTBRIDGE::ContactSignals::instance()->sendShowAlarmMapVideoPage(
+        m_currentAlarm.areaGuid, QString(), false);
+}
+
+void AlarmVideoDlg::slotHandleAlarmBtClicked()
+{
+    if (!AlarmServerSetup::isServerConnected()) {
+        COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"),
+                                             tr("Alarm server disconnect, can't handle alarm!"),
+                                             COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    if (m_pendingAlarms.isEmpty()) {
+        COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("All Alarm has handled!"),
+                                             COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    AlarmHintList alarms = m_pendingAlarms.values();
+    QString describe;
+    AlarmConfigSignals::instance()->sendHandleAlarms(alarms, describe);
+}
+
+void AlarmVideoDlg::slotFaultAlarmBtClicked()
+{
+    // Without the server the alarms could not be handled: keep them, and the
+    // window, as the handle button does.
+    if (!AlarmServerSetup::isServerConnected()) {
+        COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"),
+                                             tr("Alarm server disconnect, can't handle alarm!"),
+                                             COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    closeWindow();
+    if (m_pendingAlarms.isEmpty())
+        return;
+    AlarmHintList alarms = m_pendingAlarms.values();
+    QString describe = tr("Fault Alarm");
+    m_pendingAlarms.clear();
+    AlarmConfigSignals::instance()->sendHandleAlarms(alarms, describe);
+}
+
+void AlarmVideoDlg::slotRecordingQualified()
+{
+    m_recordingQualified = true;
+}
+
+void AlarmVideoDlg::slotChannelConnnectOK()
+{
+    m_recordFileName = m_videoPanel->recordFileName();
+}
+
+void AlarmVideoDlg::slotAlarmHandleCompleted(const AlarmHint &alarmHint)
+{
+    m_pendingAlarms.remove(alarmHint.alarmGuid);
+}
+
+void AlarmVideoDlg::toggleFullScreen()
+{
+    if (isFullScreen()) {
+        exitFullScreen();
+        return;
+    }
+    showFullScreen();
+    setOverlayMode(FullScreenMode);
+}
+
+bool AlarmVideoDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_videoPanel && event->type() == QEvent::MouseButtonDblClick) {
+        toggleFullScreen();
+        return true;
+    }
+    if (watched != m_infoLabel && watched != m_operButtons)
+        return MoveableDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::Show)
+        layoutOverlays();
+    else if (event->type() == QEvent::Leave)
+        hideOverlaysIfCursorOutside();
+    // Either bar drags the window, but not a full-screen one; the bar's
+    // buttons see the press first.
+    if (dragByOverlay(this, event, !isFullScreen()))
+        return true;
+    return MoveableDialog::eventFilter(watched, event);
+}
+
+void AlarmVideoDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!isFullScreen())
+        MoveableDialog::mouseMoveEvent(event);
+}
+
+void AlarmVideoDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        // Escape only leaves full screen; it never closes the window.
+        exitFullScreen();
+        return;
+    }
+    MoveableDialog::keyPressEvent(event);
+}
+
+void AlarmVideoDlg::enterEvent(QEvent *event)
+{
+    MoveableDialog::enterEvent(event);
+    m_infoLabel->show();
+    m_operButtons->show();
+}
+
+void AlarmVideoDlg::leaveEvent(QEvent *event)
+{
+    MoveableDialog::leaveEvent(event);
+    hideOverlaysIfCursorOutside();
+}
+
+void AlarmVideoDlg::moveEvent(QMoveEvent *event)
+{
+    MoveableDialog::moveEvent(event);
+    m_videoPanel->parentMoved();
+    layoutOverlays();
+}
+
+void AlarmVideoDlg::closeEvent(QCloseEvent *event)
+{
+    closeWindow();
+    MoveableDialog::closeEvent(event);
+}
+
+void AlarmVideoDlg::showEvent(QShowEvent *event)
+{
+    MoveableDialog::showEvent(event);
+}
+
+} // namespace PELKO_ALARM_MODULE
