@@ -1685,6 +1685,13 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::CustomSearchEdit</name>
+    <message>
+        <source>Search ...</source>
+        <translation>搜索 ...</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_DIGITALMATRIX_MODULE::DigitalMatrix</name>
     <message>
         <source>Form</source>
