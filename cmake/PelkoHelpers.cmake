@@ -14,15 +14,18 @@ function(pelko_add_gtest name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# pelko_add_qtest(<name> SOURCES ... LIBS ...)
-# A Qt Test program registered with CTest, run headless.
+# pelko_add_qtest(<name> SOURCES ... LIBS ... [DEFINES ...] [INCLUDES ...])
+# A Qt Test program registered with CTest, run headless. DEFINES and INCLUDES
+# serve a test of a library's private classes.
 function(pelko_add_qtest name)
     if(NOT PELKO_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINES;INCLUDES" ${ARGN})
     find_package(Qt5 REQUIRED COMPONENTS Core Test)
     add_executable(${name} ${ARG_SOURCES})
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test)
     add_test(NAME ${name} COMMAND ${name})

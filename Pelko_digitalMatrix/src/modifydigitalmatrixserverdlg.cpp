@@ -1,5 +1,7 @@
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
+#include "dialogparts_p.h"
+
 #include <Pelko_commonUseLib/intvalidator.h>
 #include <Pelko_commonUseLib/ipaddressframe.h>
 #include <pelkodatacenter/usermanagercore.h>
@@ -10,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -362,11 +363,6 @@ void ModifyDigitalMatrixServerDlg::slotLineEtTextChanged(QString text)
     text.remove(QLatin1Char('\'')).remove(QLatin1Char('\\'));
     edit->setText(text);
     edit->setCursorPosition(cursor - removedBefore);
-}
-
-void ModifyDigitalMatrixServerDlg::showFieldTip(QWidget *field, const QString &text)
-{
-    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), text, field);
 }
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

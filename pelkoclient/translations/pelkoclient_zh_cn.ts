@@ -1685,6 +1685,13 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::CustomSearchEdit</name>
+    <message>
+        <source>Search ...</source>
+        <translation>搜索 ...</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_DIGITALMATRIX_MODULE::DigitalMatrix</name>
     <message>
         <source>Form</source>
@@ -1725,6 +1732,185 @@
     <message>
         <source>EditMatrix</source>
         <translation>编辑矩阵</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::CellChannelsCheckDlg</name>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Cell Channels Check</source>
+        <translation>单元格通道查看</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please seclect channels to delete!</source>
+        <translation>请选择要删除的通道！</translation>
+    </message>
+    <message>
+        <source>Make sure delete select channels from cell?</source>
+        <translation>确定从单元格删除所选通道吗？</translation>
+    </message>
+    <message>
+        <source>Make sure clear channels from cell?</source>
+        <translation>确定清空单元格的通道吗？</translation>
+    </message>
+    <message>
+        <source>Delete channel from cell fail!</source>
+        <translation>从单元格删除通道失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::CellChannelsTableWt</name>
+    <message>
+        <source>Channel Name</source>
+        <translation>通道名称</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::LinuxMatrixUpgradeDlg</name>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Linux matrix upgrade</source>
+        <translation>Linux矩阵升级</translation>
+    </message>
+    <message>
+        <source>ftp format is wrong!</source>
+        <translation>ftp地址格式错误！</translation>
+    </message>
+    <message>
+        <source>http format is wrong!</source>
+        <translation>http地址格式错误！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Do you want to upgrade matrix server from %1?</source>
+        <translation>确定从%1升级矩阵服务器吗？</translation>
+    </message>
+    <message>
+        <source>Linux matrix upgrade fail!</source>
+        <translation>Linux矩阵升级失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::MatrixOperButtonsWt</name>
+    <message>
+        <source>Config Matrix</source>
+        <translation>配置矩阵</translation>
+    </message>
+    <message>
+        <source>Undo Layout</source>
+        <translation>撤销布局</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>清空通道</translation>
+    </message>
+    <message>
+        <source>Save Config</source>
+        <translation>保存配置</translation>
+    </message>
+    <message>
+        <source>Back Step</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>恢复出厂</translation>
+    </message>
+    <message>
+        <source>Drag the numbers to match with physical screen numbers</source>
+        <translation>拖动数字使其与物理屏幕编号一致</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::MatrixRowColumnSetDlg</name>
+    <message>
+        <source>Row Number:</source>
+        <translation>行数：</translation>
+    </message>
+    <message>
+        <source>Column Number:</source>
+        <translation>列数：</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Matrix Setting</source>
+        <translation>矩阵设置</translation>
+    </message>
+    <message>
+        <source>Please enter row count!</source>
+        <translation>请输入行数！</translation>
+    </message>
+    <message>
+        <source>Please enter column count!</source>
+        <translation>请输入列数！</translation>
+    </message>
+    <message>
+        <source>The max cells count is:%1!</source>
+        <translation>单元格总数最多为：%1！</translation>
     </message>
 </context>
 <context>
@@ -1846,6 +2032,37 @@
     <message>
         <source>stop</source>
         <translation>停止</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::TurnShowTimeSetDlg</name>
+    <message>
+        <source>Turn Show Time:</source>
+        <translation>轮显时间：</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Turn Show Time Set</source>
+        <translation>轮显时间设置</translation>
+    </message>
+    <message>
+        <source>Please enter turn show time!</source>
+        <translation>请输入轮显时间！</translation>
+    </message>
+    <message>
+        <source>Turn show time range is:5-60!</source>
+        <translation>轮显时间范围为：5-60！</translation>
     </message>
 </context>
 <context>

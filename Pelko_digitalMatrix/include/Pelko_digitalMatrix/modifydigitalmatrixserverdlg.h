@@ -53,8 +53,6 @@ private:
     void init();
     void loadServers();
     void setServerInfo(const DigitalMatrixServerInfo *info);
-    // Shows a refusal at the field's top-left corner.
-    void showFieldTip(QWidget *field, const QString &text);
 
     Form *m_form = nullptr;
     // The configured Linux decoders a new name or address must not repeat.

@@ -2,6 +2,7 @@
 
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_digitalMatrix/matrixmoduleconfig.h>
+#include <Pelko_storage/storagemoduleconfig.h>
 
 #include <Pelko_commonUseLib/modulesingleton.h>
 
@@ -32,6 +33,7 @@ void ModuleInitialization::installTranslator()
     // One line per module library, in this order: storage, alarm, digital
     // matrix. Each instance() creates that module's objects (its signal hub
     // and its port to the server configuration library).
+    PELKO_STORAGE_MODULE::StorageModuleConfig::instance()->installStorageTranslator();
     PELKO_ALARM_MODULE::AlarmModuleConfig::instance()->installAlarmTranslator();
     PELKO_DIGITALMATRIX_MODULE::MatrixModuleConfig::instance()->installMatrixTranslator();
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <Pelko_digitalMatrix/digitalmatrix_global.h>
+
+#include <Pelko_commonUseLib/moveabledialog.h>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace PELKO_DIGITALMATRIX_MODULE {
+
+// Where a connected Linux decoder takes its upgrade from: USB, an HTTP(S) or
+// an FTP address. Save checks the address, asks, and sends the request
+// through DigitalMatrixInteractionPort::instance(); only a request the
+// decoder accepted accepts the dialog, so exec() returning accepted means the
+// upgrade has begun. A refused request is reported and the dialog stays.
+class PELKO_DIGITALMATRIX_EXPORT LinuxMatrixUpgradeDlg : public COMMONUSELIB::MoveableDialog
+{
+    Q_OBJECT
+
+public:
+    // Upgrade type codes the decoder takes.
+    enum UpgradeType { UsbUpgrade = 0, FtpUpgrade = 1, HttpUpgrade = 2 };
+
+    explicit LinuxMatrixUpgradeDlg(QWidget *parent = nullptr);
+    ~LinuxMatrixUpgradeDlg() override;
+
+    // The code of the chosen item; 0 for an index outside the list.
+    int getUpgradeType() const;
+
+    // Whether an address may be sent with that code: HTTP takes an http or
+    // https address with a host, FTP an ftp address with a host, schemes in
+    // any case; USB takes any (it sends none).
+    static bool isValidAddress(int upgradeType, const QString &address);
+
+public slots:
+    void slotSaveBtClicked();
+    void slotCancleBtClicked();
+    void slotUpgradeTypeCurIndexChanged(int index);
+
+private:
+    void setupUi();
+    void init();
+
+    QLabel *m_title = nullptr;
+    QComboBox *m_upgradeType = nullptr;
+    QLineEdit *m_urlLineEt = nullptr;
+    QPushButton *m_saveBt = nullptr;
+    QPushButton *m_cancleBt = nullptr;
+};
+
+} // namespace PELKO_DIGITALMATRIX_MODULE

@@ -1,0 +1,212 @@
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <Pelko_digitalMatrix/linuxmatrixupgradedlg.h>
+
+#include <Pelko_commonUseLib/messagebox.h>
+#include <dialogtest.h>
+#include <serversetup/serversetup_sim.h>
+#include <uiparts/modalresponder.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
+#include <QtTest>
+
+using namespace PELKO_DIGITALMATRIX_MODULE;
+using dialogtest::field;
+using UI_PARTS::ModalRequest;
+using UI_PARTS::ModalResponder;
+
+namespace {
+
+const char DecoderIp[] = "10.0.0.30";
+
+std::vector<ServerSetupSim::Call> upgradeCalls()
+{
+    std::vector<ServerSetupSim::Call> found;
+    for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
+        if (call.name == "base matrix upgrade")
+            found.push_back(call);
+    }
+    return found;
+}
+
+} // namespace
+
+// The upgrade dialog against the simulated Linux decoder, reached through
+// the module's port; its questions and reports answered by a responder.
+class tst_LinuxMatrixUpgradeDlg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void opensOnUsbWithTheAddressDisabled();
+    void typeChoiceSetsTheAddressField();
+    void saveChecksTheAddressThenAsksAndSends_data();
+    void saveChecksTheAddressThenAsksAndSends();
+    void refusedRequestIsReportedAndTheDialogStays();
+    void cancelSendsNothing();
+};
+
+void tst_LinuxMatrixUpgradeDlg::initTestCase()
+{
+    QVERIFY(DigitalMatrixInteractionPort::instance());
+}
+
+void tst_LinuxMatrixUpgradeDlg::init()
+{
+    // A decoder that is not upgrading yet, freshly connected.
+    ServerSetupSim::reset();
+    DigitalMatrixServerInfo decoder;
+    decoder.ip = QLatin1String(DecoderIp);
+    decoder.port = 6000;
+    decoder.kind = 2;
+    decoder.user = QStringLiteral("admin");
+    QCOMPARE(DigitalMatrixInteractionPort::instance()->connectBaseServer(decoder), 0);
+    ServerSetupSim::clearCalls();
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_LinuxMatrixUpgradeDlg::cleanupTestCase()
+{
+    DigitalMatrixInteractionPort::release();
+    ServerSetupSim::reset();
+}
+
+void tst_LinuxMatrixUpgradeDlg::opensOnUsbWithTheAddressDisabled()
+{
+    LinuxMatrixUpgradeDlg dialog;
+    QCOMPARE(dialog.size(), QSize(360, 240));
+    QCOMPARE(field<QLabel>(dialog, "title")->text(), QStringLiteral("Linux matrix upgrade"));
+    auto *type = field<QComboBox>(dialog, "upgradeType");
+    QCOMPARE(type->count(), 3);
+    QCOMPARE(type->itemText(0), QStringLiteral("USB"));
+    QCOMPARE(type->itemText(1), QStringLiteral("HTTP"));
+    QCOMPARE(type->itemText(2), QStringLiteral("FTP"));
+    QCOMPARE(type->currentIndex(), 0);
+    auto *url = field<QLineEdit>(dialog, "urlLineEt");
+    QVERIFY(!url->isEnabled());
+    QVERIFY(url->text().isEmpty());
+    QCOMPARE(url->maxLength(), 100000);
+    QCOMPARE(dialog.getUpgradeType(), 0);
+}
+
+void tst_LinuxMatrixUpgradeDlg::typeChoiceSetsTheAddressField()
+{
+    LinuxMatrixUpgradeDlg dialog;
+    auto *type = field<QComboBox>(dialog, "upgradeType");
+    auto *url = field<QLineEdit>(dialog, "urlLineEt");
+    type->setCurrentIndex(1);
+    QCOMPARE(url->text(), QStringLiteral("http://"));
+    QVERIFY(url->isEnabled());
+    QCOMPARE(dialog.getUpgradeType(), 2);
+    url->setText(QStringLiteral("http://host/image.bin"));
+    type->setCurrentIndex(2);
+    QCOMPARE(url->text(), QStringLiteral("ftp://"));
+    QCOMPARE(dialog.getUpgradeType(), 1);
+    type->setCurrentIndex(0);
+    QVERIFY(url->text().isEmpty());
+    QVERIFY(!url->isEnabled());
+    dialog.slotUpgradeTypeCurIndexChanged(5);
+    QVERIFY(!url->isEnabled());
+}
+
+void tst_LinuxMatrixUpgradeDlg::saveChecksTheAddressThenAsksAndSends_data()
+{
+    QTest::addColumn<int>("typeIndex");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("tip"); // empty: asked and sent
+    QTest::addColumn<int>("code");
+    const QString httpTip = QStringLiteral("http format is wrong!");
+    const QString ftpTip = QStringLiteral("ftp format is wrong!");
+    QTest::newRow("USB") << 0 << QString() << QString() << 0;
+    QTest::newRow("an http address") << 1 << "http://host/x" << QString() << 2;
+    QTest::newRow("the scheme in capitals") << 1 << "HTTP://host/x" << QString() << 2;
+    QTest::newRow("https") << 1 << "https://host/x" << QString() << 2;
+    QTest::newRow("an ftp address") << 2 << "ftp://10.0.0.1/fw.bin" << QString() << 1;
+    QTest::newRow("FTP in capitals") << 2 << "FTP://host/fw.bin" << QString() << 1;
+    QTest::newRow("an empty http address") << 1 << "" << httpTip << 2;
+    QTest::newRow("http without a host") << 1 << "http://" << httpTip << 2;
+    QTest::newRow("another scheme for http") << 1 << "ftp:/x" << httpTip << 2;
+    QTest::newRow("ftp without a host") << 2 << "ftp:/x" << ftpTip << 1;
+    QTest::newRow("an empty ftp address") << 2 << "" << ftpTip << 1;
+    QTest::newRow("http for ftp") << 2 << "http://host/x" << ftpTip << 1;
+    QTest::newRow("no address at all") << 1 << "host/x" << httpTip << 2;
+}
+
+void tst_LinuxMatrixUpgradeDlg::saveChecksTheAddressThenAsksAndSends()
+{
+    QFETCH(int, typeIndex);
+    QFETCH(QString, address);
+    QFETCH(QString, tip);
+    QFETCH(int, code);
+    ModalResponder responder;
+    responder.pushAnswer(COMMONUSELIB::MessageBox::Ok);
+    LinuxMatrixUpgradeDlg dialog;
+    dialog.show();
+    field<QComboBox>(dialog, "upgradeType")->setCurrentIndex(typeIndex);
+    if (typeIndex != 0)
+        field<QLineEdit>(dialog, "urlLineEt")->setText(address);
+    QTest::mouseClick(field<QPushButton>(dialog, "saveBt"), Qt::LeftButton);
+    if (!tip.isEmpty()) {
+        QTRY_COMPARE(QToolTip::text(), tip);
+        QCOMPARE(responder.count(), 0);
+        QVERIFY(upgradeCalls().empty());
+        QVERIFY(dialog.isVisible());
+        return;
+    }
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().text, QStringLiteral("Do you want to upgrade matrix server from %1?")
+                                        .arg(typeIndex == 0 ? QStringLiteral("USB") : address));
+    const auto calls = upgradeCalls();
+    QCOMPARE(calls.size(), size_t(1));
+    QCOMPARE(calls[0].server, std::string(DecoderIp));
+    const std::vector<std::string> args{std::to_string(code), address.toStdString()};
+    QCOMPARE(calls[0].args, args);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+}
+
+void tst_LinuxMatrixUpgradeDlg::refusedRequestIsReportedAndTheDialogStays()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "base matrix upgrade" ? ServerSetupSim::Answer::fails(-1)
+                                             : ServerSetupSim::Answer{};
+    });
+    ModalResponder responder;
+    responder.pushAnswers({COMMONUSELIB::MessageBox::Ok, COMMONUSELIB::MessageBox::Ok});
+    LinuxMatrixUpgradeDlg dialog;
+    dialog.show();
+    QTest::mouseClick(field<QPushButton>(dialog, "saveBt"), Qt::LeftButton);
+    QCOMPARE(upgradeCalls().size(), size_t(1));
+    const QVector<ModalRequest> boxes = responder.requests(ModalRequest::MessageBox);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[1].text, QStringLiteral("Linux matrix upgrade fail!"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void tst_LinuxMatrixUpgradeDlg::cancelSendsNothing()
+{
+    ModalResponder responder;
+    responder.pushAnswer(COMMONUSELIB::MessageBox::Cancel);
+    LinuxMatrixUpgradeDlg dialog;
+    dialog.show();
+    // Cancel on the question: the dialog stays, nothing is sent.
+    QTest::mouseClick(field<QPushButton>(dialog, "saveBt"), Qt::LeftButton);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QVERIFY(dialog.isVisible());
+    QTest::mouseClick(field<QPushButton>(dialog, "cancleBt"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(responder.count(), 1);
+    QVERIFY(upgradeCalls().empty());
+}
+
+QTEST_MAIN(tst_LinuxMatrixUpgradeDlg)
+#include "tst_linuxmatrixupgradedlg.moc"

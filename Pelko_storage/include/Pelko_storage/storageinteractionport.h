@@ -1,0 +1,107 @@
+#pragma once
+
+#include <Pelko_storage/pelko_storage_global.h>
+#include <Pelko_storage/storagerecords.h>
+
+#include <serversetup/serversetup.h>
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+namespace PELKO_STORAGE_MODULE {
+
+// The storage interfaces a port works through, and how it gives them back.
+struct StorageInterfaces
+{
+    IStoreConfig *store = nullptr;     // Windows storage servers
+    IStorageConfig *storage = nullptr; // Linux storage servers
+    void (*releaseStore)(IStoreConfig *) = nullptr;
+    void (*releaseStorage)(IStorageConfig *) = nullptr;
+
+    // New interfaces from the server configuration library.
+    static StorageInterfaces fromLibrary();
+};
+
+// The module's one owner of the two storage interfaces, and of the adding and
+// editing of storage server records. Called on the GUI thread; each operation
+// waits for the library's or the data center's answer. Which server is being
+// worked on is whichever one a page last connected.
+//
+// Texts go to the servers in their 8-bit code page (GBK) and are read back
+// from it, each only up to its field's width. Without an interface (the
+// library gave none) that side's calls send nothing; those with a result
+// return NoInterfaceResult.
+class PELKO_STORAGE_EXPORT StorageInteractionPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int NoInterfaceResult = -1;
+    // A Linux storage server's channel set is sent and read in at most this
+    // many records.
+    static constexpr int ChannelCapacity = 300;
+
+    // The singleton over the library's interfaces, created on first use as a
+    // child of the application object.
+    static StorageInteractionPort *instance();
+    static void release();
+
+    // A port over the given interfaces, which it releases when destroyed
+    // (the Windows one first); the singleton is one of these. Registers the
+    // Windows interface's callbacks, which reach StorageConfigSignals.
+    explicit StorageInteractionPort(const StorageInterfaces &interfaces, QObject *parent = nullptr);
+    ~StorageInteractionPort() override;
+
+    // Windows storage server: each passes its arguments on; the answers come
+    // through StorageConfigSignals.
+    void connectStore(const QString &ip, int port, const QString &user, const QString &password);
+    void disconnectStore();
+    // The complete list of channels the server is to record; the array stays
+    // the caller's. The library's result.
+    int setStoreRecordRes(_ST_ChnInfoName *list, int count);
+    int getStoreRecordRes();
+
+    // Account-system records: the data center's result, the server type
+    // following serverTypeOfStorage().
+    bool addServer(const StorageServerInfo &info);
+    bool editServer(const StorageServerInfo &info);
+    // The kind of the first storage server in the data center's order:
+    // 1 Windows, 2 Linux, 0 none.
+    int configuredServerKind();
+
+    // Linux storage server. connect(1, user, password, ip, port), and login
+    // only when that returned 0; 0 means connected and logged in.
+    int connectLinuxStorage(const StorageServerInfo &info);
+    int disconnectLinuxStorage();
+    // The server's channels in its order, each named from the account
+    // system; 0, or the library's negative result with the list empty. A
+    // count above the capacity reads as ChannelCapacity.
+    int getLinuxChannels(QList<StorageChannelInfo> &channels);
+    // Channel sets by channel guid; the first ChannelCapacity are sent. 0 or
+    // the library's result. Adding none sends nothing; setting none only
+    // resets the server's set.
+    int addLinuxChannels(const QStringList &channelGuids);
+    int setLinuxChannels(const QStringList &channelGuids);
+    int deleteLinuxChannels(const QStringList &channelGuids);
+
+    // The record of a channel of the account system, as sent: status
+    // "connecting"; empty device data for a guid the account system does
+    // not hold.
+    static StorageChannelInfo makeChannelInfo(const QString &channelGuid);
+    static QList<StorageChannelInfo> makeChannelInfos(const QStringList &channelGuids);
+
+private:
+    int addChannelRecords(const QList<StorageChannelInfo> &channels);
+    int deleteChannelRecords(const QList<StorageChannelInfo> &channels);
+    int resetChannelRecords(const QList<StorageChannelInfo> &channels);
+
+    // Callbacks of the Windows interface, on the library's thread.
+    static void onStoreConnect(void *user, ConnType conType, LoginType loginType);
+    static void onStoreRecordRes(void *user, _ST_ChnInfoName *records, int count);
+    static void onStoreRecordIndex(int index);
+
+    StorageInterfaces m_interfaces;
+};
+
+} // namespace PELKO_STORAGE_MODULE

@@ -1,0 +1,15 @@
+// The texts of the shared widgets under this module's contexts, written with
+// their context so that the translation scan finds them.
+
+#include "customsearchedit.h"
+
+#include <QCoreApplication>
+
+namespace PELKO_STORAGE_MODULE {
+
+QString CustomSearchEdit::hintText()
+{
+    return QCoreApplication::translate("PELKO_STORAGE_MODULE::CustomSearchEdit", "Search ...");
+}
+
+} // namespace PELKO_STORAGE_MODULE
