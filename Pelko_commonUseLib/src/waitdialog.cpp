@@ -78,8 +78,7 @@ struct WaitDialog::Form
     }
 };
 
-WaitDialog::WaitDialog()
-    : MoveableDialog(nullptr), m_form(std::make_unique<Form>()), m_timeoutTimer(new QTimer(this))
+WaitDialog::WaitDialog() : MoveableDialog(nullptr), m_form(std::make_unique<Form>())
 {
     m_form->setupUi(this);
     init();
@@ -98,9 +97,6 @@ void WaitDialog::init()
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
-    m_timeoutTimer->setObjectName(QStringLiteral("_waitTimeoutTimer"));
-    m_timeoutTimer->setSingleShot(true);
-    connect(m_timeoutTimer, &QTimer::timeout, this, &WaitDialog::slotWaitTimeout);
     auto *movie = new QMovie(QStringLiteral(":/waitDlg/rolling.gif"), QByteArray(), this);
     m_form->gifLabel->setMovie(movie);
     movie->start();
@@ -123,6 +119,14 @@ void WaitDialog::showWaitDialog(const QString &notice, const QUuid &flag, int ti
 {
     if (!notice.isEmpty())
         setNotice(notice);
+    if (m_waits.contains(flag))
+        return;
+    auto *timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("_waitTimeoutTimer"));
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &WaitDialog::slotWaitTimeout);
+    m_waits.insert(flag, timer);
+    timer->start(timeoutMs);
     if (isVisible())
         return;
     QCoreApplication::instance()->installEventFilter(this);
@@ -130,15 +134,13 @@ void WaitDialog::showWaitDialog(const QString &notice, const QUuid &flag, int ti
     if (UI_PARTS::ModalResponder *responder = UI_PARTS::ModalResponder::active())
         responder->waitShown(m_form->titleLabel->text(), QString());
     QCoreApplication::processEvents();
-    m_waitFlag = flag;
-    m_timeoutTimer->start(timeoutMs);
 }
 
 void WaitDialog::showWaitDialog(const QString &notice, bool withTimeout)
 {
     showWaitDialog(notice, QUuid(), kDefaultTimeoutMs);
     if (!withTimeout)
-        m_timeoutTimer->stop();
+        m_waits.value(QUuid())->stop();
 }
 
 void WaitDialog::showWaitDialog(const QString &notice, int timeoutMs)
@@ -146,11 +148,19 @@ void WaitDialog::showWaitDialog(const QString &notice, int timeoutMs)
     showWaitDialog(notice, QUuid(), timeoutMs);
 }
 
-void WaitDialog::hideWaitDialog()
+void WaitDialog::hideWaitDialog(const QUuid &flag)
 {
-    if (!isVisible())
+    QTimer *timer = m_waits.take(flag);
+    if (!timer)
         return;
-    m_timeoutTimer->stop();
+    delete timer;
+    closeIfIdle();
+}
+
+void WaitDialog::closeIfIdle()
+{
+    if (!m_waits.isEmpty() || !isVisible())
+        return;
     QCoreApplication::instance()->removeEventFilter(this);
     hide();
     if (UI_PARTS::ModalResponder *responder = UI_PARTS::ModalResponder::active())
@@ -169,10 +179,15 @@ void WaitDialog::setNotice(const QString &notice)
 
 void WaitDialog::slotWaitTimeout()
 {
-    if (!isVisible())
+    auto *timer = qobject_cast<QTimer *>(sender());
+    const QUuid flag = m_waits.key(timer);
+    // A wait ended or replaced meanwhile has no timer here any more.
+    if (!timer || m_waits.value(flag) != timer)
         return;
-    hideWaitDialog();
-    emit signalWaitTimeout(m_waitFlag);
+    m_waits.remove(flag);
+    timer->deleteLater();
+    closeIfIdle();
+    emit signalWaitTimeout(flag);
 }
 
 bool WaitDialog::eventFilter(QObject *watched, QEvent *event)

@@ -67,7 +67,10 @@ class TestCommonWaitDialog : public QObject
 private slots:
     void cleanup();
     void isOneInstanceUntilReleased();
-    void timesOutWithTheFirstWaitsFlag();
+    void keyedWaitsEndOnlyTheirOwn_data();
+    void keyedWaitsEndOnlyTheirOwn();
+    void eachTimeoutReportsItsOwnFlagOnce();
+    void showingARunningFlagKeepsItsTimeout();
     void defaultTimeoutReportsNullFlag();
     void withoutTimeoutNeverTimesOut();
     void emptyNoticeKeepsThePreviousOne();
@@ -95,24 +98,88 @@ void TestCommonWaitDialog::isOneInstanceUntilReleased()
     QVERIFY(WaitDialog::getInstance() != nullptr);
 }
 
-void TestCommonWaitDialog::timesOutWithTheFirstWaitsFlag()
+void TestCommonWaitDialog::keyedWaitsEndOnlyTheirOwn_data()
+{
+    QTest::addColumn<bool>("firstEndsFirst");
+    QTest::addRow("in the order started") << true;
+    QTest::addRow("in the other order") << false;
+}
+
+void TestCommonWaitDialog::keyedWaitsEndOnlyTheirOwn()
+{
+    QFETCH(bool, firstEndsFirst);
+    ModalResponder responder;
+    WaitDialog *wait = WaitDialog::getInstance();
+    QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
+    const QUuid flagA = QUuid::createUuid();
+    const QUuid flagB = QUuid::createUuid();
+    wait->showWaitDialog(QStringLiteral("Loading alarms..."), flagA, 60000);
+    wait->showWaitDialog(QStringLiteral("Handling alarm..."), flagB, 60000);
+    QCOMPARE(notice(wait), QStringLiteral("Handling alarm..."));
+
+    // Neither an unknown flag nor the null flag ends a keyed wait.
+    wait->hideWaitDialog(QUuid::createUuid());
+    wait->hideWaitDialog();
+    QVERIFY(wait->isVisible());
+
+    wait->hideWaitDialog(firstEndsFirst ? flagA : flagB);
+    QVERIFY(wait->isVisible());
+    wait->hideWaitDialog(firstEndsFirst ? flagA : flagB); // already ended: nothing
+    QVERIFY(wait->isVisible());
+    wait->hideWaitDialog(firstEndsFirst ? flagB : flagA);
+    QVERIFY(!wait->isVisible());
+    QVERIFY(!timeoutTimer(wait));
+    QCOMPARE(timedOut.count(), 0);
+    // The dialog being up is one wait for the responder.
+    QCOMPARE(responder.count(ModalRequest::Wait), 1);
+    QCOMPARE(responder.last().answer, 0);
+}
+
+void TestCommonWaitDialog::eachTimeoutReportsItsOwnFlagOnce()
 {
     WaitDialog *wait = WaitDialog::getInstance();
     QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
     const QUuid flagA = QUuid::createUuid();
     const QUuid flagB = QUuid::createUuid();
+    wait->showWaitDialog(QStringLiteral("Searching records..."), flagA, 400);
+    wait->showWaitDialog(QStringLiteral("Still searching..."), flagB, 50);
+    // The playback page's wait, without a flag, outlives both.
+    wait->showWaitDialog(QStringLiteral("Remote search..."), QUuid(), 60000);
+
+    QVERIFY(timedOut.wait(5000));
+    QCOMPARE(timedOut.count(), 1);
+    QCOMPARE(timedOut.at(0).at(0).value<QUuid>(), flagB);
+    QVERIFY(wait->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(timedOut.count(), 2, 5000);
+    QCOMPARE(timedOut.at(1).at(0).value<QUuid>(), flagA);
+    QVERIFY(wait->isVisible());
+
+    // Ending a timed-out flag again does nothing, nor does the flag time out twice.
+    wait->hideWaitDialog(flagA);
+    QTest::qWait(500);
+    QCOMPARE(timedOut.count(), 2);
+    QVERIFY(wait->isVisible());
+    wait->hideWaitDialog();
+    QVERIFY(!wait->isVisible());
+}
+
+void TestCommonWaitDialog::showingARunningFlagKeepsItsTimeout()
+{
+    WaitDialog *wait = WaitDialog::getInstance();
+    QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
+    const QUuid flag = QUuid::createUuid();
     QElapsedTimer clock;
     clock.start();
-    wait->showWaitDialog(QStringLiteral("Searching records..."), flagA, 5000);
-    wait->showWaitDialog(QStringLiteral("Still searching..."), flagB, 1000);
-    QVERIFY(wait->isVisible());
+    wait->showWaitDialog(QStringLiteral("Searching records..."), flag, 1000);
+    wait->showWaitDialog(QStringLiteral("Still searching..."), flag, 60000);
     QCOMPARE(notice(wait), QStringLiteral("Still searching..."));
+    QCOMPARE(wait->findChildren<QTimer *>(QStringLiteral("_waitTimeoutTimer")).size(), 1);
 
     QVERIFY(timedOut.wait(8000));
-    // The coarse timer may fire up to 5% early.
-    QVERIFY2(clock.elapsed() >= 4750, qPrintable(QString::number(clock.elapsed())));
+    // The coarse timer may fire up to 5% early, and rounds to milliseconds.
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(timedOut.count(), 1);
-    QCOMPARE(timedOut.at(0).at(0).value<QUuid>(), flagA);
+    QCOMPARE(timedOut.at(0).at(0).value<QUuid>(), flag);
     QVERIFY(!wait->isVisible());
 }
 
@@ -141,12 +208,17 @@ void TestCommonWaitDialog::withoutTimeoutNeverTimesOut()
     QVERIFY(wait->isVisible());
     wait->hideWaitDialog();
 
-    // A wait already shown loses its time-out too.
-    wait->showWaitDialog(QStringLiteral("Loading"), QUuid::createUuid(), 50);
+    // A null-flag wait already running loses its time-out too; a keyed wait
+    // keeps its own.
+    const QUuid flag = QUuid::createUuid();
+    wait->showWaitDialog(QStringLiteral("Loading"), 50);
+    wait->showWaitDialog(QStringLiteral("Loading"), flag, 50);
     wait->showWaitDialog(QString(), false);
+    QVERIFY(timedOut.wait(2000));
     QTest::qWait(200);
+    QCOMPARE(timedOut.count(), 1);
+    QCOMPARE(timedOut.at(0).at(0).value<QUuid>(), flag);
     QVERIFY(wait->isVisible());
-    QCOMPARE(timedOut.count(), 0);
     wait->hideWaitDialog();
     QVERIFY(!wait->isVisible());
 }
@@ -168,9 +240,11 @@ void TestCommonWaitDialog::hideAndLateTimeoutAreQuiet()
     QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
     wait->hideWaitDialog(); // hidden: nothing
     QVERIFY(!wait->isVisible());
-    wait->showWaitDialog(QStringLiteral("Saving"), QUuid::createUuid(), 50);
-    wait->hideWaitDialog();
-    QVERIFY(!timeoutTimer(wait)->isActive());
+    const QUuid flag = QUuid::createUuid();
+    wait->showWaitDialog(QStringLiteral("Saving"), flag, 50);
+    wait->hideWaitDialog(flag);
+    QVERIFY(!wait->isVisible());
+    QVERIFY(!timeoutTimer(wait));
     QTest::qWait(200);
     QCOMPARE(timedOut.count(), 0);
 }

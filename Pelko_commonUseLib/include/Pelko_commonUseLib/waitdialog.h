@@ -2,6 +2,7 @@
 
 #include <Pelko_commonUseLib/moveabledialog.h>
 
+#include <QHash>
 #include <QUuid>
 
 #include <memory>
@@ -13,14 +14,15 @@ namespace COMMONUSELIB {
 // The one wait dialog of the process: a small frameless window on top with a
 // notice and a rolling animation. While it shows, clicks, key presses and
 // focus changes anywhere else in the application are swallowed (mouse moves,
-// the wheel, paint and timers still pass). A wait ends with hideWaitDialog()
-// or its time-out, which hides the dialog and reports the flag the wait was
-// started with.
+// the wheel, paint and timers still pass).
 //
-// There is no nesting: a second show while shown only changes the notice (and
-// keeps the first wait's flag and time-out); the first hide ends the wait for
-// everybody. With an active UI_PARTS::ModalResponder each wait is recorded as
-// a Wait request whose title is the notice. GUI thread only.
+// Several pages may wait at once, each under its own flag: every flag keeps
+// one wait with its own time-out, and the dialog stays up while any wait
+// runs. A wait ends with hideWaitDialog(flag) or its time-out, which reports
+// that flag; the null flag is the wait of callers that pass none. Showing a
+// flag whose wait already runs only changes the notice and keeps that wait's
+// time-out. With an active UI_PARTS::ModalResponder the dialog being up is
+// recorded as one Wait request whose title is the notice. GUI thread only.
 class COMMONUSELIB_EXPORT WaitDialog : public MoveableDialog
 {
     Q_OBJECT
@@ -32,10 +34,12 @@ public:
 
     void showWaitDialog(const QString &notice, const QUuid &flag, int timeoutMs);
     // A null flag and the default time-out of 15 s; without time-out the
-    // timer is stopped, also that of a wait already shown.
+    // null-flag wait's timer is stopped, also when that wait already runs.
     void showWaitDialog(const QString &notice, bool withTimeout);
     void showWaitDialog(const QString &notice, int timeoutMs);
-    void hideWaitDialog();
+    // Ends the wait of that flag only, without a signal; without a flag, the
+    // wait started without one.
+    void hideWaitDialog(const QUuid &flag = QUuid());
     void setNotice(const QString &notice);
 
 signals:
@@ -54,12 +58,13 @@ private:
     WaitDialog();
     ~WaitDialog() override;
     void init();
+    void closeIfIdle();
 
     static WaitDialog *s_waitDialog;
 
     std::unique_ptr<Form> m_form;
-    QUuid m_waitFlag;
-    QTimer *m_timeoutTimer = nullptr;
+    // The running waits: flag -> its time-out timer (a child of the dialog).
+    QHash<QUuid, QTimer *> m_waits;
 };
 
 } // namespace COMMONUSELIB
