@@ -8,6 +8,7 @@
 // Its data center and store live in a temporary folder.
 #include <Pelko_alarm/alarmeventoperpage.h>
 #include <Pelko_alarm/alarminteractionport.h>
+#include <Pelko_alarm/alarmvideodlgmanager.h>
 #include <Pelko_alarm/historyalarmcheckpage.h>
 #include <Pelko_alarm/latestalarmcheckpage.h>
 
@@ -104,6 +105,8 @@ int main(int argc, char **argv)
             ServerSetupSim::raiseAlarm(alarm);
         }
         after(1500, [&] {
+            // The alarm video windows the news opened would cover the page.
+            AlarmVideoDlgManager::instance()->clearAll();
             latest->slotGetAlarmTotalCount();
             latestTable->setCheckedByKeyValue(latestTable->getRowKeyValue(1));
             latestTable->setCheckedByKeyValue(latestTable->getRowKeyValue(2));
