@@ -1,7 +1,8 @@
 // The alarm module under a storm: 1,000 new alarms a second for 60 s from 1, 5
 // or 50 devices in 100 areas, with the alarm video windows and the latest
 // alarm page open, then 1,000 handle-complete notices a second, one for each
-// of those alarms. A feeder thread calls the module's alarm callbacks at that
+// of those alarms; and the same with the page alone (windows:0), to tell the
+// windows' share apart. A feeder thread calls the module's alarm callbacks at that
 // rate, as the alarm library's thread does; everything after the callback is
 // the client's own path (the hub's copy, the queue to the GUI thread, the
 // device name look-up, the windows and the page's table). Reported per run:
@@ -162,7 +163,13 @@ void BM_AlarmStorm(benchmark::State &state)
         return;
     }
     const int devices = int(state.range(0));
+    const bool windows = state.range(1) != 0;
     const int count = stormSeconds() * RatePerSecond;
+    // Without windows: the page alone, to tell their costs apart.
+    if (!windows)
+        QObject::disconnect(
+            AlarmConfigSignals::instance(), &AlarmConfigSignals::signalAlarmFromServer,
+            AlarmVideoDlgManager::instance(), &AlarmVideoDlgManager::slotNewAlarmComing);
     UI_PARTS::ModalResponder responder; // the page's waits and boxes do not block
     for (auto _ : state) {
         auto page = std::make_unique<LatestAlarmCheckPage>();
@@ -256,15 +263,15 @@ void BM_AlarmStorm(benchmark::State &state)
         QObject::disconnect(rows);
         QObject::disconnect(completions);
     }
+    if (!windows)
+        AlarmVideoDlgManager::instance()->init();
 }
 
 } // namespace
 
 BENCHMARK(BM_AlarmStorm)
-    ->ArgName("devices")
-    ->Arg(1)
-    ->Arg(5)
-    ->Arg(50)
+    ->ArgNames({"devices", "windows"})
+    ->ArgsProduct({{1, 5, 50}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
