@@ -122,7 +122,8 @@ template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
     while (!condition()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Blocks until something arrives (the stall ticker wakes it at least).
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
