@@ -1,0 +1,172 @@
+// The digital-matrix module's channel group tree as the channel source dialog
+// shows it, from a data center holding 10,000 devices x 10 channels with all
+// 100,000 channels placed over 1,000 areas (installation.h):
+// - show: the tree widget made and shown (loaded from the data center at its
+//   show) and the first paint done; target under 1 s;
+// - keystroke: one letter typed into the search edit (no search), and Return
+//   releasing a search of a key that matches one area, hiding the rest;
+//   target under 100 ms each;
+// - click: one mouse click on the check box of an area of 100 channels, and
+//   on one channel's; target under 50 ms each.
+// Each reports min/median/max over its runs and the load average.
+//
+//   build/bin/bench_matrixgrouptree
+
+#include "matrixgrouptree.h"
+
+#include "benchsupport.h"
+#include "customsearchedit.h"
+#include "grouptreesite.h"
+#include "installation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using PELKO_DIGITALMATRIX_MODULE::CustomSearchEdit;
+using PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree;
+
+namespace {
+
+constexpr int Devices = 10000;
+constexpr int ChannelsEach = 10;
+constexpr int Areas = 1000;
+
+void fillDataCenter()
+{
+    static const benchsupport::Installation site =
+        benchsupport::makeInstallation(Devices, ChannelsEach, Areas);
+    site.install();
+}
+
+template <typename Work> double millisecondsOf(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    QApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void report(benchmark::State &state, std::vector<double> &ms)
+{
+    benchsupport::reportSpread(state, "ms", ms);
+    state.counters["load"] = benchsupport::loadAverage();
+}
+
+QTreeWidget *treeView(MatrixGroupTree *tree)
+{
+    return tree->findChild<QTreeWidget *>(QStringLiteral("_treeWidget"));
+}
+
+std::unique_ptr<MatrixGroupTree> shownTree()
+{
+    auto tree = std::make_unique<MatrixGroupTree>();
+    tree->resize(400, 800);
+    tree->show();
+    QApplication::processEvents();
+    return tree;
+}
+
+void BM_Show(benchmark::State &state)
+{
+    fillDataCenter();
+    std::vector<double> ms;
+    int nodes = 0;
+    for (auto _ : state) {
+        std::unique_ptr<MatrixGroupTree> tree;
+        const double took = millisecondsOf([&tree] {
+            tree = std::make_unique<MatrixGroupTree>();
+            tree->resize(400, 800);
+            tree->show();
+        });
+        state.SetIterationTime(took / 1000);
+        ms.push_back(took);
+        nodes = treeView(tree.get())->topLevelItemCount();
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
+    }
+    state.counters["areas"] = nodes;
+    report(state, ms);
+}
+
+void BM_Keystroke(benchmark::State &state, Qt::Key key)
+{
+    fillDataCenter();
+    std::unique_ptr<MatrixGroupTree> tree = shownTree();
+    auto *edit = tree->findChild<CustomSearchEdit *>(QStringLiteral("_searchEdit"));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Every run starts with everything shown and "area 0077" typed.
+        edit->clear();
+        edit->setText(QStringLiteral("area 0077"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const double took = millisecondsOf([edit, key] { QTest::keyClick(edit, key); });
+        state.SetIterationTime(took / 1000);
+        ms.push_back(took);
+    }
+    int shown = 0;
+    for (QTreeWidgetItemIterator it(treeView(tree.get()), QTreeWidgetItemIterator::NotHidden); *it;
+         ++it)
+        ++shown;
+    state.counters["shown"] = shown;
+    report(state, ms);
+}
+
+void BM_CheckClick(benchmark::State &state, bool area)
+{
+    fillDataCenter();
+    std::unique_ptr<MatrixGroupTree> tree = shownTree();
+    QTreeWidget *view = treeView(tree.get());
+    QTreeWidgetItem *first = view->topLevelItem(0);
+    first->setExpanded(true);
+    QTreeWidgetItem *target = area ? first : first->child(0);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double took =
+            millisecondsOf([view, target] { grouptreesite::clickCheckBox(view, target); });
+        state.SetIterationTime(took / 1000);
+        ms.push_back(took);
+    }
+    state.counters["checked"] = grouptreesite::checkedNodes(view).size();
+    report(state, ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_Show)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Keystroke, letter, Qt::Key_7)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Keystroke, returnSearches, Qt::Key_Return)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_CheckClick, area, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_CheckClick, channel, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
