@@ -3,9 +3,10 @@
 // 100,000 channels placed over 1,000 areas (installation.h):
 // - show: the tree widget made and shown (loaded from the data center at its
 //   show) and the first paint done; target under 1 s;
-// - keystroke: one letter typed into the search edit (no search), and Return
-//   releasing a search of a key that matches one area, hiding the rest;
-//   target under 100 ms each;
+// - keystroke: one letter typed into the search edit (no search), Return
+//   releasing a search of a key that matches 10 areas, hiding the rest, and
+//   Backspace erasing the search text, which shows everything again; target
+//   under 100 ms each;
 // - click: one mouse click on the check box of an area of 100 channels, and
 //   on one channel's; target under 50 ms each.
 // Each reports min/median/max over its runs and the load average.
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <chrono>
 #include <memory>
@@ -96,7 +98,13 @@ void BM_Show(benchmark::State &state)
     report(state, ms);
 }
 
-void BM_Keystroke(benchmark::State &state, Qt::Key key)
+enum class Keystroke {
+    Letter,     // one more letter, no search
+    Return,     // the search of "area 0077": 10 areas and their 1,000 channels stay
+    ClearSearch // the last letter erased after that search: everything shows again
+};
+
+void BM_Keystroke(benchmark::State &state, Keystroke keystroke)
 {
     fillDataCenter();
     std::unique_ptr<MatrixGroupTree> tree = shownTree();
@@ -107,17 +115,20 @@ void BM_Keystroke(benchmark::State &state, Qt::Key key)
         // Every run starts with everything shown and "area 0077" typed.
         edit->clear();
         edit->setText(QStringLiteral("area 0077"));
+        if (keystroke == Keystroke::ClearSearch) {
+            tree->slotSearch();
+            edit->setText(QStringLiteral("a"));
+        }
         QApplication::processEvents();
         state.ResumeTiming();
+        const Qt::Key key = keystroke == Keystroke::Letter   ? Qt::Key_7
+                            : keystroke == Keystroke::Return ? Qt::Key_Return
+                                                             : Qt::Key_Backspace;
         const double took = millisecondsOf([edit, key] { QTest::keyClick(edit, key); });
         state.SetIterationTime(took / 1000);
         ms.push_back(took);
     }
-    int shown = 0;
-    for (QTreeWidgetItemIterator it(treeView(tree.get()), QTreeWidgetItemIterator::NotHidden); *it;
-         ++it)
-        ++shown;
-    state.counters["shown"] = shown;
+    state.counters["shown"] = grouptreesite::shownNodes(treeView(tree.get())).size();
     report(state, ms);
 }
 
@@ -143,11 +154,15 @@ void BM_CheckClick(benchmark::State &state, bool area)
 } // namespace
 
 BENCHMARK(BM_Show)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Keystroke, letter, Qt::Key_7)
+BENCHMARK_CAPTURE(BM_Keystroke, letter, Keystroke::Letter)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->UseManualTime();
-BENCHMARK_CAPTURE(BM_Keystroke, returnSearches, Qt::Key_Return)
+BENCHMARK_CAPTURE(BM_Keystroke, returnSearches, Keystroke::Return)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_Keystroke, clearSearch, Keystroke::ClearSearch)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->UseManualTime();

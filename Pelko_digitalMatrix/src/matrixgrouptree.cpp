@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QSpacerItem>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -243,7 +242,7 @@ void MatrixGroupTree::loadTree()
 void MatrixGroupTree::showAllItems()
 {
     for (QTreeWidgetItemIterator it(m_treeWidget); *it; ++it)
-        (*it)->setHidden(false);
+        setShown(*it, true);
 }
 
 void MatrixGroupTree::setItemChangedConnected(bool connected)
@@ -265,7 +264,7 @@ void MatrixGroupTree::slotItemChanged(QTreeWidgetItem *item, int)
         const Qt::CheckState state = item->checkState(0);
         for (int i = 0; i < item->childCount(); ++i) {
             QTreeWidgetItem *channel = item->child(i);
-            channel->setCheckState(0, channel->isHidden() ? Qt::Unchecked : state);
+            channel->setCheckState(0, isShown(channel) ? state : Qt::Unchecked);
         }
         setItemChangedConnected(true);
     } else if (type == ChannelNode) {
@@ -305,26 +304,49 @@ void MatrixGroupTree::splitNumSmartChange()
 void MatrixGroupTree::slotSearch()
 {
     // The hint "Search ..." is no search text.
-    const QString key = m_searchEdit->searchText().toLower();
+    const QString key = m_searchEdit->searchText();
     if (key.isEmpty()) {
         showAllItems();
         return;
     }
-    QSet<const QTreeWidgetItem *> kept;
-    for (QTreeWidgetItemIterator it(m_treeWidget); *it; ++it) {
-        QTreeWidgetItem *item = *it;
-        const bool matches = kept.contains(item) || item->text(0).toLower().contains(key);
-        if (item->isHidden() == matches)
-            item->setHidden(!matches);
-        if (!matches)
-            continue;
-        for (QTreeWidgetItem *up = item->parent(); up; up = up->parent()) {
-            up->setHidden(false);
-            up->setExpanded(true);
+    // Two levels: a matching area keeps all its channels; a matching channel
+    // keeps its area, expanded. An area with nothing to show is hidden whole:
+    // its channels keep their flags, unseen (isShown looks at both levels),
+    // which spares hiding a hundred thousand rows one by one.
+    std::vector<char> matching;
+    for (int a = 0; a < m_treeWidget->topLevelItemCount(); ++a) {
+        QTreeWidgetItem *area = m_treeWidget->topLevelItem(a);
+        const bool areaMatches = area->text(0).contains(key, Qt::CaseInsensitive);
+        const int channels = area->childCount();
+        matching.assign(size_t(channels), areaMatches);
+        bool anyShown = areaMatches;
+        for (int c = 0; c < channels && !areaMatches; ++c) {
+            matching[size_t(c)] = area->child(c)->text(0).contains(key, Qt::CaseInsensitive);
+            anyShown = anyShown || matching[size_t(c)];
         }
-        for (int i = 0; i < item->childCount(); ++i)
-            kept.insert(item->child(i));
+        setShown(area, anyShown);
+        if (!anyShown)
+            continue;
+        for (int c = 0; c < channels; ++c)
+            setShown(area->child(c), matching[size_t(c)]);
+        if (channels > 0)
+            area->setExpanded(true);
     }
+}
+
+bool MatrixGroupTree::isShown(const QTreeWidgetItem *item)
+{
+    for (; item; item = item->parent()) {
+        if (item->isHidden())
+            return false;
+    }
+    return true;
+}
+
+void MatrixGroupTree::setShown(QTreeWidgetItem *item, bool shown)
+{
+    if (item->isHidden() == shown)
+        item->setHidden(!shown);
 }
 
 void MatrixGroupTree::slotSearchLineEdtTextChanged(const QString &text)

@@ -90,7 +90,7 @@ public slots:
     // channels.
     void splitNumSmartChange();
     // Shows the nodes whose text contains the search text (any case), with
-    // their ancestors expanded and everything below them; hides the rest.
+    // their areas expanded and everything below them; hides the rest.
     void slotSearch();
     void slotSearchLineEdtTextChanged(const QString &text);
     // Keeps an interval of MinInterval to MaxInterval; anything else is
@@ -122,6 +122,9 @@ private:
 
     void setupUi();
     void showAllItems();
+    // Shown when neither the node nor its area is hidden.
+    static bool isShown(const QTreeWidgetItem *item);
+    static void setShown(QTreeWidgetItem *item, bool shown);
     void setItemChangedConnected(bool connected);
     // The records of the checked channel nodes in tree order, hidden ones
     // included, each with its position among them as window; stops after

@@ -87,11 +87,15 @@ inline QStringList checkedNodes(QTreeWidget *tree)
     return names;
 }
 
+// The nodes the operator sees: neither they nor an ancestor is hidden.
 inline QStringList shownNodes(QTreeWidget *tree)
 {
     QStringList names;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if (!(*it)->isHidden())
+        bool shown = true;
+        for (const QTreeWidgetItem *item = *it; item && shown; item = item->parent())
+            shown = !item->isHidden();
+        if (shown)
             names << (*it)->text(0);
     }
     return names;

@@ -218,7 +218,7 @@ void tst_MatrixGroupSubmission::fixedVideoRecordsCarryTheChannelsInTreeOrder()
     w.tree->findChild<CustomSearchEdit *>(QStringLiteral("_searchEdit"))
         ->setText(QStringLiteral("desk"));
     w.tree->slotSearch();
-    QVERIFY(nodeNamed(w.view(), QStringLiteral("Door"))->isHidden());
+    QVERIFY(!shownNodes(w.view()).contains(QStringLiteral("Door")));
     w.setSplit(QStringLiteral("4"));
     w.setTurnShow(false);
     ServerSetupSim::clearCalls();

@@ -215,6 +215,12 @@ void tst_MatrixGroupTree::checkingAnAreaUnderASearchChecksOnlyItsShownChannels()
     // The hidden channel is unchecked, so the area is checked but not all of
     // its channels are.
     QCOMPARE(checkedNodes(w.view()), QStringList({"Hall", "Door", "Back door"}));
+    // An area the search hides whole hides its channels too.
+    w.search(QStringLiteral("nothing"));
+    QVERIFY(shownNodes(w.view()).isEmpty());
+    w.node(QStringLiteral("Hall"))->setCheckState(0, Qt::Unchecked);
+    w.node(QStringLiteral("Hall"))->setCheckState(0, Qt::Checked);
+    QCOMPARE(checkedNodes(w.view()), QStringList{"Hall"});
 }
 
 void tst_MatrixGroupTree::searchKeepsMatchesTheirAreasAndEverythingBelow()
@@ -240,6 +246,11 @@ void tst_MatrixGroupTree::searchKeepsMatchesTheirAreasAndEverythingBelow()
     QTest::mouseClick(w.tree->findChild<QPushButton *>(QStringLiteral("_searchButton")),
                       Qt::LeftButton);
     QCOMPARE(shownNodes(w.view()), QStringList({"Parking", "P1"}));
+    // An area hidden whole before shows only what this search keeps.
+    w.search(QStringLiteral("YARD"));
+    QCOMPARE(shownNodes(w.view()), QStringList({"Camera Hall", "Yard"}));
+    w.search(QStringLiteral("hall"));
+    QCOMPARE(shownNodes(w.view()), QStringList({"Camera Hall", "Gate", "Yard"}));
 }
 
 void tst_MatrixGroupTree::clearingTheSearchShowsEverythingAndKeepsTheChecks()
