@@ -9,7 +9,8 @@
 //   under 100 ms each;
 // - click: one mouse click on the check box of an area of 100 channels, and
 //   on one channel's; target under 50 ms each.
-// Each reports min/median/max over its runs and the load average.
+// Each reports min/median/max of the wall and of the GUI thread's CPU time
+// over its runs, and the load average.
 //
 //   build/bin/bench_matrixgrouptree
 
@@ -27,6 +28,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -46,20 +48,48 @@ void fillDataCenter()
     site.install();
 }
 
-template <typename Work> double millisecondsOf(Work work)
+double threadCpuMs()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall and CPU time of one step (the GUI thread's: the machine is shared, and
+// under load the wall time also counts waiting for a core), events included.
+struct Took
+{
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+template <typename Work> Took timeOf(Work work)
+{
+    const double cpuStart = threadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     work();
     QApplication::processEvents();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {ms, threadCpuMs() - cpuStart};
 }
 
-void report(benchmark::State &state, std::vector<double> &ms)
+struct Spread
 {
-    benchsupport::reportSpread(state, "ms", ms);
-    state.counters["load"] = benchsupport::loadAverage();
-}
+    std::vector<double> ms, cpuMs;
+    void add(benchmark::State &state, const Took &took)
+    {
+        state.SetIterationTime(took.ms / 1000);
+        ms.push_back(took.ms);
+        cpuMs.push_back(took.cpuMs);
+    }
+    void report(benchmark::State &state)
+    {
+        benchsupport::reportSpread(state, "ms", ms);
+        benchsupport::reportSpread(state, "cpu_ms", cpuMs);
+        state.counters["load"] = benchsupport::loadAverage();
+    }
+};
 
 QTreeWidget *treeView(MatrixGroupTree *tree)
 {
@@ -78,24 +108,22 @@ std::unique_ptr<MatrixGroupTree> shownTree()
 void BM_Show(benchmark::State &state)
 {
     fillDataCenter();
-    std::vector<double> ms;
+    Spread spread;
     int nodes = 0;
     for (auto _ : state) {
         std::unique_ptr<MatrixGroupTree> tree;
-        const double took = millisecondsOf([&tree] {
-            tree = std::make_unique<MatrixGroupTree>();
-            tree->resize(400, 800);
-            tree->show();
-        });
-        state.SetIterationTime(took / 1000);
-        ms.push_back(took);
+        spread.add(state, timeOf([&tree] {
+                       tree = std::make_unique<MatrixGroupTree>();
+                       tree->resize(400, 800);
+                       tree->show();
+                   }));
         nodes = treeView(tree.get())->topLevelItemCount();
         state.PauseTiming();
         tree.reset();
         state.ResumeTiming();
     }
     state.counters["areas"] = nodes;
-    report(state, ms);
+    spread.report(state);
 }
 
 enum class Keystroke {
@@ -109,7 +137,7 @@ void BM_Keystroke(benchmark::State &state, Keystroke keystroke)
     fillDataCenter();
     std::unique_ptr<MatrixGroupTree> tree = shownTree();
     auto *edit = tree->findChild<CustomSearchEdit *>(QStringLiteral("_searchEdit"));
-    std::vector<double> ms;
+    Spread spread;
     for (auto _ : state) {
         state.PauseTiming();
         // Every run starts with everything shown and "area 0077" typed.
@@ -124,12 +152,10 @@ void BM_Keystroke(benchmark::State &state, Keystroke keystroke)
         const Qt::Key key = keystroke == Keystroke::Letter   ? Qt::Key_7
                             : keystroke == Keystroke::Return ? Qt::Key_Return
                                                              : Qt::Key_Backspace;
-        const double took = millisecondsOf([edit, key] { QTest::keyClick(edit, key); });
-        state.SetIterationTime(took / 1000);
-        ms.push_back(took);
+        spread.add(state, timeOf([edit, key] { QTest::keyClick(edit, key); }));
     }
     state.counters["shown"] = grouptreesite::shownNodes(treeView(tree.get())).size();
-    report(state, ms);
+    spread.report(state);
 }
 
 void BM_CheckClick(benchmark::State &state, bool area)
@@ -140,15 +166,11 @@ void BM_CheckClick(benchmark::State &state, bool area)
     QTreeWidgetItem *first = view->topLevelItem(0);
     first->setExpanded(true);
     QTreeWidgetItem *target = area ? first : first->child(0);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const double took =
-            millisecondsOf([view, target] { grouptreesite::clickCheckBox(view, target); });
-        state.SetIterationTime(took / 1000);
-        ms.push_back(took);
-    }
+    Spread spread;
+    for (auto _ : state)
+        spread.add(state, timeOf([view, target] { grouptreesite::clickCheckBox(view, target); }));
     state.counters["checked"] = grouptreesite::checkedNodes(view).size();
-    report(state, ms);
+    spread.report(state);
 }
 
 } // namespace

@@ -197,9 +197,6 @@ void MatrixGroupTree::loadTree()
 {
     m_treeWidget->clear();
     const auto *core = DATACore::UserManagerCore::instance();
-    // The nodes are built detached and added at once: every node starts
-    // unchecked, which is also what the check-box rules make of a tree whose
-    // channels are all unchecked, and the view lays out once.
     // One look-up table of the devices per load: the data center finds a
     // device by a walk over all of them, once per channel otherwise.
     QHash<QString, UDeviceInfo> devices;
@@ -209,6 +206,9 @@ void MatrixGroupTree::loadTree()
         if (!devices.contains(device.guid))
             devices.insert(device.guid, device);
     }
+    // The nodes are built detached and added at once: every node starts
+    // unchecked, which is also what the check-box rules make of a tree whose
+    // channels are all unchecked, and the view lays out once.
     QList<QTreeWidgetItem *> areas;
     for (const RegionInfo &region : core->GetOneRegion(QString())) {
         auto *area =
