@@ -1836,6 +1836,65 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Search...</source>
+        <translation>搜索...</translation>
+    </message>
+    <message>
+        <source>Start Turn</source>
+        <translation>开始轮巡</translation>
+    </message>
+    <message>
+        <source>Splite:</source>
+        <translation>分屏：</translation>
+    </message>
+    <message>
+        <source>Interval Time: </source>
+        <translation>间隔时间： </translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The value must be between 10 to 100!</source>
+        <translation>数值必须在10到100之间！</translation>
+    </message>
+    <message>
+        <source>WARN</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>There are no channels to set!</source>
+        <translation>没有可设置的通道！</translation>
+    </message>
+    <message>
+        <source>The number of selected channels can&apos;t more than 100!</source>
+        <translation>所选通道数不能超过100！</translation>
+    </message>
+    <message>
+        <source>The number of screen spliter is less than selected channels number,countine?</source>
+        <translation>分屏数小于所选通道数，是否继续？</translation>
+    </message>
+    <message>
+        <source>The number of selected channels is less than screen spliter number,countine?</source>
+        <translation>所选通道数小于分屏数，是否继续？</translation>
+    </message>
+    <message>
+        <source>Set channels to the monitor fail!</source>
+        <translation>设置监视器通道失败！</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_DIGITALMATRIX_MODULE::MatrixOperButtonsWt</name>
     <message>
         <source>Config Matrix</source>
