@@ -155,8 +155,8 @@ inline Key absent(const char *name)
 
 // The send step shared by every request: pending entry, sequence number,
 // formatted print, size limit, the line with "\r\n" handed to sendBytes
-// (gathered as Line says). The request goes out under
-// its reply's number less one.
+// (gathered as Line says). The request goes out under its reply's number
+// less one.
 int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys);
 // How a line reaches sendBytes.
 enum class Line {
