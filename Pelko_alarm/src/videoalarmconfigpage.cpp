@@ -96,7 +96,9 @@ void VideoAlarmConfigPage::setupUi()
     buttons->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_deployAlarmBt = new QPushButton(this);
     m_deployAlarmBt->setObjectName(QStringLiteral("deployAlarmBt"));
-    m_deployAlarmBt->setFixedSize(100, 26);
+    // 100 wide at least, and wider where the text with its icon needs it.
+    m_deployAlarmBt->setFixedHeight(26);
+    m_deployAlarmBt->setMinimumWidth(100);
     m_shieldAlarmBt = new QPushButton(this);
     m_shieldAlarmBt->setObjectName(QStringLiteral("shieldAlarmBt"));
     m_setCtrlBtn = new QPushButton(this);
