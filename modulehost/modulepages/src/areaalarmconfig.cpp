@@ -2,9 +2,9 @@
 
 #include <Pelko_alarm/alarmconfigpage.h>
 
+#include <Pelko_commonUseLib/moveabledialog.h>
+
 #include <QGridLayout>
-#include <QPainter>
-#include <QStyleOption>
 
 namespace MODULEHost {
 
@@ -51,10 +51,7 @@ TABFLAG AreaAlarmConfig::tabFlag() const
 
 void AreaAlarmConfig::paintEvent(QPaintEvent *event)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    COMMONUSELIB::paintStyleSheetBackground(this);
     IToolView::paintEvent(event);
 }
 
