@@ -18,7 +18,7 @@ const QString &keySeparator()
 
 } // namespace
 
-AlarmConfigTableWt::AlarmConfigTableWt(QWidget *parent) : COMMONUSELIB::TableWidget(parent, true)
+AlarmConfigTableWt::AlarmConfigTableWt(QWidget *parent) : AlarmTableWt(parent)
 {
     initTable();
 }
@@ -121,17 +121,6 @@ bool AlarmConfigTableWt::hasUnknownControlState(const QString &deviceId)
             return true;
     }
     return false;
-}
-
-void AlarmConfigTableWt::setRowData(int row, const QString &textA, const QString &textB,
-                                    int columnA, int columnB)
-{
-    if (row < 0 || row >= rowCount())
-        return;
-    if (QTableWidgetItem *cell = item(row, columnA))
-        cell->setData(Qt::UserRole, textA);
-    if (QTableWidgetItem *cell = item(row, columnB))
-        cell->setData(Qt::UserRole, textB);
 }
 
 } // namespace PELKO_ALARM_MODULE

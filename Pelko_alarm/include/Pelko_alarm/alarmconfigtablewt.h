@@ -1,9 +1,8 @@
 #pragma once
 
 #include <Pelko_alarm/alarmhint.h>
+#include <Pelko_alarm/alarmtablewt.h>
 #include <Pelko_alarm/pelko_alarm_global.h>
-
-#include <Pelko_commonUseLib/tablewidget.h>
 
 namespace PELKO_ALARM_MODULE {
 
@@ -11,7 +10,7 @@ namespace PELKO_ALARM_MODULE {
 // and subtype names (their codes as the cells' Qt::UserRole data), control
 // state and, hidden, the device ID. A row's key joins device ID, device kind,
 // type and subtype, so it identifies the alarm type of one device.
-class PELKO_ALARM_EXPORT AlarmConfigTableWt : public COMMONUSELIB::TableWidget
+class PELKO_ALARM_EXPORT AlarmConfigTableWt : public AlarmTableWt
 {
     Q_OBJECT
 
@@ -39,10 +38,6 @@ public:
     // The checked rows, top to bottom, as the key and the name give them.
     AlarmHintList checkedAlarmHints();
     bool hasUnknownControlState(const QString &deviceId);
-
-    // Keeps two texts as Qt::UserRole data of two cells of a row; a row
-    // outside the table or a missing cell changes nothing.
-    void setRowData(int row, const QString &textA, const QString &textB, int columnA, int columnB);
 
 private:
     void initTable();
