@@ -355,6 +355,8 @@ void tst_ElectronicMapPage::bridgeReturnsAfterReloadAndAfterDeletion()
     // A script deletes the object; the next load brings a new one.
     page.evaluate(QStringLiteral("mapPreview.deleteLater()"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page.evaluate(QStringLiteral("mapPreview.markerDblClickEvent('area-1')"));
+    QVERIFY(page.doubleClicks.isEmpty());
     page.reload();
     QTRY_COMPARE_WITH_TIMEOUT(page.results.size(), 3, 20000);
     QCOMPARE(page.results, (QList<bool>{true, true, true}));
