@@ -7,9 +7,6 @@
 #include <QStringList>
 #include <QThread>
 #include <QUrl>
-#include <QWaitCondition>
-
-class QTcpSocket;
 
 // A map server for tests: answers HTTP on 127.0.0.1 with an ephemeral port, on
 // a thread of its own (so a page's synchronous request cannot block it). It
@@ -45,7 +42,6 @@ public:
     QStringList requests() const;
     // The calls the pages reported, each as its JSON array text, in order.
     QStringList calls() const;
-    bool waitForRequests(int count, int timeoutMs = 10000) const;
 
     // A page whose script records the client's calls as described above;
     // `script` runs after the recording functions are defined (it may wrap
@@ -65,7 +61,6 @@ private:
                 Answer *out);
 
     mutable QMutex m_mutex;
-    mutable QWaitCondition m_changed;
     QHash<QString, QByteArray> m_pages;
     QHash<QString, QUrl> m_redirects;
     bool m_silent = false;

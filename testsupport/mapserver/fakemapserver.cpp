@@ -122,23 +122,12 @@ QStringList FakeMapServer::calls() const
     return m_calls;
 }
 
-bool FakeMapServer::waitForRequests(int count, int timeoutMs) const
-{
-    QMutexLocker locker(&m_mutex);
-    while (m_requests.size() < count) {
-        if (!m_changed.wait(&m_mutex, timeoutMs))
-            return false;
-    }
-    return true;
-}
-
 bool FakeMapServer::answer(const QByteArray &method, const QByteArray &target,
                            const QByteArray &body, Answer *out)
 {
     QMutexLocker locker(&m_mutex);
     const QString path = QString::fromUtf8(target);
     m_requests << path;
-    m_changed.wakeAll();
     if (m_silent)
         return false;
     QByteArray status = "200 OK";
