@@ -2369,6 +2369,71 @@
     </message>
 </context>
 <context>
+    <name>PELKO_ELECTRONICMAP_MODULE::AreaTreeForMap</name>
+    <message>
+        <source>Electronic Map</source>
+        <translation>电子地图</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::ElectronicMapPage</name>
+    <message>
+        <source>loading map...</source>
+        <translation>正在加载地图...</translation>
+    </message>
+    <message>
+        <source>loading area info...</source>
+        <translation>正在加载区域信息...</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::ModifyEleMapServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Add Electronic Map Server</source>
+        <translation>添加电子地图服务器</translation>
+    </message>
+    <message>
+        <source>Edit Electronic Map Server</source>
+        <translation>编辑电子地图服务器</translation>
+    </message>
+    <message>
+        <source>Please enter electronic map server name!</source>
+        <translation>请输入电子地图服务器名称！</translation>
+    </message>
+    <message>
+        <source>Please enter electronic map server ip!</source>
+        <translation>请输入电子地图服务器IP地址！</translation>
+    </message>
+    <message>
+        <source>Please enter electronic map server port!</source>
+        <translation>请输入电子地图服务器端口！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_PLAYBACK_MODULE::CalendarWidget</name>
     <message>
         <source>Local</source>
