@@ -257,6 +257,11 @@ int StorageInteractionPort::deleteLinuxChannels(const QStringList &channelGuids)
     return deleteChannelRecords(makeChannelInfos(channelGuids));
 }
 
+int StorageInteractionPort::deleteLinuxChannels(const QList<StorageChannelInfo> &channels)
+{
+    return deleteChannelRecords(channels);
+}
+
 StorageChannelInfo StorageInteractionPort::makeChannelInfo(const QString &channelGuid)
 {
     const DeviceChancelInfo channel = dataCenter()->getChannelInfoByChannelGuid(channelGuid);
