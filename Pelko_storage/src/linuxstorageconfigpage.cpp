@@ -368,7 +368,7 @@ void LinuxStorageConfigPage::slotDeleteChannelBtClicked()
                                QObject::tr("Do you want to delete checked channels from storage?"),
                                MessageBox::Ok | MessageBox::Cancel) != MessageBox::Ok)
         return;
-    if (m_port->deleteLinuxChannels(checked) != 0) {
+    if (m_port->deleteLinuxChannelRecords(checked) != 0) {
         MessageBox::infomation(this, QObject::tr("Prompt"),
                                QObject::tr("Delete channels from storage fail!"), MessageBox::Ok);
         return;

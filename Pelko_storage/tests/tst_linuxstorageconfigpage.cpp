@@ -445,9 +445,18 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     QCOMPARE(m_port->addLinuxChannels(
                  {matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2)}),
              0);
+    // A device the account system no longer holds: its channel still has a
+    // row, and can be deleted from the server.
+    MatrixDevice gone;
+    gone.devNo = QStringLiteral("Z1");
+    const QString goneGuid = addMatrixDevice(gone);
+    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(goneGuid, 1)}), 0);
+    QVERIFY(m_store.core()->DeleteDevice(goneGuid));
     LinuxStorageConfigPage page(nullptr, m_port.get());
     showPage(page, true);
-    QCOMPARE(table(page)->rowCount(), 2);
+    QCOMPARE(table(page)->channelGuids(),
+             QStringList({matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2),
+                          QStringLiteral("device:Z1/1")}));
 
     UI_PARTS::ModalResponder responder;
     responder.setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
@@ -455,13 +464,14 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     QCOMPARE(responder.last().text, QStringLiteral("Please select channels to delete!"));
 
     table(page)->setCheckedByKeyValue(matrixChannelGuid(deviceGuid, 1));
+    table(page)->setCheckedByKeyValue(QStringLiteral("device:Z1/1"));
     ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
         return call == "storage deleteChannels" ? ServerSetupSim::Answer::fails(-1)
                                                 : ServerSetupSim::Answer();
     });
     page.slotDeleteChannelBtClicked();
     QCOMPARE(responder.last().text, QStringLiteral("Delete channels from storage fail!"));
-    QCOMPARE(table(page)->rowCount(), 2);
+    QCOMPARE(table(page)->rowCount(), 3);
 
     ServerSetupSim::setCallRule(nullptr);
     responder.clear();

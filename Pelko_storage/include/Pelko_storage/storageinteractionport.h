@@ -86,7 +86,7 @@ public:
     int deleteLinuxChannels(const QStringList &channelGuids);
     // The server's own records, as getLinuxChannels read them: also those of
     // channels the account system does not know.
-    int deleteLinuxChannels(const QList<StorageChannelInfo> &channels);
+    int deleteLinuxChannelRecords(const QList<StorageChannelInfo> &channels);
 
     // The record of a channel of the account system, as sent: status
     // "connecting"; empty device data for a guid the account system does
