@@ -80,7 +80,9 @@ void ModifyStorageServerDlg::setupUi()
     setFixedSize(360, 420);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setContentsMargins(0, 0, 0, 0);
+    // One pixel inside: the title bar paints its background, which would
+    // hide the dialog's border.
+    grid->setContentsMargins(1, 1, 1, 1);
     grid->setSpacing(0);
 
     auto *widgetTitle = new QWidget(this);
