@@ -95,9 +95,9 @@ void LinuxStorageConfigPage::setupUi()
 
 void LinuxStorageConfigPage::loadServers()
 {
-    for (const UServerInfo &server : DATACore::UserManagerCore::instance()->GetServers(QString())) {
-        if (server.type != LinuxStorageServer)
-            continue;
+    const QList<UServerInfo> servers =
+        DATACore::UserManagerCore::instance()->GetServersByType(LinuxStorageServer);
+    for (const UServerInfo &server : servers) {
         m_servers.append(storageServerOf(server));
         m_serverSelWidget->addServer(server.guid, server.name);
     }

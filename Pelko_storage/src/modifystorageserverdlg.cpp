@@ -237,11 +237,7 @@ void ModifyStorageServerDlg::initDialog()
 
 void ModifyStorageServerDlg::loadExistingServers()
 {
-    m_existingServers.clear();
-    for (const UServerInfo &server : DATACore::UserManagerCore::instance()->GetServers(QString())) {
-        if (server.type == LinuxStorageServer)
-            m_existingServers.append(server);
-    }
+    m_existingServers = DATACore::UserManagerCore::instance()->GetServersByType(LinuxStorageServer);
 }
 
 void ModifyStorageServerDlg::setServerInfo(const StorageServerInfo *info)
