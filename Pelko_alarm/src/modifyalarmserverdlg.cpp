@@ -1,5 +1,6 @@
 #include <Pelko_alarm/modifyalarmserverdlg.h>
 
+#include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
 #include <Pelko_commonUseLib/ipaddressframe.h>
 
@@ -7,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace PELKO_ALARM_MODULE {
@@ -19,24 +19,11 @@ constexpr int NameMaxLength = 10;
 constexpr int MaxPort = 65535;
 const char DefaultPort[] = "4445";
 
-// A required field's label: a red superscript star before the text.
-QString requiredText(const QString &text)
-{
-    return QStringLiteral("<html><head/><body><p><span style=\" color:#ff0000; "
-                          "vertical-align:super;\">*</span>%1</p></body></html>")
-        .arg(text.toHtmlEscaped());
-}
-
-// A refused value is reported as a tool tip at the top-left corner of the
-// field that holds it.
-void showFieldTip(QWidget *field, const QString &text)
-{
-    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), text, field);
-}
+using COMMONUSELIB::showFieldTip;
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
-    auto *label = new QLabel(requiredText(text), parent);
+    auto *label = new QLabel(COMMONUSELIB::requiredFieldText(text), parent);
     label->setObjectName(QLatin1String(name));
     label->setProperty("pelko_grayYaHei", true);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -209,12 +196,8 @@ void ModifyAlarmServerDlg::slotCancleBtClicked()
 void ModifyAlarmServerDlg::slotLineEtTextChanged(QString text)
 {
     auto *edit = qobject_cast<QLineEdit *>(sender());
-    if (!edit || (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('\\'))))
-        return;
-    showFieldTip(edit, tr("Input can't be ' or \\ !"));
-    text.remove(QLatin1Char('\'')).remove(QLatin1Char('\\'));
-    // Setting the text runs this slot again, which then finds nothing to do.
-    edit->setText(text);
+    if (edit && COMMONUSELIB::removeQuoteAndBackslash(edit, text))
+        showFieldTip(edit, tr("Input can't be ' or \\ !"));
 }
 
 } // namespace PELKO_ALARM_MODULE

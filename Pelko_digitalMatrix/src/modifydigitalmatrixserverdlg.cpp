@@ -1,6 +1,7 @@
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
 #include "dialogparts_p.h"
+#include "serverdialogfields_p.h"
 
 #include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -302,12 +302,7 @@ void ModifyDigitalMatrixServerDlg::slotSaveBtClicked()
         showFieldTip(m_form->ipFrame, tr("Please enter digital matrix server ip!"));
         return;
     }
-    // The validator lets a number of the top's length pass while it is typed
-    // (70000 for 65535): only a port in range is saved.
-    QString port = m_form->serverPort->text();
-    int cursor = 0;
-    if (port.isEmpty() ||
-        m_form->serverPort->validator()->validate(port, cursor) != QValidator::Acceptable) {
+    if (!ServerDialogFields::holdsAcceptablePort(m_form->serverPort)) {
         showFieldTip(m_form->serverPort, tr("Please enter digital matrix server port!"));
         return;
     }
