@@ -2768,4 +2768,11 @@
         <translation>否</translation>
     </message>
 </context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::private_impl::PelkoTableHeader</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
 </TS>
