@@ -1,6 +1,7 @@
 #include <modulehost/toolviews.h>
 
 #include <modulehost/accountmngr.h>
+#include <modulehost/alarmeventcheck.h>
 #include <modulehost/controlpanel.h>
 #include <modulehost/playbackcheck.h>
 #include <modulehost/pointconfig.h>
@@ -22,8 +23,8 @@ QList<IToolView *> createToolViews()
 {
     // One line per view the workspace offers, in toolViewOrder().
     return {
-        new ControlPanel(nullptr), new VideoView(nullptr),     new PointConfig(nullptr),
-        new AccountMngr(nullptr),  new PlayBackCheck(nullptr),
+        new ControlPanel(nullptr), new VideoView(nullptr),       new PointConfig(nullptr),
+        new AccountMngr(nullptr),  new AlarmEventCheck(nullptr), new PlayBackCheck(nullptr),
     };
 }
 

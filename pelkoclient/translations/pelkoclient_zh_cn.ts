@@ -1836,6 +1836,65 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Search...</source>
+        <translation>搜索...</translation>
+    </message>
+    <message>
+        <source>Start Turn</source>
+        <translation>开始轮巡</translation>
+    </message>
+    <message>
+        <source>Splite:</source>
+        <translation>分屏：</translation>
+    </message>
+    <message>
+        <source>Interval Time: </source>
+        <translation>间隔时间： </translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The value must be between 10 to 100!</source>
+        <translation>数值必须在10到100之间！</translation>
+    </message>
+    <message>
+        <source>WARN</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>There are no channels to set!</source>
+        <translation>没有可设置的通道！</translation>
+    </message>
+    <message>
+        <source>The number of selected channels can&apos;t more than 100!</source>
+        <translation>所选通道数不能超过100！</translation>
+    </message>
+    <message>
+        <source>The number of screen spliter is less than selected channels number,countine?</source>
+        <translation>分屏数小于所选通道数，是否继续？</translation>
+    </message>
+    <message>
+        <source>The number of selected channels is less than screen spliter number,countine?</source>
+        <translation>所选通道数小于分屏数，是否继续？</translation>
+    </message>
+    <message>
+        <source>Set channels to the monitor fail!</source>
+        <translation>设置监视器通道失败！</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_DIGITALMATRIX_MODULE::MatrixOperButtonsWt</name>
     <message>
         <source>Config Matrix</source>
@@ -2773,6 +2832,181 @@
     <message>
         <source>All</source>
         <translation>全部</translation>
+    <name>PELKO_ALARM_MODULE::AlarmEventCheckTable</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Alarm has none relevant video!</source>
+        <translation>该报警没有相关录像！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmEventOperPage</name>
+    <message>
+        <source>Latest Alarm</source>
+        <translation>最新报警</translation>
+    </message>
+    <message>
+        <source>History Alarm</source>
+        <translation>历史报警</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::LatestAlarmTableWt</name>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Alarm Type</source>
+        <translation>报警类型</translation>
+    </message>
+    <message>
+        <source>Alarm SubType</source>
+        <translation>报警子类型</translation>
+    </message>
+    <message>
+        <source>Alarm Describe</source>
+        <translation>报警描述</translation>
+    </message>
+    <message>
+        <source>Alarm Datetime</source>
+        <translation>报警时间</translation>
+    </message>
+    <message>
+        <source>DiviceID</source>
+        <translation>设备编号</translation>
+    </message>
+    <message>
+        <source>AreaGuid</source>
+        <translation>区域标识</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::LatestAlarmCheckPage</name>
+    <message>
+        <source>Handle </source>
+        <translation>处理</translation>
+    </message>
+    <message>
+        <source>loading homePage alarm...</source>
+        <translation>正在加载首页报警...</translation>
+    </message>
+    <message>
+        <source>loading trailerPage alarm...</source>
+        <translation>正在加载尾页报警...</translation>
+    </message>
+    <message>
+        <source>loading previousPage alarm...</source>
+        <translation>正在加载上一页报警...</translation>
+    </message>
+    <message>
+        <source>loading nextPage alarm...</source>
+        <translation>正在加载下一页报警...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>load alarm failed!</source>
+        <translation>加载报警失败！</translation>
+    </message>
+    <message>
+        <source>handle alarm...</source>
+        <translation>正在处理报警...</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please select alarms to handle!</source>
+        <translation>请选择要处理的报警！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::HistoryAlarmTableWt</name>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Alarm Type</source>
+        <translation>报警类型</translation>
+    </message>
+    <message>
+        <source>Alarm SubType</source>
+        <translation>报警子类型</translation>
+    </message>
+    <message>
+        <source>Alarm Describe</source>
+        <translation>报警描述</translation>
+    </message>
+    <message>
+        <source>Alarm Datetime</source>
+        <translation>报警时间</translation>
+    </message>
+    <message>
+        <source>Handle Datatime</source>
+        <translation>处理时间</translation>
+    </message>
+    <message>
+        <source>Handler</source>
+        <translation>处理人</translation>
+    </message>
+    <message>
+        <source>Handle Describe</source>
+        <translation>处理描述</translation>
+    </message>
+    <message>
+        <source>DiviceID</source>
+        <translation>设备编号</translation>
+    </message>
+    <message>
+        <source>AreaGuid</source>
+        <translation>区域标识</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::HistoryAlarmCheckPage</name>
+    <message>
+        <source>Begin Time:</source>
+        <translation>开始时间：</translation>
+    </message>
+    <message>
+        <source>End Time：</source>
+        <translation>结束时间：</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>loading homePage alarm...</source>
+        <translation>正在加载首页报警...</translation>
+    </message>
+    <message>
+        <source>loading trailerPage alarm...</source>
+        <translation>正在加载尾页报警...</translation>
+    </message>
+    <message>
+        <source>loading previousPage alarm...</source>
+        <translation>正在加载上一页报警...</translation>
+    </message>
+    <message>
+        <source>loading nextPage alarm...</source>
+        <translation>正在加载下一页报警...</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>load alarm failed!</source>
+        <translation>加载报警失败！</translation>
     </message>
 </context>
 </TS>
