@@ -2,11 +2,13 @@
 // screenshots:
 //   storagewidgets_preview <output folder> [zh_cn]
 // writes storageserver_add.png, storageserver_edit.png,
-// storageserver_refused.png and winstoragepage.png (whole screen; run under a
+// storageserver_refused.png, winstoragepage.png and setresource.png (whole
+// screen; run under a
 // real or virtual X server). With "zh_cn" the module installs its own Chinese
 // catalog.
 #include <Pelko_storage/modifyx86storageserverdlg.h>
 #include <Pelko_storage/servertablewdt.h>
+#include <Pelko_storage/setstoragesourcewdt.h>
 #include <Pelko_storage/storagemoduleconfig.h>
 #include <Pelko_storage/storageserverbutton.h>
 #include <Pelko_storage/winstorageconfigpageform.h>
@@ -14,6 +16,7 @@
 #include <Pelko_commonUseLib/ipaddressframe.h>
 #include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
+#include <pelkodatacenter/userdatacache.h>
 #include <toolmanager/pelkotoolmanager.h>
 
 #include <QApplication>
@@ -24,6 +27,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -104,6 +109,66 @@ void pageForm(const QString &out)
     page.exec();
 }
 
+// Areas of cameras, one device each (the storage tree lists channel 1 of
+// each device).
+void fillDataCenter()
+{
+    const QList<QPair<QString, QStringList>> areas{
+        {QStringLiteral("Main hall"),
+         {QStringLiteral("Gate"), QStringLiteral("北门"), QStringLiteral("Yard")}},
+        {QStringLiteral("Parking"), {QStringLiteral("P1"), QStringLiteral("P2")}},
+    };
+    QList<UDeviceInfo> devices;
+    QList<DeviceChancelInfo> channels;
+    QList<RegionInfo> regions;
+    QList<RegionChannelInfo> placements;
+    for (int a = 0; a < areas.size(); ++a) {
+        RegionInfo region;
+        region.guid = QStringLiteral("area-%1").arg(a);
+        region.name = areas[a].first;
+        regions << region;
+        for (int c = 0; c < areas[a].second.size(); ++c) {
+            UDeviceInfo device;
+            device.guid = QStringLiteral("dev-%1-%2").arg(a).arg(c);
+            device.name = areas[a].second[c];
+            device.devNo = QStringLiteral("N%1%2").arg(a + 1).arg(c + 1);
+            device.ip = QStringLiteral("10.0.%1.%2").arg(a).arg(c + 1);
+            device.port = 8000;
+            devices << device;
+            DeviceChancelInfo channel;
+            channel.channelGuid = QStringLiteral("ch-%1-%2").arg(a).arg(c);
+            channel.channelName = areas[a].second[c];
+            channel.deviceGuid = device.guid;
+            channel.channelNum = 1;
+            channels << channel;
+            placements << RegionChannelInfo{region.guid, channel};
+        }
+    }
+    DATACore::UserDataCache *cache = DATACore::UserDataCache::instance();
+    cache->setList_device_info(devices);
+    cache->setList_device_channel_info(channels);
+    cache->setList_region_info(regions);
+    cache->setList_region_channel_info(placements);
+}
+
+void setResourceDialog(const QString &out)
+{
+    fillDataCenter();
+    setStorageSourceWdt dialog;
+    // The tree loads when shown: check two channels once it has.
+    QTimer::singleShot(500, &dialog, [&dialog] {
+        auto *tree = dialog.findChild<QTreeWidget *>(QStringLiteral("_treeWidget"));
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QString name = (*it)->text(0);
+            if (name == QStringLiteral("Gate") || name == QStringLiteral("P2"))
+                (*it)->setCheckState(0, Qt::Checked);
+        }
+        tree->expandAll();
+    });
+    shootAndClose(dialog, out + QStringLiteral("/setresource.png"));
+    dialog.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -118,5 +183,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the style sheet could not be loaded\n");
     serverDialogs(out);
     pageForm(out);
+    setResourceDialog(out);
     return 0;
 }

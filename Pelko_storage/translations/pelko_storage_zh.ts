@@ -142,6 +142,9 @@
     <message>
         <source>Input can&apos;t be &apos; or \ !</source>
         <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_STORAGE_MODULE::MatrixGroupTree</name>
     <message>
         <source>Form</source>
@@ -186,6 +189,17 @@
     <message>
         <source>Set the record channels of the storage server fail!</source>
         <translation>设置存储服务器录像通道失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_STORAGE_MODULE::setStorageSourceWdt</name>
+    <message>
+        <source>Set Resource</source>
+        <translation>设置资源</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 </TS>

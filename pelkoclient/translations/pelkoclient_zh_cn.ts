@@ -2832,6 +2832,9 @@
     <message>
         <source>All</source>
         <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_ALARM_MODULE::AlarmEventCheckTable</name>
     <message>
         <source>Prompt</source>
