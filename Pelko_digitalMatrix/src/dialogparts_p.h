@@ -11,7 +11,6 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QString>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
 #include "dialogparts_p.h"
+#include "serverdialogfields_p.h"
 
 #include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -193,12 +193,12 @@ void ModifyDigitalMatrixServerDlg::setupUi()
 void ModifyDigitalMatrixServerDlg::retranslateUi()
 {
     setWindowTitle(QStringLiteral("Form"));
-    m_form->nameLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("Name:")));
-    m_form->ipLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("IPAddress:")));
+    m_form->nameLabel->setText(COMMONUSELIB::requiredFieldText(tr("Name:")));
+    m_form->ipLabel->setText(COMMONUSELIB::requiredFieldText(tr("IPAddress:")));
     m_form->serverTypeLabel->setText(tr("Type:"));
-    m_form->portLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("Port:")));
+    m_form->portLabel->setText(COMMONUSELIB::requiredFieldText(tr("Port:")));
     m_form->serverPort->setText(linuxDefaultPort());
-    m_form->userLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("User:")));
+    m_form->userLabel->setText(COMMONUSELIB::requiredFieldText(tr("User:")));
     m_form->passwordLabel->setText(tr("Password:"));
     m_form->saveBt->setText(tr("Save"));
     m_form->cancleBt->setText(tr("Cancel"));
@@ -302,12 +302,7 @@ void ModifyDigitalMatrixServerDlg::slotSaveBtClicked()
         showFieldTip(m_form->ipFrame, tr("Please enter digital matrix server ip!"));
         return;
     }
-    // The validator lets a number of the top's length pass while it is typed
-    // (70000 for 65535): only a port in range is saved.
-    QString port = m_form->serverPort->text();
-    int cursor = 0;
-    if (port.isEmpty() ||
-        m_form->serverPort->validator()->validate(port, cursor) != QValidator::Acceptable) {
+    if (!ServerDialogFields::holdsAcceptablePort(m_form->serverPort)) {
         showFieldTip(m_form->serverPort, tr("Please enter digital matrix server port!"));
         return;
     }
@@ -343,11 +338,10 @@ void ModifyDigitalMatrixServerDlg::slotServerTypeComBxIndexChanged(int index)
     m_form->serverPort->setText(linuxType ? linuxDefaultPort() : x86DefaultPort());
 }
 
-void ModifyDigitalMatrixServerDlg::slotLineEtTextChanged(QString)
+void ModifyDigitalMatrixServerDlg::slotLineEtTextChanged(QString text)
 {
-    // Setting the cleaned text calls this slot once more, with clean text.
     auto *edit = qobject_cast<QLineEdit *>(sender());
-    if (edit && COMMONUSELIB::removeQuotesAndBackslashes(edit))
+    if (edit && COMMONUSELIB::removeQuoteAndBackslash(edit, text))
         showFieldTip(edit, tr("Input can't be ' or \\ !"));
 }
 

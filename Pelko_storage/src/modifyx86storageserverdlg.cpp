@@ -194,12 +194,12 @@ void ModifyX86StorageServerDlg::setupUi()
 void ModifyX86StorageServerDlg::retranslateUi()
 {
     setWindowTitle(QStringLiteral("Form"));
-    ui->nameLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("Name:")));
-    ui->ipLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("IPAddress:")));
+    ui->nameLabel->setText(COMMONUSELIB::requiredFieldText(tr("Name:")));
+    ui->ipLabel->setText(COMMONUSELIB::requiredFieldText(tr("IPAddress:")));
     ui->serverTypeLabel->setText(tr("Type:"));
-    ui->portLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("Port:")));
+    ui->portLabel->setText(COMMONUSELIB::requiredFieldText(tr("Port:")));
     ui->serverPort->setText(QStringLiteral("59876"));
-    ui->userLabel->setText(COMMONUSELIB::requiredFieldLabel(tr("User:")));
+    ui->userLabel->setText(COMMONUSELIB::requiredFieldText(tr("User:")));
     ui->passwordLabel->setText(
         QStringLiteral("<html><head/><body><p>%1</p></body></html>").arg(tr("Password:")));
     ui->saveBt->setText(tr("Save"));
@@ -336,7 +336,7 @@ void ModifyX86StorageServerDlg::slotLineEtTextChanged(QString)
 {
     // Setting the cleaned text calls this slot once more, with clean text.
     auto *edit = qobject_cast<QLineEdit *>(sender());
-    if (edit && COMMONUSELIB::removeQuotesAndBackslashes(edit))
+    if (edit && COMMONUSELIB::removeQuoteAndBackslash(edit, edit->text()))
         COMMONUSELIB::showFieldTip(edit, QObject::tr("Input can't be ' or \\ !"));
 }
 

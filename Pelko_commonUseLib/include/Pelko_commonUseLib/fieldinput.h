@@ -9,17 +9,17 @@ class QWidget;
 
 namespace COMMONUSELIB {
 
-// What the server dialogs share about their fields.
+// The label text of a required field of the modules' dialogs: a red
+// superscript star before the (escaped) text.
+COMMONUSELIB_EXPORT QString requiredFieldText(const QString &text);
 
-// A refused value is reported as a tool tip at the field's top-left corner.
+// A refused value is reported as a tool tip at the top-left corner of the
+// field that holds it.
 COMMONUSELIB_EXPORT void showFieldTip(QWidget *field, const QString &text);
 
-// A required field's label as rich text: a red superscript star before the
-// (escaped) text.
-COMMONUSELIB_EXPORT QString requiredFieldLabel(const QString &text);
-
-// Removes every ' and \ from the edit's text, keeping the cursor where it
-// was less what was removed before it; true when something was removed.
-COMMONUSELIB_EXPORT bool removeQuotesAndBackslashes(QLineEdit *edit);
+// Puts `text`, the edit's new text, back without any ' or \, the cursor where
+// it was less the characters taken out before it. False, and nothing changed,
+// when the text holds neither.
+COMMONUSELIB_EXPORT bool removeQuoteAndBackslash(QLineEdit *edit, QString text);
 
 } // namespace COMMONUSELIB
