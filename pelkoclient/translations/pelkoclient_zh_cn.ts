@@ -3137,6 +3137,13 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::private_impl::PelkoTableHeader</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_ALARM_MODULE::AlarmEventCheckTable</name>
     <message>
         <source>Prompt</source>
