@@ -1,11 +1,12 @@
 // Shows the Linux decoder's channel configuration grid as an operator sees it
-// and saves a screenshot:
+// and saves screenshots:
 //   matrixchannelcells_preview <output folder> [zh_cn]
-// writes matrix_channelcells.png (whole screen; run under a real or virtual X
-// server): the set and delete strip beside a 2 x 2 wall whose cells are split
-// in 4, 9, 1 and 4 windows, with channel names (one of 13 characters), the
-// second cell checked, the pointer's split bar on the first, and the last
-// cell's turn show running. With "zh_cn" the client's Chinese translation
+// writes matrix_channelcells.png and matrix_channelcells_menu.png (whole
+// screen; run under a real or virtual X server): the set and delete strip
+// beside a 2 x 2 wall whose cells are split in 4, 9, 1 and 4 windows, with
+// channel names (one of 13 characters), the second cell checked, the
+// pointer's split bar on the first and the last cell's turn show running;
+// then the second cell's menu. With "zh_cn" the client's Chinese translation
 // from <program dir>/languages is used. The decoder is the in-process
 // simulation.
 #include <Pelko_digitalMatrix/cellforconfigchannels.h>
@@ -16,14 +17,17 @@
 #include <dialogtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 
-using dialogtest::shootAndClose;
 using namespace PELKO_DIGITALMATRIX_MODULE;
 
 namespace {
@@ -97,7 +101,28 @@ int main(int argc, char *argv[])
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(grid->getCellByIndex(0), &enter);
 
-    shootAndClose(page, out + QStringLiteral("/matrix_channelcells.png"));
+    // First the grid, then the second cell's menu with its turn-show submenu
+    // open.
+    QTimer::singleShot(1500, &page, [grid, out] {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            out + QStringLiteral("/matrix_channelcells.png"));
+        CellForConfigChannels *cell = grid->getCellByIndex(1);
+        const QPoint at = cell->rect().center();
+        QCursor::setPos(cell->mapToGlobal(at));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, cell->mapToGlobal(at));
+        QApplication::sendEvent(cell, &menuEvent);
+    });
+    QTimer::singleShot(2200, &page, [grid] {
+        auto *menu = grid->getCellByIndex(1)->findChild<QMenu *>(QStringLiteral("cellMenu"));
+        auto *turnShow = menu->findChild<QMenu *>(QStringLiteral("turnShowMenu"));
+        menu->setActiveAction(turnShow->menuAction());
+        turnShow->popup(menu->mapToGlobal(menu->actionGeometry(turnShow->menuAction()).topRight()));
+    });
+    QTimer::singleShot(3200, &page, [&page, out] {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            out + QStringLiteral("/matrix_channelcells_menu.png"));
+        page.reject();
+    });
     page.exec();
     return 0;
 }
