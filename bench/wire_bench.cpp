@@ -1,6 +1,7 @@
 // Wire client figures: request round trips over loopback (1 and 64
-// outstanding) beside a bare TCP line echo that sends each round's lines in
-// one send, as the client sends a burst, and the receive path of a
+// outstanding) beside a plain socket client that sends each round's lines in
+// one send, as the client sends a burst, to a server that echoes each line or
+// answers it exactly as the wire client's server does, and the receive path of a
 // 160,000-channel list reply beside cJSON parsing the same bytes
 // (cJSON_ParseWithLength alone: freeing the tree is not timed), each side of
 // that in a fresh process, as the client's first large reply meets a heap
@@ -213,22 +214,31 @@ void compare(benchmark::State &state, Measured measured, Baseline baseline, bool
     state.counters["load"] = loadAverage();
 }
 
-// A login request as the wire client prints it.
-const std::string kLoginLine =
-    "{\n\t\"rid\":\t1000,\n\t\"sid\":\t100,\n\t\"ver\":\t\"1.0\",\n\t\"typ\":"
-    "\t\"CC\",\n\t\"usr\":\t\"operator\",\n\t\"pwd\":\t\"secret\"\n}\r\n";
+// A login request as the wire client prints it, with sequence number sid.
+std::string loginLine(int sid)
+{
+    return "{\n\t\"rid\":\t1000,\n\t\"sid\":\t" + std::to_string(sid) +
+           ",\n\t\"ver\":\t\"1.0\",\n\t\"typ\":\t\"CC\",\n\t\"usr\":\t\"operator\","
+           "\n\t\"pwd\":\t\"secret\"\n}\r\n";
+}
 
 // Rounds of `outstanding` login requests through the wire client beside the
 // same number of lines of the same size sent in one send (as the client sends
 // requests gathered behind an outstanding one) and read back over a plain
-// socket with no JSON at all. The ratio is the wire client's rate over the
-// echo's.
+// socket with no JSON at all. With same_replies the baseline's server answers
+// every line as the wire client's server does (the same login reply, made the
+// same way), so both servers do the same work and only the clients differ;
+// without it the baseline's server echoes each line, which costs it about
+// half the work per line. The ratio is the wire client's rate over the
+// baseline's.
 void BM_RoundTripVsLineEcho(benchmark::State &state)
 {
     const int outstanding = static_cast<int>(state.range(0));
+    const bool sameReplies = state.range(1) != 0;
     const int rounds = outstanding == 1 ? 2000 : 100;
     LineServer wireServer(loginReply);
-    LineServer echoServer([](const std::string &line) { return line; });
+    LineServer echoServer(sameReplies ? LineServer::Answer(loginReply)
+                                      : [](const std::string &line) { return line; });
     static const bool registered = BizPelkoLoginModuleInit() >= -1;
     (void)registered;
     Window window;
@@ -244,10 +254,14 @@ void BM_RoundTripVsLineEcho(benchmark::State &state)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(echoServer.port());
     connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    // Five-digit sequence numbers, as most of the wire client's are here.
     std::string batch;
-    for (int i = 0; i < outstanding; ++i)
-        batch += kLoginLine;
-    const size_t expected = batch.size();
+    size_t expected = 0;
+    for (int i = 0; i < outstanding; ++i) {
+        const std::string line = loginLine(10000 + i);
+        batch += line;
+        expected += sameReplies ? loginReply(line).size() : line.size();
+    }
     std::string in(expected, '\0');
     bool lost = false;
 
@@ -275,15 +289,24 @@ void BM_RoundTripVsLineEcho(benchmark::State &state)
             }
         }
     };
+    const size_t sendsBefore = BizPelkoSendCallsForTests();
     compare(
         state, [&] { return measure(wire); }, [&] { return measure(echo); }, false);
     if (lost)
         state.SkipWithError("echo lost");
+    // The wire client's send calls per round (its server's and the echo's
+    // are not counted).
+    state.counters["sends_per_round"] =
+        double(BizPelkoSendCallsForTests() - sendsBefore) / (rounds * double(state.iterations()));
     close(fd);
     BizPelkoTerm();
     BizPelkoSetEventCallback(1001, nullptr, nullptr);
 }
-BENCHMARK(BM_RoundTripVsLineEcho)->Arg(1)->Arg(64)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_RoundTripVsLineEcho)
+    ->ArgNames({"outstanding", "same_replies"})
+    ->ArgsProduct({{1, 64}, {0, 1}})
+    ->Iterations(9)
+    ->UseManualTime();
 
 // A device-channel list reply of 160,000 channels, as a server sends it.
 const std::string &channelListReply()

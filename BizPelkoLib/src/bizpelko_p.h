@@ -155,14 +155,27 @@ inline Key absent(const char *name)
 
 // The send step shared by every request: pending entry, sequence number,
 // formatted print, size limit, the line with "\r\n" handed to sendBytes
-// (gathered when other requests are outstanding). The request goes out under
-// its reply's number less one.
+// (gathered as Line says). The request goes out under its reply's number
+// less one.
 int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys);
+// How a line reaches sendBytes.
+enum class Line {
+    // Nothing else outstanding: sent at once on the caller's thread, unless
+    // the last such line had others follow it while it was outstanding (the
+    // caller sends in bursts) and the receive thread is awake: it is then
+    // gathered with the burst that is likely to follow.
+    Alone,
+    // Behind outstanding requests: gathered into the burst.
+    Behind,
+    // A retry: gathered, and says nothing of how the caller sends.
+    Again,
+};
 // Sends the bytes in one piece, never blocking: at once on the caller's
-// thread as far as the socket takes them, or, when gather is set, bytes are
-// already waiting or the socket is full, by the receive thread together with
-// whatever else was handed over meanwhile. 0 when sent or handed over; -1
-// when there is no connection or too much already waits to be sent.
-int sendBytes(const char *data, size_t length, bool gather);
+// thread as far as the socket takes them, or, when the line is gathered,
+// bytes are already waiting or the socket is full, by the receive thread
+// together with whatever else was handed over meanwhile. 0 when sent or
+// handed over; -1 when there is no connection or too much already waits to
+// be sent.
+int sendBytes(const char *data, size_t length, Line line);
 
 } // namespace bizpelko

@@ -50,9 +50,10 @@ std::mutex g_sendLock;
 struct Outbox
 {
     std::vector<char> queued;
-    int wakeFd = -1;         // wakes the receive thread from its sleep in poll
-    bool draining = false;   // the receive thread holds taken bytes not all sent
-    unsigned generation = 0; // the connection the queue belongs to
+    int wakeFd = -1;            // wakes the receive thread from its sleep in poll
+    bool draining = false;      // the receive thread holds taken bytes not all sent
+    bool burstFollowed = false; // requests came behind the last lone one
+    unsigned generation = 0;    // the connection the queue belongs to
 };
 Outbox g_outbox;
 // A server that stops reading must not make the client hoard requests
@@ -193,38 +194,37 @@ private:
 };
 
 // Requests handed over while callers are still adding more go out together:
-// the receive thread takes the outbox once the count of sends stood still for
-// a pass, or kHoldBurst after it first saw bytes there. A burst of requests
-// then reaches the server in one piece rather than in one per pass, each of
-// which costs the server a wake-up and a reply of its own.
+// once it finds bytes in the outbox, the receive thread waits until the count
+// of sends has stood still for kBurstGap (a caller adds a request in well
+// under a microsecond), or kHoldBurst passed. A burst of requests then
+// reaches the server in one piece rather than in several, each of which costs
+// both sides a send and the server a wake-up and a reply of its own.
+constexpr std::chrono::microseconds kBurstGap{2};
 constexpr std::chrono::microseconds kHoldBurst{20};
 
-class BurstHold
+// Waits busy, without giving up the processor: on a busy machine a thread
+// that yields may not run again for longer than the whole burst takes.
+void awaitBurstEnd()
 {
-public:
-    // True when the outbox is to be taken now.
-    bool due(std::chrono::steady_clock::time_point now)
-    {
+    const auto start = std::chrono::steady_clock::now();
+    auto still = start;
+    unsigned seen = g_sends.load(std::memory_order_relaxed);
+    for (;;) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        const auto now = std::chrono::steady_clock::now();
         const unsigned sends = g_sends.load(std::memory_order_relaxed);
-        if (!m_holding) {
-            m_holding = true;
-            m_since = now;
-            m_seen = sends;
-            return false;
+        if (sends != seen) {
+            seen = sends;
+            still = now;
+        } else if (now - still >= kBurstGap) {
+            return;
         }
-        if (sends != m_seen && now - m_since < kHoldBurst) {
-            m_seen = sends;
-            return false;
-        }
-        m_holding = false;
-        return true;
+        if (now - start >= kHoldBurst)
+            return;
     }
-
-private:
-    bool m_holding = false;
-    unsigned m_seen = 0;
-    std::chrono::steady_clock::time_point m_since;
-};
+}
 
 // Sleeps until the socket or the wake-up descriptor has something, at most
 // waitMs; the poll's result (0 time-out, -1 error).
@@ -249,7 +249,6 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
 {
     ReplyDispatcher dispatcher(BIZPELKO_RECEIVE_BUFFER_SIZE, limit);
     Sending sending;
-    BurstHold hold;
     auto lastData = std::chrono::steady_clock::now();
     auto lastActive = lastData;
     unsigned seenSends = g_sends.load(std::memory_order_relaxed);
@@ -269,11 +268,9 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
         // must not keep an expired request pending. Takes no lock unless a
         // deadline has passed.
         pendingSweep();
-        bool holding = false;
         if (g_outboxReady.load() && !sending.waiting()) {
-            holding = !hold.due(std::chrono::steady_clock::now());
-            if (!holding)
-                sending.take(generation);
+            awaitBurstEnd();
+            sending.take(generation);
         }
         if (!sending.push(fd)) {
             reportLost(fd, errno, generation);
@@ -283,8 +280,7 @@ void receiveLoop(int fd, int wakeFd, size_t limit, unsigned generation)
         // costs far less than a sleep and a wake-up), giving way first to any
         // thread waiting for this processor (on a busy machine, the one that
         // will answer or send); later the thread sleeps.
-        if (wait && !sending.waiting() &&
-            (holding || (spinRest == 0 && recentlyActive(lastActive, seenSends)))) {
+        if (wait && !sending.waiting() && spinRest == 0 && recentlyActive(lastActive, seenSends)) {
             spinning = true;
             sched_yield();
         } else if (wait) {
@@ -401,13 +397,25 @@ void terminateLocked()
 
 } // namespace
 
-int sendBytes(const char *data, size_t length, bool gather)
+int sendBytes(const char *data, size_t length, Line line)
 {
     std::lock_guard<std::mutex> lock(g_sendLock);
     const int fd = g_socket.load();
     if (fd < 0 || !g_alive.load())
         return -1;
     noteActivity();
+    bool gather = line != Line::Alone;
+    if (line == Line::Alone) {
+        // A caller that sent a burst behind its last lone request most likely
+        // does again: the whole burst then reaches the server in one send and
+        // is answered in one, instead of the lone request and the rest each
+        // costing both sides a send and the server a wake-up. Only while the
+        // receive thread is awake: waking it would cost more than the send.
+        gather = g_outbox.burstFollowed && !g_parked.load();
+        g_outbox.burstFollowed = false;
+    } else if (line == Line::Behind) {
+        g_outbox.burstFollowed = true;
+    }
     // Bytes already handed over go first: nothing overtakes them.
     if (!gather && g_outbox.queued.empty() && !g_outbox.draining) {
         // Never blocks: what the socket does not take now is handed over, so
@@ -612,8 +620,7 @@ int sendRequest(int replyNumber, int *sid, std::initializer_list<Key> keys)
     }
     line[length] = '\r';
     line[length + 1] = '\n';
-    // Alone on the line it goes out at once; behind others it joins the burst.
-    if (sendBytes(line, length + 2, outstanding > 1) != 0) {
+    if (sendBytes(line, length + 2, outstanding > 1 ? Line::Behind : Line::Alone) != 0) {
         pendingRemove(seq);
         return -1;
     }

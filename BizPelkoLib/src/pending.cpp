@@ -206,7 +206,7 @@ int expire(PendingEntry *entry)
         return 0;
     }
     if (entry->resend && entry->resendLength > 0) {
-        if (sendBytes(entry->resend, static_cast<size_t>(entry->resendLength), true) != 0) {
+        if (sendBytes(entry->resend, static_cast<size_t>(entry->resendLength), Line::Again) != 0) {
             freeEntry(entry);
             return -1;
         }

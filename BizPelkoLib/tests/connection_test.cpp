@@ -367,6 +367,77 @@ TEST_F(ConnectionTest, requestsIssuedBehindAnOutstandingOneLeaveInOneSend)
     BizPelkoSetEventCallback(1003, nullptr, nullptr);
 }
 
+TEST_F(ConnectionTest, aCallerThatSentABurstHasItsNextBurstLeaveWholeInOneSend)
+{
+    HeldReceiver opener, held;
+    BizPelkoSetEventCallback(1003, HeldReceiver::onReply, &opener);
+    int openSid = -1;
+    ASSERT_EQ(BizPelkoLogout(&openSid), 0);
+    {
+        std::unique_lock<std::mutex> guard(opener.lock);
+        ASSERT_TRUE(
+            opener.changed.wait_for(guard, std::chrono::seconds(5), [&] { return opener.inside; }));
+    }
+    // While the receive thread is held no reply can come back, so however
+    // slowly this thread runs, the two behind the lone request are a burst.
+    // The last reply holds the receive thread again, which is then neither
+    // asleep nor sending.
+    int first = -1, second = -1, last = -1;
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &first), 0);
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &second), 0);
+    ASSERT_EQ(BizPelkoLogout(&last), 0);
+    BizPelkoSetEventCallback(1003, HeldReceiver::onReply, &held);
+    {
+        std::lock_guard<std::mutex> guard(opener.lock);
+        opener.released = true;
+    }
+    opener.changed.notify_all();
+    {
+        std::unique_lock<std::mutex> guard(held.lock);
+        ASSERT_TRUE(
+            held.changed.wait_for(guard, std::chrono::seconds(5), [&] { return held.inside; }));
+    }
+    ASSERT_EQ(BizPelkoPendingCountForTests(), 0u);
+    // The next burst, its first request included, waits for the receive
+    // thread and leaves in one send.
+    const size_t before = BizPelkoSendCallsForTests();
+    std::vector<int> sids(20, -1);
+    for (int &sid : sids)
+        ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    EXPECT_EQ(BizPelkoSendCallsForTests(), before) << "a request was sent by its caller";
+    {
+        std::lock_guard<std::mutex> guard(held.lock);
+        held.released = true;
+    }
+    held.changed.notify_all();
+    for (int sid : sids)
+        EXPECT_TRUE(Recorder::instance().waitFor(1001, sid, std::chrono::seconds(5)))
+            << "sid " << sid;
+    EXPECT_EQ(BizPelkoSendCallsForTests(), before + 1);
+    BizPelkoSetEventCallback(1003, nullptr, nullptr);
+}
+
+TEST_F(ConnectionTest, aCallerThatWaitsForEachReplyHasEachRequestSentAtOnceEvenAfterABurst)
+{
+    std::vector<int> sids(3, -1);
+    for (int &sid : sids)
+        ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+    for (int sid : sids)
+        ASSERT_TRUE(Recorder::instance().waitFor(1001, sid, std::chrono::seconds(5)));
+    // The first lone request after a burst may wait for a burst that does not
+    // come; it teaches the client that none follows.
+    int lone = -1;
+    ASSERT_EQ(BizPelkoLogin("admin", "secret", &lone), 0);
+    ASSERT_TRUE(Recorder::instance().waitFor(1001, lone, std::chrono::seconds(5)));
+    for (int i = 0; i < 5; ++i) {
+        const size_t before = BizPelkoSendCallsForTests();
+        int sid = -1;
+        ASSERT_EQ(BizPelkoLogin("admin", "secret", &sid), 0);
+        EXPECT_EQ(BizPelkoSendCallsForTests(), before + 1) << "not sent by its caller";
+        ASSERT_TRUE(Recorder::instance().waitFor(1001, sid, std::chrono::seconds(5)));
+    }
+}
+
 TEST_F(ConnectionTest, burstsFromSeveralThreadsArriveWholeInEachThreadsOrderAndAreAnswered)
 {
     constexpr int kThreads = 4, kEach = 250;

@@ -20,6 +20,7 @@
 #include <Pelko_alarm/handlealarmdlg.h>
 
 #include "alarmstore.h"
+#include "preview.h"
 #include "storagefolder.h"
 
 #include <QApplication>
@@ -38,17 +39,6 @@
 using namespace PELKO_ALARM_MODULE;
 
 namespace {
-
-void shoot(const QString &file)
-{
-    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-    std::printf("%s\n", qPrintable(file));
-}
-
-void after(int milliseconds, std::function<void()> step)
-{
-    QTimer::singleShot(milliseconds, step);
-}
 
 void doubleClick(QWidget *widget)
 {
@@ -102,15 +92,8 @@ void showAlarmWindows(const AlarmHint &first, const QString &out)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out =
-        QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath();
-    QDir().mkpath(out);
     QTranslator translator;
-    if (argc > 2 &&
-        translator.load(QStringLiteral("pelkoclient_") + QString::fromLocal8Bit(argv[2]),
-                        app.applicationDirPath() + QStringLiteral("/languages")))
-        app.installTranslator(&translator);
-    PARSERCFG::SystemConfig::instance()->initStyleSheet();
+    const QString out = startPreview(app, argc, argv, translator);
 
     StorageFolder folder;
     AlarmStore store;

@@ -4,8 +4,11 @@
 
 #include <Pelko_commonUseLib/channelrecord.h>
 #include <Pelko_commonUseLib/modulesingleton.h>
+#include <pelkodatacenter/userdatacache.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QHash>
+#include <QSet>
 #include <QVector>
 
 #include <algorithm>
@@ -60,8 +63,21 @@ std::vector<StorageChannelRecord> packChannelRecords(const QList<StorageChannelI
     return records;
 }
 
-// A channel as the server reports it, named from the account system (the
-// record's own device name is not read).
+// The account system's devices with these device numbers, the first of each
+// number: one pass over the devices for a whole read, which the table repeats
+// every few seconds against tens of thousands of channels.
+QHash<QString, UDeviceInfo> devicesByNumber(const QSet<QString> &numbers)
+{
+    QHash<QString, UDeviceInfo> found;
+    found.reserve(numbers.size());
+    for (const UDeviceInfo &device : DATACore::UserDataCache::instance()->list_device_info()) {
+        if (numbers.contains(device.devNo) && !found.contains(device.devNo))
+            found.insert(device.devNo, device);
+    }
+    return found;
+}
+
+// A channel as the server reports it, without its account-system names.
 StorageChannelInfo readChannelRecord(const StorageChannelRecord &record)
 {
     StorageChannelInfo channel;
@@ -74,9 +90,6 @@ StorageChannelInfo readChannelRecord(const StorageChannelRecord &record)
     channel.nPrefix = record.nPrefix;
     channel.user = readText(record.szUser);
     channel.password = readText(record.szPassword);
-    channel.channelGuid =
-        dataCenter()->channelInfoByDeviceNo(channel.deviceNo, channel.channelNo).channelGuid;
-    channel.deviceName = dataCenter()->getDeviceInfoByDeviceID(channel.deviceNo).name;
     return channel;
 }
 
@@ -237,8 +250,22 @@ int StorageInteractionPort::getLinuxChannels(QList<StorageChannelInfo> &channels
     if (result < 0)
         return result;
     const int count = std::min(result, ChannelCapacity);
-    for (int i = 0; i < count; ++i)
+    QSet<QString> numbers;
+    for (int i = 0; i < count; ++i) {
         channels.append(readChannelRecord(buffer[size_t(i)]));
+        numbers.insert(channels.last().deviceNo);
+    }
+    // Each channel is named from the account system: its device's name and
+    // the channel's guid (the record's own device name is not read).
+    const QHash<QString, UDeviceInfo> devices = devicesByNumber(numbers);
+    for (StorageChannelInfo &channel : channels) {
+        const auto device = devices.constFind(channel.deviceNo);
+        if (device == devices.cend())
+            continue;
+        channel.deviceName = device->name;
+        channel.channelGuid =
+            dataCenter()->channelInfoByDeviceGUID(device->guid, channel.channelNo).channelGuid;
+    }
     return 0;
 }
 
@@ -255,6 +282,11 @@ int StorageInteractionPort::setLinuxChannels(const QStringList &channelGuids)
 int StorageInteractionPort::deleteLinuxChannels(const QStringList &channelGuids)
 {
     return deleteChannelRecords(makeChannelInfos(channelGuids));
+}
+
+int StorageInteractionPort::deleteLinuxChannelRecords(const QList<StorageChannelInfo> &channels)
+{
+    return deleteChannelRecords(channels);
 }
 
 StorageChannelInfo StorageInteractionPort::makeChannelInfo(const QString &channelGuid)

@@ -84,6 +84,9 @@ public:
     int addLinuxChannels(const QStringList &channelGuids);
     int setLinuxChannels(const QStringList &channelGuids);
     int deleteLinuxChannels(const QStringList &channelGuids);
+    // The server's own records, as getLinuxChannels read them: also those of
+    // channels the account system does not know.
+    int deleteLinuxChannelRecords(const QList<StorageChannelInfo> &channels);
 
     // The record of a channel of the account system, as sent: status
     // "connecting"; empty device data for a guid the account system does

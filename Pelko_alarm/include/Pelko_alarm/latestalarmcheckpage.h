@@ -1,0 +1,108 @@
+#pragma once
+
+#include <Pelko_alarm/alarmtablewt.h>
+
+#include <Pelko_commonUseLib/pagingbrowsewidget.h>
+#include <Pelko_commonUseLib/serversetuptypes.h>
+
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+
+class QTimer;
+
+namespace PELKO_ALARM_MODULE {
+
+// The unhandled alarms, newest first: device, type, subtype, description and
+// time; device number and area in hidden columns.
+class PELKO_ALARM_EXPORT LatestAlarmTableWt : public AlarmEventCheckTable
+{
+    Q_OBJECT
+
+public:
+    explicit LatestAlarmTableWt(QWidget *parent = nullptr);
+
+    // The alarm on top; the oldest row goes past the limit.
+    void insertAlarmHint(const AlarmHint &alarmHint);
+    void insertAlarmHints(const AlarmHintList &alarmHints) override;
+    AlarmHint alarmHintAt(int row) override;
+    AlarmHint firstAlarmHint() override { return alarmHintAt(0); }
+    AlarmHint lastAlarmHint() override { return alarmHintAt(rowCount() - 1); }
+    // The checked rows' alarms, top to bottom, each with that description.
+    AlarmHintList checkedAlarmHints(const QString &handleDescribe);
+
+private:
+    void initTable();
+};
+
+class PELKO_ALARM_EXPORT LatestAlarmPagingBrowseWt : public COMMONUSELIB::PagingBrowseWidget
+{
+    Q_OBJECT
+
+public:
+    using COMMONUSELIB::PagingBrowseWidget::PagingBrowseWidget;
+};
+
+// The "Latest Alarm" tab: the unhandled alarms of the alarm server, 50 to a
+// page. New alarms go on top while the newest page shows; the total is asked
+// for every 5 s. Every handling of the module ends here: the page sends it to
+// the server and removes each alarm when the server reports it handled.
+class PELKO_ALARM_EXPORT LatestAlarmCheckPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LatestAlarmCheckPage(QWidget *parent = nullptr);
+    ~LatestAlarmCheckPage() override;
+
+    static constexpr int PageSize = 50;
+    // How often the total of unhandled alarms is asked for.
+    static constexpr int TotalCountIntervalMs = 5000;
+    // A page or handling answer that takes longer ends its wait.
+    static constexpr int WaitTimeoutMs = 15000;
+
+public slots:
+    void slotHandleAlarmBtClicked();
+    void slotHandleAlarm(PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void slotHandleAlarms(PELKO_ALARM_MODULE::AlarmHintList &alarmHintList,
+                          QString &handleDescribe);
+    void slotHomePageBtClicked(bool);
+    void slotPreviousPageBtClicked();
+    void slotNextPageBtClicked();
+    void slotTrailerPageBtClicked(bool);
+    void slotNewAlarmComing(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void slotHomeOrTrailerPageAlarmQueryComing(ReturnCode_t rt,
+                                               const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void slotPreOrNextPageAlarmQueryComing(ReturnCode_t rt,
+                                           const PELKO_ALARM_MODULE::AlarmHintList &alarmList);
+    void slotAlarmHandleCompleteNotice(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+    void slotGetAlarmTotalCount();
+    void slotGetAlarmTotalCountComing(ReturnCode_t rt, int iUnhandleAlarmNum);
+    void slotAlarmDetailCheck(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
+
+private:
+    struct Form;
+
+    void init();
+    void showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList, const QString &failure);
+    void showLoadWait(const QString &notice);
+    // Sends the handling and waits until the server reports each alarm handled.
+    void sendHandling(AlarmHintList &alarms);
+    // Runs the handling dialog; false when it was not accepted.
+    bool askHandleDescribe(QString &describe);
+    void selectLocatedAlarm();
+
+    std::unique_ptr<Form> m_form;
+    bool m_onHomePage = true;
+    // The alarms of the running handling whose completion is still awaited.
+    QSet<QString> m_pendingHandles;
+    QTimer *m_totalCountTimer;
+    bool m_locatePending = false;
+    QString m_locateAlarmGuid;
+    QUuid m_loadWait;
+    QUuid m_handleWait;
+};
+
+} // namespace PELKO_ALARM_MODULE

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <Pelko_alarm/alarmhint.h>
+
+#include <Pelko_commonUseLib/serversetuptypes.h>
+
+#include <QSize>
+#include <QUuid>
+
+class QWidget;
+
+namespace COMMONUSELIB {
+class PagingBrowseWidget;
+}
+
+namespace PELKO_ALARM_MODULE {
+
+class AlarmEventCheckTable;
+
+// What every alarm check page's form sets on the page itself: its object name
+// (only when it has none), initial size and window title.
+void setupPageForm(QWidget *page, const char *objectName, const QSize &size, const char *title);
+
+// Starts a page's wait under a new flag, ending the page's earlier one.
+void restartPageWait(QUuid &flag, const QString &notice, int timeoutMs);
+
+// A page answer: ends the page's wait and shows the list, or on failure an
+// empty list, a current count of 0 and the warning.
+void showPageAnswer(QWidget *page, const QUuid &wait, AlarmEventCheckTable *table,
+                    COMMONUSELIB::PagingBrowseWidget *bar, ReturnCode_t rt,
+                    const AlarmHintList &alarmList, const QString &title, const QString &failure);
+
+} // namespace PELKO_ALARM_MODULE

@@ -1,0 +1,349 @@
+#include <Pelko_alarm/latestalarmcheckpage.h>
+
+#include <Pelko_alarm/alarmconfigsignals.h>
+#include <Pelko_alarm/alarminteractionport.h>
+#include <Pelko_alarm/alarmpopupdialog.h>
+#include <Pelko_alarm/handlealarmdlg.h>
+
+#include "alarmcheckform_p.h"
+
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <cfgparser/systemconfig.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace PELKO_ALARM_MODULE {
+
+namespace {
+
+// Hidden columns after the shared ones.
+enum Column { DeviceId = 6, AreaGuid = 7, ColumnCount = 8 };
+
+} // namespace
+
+LatestAlarmTableWt::LatestAlarmTableWt(QWidget *parent)
+    : AlarmEventCheckTable(parent, LatestAlarmCheckPage::PageSize)
+{
+    initTable();
+}
+
+void LatestAlarmTableWt::initTable()
+{
+    setColumnCount(ColumnCount);
+    setHeaderViewColumnName({QString(), tr("Device Name"), tr("Alarm Type"), tr("Alarm SubType"),
+                             tr("Alarm Describe"), tr("Alarm Datetime"), tr("DiviceID"),
+                             tr("AreaGuid")});
+    hideColumn(DeviceId);
+    hideColumn(AreaGuid);
+}
+
+void LatestAlarmTableWt::insertAlarmHint(const AlarmHint &alarmHint)
+{
+    insertFront(commonTexts(alarmHint) << alarmHint.deviceId << alarmHint.areaGuid,
+                alarmHint.alarmGuid);
+    setRowData(0, alarmHint.alarmType, alarmHint.alarmSubType, 2, 3);
+    cutToLimit();
+}
+
+void LatestAlarmTableWt::insertAlarmHints(const AlarmHintList &alarmHints)
+{
+    for (auto it = alarmHints.crbegin(); it != alarmHints.crend(); ++it)
+        insertAlarmHint(*it);
+    sortItems(5, Qt::DescendingOrder);
+}
+
+AlarmHint LatestAlarmTableWt::alarmHintAt(int row)
+{
+    row = clampedRow(row);
+    if (row < 0)
+        return AlarmHint();
+    AlarmHint alarm = commonAlarmAt(row);
+    alarm.deviceId = item(row, DeviceId) ? item(row, DeviceId)->text() : QString();
+    alarm.areaGuid = item(row, AreaGuid) ? item(row, AreaGuid)->text() : QString();
+    return alarm;
+}
+
+AlarmHintList LatestAlarmTableWt::checkedAlarmHints(const QString &handleDescribe)
+{
+    AlarmHintList alarms;
+    for (int row : getCheckedRows()) {
+        AlarmHint alarm = alarmHintAt(row);
+        alarm.handleDescribe = handleDescribe;
+        alarms << alarm;
+    }
+    return alarms;
+}
+
+struct LatestAlarmCheckPage::Form
+{
+    QPushButton *handleAlarmBt = nullptr;
+    LatestAlarmTableWt *latestAlarmTable = nullptr;
+    LatestAlarmPagingBrowseWt *pagingBrowse = nullptr;
+
+    void setupUi(QWidget *page)
+    {
+        setupPageForm(page, "PELKO_ALARM_MODULE__LatestAlarmCheckPage", QSize(681, 519),
+                      "LatestAlarmCheckPage");
+        auto *verticalLayout = new QVBoxLayout(page);
+        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+        verticalLayout->setSpacing(6);
+        verticalLayout->setContentsMargins(0, 6, 0, 1);
+
+        auto *horizontalLayout = new QHBoxLayout;
+        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+        horizontalLayout->setSpacing(6);
+        horizontalLayout->addItem(
+            new QSpacerItem(40, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+        handleAlarmBt = new QPushButton(LatestAlarmCheckPage::tr("Handle "), page);
+        handleAlarmBt->setObjectName(QStringLiteral("handleAlarmBt"));
+        handleAlarmBt->setFixedSize(84, 26);
+        horizontalLayout->addWidget(handleAlarmBt);
+        horizontalLayout->addItem(
+            new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        verticalLayout->addLayout(horizontalLayout);
+
+        latestAlarmTable = new LatestAlarmTableWt(page);
+        latestAlarmTable->setObjectName(QStringLiteral("latestAlarmTable"));
+        verticalLayout->addWidget(latestAlarmTable);
+        pagingBrowse = new LatestAlarmPagingBrowseWt(page);
+        pagingBrowse->setObjectName(QStringLiteral("pagingBrowse"));
+        pagingBrowse->setFixedHeight(39);
+        verticalLayout->addWidget(pagingBrowse);
+    }
+};
+
+LatestAlarmCheckPage::LatestAlarmCheckPage(QWidget *parent)
+    : QWidget(parent), m_form(std::make_unique<Form>()), m_totalCountTimer(new QTimer(this))
+{
+    m_form->setupUi(this);
+    init();
+}
+
+LatestAlarmCheckPage::~LatestAlarmCheckPage()
+{
+    // A wait of this page never outlives it.
+    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_loadWait);
+    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_handleWait);
+}
+
+void LatestAlarmCheckPage::init()
+{
+    m_totalCountTimer->start(TotalCountIntervalMs);
+    m_form->handleAlarmBt->setProperty("pelko_shortButton", true);
+    m_form->handleAlarmBt->setIcon(
+        QIcon(QStringLiteral("./config/qss/style_1/images/alarm_process.png")));
+    AlarmPopupDialog::createInstance();
+
+    LatestAlarmPagingBrowseWt *bar = m_form->pagingBrowse;
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    connect(m_totalCountTimer, &QTimer::timeout, this,
+            &LatestAlarmCheckPage::slotGetAlarmTotalCount);
+    connect(m_form->handleAlarmBt, &QPushButton::clicked, this,
+            &LatestAlarmCheckPage::slotHandleAlarmBtClicked);
+    connect(bar, &LatestAlarmPagingBrowseWt::signalHomePageBtClicked, this,
+            &LatestAlarmCheckPage::slotHomePageBtClicked);
+    connect(bar, &LatestAlarmPagingBrowseWt::signalPreviousPageBtClicked, this,
+            &LatestAlarmCheckPage::slotPreviousPageBtClicked);
+    connect(bar, &LatestAlarmPagingBrowseWt::signalNextPageBtClicked, this,
+            &LatestAlarmCheckPage::slotNextPageBtClicked);
+    connect(bar, &LatestAlarmPagingBrowseWt::signalTrailerPageBtClicked, this,
+            &LatestAlarmCheckPage::slotTrailerPageBtClicked);
+    connect(hub, &AlarmConfigSignals::signalAlarmFromServer, this,
+            &LatestAlarmCheckPage::slotNewAlarmComing);
+    connect(hub, &AlarmConfigSignals::signalUnhandleAlarm, this,
+            &LatestAlarmCheckPage::slotPreOrNextPageAlarmQueryComing);
+    connect(hub, &AlarmConfigSignals::signalUnhandleAlarmBorder, this,
+            &LatestAlarmCheckPage::slotHomeOrTrailerPageAlarmQueryComing);
+    connect(hub, &AlarmConfigSignals::signalUnhandleAlarmNum, this,
+            &LatestAlarmCheckPage::slotGetAlarmTotalCountComing);
+    connect(hub, &AlarmConfigSignals::signalAlarmDetailCheck, this,
+            &LatestAlarmCheckPage::slotAlarmDetailCheck);
+    connect(hub, &AlarmConfigSignals::signalAlarmHandleCompleteNotice, this,
+            &LatestAlarmCheckPage::slotAlarmHandleCompleteNotice);
+    connect(hub, &AlarmConfigSignals::signalHandleAlarm, this,
+            &LatestAlarmCheckPage::slotHandleAlarm);
+    connect(hub, &AlarmConfigSignals::signalHandelAlarms, this,
+            &LatestAlarmCheckPage::slotHandleAlarms);
+    // A handling wait that ran out awaits nothing any more.
+    connect(COMMONUSELIB::WaitDialog::getInstance(), &COMMONUSELIB::WaitDialog::signalWaitTimeout,
+            this, [this](const QUuid &flag) {
+                if (flag == m_handleWait)
+                    m_pendingHandles.clear();
+            });
+}
+
+void LatestAlarmCheckPage::showLoadWait(const QString &notice)
+{
+    restartPageWait(m_loadWait, notice, WaitTimeoutMs);
+}
+
+void LatestAlarmCheckPage::slotHomePageBtClicked(bool)
+{
+    m_onHomePage = true;
+    showLoadWait(tr("loading homePage alarm..."));
+    AlarmInteractionPort::instance()->queryUnhandleAlarmHomePage(PageSize);
+}
+
+void LatestAlarmCheckPage::slotTrailerPageBtClicked(bool)
+{
+    m_onHomePage = false;
+    showLoadWait(tr("loading trailerPage alarm..."));
+    AlarmInteractionPort::instance()->queryUnhandleAlarmTrailerPage(PageSize);
+}
+
+void LatestAlarmCheckPage::slotPreviousPageBtClicked()
+{
+    const AlarmHint anchor = m_form->latestAlarmTable->firstAlarmHint();
+    if (anchor.alarmGuid.isEmpty())
+        return;
+    showLoadWait(tr("loading previousPage alarm..."));
+    AlarmInteractionPort::instance()->queryUnhandleAlarmPreviousPage(anchor.alarmGuid,
+                                                                     anchor.alarmTime, PageSize);
+}
+
+void LatestAlarmCheckPage::slotNextPageBtClicked()
+{
+    m_onHomePage = false;
+    const AlarmHint anchor = m_form->latestAlarmTable->lastAlarmHint();
+    if (anchor.alarmGuid.isEmpty())
+        return;
+    showLoadWait(tr("loading nextPage alarm..."));
+    AlarmInteractionPort::instance()->queryUnhandleAlarmNextPage(anchor.alarmGuid, anchor.alarmTime,
+                                                                 PageSize);
+}
+
+void LatestAlarmCheckPage::showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList,
+                                           const QString &failure)
+{
+    showPageAnswer(this, m_loadWait, m_form->latestAlarmTable, m_form->pagingBrowse, rt, alarmList,
+                   tr("Warning"), failure);
+}
+
+void LatestAlarmCheckPage::slotHomeOrTrailerPageAlarmQueryComing(ReturnCode_t rt,
+                                                                 const AlarmHintList &alarmList)
+{
+    showQueryResult(rt, alarmList, tr("load alarm failed!"));
+    if (m_locatePending) {
+        selectLocatedAlarm();
+        m_locatePending = false;
+    }
+}
+
+void LatestAlarmCheckPage::slotPreOrNextPageAlarmQueryComing(ReturnCode_t rt,
+                                                             const AlarmHintList &alarmList)
+{
+    showQueryResult(rt, alarmList, tr("load alarm failed!"));
+}
+
+void LatestAlarmCheckPage::slotNewAlarmComing(const AlarmHint &alarmHint)
+{
+    if (!m_onHomePage)
+        return;
+    m_form->latestAlarmTable->insertAlarmHint(alarmHint);
+    m_form->pagingBrowse->setCurrentCount(m_form->latestAlarmTable->rowCount());
+    m_form->pagingBrowse->increaseTotalCount(1);
+}
+
+bool LatestAlarmCheckPage::askHandleDescribe(QString &describe)
+{
+    HandleAlarmDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    describe = dialog.describeText();
+    return true;
+}
+
+void LatestAlarmCheckPage::sendHandling(AlarmHintList &alarms)
+{
+    m_pendingHandles.clear();
+    for (const AlarmHint &alarm : qAsConst(alarms))
+        m_pendingHandles.insert(alarm.alarmGuid);
+    AlarmInteractionPort::instance()->handleAlarms(alarms);
+    restartPageWait(m_handleWait, tr("handle alarm..."), WaitTimeoutMs);
+}
+
+void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
+{
+    LatestAlarmTableWt *table = m_form->latestAlarmTable;
+    if (!table->hasSomeRowsChecked()) {
+        COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"),
+                                             tr("Please select alarms to handle!"),
+                                             COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    QString describe;
+    if (!askHandleDescribe(describe))
+        return;
+    AlarmHintList alarms = table->checkedAlarmHints(describe);
+    if (!alarms.isEmpty())
+        sendHandling(alarms);
+}
+
+void LatestAlarmCheckPage::slotHandleAlarm(AlarmHint &alarmHint)
+{
+    if (alarmHint.handleDescribe.isEmpty() && !askHandleDescribe(alarmHint.handleDescribe))
+        return;
+    AlarmHintList alarms{alarmHint};
+    sendHandling(alarms);
+    QApplication::setActiveWindow(PARSERCFG::SystemConfig::instance()->getMainWindow());
+}
+
+void LatestAlarmCheckPage::slotHandleAlarms(AlarmHintList &alarmHintList, QString &handleDescribe)
+{
+    if (alarmHintList.isEmpty())
+        return;
+    if (handleDescribe.isEmpty() && !askHandleDescribe(handleDescribe))
+        return;
+    for (AlarmHint &alarm : alarmHintList)
+        alarm.handleDescribe = handleDescribe;
+    sendHandling(alarmHintList);
+    QApplication::setActiveWindow(PARSERCFG::SystemConfig::instance()->getMainWindow());
+}
+
+void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmHint)
+{
+    if (m_pendingHandles.remove(alarmHint.alarmGuid) && m_pendingHandles.isEmpty())
+        COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_handleWait);
+    LatestAlarmTableWt *table = m_form->latestAlarmTable;
+    table->deleteRowByKeyValue(alarmHint.alarmGuid);
+    m_form->pagingBrowse->setCurrentCount(table->rowCount());
+    m_form->pagingBrowse->reduceTotalCount(1);
+}
+
+void LatestAlarmCheckPage::slotGetAlarmTotalCount()
+{
+    AlarmInteractionPort::instance()->queryUnhandleAlarmNum();
+}
+
+void LatestAlarmCheckPage::slotGetAlarmTotalCountComing(ReturnCode_t rt, int iUnhandleAlarmNum)
+{
+    // A failed count keeps the total shown; it is asked for again soon.
+    if (rt == RET_OK)
+        m_form->pagingBrowse->setTotalCount(iUnhandleAlarmNum);
+}
+
+void LatestAlarmCheckPage::selectLocatedAlarm()
+{
+    m_form->latestAlarmTable->setCheckedByKeyValue(m_locateAlarmGuid);
+    m_form->latestAlarmTable->setFocus();
+}
+
+void LatestAlarmCheckPage::slotAlarmDetailCheck(const AlarmHint &alarmHint)
+{
+    m_locateAlarmGuid = alarmHint.alarmGuid;
+    if (m_onHomePage) {
+        selectLocatedAlarm();
+        return;
+    }
+    m_locatePending = true;
+    m_form->pagingBrowse->setHomePageRightnow();
+}
+
+} // namespace PELKO_ALARM_MODULE

@@ -1,0 +1,362 @@
+#include <Pelko_alarm/alarminteractionport.h>
+#include <Pelko_alarm/latestalarmcheckpage.h>
+
+#include "alarmpagefixture.h"
+
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <uiparts/modalresponder.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace PELKO_ALARM_MODULE;
+using UI_PARTS::ModalRequest;
+
+namespace {
+
+const QDateTime Start(QDate(2024, 3, 1), QTime(8, 0));
+
+// Fills the handling dialog with a description and presses Handle (by
+// click(): a handling wait still up swallows mouse clicks).
+int handleWith(QDialog *dialog, const QString &describe)
+{
+    dialog->findChild<QLineEdit *>(QStringLiteral("describeLineEt"))->setText(describe);
+    dialog->findChild<QPushButton *>(QStringLiteral("handleBt"))->click();
+    return dialog->result();
+}
+
+AlarmHint hintOf(const QString &guid)
+{
+    AlarmHint hint;
+    hint.alarmGuid = guid;
+    hint.deviceId = QStringLiteral("KX5");
+    return hint;
+}
+
+} // namespace
+
+// The unhandled alarms over the server simulation: news on top, anchored
+// paging, the total, and the handling of the module's alarms.
+class tst_LatestAlarmCheckPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.open()); }
+    void cleanupTestCase() { m_fixture.close(); }
+    void init()
+    {
+        QVERIFY(AlarmPageFixture::freshLogin());
+        m_page.reset(new LatestAlarmCheckPage);
+        m_page->show();
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        ServerSetupSim::setCallRule(nullptr);
+    }
+
+    void newAlarmsGoOnTopOnlyOnTheHomePage();
+    void pagingNeverReachesAnEmptyPage_data();
+    void pagingNeverReachesAnEmptyPage();
+    void failedPageWarnsAndFailedCountKeepsTheTotal();
+    void handlingWaitsForItsOwnCompletionsOnly();
+    void cancelledHandlingSendsNothing();
+    void windowRequestAsksForTheDescriptionFaultAlarmDoesNot();
+    void detailCheckSelectsTheAlarm();
+
+private:
+    LatestAlarmTableWt *table() { return m_page->findChild<LatestAlarmTableWt *>(); }
+    LatestAlarmPagingBrowseWt *bar() { return m_page->findChild<LatestAlarmPagingBrowseWt *>(); }
+    QPushButton *barButton(const char *name)
+    {
+        return bar()->findChild<QPushButton *>(QLatin1String(name));
+    }
+    // Clicks a paging button; true when a page was asked for, and then its
+    // answer has arrived.
+    bool page(const char *button);
+    // Asks for the total and waits for the answer.
+    void refreshTotal()
+    {
+        QSignalSpy answer(AlarmConfigSignals::instance(),
+                          &AlarmConfigSignals::signalUnhandleAlarmNum);
+        m_page->slotGetAlarmTotalCount();
+        QVERIFY(answer.wait(10000));
+    }
+    QStringList rowGuids()
+    {
+        QStringList guids;
+        for (int row = 0; row < table()->rowCount(); ++row)
+            guids << table()->getRowKeyValue(row);
+        return guids;
+    }
+
+    AlarmPageFixture m_fixture;
+    std::unique_ptr<LatestAlarmCheckPage> m_page;
+};
+
+bool tst_LatestAlarmCheckPage::page(const char *button)
+{
+    const size_t before = ServerSetupSim::calls().size();
+    QSignalSpy border(AlarmConfigSignals::instance(),
+                      &AlarmConfigSignals::signalUnhandleAlarmBorder);
+    QSignalSpy anchored(AlarmConfigSignals::instance(), &AlarmConfigSignals::signalUnhandleAlarm);
+    QTest::mouseClick(barButton(button), Qt::LeftButton);
+    if (ServerSetupSim::calls().size() == before)
+        return false;
+    return QTest::qWaitFor([&] { return border.count() + anchored.count() > 0; }, 10000);
+}
+
+void tst_LatestAlarmCheckPage::newAlarmsGoOnTopOnlyOnTheHomePage()
+{
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY(barButton("homePageBt")->isChecked());
+
+    const QStringList guids = AlarmPageFixture::raise(51, Start);
+    QTRY_COMPARE(shownTotal(bar()), QStringLiteral("51"));
+    QCOMPARE(table()->rowCount(), 50);
+    QCOMPARE(table()->getRowKeyValue(0), guids.last());
+    QCOMPARE(table()->getRowKeyValue(49), guids.at(1)); // the oldest was pushed out
+    QCOMPARE(shownCurrent(bar()), QStringLiteral("50"));
+    const AlarmHint top = table()->firstAlarmHint();
+    QCOMPARE(top.deviceName, QStringLiteral("Gate camera"));
+    QCOMPARE(top.areaGuid, QStringLiteral("area-7"));
+    QCOMPARE(top.alarmTime, Start.addSecs(50));
+
+    // On the second page news stay out of the list.
+    refreshTotal();
+    QVERIFY(page("nextPageBt"));
+    QCOMPARE(rowGuids(), QStringList{guids.first()});
+    QSignalSpy news(AlarmConfigSignals::instance(), &AlarmConfigSignals::signalAlarmFromServer);
+    const QStringList later = AlarmPageFixture::raise(1, Start.addSecs(100));
+    QVERIFY(news.count() == 1 || news.wait(10000));
+    QCOMPARE(rowGuids(), QStringList{guids.first()});
+    QCOMPARE(shownTotal(bar()), QStringLiteral("51")); // the next count catches up
+    refreshTotal();
+    QCOMPARE(shownTotal(bar()), QStringLiteral("52"));
+
+    QVERIFY(page("homePageBt"));
+    QCOMPARE(table()->getRowKeyValue(0), later.first());
+    AlarmPageFixture::raise(1, Start.addSecs(200));
+    QTRY_COMPARE(table()->rowCount(), 50);
+    QTRY_COMPARE(shownTotal(bar()), QStringLiteral("53"));
+    QVERIFY(table()->getRowKeyValue(0) != later.first());
+}
+
+void tst_LatestAlarmCheckPage::pagingNeverReachesAnEmptyPage_data()
+{
+    QTest::addColumn<int>("total");
+    for (int total : {0, 49, 50, 51, 100})
+        QTest::addRow("%d alarms", total) << total;
+}
+
+void tst_LatestAlarmCheckPage::pagingNeverReachesAnEmptyPage()
+{
+    QFETCH(int, total);
+    UI_PARTS::ModalResponder responder;
+    const QStringList guids = AlarmPageFixture::raise(total, Start);
+    refreshTotal();
+    QCOMPARE(shownTotal(bar()), QString::number(total));
+    const int pages = qMax(1, (total + 49) / 50);
+
+    QVERIFY(page("homePageBt"));
+    QCOMPARE(table()->rowCount(), qMin(total, 50));
+    QSet<QString> seen;
+    for (const QString &guid : rowGuids())
+        seen.insert(guid);
+    // Forward to the last page: each next is anchored on the last row.
+    int shown = 1;
+    for (;;) {
+        const QString anchor = table()->getLastRowKeyValue();
+        ServerSetupSim::clearCalls();
+        if (!page("nextPageBt"))
+            break;
+        const auto sent = alarmCalls("alarm getUnhandleAlarmPage");
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(sent[0].args.at(1)), anchor);
+        QVERIFY2(table()->rowCount() > 0, "an empty page");
+        for (const QString &guid : rowGuids())
+            seen.insert(guid);
+        ++shown;
+    }
+    QCOMPARE(shown, pages);
+    QCOMPARE(seen.size(), total);
+    QVERIFY(barButton("trailerPageBt")->isChecked() || pages == 1);
+
+    // Back to the first page: each previous is anchored on the first row, and
+    // the step onto the first page is the home page.
+    for (int step = 1; step < pages; ++step) {
+        const QString anchor = table()->getFirstRowKeyValue();
+        ServerSetupSim::clearCalls();
+        QVERIFY(page("previousPageBt"));
+        if (step < pages - 1)
+            QCOMPARE(
+                QString::fromStdString(alarmCalls("alarm getUnhandleAlarmPage").at(0).args.at(1)),
+                anchor);
+        QVERIFY(table()->rowCount() > 0);
+    }
+    QCOMPARE(table()->getFirstRowKeyValue(), guids.isEmpty() ? QString() : guids.last());
+
+    QVERIFY(page("trailerPageBt"));
+    QCOMPARE(table()->rowCount() > 0, total > 0);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+}
+
+void tst_LatestAlarmCheckPage::failedPageWarnsAndFailedCountKeepsTheTotal()
+{
+    UI_PARTS::ModalResponder responder;
+    AlarmPageFixture::raise(7, Start);
+    QTRY_COMPARE(table()->rowCount(), 7);
+    refreshTotal();
+    QCOMPARE(shownTotal(bar()), QStringLiteral("7"));
+
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "alarm getUnhandleAlarmBorder" || call == "alarm getUnhandleAlarmNum"
+                   ? ServerSetupSim::Answer::fails(1)
+                   : ServerSetupSim::Answer();
+    });
+    QVERIFY(page("homePageBt"));
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(shownCurrent(bar()), QStringLiteral("0"));
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().title, QStringLiteral("Warning"));
+    QCOMPARE(responder.last().text, QStringLiteral("load alarm failed!"));
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+
+    refreshTotal();
+    QCOMPARE(shownTotal(bar()), QStringLiteral("7"));
+}
+
+void tst_LatestAlarmCheckPage::handlingWaitsForItsOwnCompletionsOnly()
+{
+    UI_PARTS::ModalResponder responder;
+    responder.setDialogHandler([](QDialog *dialog) { return handleWith(dialog, "checked"); });
+    const QStringList guids = AlarmPageFixture::raise(5, Start);
+    QTRY_COMPARE(table()->rowCount(), 5);
+    refreshTotal();
+    for (int i : {0, 2, 4})
+        table()->setCheckedByKeyValue(guids.at(i));
+    // The server answers late, so the other client's completion comes first.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "alarm handleAlarm" ? ServerSetupSim::Answer::late(300)
+                                           : ServerSetupSim::Answer();
+    });
+    ServerSetupSim::clearCalls();
+    QSignalSpy completed(AlarmConfigSignals::instance(),
+                         &AlarmConfigSignals::signalAlarmHandleCompleteNotice);
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("handleAlarmBt")),
+                      Qt::LeftButton);
+
+    const auto sent = alarmCalls("alarm handleAlarm");
+    QCOMPARE(sent.size(), size_t(3));
+    QCOMPARE(QSet<QString>({QString::fromStdString(sent[0].args.at(0)),
+                            QString::fromStdString(sent[1].args.at(0)),
+                            QString::fromStdString(sent[2].args.at(0))}),
+             QSet<QString>({guids.at(0), guids.at(2), guids.at(4)}));
+    COMMONUSELIB::WaitDialog *wait = COMMONUSELIB::WaitDialog::getInstance();
+    QVERIFY(wait->isVisible());
+    QCOMPARE(responder.requests(ModalRequest::Wait).last().title,
+             QStringLiteral("handle alarm..."));
+
+    // Another client handled alarm 1: its row goes, the wait stays.
+    m_page->slotAlarmHandleCompleteNotice(hintOf(guids.at(1)));
+    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(shownTotal(bar()), QStringLiteral("4"));
+    QVERIFY(wait->isVisible());
+
+    QVERIFY(completed.wait(10000));
+    while (completed.count() < 3)
+        QVERIFY(completed.wait(10000));
+    QCOMPARE(rowGuids(), QStringList{guids.at(3)});
+    QCOMPARE(shownTotal(bar()), QStringLiteral("1"));
+    QCOMPARE(shownCurrent(bar()), QStringLiteral("1"));
+    QVERIFY(!wait->isVisible());
+
+    // A late completion of an alarm not listed still lowers the total.
+    m_page->slotAlarmHandleCompleteNotice(hintOf(QStringLiteral("elsewhere")));
+    QCOMPARE(shownTotal(bar()), QStringLiteral("0"));
+    QCOMPARE(table()->rowCount(), 1);
+}
+
+void tst_LatestAlarmCheckPage::cancelledHandlingSendsNothing()
+{
+    UI_PARTS::ModalResponder responder;
+    ServerSetupSim::clearCalls();
+    m_page->slotHandleAlarmBtClicked();
+    QCOMPARE(responder.last().title, QStringLiteral("Prompt"));
+    QCOMPARE(responder.last().text, QStringLiteral("Please select alarms to handle!"));
+
+    const QStringList guids = AlarmPageFixture::raise(2, Start);
+    QTRY_COMPARE(table()->rowCount(), 2);
+    table()->setCheckedByKeyValue(guids.at(0));
+    responder.pushAnswer(0); // the handling dialog is closed
+    m_page->slotHandleAlarmBtClicked();
+    QCOMPARE(responder.last().kind, ModalRequest::Dialog);
+    QVERIFY(alarmCalls("alarm handleAlarm").empty());
+    QCOMPARE(table()->getCheckedRowsKeyValues(), QStringList{guids.at(0)});
+}
+
+void tst_LatestAlarmCheckPage::windowRequestAsksForTheDescriptionFaultAlarmDoesNot()
+{
+    UI_PARTS::ModalResponder responder;
+    responder.setDialogHandler([](QDialog *dialog) { return handleWith(dialog, "seen"); });
+    const QStringList guids = AlarmPageFixture::raise(3, Start);
+    QTRY_COMPARE(table()->rowCount(), 3);
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+
+    // The video window's handle button: the page asks what was done.
+    AlarmHintList alarms{hintOf(guids.at(0))};
+    QString describe;
+    hub->sendHandleAlarms(alarms, describe);
+    QCOMPARE(responder.count(ModalRequest::Dialog), 1);
+    QCOMPARE(describe, QStringLiteral("seen"));
+    QCOMPARE(alarms.at(0).handleDescribe, QStringLiteral("seen"));
+    // Its fault-alarm button comes with the description.
+    AlarmHintList faults{hintOf(guids.at(1))};
+    QString fault = QStringLiteral("fault alarm");
+    hub->sendHandleAlarms(faults, fault);
+    QCOMPARE(responder.count(ModalRequest::Dialog), 1);
+    // The recording view's single alarm.
+    AlarmHint single = hintOf(guids.at(2));
+    hub->sendHandleAlarm(single);
+    QCOMPARE(responder.count(ModalRequest::Dialog), 2);
+    QCOMPARE(single.handleDescribe, QStringLiteral("seen"));
+
+    const auto sent = alarmCalls("alarm handleAlarm");
+    QCOMPARE(sent.size(), size_t(3));
+    QTRY_COMPARE(table()->rowCount(), 0);
+    QTRY_VERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QStringList described;
+    for (const ServerSetupSim::Alarm &alarm : ServerSetupSim::alarms())
+        described << QString::fromStdString(alarm.handleDescribe);
+    QCOMPARE(described, QStringList({"seen", "fault alarm", "seen"}));
+}
+
+void tst_LatestAlarmCheckPage::detailCheckSelectsTheAlarm()
+{
+    UI_PARTS::ModalResponder responder;
+    const QStringList guids = AlarmPageFixture::raise(60, Start);
+    QTRY_COMPARE(table()->rowCount(), 50);
+    // On the home page: selected at once, nothing asked.
+    ServerSetupSim::clearCalls();
+    AlarmConfigSignals::instance()->sendAlarmDetailCheck(hintOf(guids.at(30)));
+    QCOMPARE(table()->getCheckedRowsKeyValues(), QStringList{guids.at(30)});
+    QCOMPARE(table()->currentRow(), table()->getRowIndexByKeyValue(guids.at(30)));
+    QVERIFY(ServerSetupSim::calls().empty());
+
+    // From the last page: the home page comes, then the alarm is selected.
+    refreshTotal();
+    QVERIFY(page("trailerPageBt"));
+    QCOMPARE(table()->rowCount(), 10);
+    QSignalSpy border(AlarmConfigSignals::instance(),
+                      &AlarmConfigSignals::signalUnhandleAlarmBorder);
+    AlarmConfigSignals::instance()->sendAlarmDetailCheck(hintOf(guids.at(40)));
+    QVERIFY(border.wait(10000));
+    QCOMPARE(table()->rowCount(), 50);
+    QCOMPARE(table()->getCheckedRowsKeyValues(), QStringList{guids.at(40)});
+    QVERIFY(barButton("homePageBt")->isChecked());
+}
+
+QTEST_MAIN(tst_LatestAlarmCheckPage)
+#include "tst_latestalarmcheckpage.moc"

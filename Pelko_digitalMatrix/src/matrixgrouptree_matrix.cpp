@@ -1,0 +1,135 @@
+// The digital-matrix module's variant of the channel group tree: its texts in
+// the client's catalog, its progress marker, and the submission of the checked
+// channels to a monitor of the X86 decoder.
+
+#include "matrixgrouptree.h"
+
+#include "customsearchedit.h"
+#include "ispinbox.h"
+
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <cfgparser/systemconfig.h>
+#include <logkeeper/qlogger.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QThread>
+
+namespace PELKO_DIGITALMATRIX_MODULE {
+
+namespace {
+
+// Lets the decoder take the fixed video before the wall page asks it for the
+// monitor's new layout.
+constexpr unsigned long FixedVideoSettleMs = 100;
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", source);
+}
+
+} // namespace
+
+MatrixGroupTree::Texts MatrixGroupTree::texts()
+{
+    Texts texts;
+    texts.form = QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Form");
+    texts.searchHint =
+        QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Search...");
+    texts.startTurn =
+        QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Start Turn");
+    texts.splite =
+        QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Splite:");
+    texts.intervalTime = QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
+                                                     "Interval Time: ");
+    texts.seconds = QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "S");
+    return texts;
+}
+
+void MatrixGroupTree::logProgressMarker()
+{
+    QLogger::LogInfo("test");
+}
+
+void MatrixGroupTree::reportIntervalOutOfRange()
+{
+    COMMONUSELIB::MessageBox::warning(
+        this, QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Error"),
+        QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
+                                    "The value must be between 10 to 100!"),
+        COMMONUSELIB::MessageBox::Ok);
+}
+
+void MatrixGroupTree::slotSetSource()
+{
+    // Storage mode belongs to the storage module's copy, which has the port.
+    if (m_searchEdit->hasFocus() || m_storageMode)
+        return;
+    const int monitor = m_monitorIndex;
+    const int split = m_spliteCBox->currentText().toInt();
+    const bool turnShow = m_startCBox->isChecked();
+    const QString warn =
+        QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "WARN");
+    // Everything is counted and asked before anything goes to the decoder.
+    std::vector<_ST_ChnInfo> records = checkedRecords(
+        MaxChannels + 1, PARSERCFG::SystemConfig::instance()->getMatrixVideoBitStream());
+    const int count = int(records.size());
+    if (count == 0) {
+        COMMONUSELIB::MessageBox::warning(
+            this, warn,
+            QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
+                                        "There are no channels to set!"),
+            COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    if (count > MaxChannels) {
+        COMMONUSELIB::MessageBox::warning(
+            this, warn,
+            QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
+                                        "The number of selected channels can't more than 100!"),
+            COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    const char *question = nullptr;
+    if (!turnShow && count > split)
+        question = QT_TRANSLATE_NOOP(
+            "PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
+            "The number of screen spliter is less than selected channels number,countine?");
+    else if (turnShow && count < split)
+        question = QT_TRANSLATE_NOOP(
+            "PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
+            "The number of selected channels is less than screen spliter number,countine?");
+    if (question && COMMONUSELIB::MessageBox::warning(this, warn, text(question),
+                                                      COMMONUSELIB::MessageBox::Ok |
+                                                          COMMONUSELIB::MessageBox::Cancel) !=
+                        COMMONUSELIB::MessageBox::Ok)
+        return;
+
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    port->groupPollingCtrl(monitor, POLLING_STOP);
+    port->setScreenNum(monitor, split);
+    int result = 0;
+    if (turnShow) {
+        result = port->setGroupRes(monitor, records.data(), count, m_nElapseSpin->value());
+        if (result == 0)
+            result = port->groupPollingCtrl(monitor, POLLING_START);
+    } else {
+        result = port->setVideoRes(monitor, records.data(), count);
+        if (result == 0)
+            QThread::msleep(FixedVideoSettleMs);
+    }
+    // A decoder that refused the channels has not got them: the dialog stays.
+    if (result != 0) {
+        COMMONUSELIB::MessageBox::warning(
+            this, warn,
+            QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
+                                        "Set channels to the monitor fail!"),
+            COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    emit sigSetGroupFinished(split, turnShow);
+}
+
+} // namespace PELKO_DIGITALMATRIX_MODULE

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <Pelko_storage/pelko_storage_global.h>
+#include <Pelko_storage/storagerecords.h>
+
+#include <Pelko_commonUseLib/serveroperwidget.h>
+#include <pelkodatacenter/datarecords.h>
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QUuid>
+#include <QWidget>
+
+namespace PELKO_STORAGE_MODULE {
+
+class ChannelInfoTableWt;
+class ChannelOperButtonsWt;
+class StorageInteractionPort;
+
+// The page's server row and server bar: the shared widgets as they are.
+class PELKO_STORAGE_EXPORT StorageServerSelWt : public COMMONUSELIB::ServerSelWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StorageServerSelWt(QWidget *parent = nullptr);
+};
+
+class PELKO_STORAGE_EXPORT StorageServerOperWt : public COMMONUSELIB::ServerOperWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StorageServerOperWt(QWidget *parent = nullptr);
+};
+
+// The Linux storage servers (server type 7): a button per server and an add
+// button, the bar of the selected server (connect, edit, delete and two
+// hints), and the channels the connected server records. Servers are added,
+// edited and deleted through the data center, whose signals keep the list;
+// one server is connected at a time, through the storage port. The bar's
+// state is kept per server, and a server left connected is connected again
+// when it is selected again. Every wait runs under the page's own flag.
+class PELKO_STORAGE_EXPORT LinuxStorageConfigPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The most Linux storage servers the page takes.
+    static constexpr int MaxServerCount = 6;
+    // How long a data-center request may keep the wait up.
+    static constexpr int WaitTimeoutMs = 15000;
+
+    // Works through the given port, else the module's one.
+    explicit LinuxStorageConfigPage(QWidget *parent = nullptr,
+                                    StorageInteractionPort *port = nullptr);
+    ~LinuxStorageConfigPage() override;
+
+    QList<StorageServerInfo> servers() const { return m_servers; }
+    int currentIndex() const { return m_currentIndex; }
+    QUuid waitFlag() const { return m_waitFlag; }
+
+signals:
+    void signalLinuxStorageServerDeleteAll();
+
+public slots:
+    void slotAddStorageServer(const PELKO_STORAGE_MODULE::StorageServerInfo &info);
+    void slotConnectServerBtClicked(bool checked);
+    void slotEditServerBtClicked();
+    void slotDeleteServerBtClicked();
+    void slotAddServerBtClicked();
+    void slotServerSelChanged(const QString &preServerGuid, const QString &curServerGuid);
+    void slotTheFirstShow();
+    void slotAddStorageServerToDB(const UServerInfo &server);
+    void slotEditStorageServerInDB(const UServerInfo &server);
+    void slotDeleteStorageServerFromDB(const QString &serverGuid, SERVERTYPE serverType);
+    void slotImportChannelBtClicked();
+    void slotDeleteChannelBtClicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setupUi();
+    void loadServers();
+    void initConnections();
+    void setChannelAreaEnabled(bool enabled);
+    void closeLinuxConnection();
+    void resetChannelArea();
+    // A refused add, edit or delete: its message, and the page disconnected.
+    void showRequestFailed(const QString &message);
+    int indexOfServer(const QString &guid) const;
+    QString describe(const StorageServerInfo &server);
+
+    StorageInteractionPort *m_port = nullptr;
+    StorageServerSelWt *m_serverSelWidget = nullptr;
+    ChannelOperButtonsWt *m_channelOperButtonsWt = nullptr;
+    ChannelInfoTableWt *m_channelInfoTableWt = nullptr;
+    StorageServerOperWt *m_serverOperWidget = nullptr;
+
+    int m_currentIndex = 0;
+    bool m_firstShow = true;
+    QList<StorageServerInfo> m_servers;
+    // Server guid -> the bar's state: connected "1" or "0", connect hint,
+    // other hint.
+    QMap<QString, QStringList> m_serverStatus;
+    const QUuid m_waitFlag = QUuid::createUuid();
+};
+
+} // namespace PELKO_STORAGE_MODULE

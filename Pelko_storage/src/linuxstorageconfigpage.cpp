@@ -1,0 +1,379 @@
+#include <Pelko_storage/linuxstorageconfigpage.h>
+
+#include <Pelko_storage/channelinfotablewt.h>
+#include <Pelko_storage/channeloperbuttonswt.h>
+#include <Pelko_storage/modifystorageserverdlg.h>
+#include <Pelko_storage/storagechannelsimportdlg.h>
+#include <Pelko_storage/storageinteractionport.h>
+
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <pelkodatacenter/usermanagercore.h>
+
+#include <QCoreApplication>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace PELKO_STORAGE_MODULE {
+
+using COMMONUSELIB::MessageBox;
+
+namespace {
+
+// The page is laid out first, then the first server is selected.
+constexpr int FirstShowDelayMs = 10;
+
+const QString &connectedFlag()
+{
+    static const QString flag = QStringLiteral("1");
+    return flag;
+}
+
+StorageServerInfo storageServerOf(const UServerInfo &server)
+{
+    StorageServerInfo info;
+    info.guid = server.guid;
+    info.name = server.name;
+    info.ip = server.ip;
+    info.port = server.port;
+    info.type = 2;
+    info.user = server.user;
+    info.password = server.password;
+    return info;
+}
+
+COMMONUSELIB::WaitDialog *waitDialog()
+{
+    return COMMONUSELIB::WaitDialog::getInstance();
+}
+
+} // namespace
+
+StorageServerSelWt::StorageServerSelWt(QWidget *parent) : COMMONUSELIB::ServerSelWidget(parent) {}
+
+StorageServerOperWt::StorageServerOperWt(QWidget *parent) : COMMONUSELIB::ServerOperWidget(parent)
+{
+}
+
+LinuxStorageConfigPage::LinuxStorageConfigPage(QWidget *parent, StorageInteractionPort *port)
+    : QWidget(parent), m_port(port ? port : StorageInteractionPort::instance())
+{
+    setupUi();
+    loadServers();
+    initConnections();
+    setChannelAreaEnabled(false);
+}
+
+LinuxStorageConfigPage::~LinuxStorageConfigPage() = default;
+
+void LinuxStorageConfigPage::setupUi()
+{
+    setObjectName(QStringLiteral("PELKO_STORAGE_MODULE__LinuxStorageConfigPage"));
+    resize(540, 363);
+    setWindowTitle(QCoreApplication::translate("PELKO_STORAGE_MODULE::LinuxStorageConfigPage",
+                                               "LinuxStorageConfigPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_serverSelWidget = new StorageServerSelWt(this);
+    m_serverSelWidget->setObjectName(QStringLiteral("serverSelWidget"));
+    m_serverSelWidget->setFixedHeight(40);
+    m_channelOperButtonsWt = new ChannelOperButtonsWt(this);
+    m_channelOperButtonsWt->setObjectName(QStringLiteral("channelOperButtonsWt"));
+    m_channelInfoTableWt = new ChannelInfoTableWt(this, m_port);
+    m_channelInfoTableWt->setObjectName(QStringLiteral("channelInfoTableWt"));
+    m_serverOperWidget = new StorageServerOperWt(this);
+    m_serverOperWidget->setObjectName(QStringLiteral("serverOperWidget"));
+    m_serverOperWidget->setFixedHeight(39);
+    column->addWidget(m_serverSelWidget);
+    column->addWidget(m_channelOperButtonsWt);
+    column->addWidget(m_channelInfoTableWt, 1);
+    column->addWidget(m_serverOperWidget);
+}
+
+void LinuxStorageConfigPage::loadServers()
+{
+    const QList<UServerInfo> servers =
+        DATACore::UserManagerCore::instance()->GetServersByType(LinuxStorageServer);
+    for (const UServerInfo &server : servers) {
+        m_servers.append(storageServerOf(server));
+        m_serverSelWidget->addServer(server.guid, server.name);
+    }
+    m_currentIndex = 0;
+}
+
+void LinuxStorageConfigPage::initConnections()
+{
+    connect(m_serverOperWidget, &StorageServerOperWt::signalConnectServerBtClicked, this,
+            &LinuxStorageConfigPage::slotConnectServerBtClicked);
+    connect(m_serverOperWidget, &StorageServerOperWt::signalEditServerBtClicked, this,
+            &LinuxStorageConfigPage::slotEditServerBtClicked);
+    connect(m_serverOperWidget, &StorageServerOperWt::signalDeleteServerBtClicked, this,
+            &LinuxStorageConfigPage::slotDeleteServerBtClicked);
+    connect(m_serverSelWidget, &StorageServerSelWt::signalAddServerBtClicked, this,
+            &LinuxStorageConfigPage::slotAddServerBtClicked);
+    connect(m_serverSelWidget, &StorageServerSelWt::signalServerSelChanged, this,
+            &LinuxStorageConfigPage::slotServerSelChanged);
+    auto *dataCenter = DATACore::UserManagerCore::instance();
+    connect(dataCenter, &DATACore::UserManagerCore::signalAddServer, this,
+            &LinuxStorageConfigPage::slotAddStorageServerToDB);
+    connect(dataCenter, &DATACore::UserManagerCore::signalEditServer, this,
+            &LinuxStorageConfigPage::slotEditStorageServerInDB);
+    connect(dataCenter, &DATACore::UserManagerCore::signalDeleteServer, this,
+            &LinuxStorageConfigPage::slotDeleteStorageServerFromDB);
+    connect(m_channelOperButtonsWt, &ChannelOperButtonsWt::signalImportChannelBtClicked, this,
+            &LinuxStorageConfigPage::slotImportChannelBtClicked);
+    connect(m_channelOperButtonsWt, &ChannelOperButtonsWt::signalDeleteChannelBtClicked, this,
+            &LinuxStorageConfigPage::slotDeleteChannelBtClicked);
+}
+
+void LinuxStorageConfigPage::showEvent(QShowEvent *event)
+{
+    if (m_firstShow) {
+        m_firstShow = false;
+        QTimer::singleShot(FirstShowDelayMs, this, &LinuxStorageConfigPage::slotTheFirstShow);
+    }
+    QWidget::showEvent(event);
+}
+
+void LinuxStorageConfigPage::slotTheFirstShow()
+{
+    m_serverSelWidget->setCurSelServerBtToFirst();
+}
+
+void LinuxStorageConfigPage::setChannelAreaEnabled(bool enabled)
+{
+    m_channelOperButtonsWt->setEnabled(enabled);
+    m_channelInfoTableWt->setEnabled(enabled);
+}
+
+void LinuxStorageConfigPage::closeLinuxConnection()
+{
+    m_channelInfoTableWt->stopRefresh();
+    m_port->disconnectLinuxStorage();
+}
+
+void LinuxStorageConfigPage::resetChannelArea()
+{
+    setChannelAreaEnabled(false);
+    m_channelInfoTableWt->clearTable();
+    m_serverOperWidget->setServerConnectOk(false);
+}
+
+void LinuxStorageConfigPage::showRequestFailed(const QString &message)
+{
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    MessageBox::infomation(this, QObject::tr("Prompt"), message, MessageBox::Ok);
+    resetChannelArea();
+    m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server disconnect!"));
+}
+
+int LinuxStorageConfigPage::indexOfServer(const QString &guid) const
+{
+    for (int i = 0; i < m_servers.size(); ++i) {
+        if (m_servers.at(i).guid == guid)
+            return i;
+    }
+    return -1;
+}
+
+QString LinuxStorageConfigPage::describe(const StorageServerInfo &server)
+{
+    return m_serverOperWidget->generateServerDescribe(server.name, server.ip, server.port);
+}
+
+void LinuxStorageConfigPage::slotServerSelChanged(const QString &preServerGuid,
+                                                  const QString &curServerGuid)
+{
+    m_currentIndex = indexOfServer(curServerGuid);
+    if (!preServerGuid.isEmpty())
+        m_serverStatus.insert(preServerGuid, m_serverOperWidget->getServerStatus());
+    // Only one server is connected at a time: the one left goes first.
+    closeLinuxConnection();
+    resetChannelArea();
+    const auto saved = m_serverStatus.constFind(curServerGuid);
+    if (!curServerGuid.isEmpty() && saved != m_serverStatus.cend() && saved->size() == 3) {
+        const QStringList status = *saved;
+        if (status.at(0) == connectedFlag())
+            slotConnectServerBtClicked(true);
+        else
+            m_serverOperWidget->setServerConnectOk(false);
+        m_serverOperWidget->setConnectServerHint(status.at(1));
+        m_serverOperWidget->setOtherHint(status.at(2));
+        return;
+    }
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server not connect yet!"));
+    m_serverOperWidget->setOtherHint(m_currentIndex >= 0 ? describe(m_servers.at(m_currentIndex))
+                                                         : QString());
+}
+
+void LinuxStorageConfigPage::slotConnectServerBtClicked(bool checked)
+{
+    if (!checked) {
+        closeLinuxConnection();
+        m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server disconnect!"));
+        resetChannelArea();
+        return;
+    }
+    if (m_currentIndex < 0 || m_currentIndex >= m_servers.size() ||
+        m_port->connectLinuxStorage(m_servers.at(m_currentIndex)) != 0) {
+        m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server connect fail!"));
+        resetChannelArea();
+        return;
+    }
+    m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server connect ok!"));
+    setChannelAreaEnabled(true);
+    m_serverOperWidget->setServerConnectOk(true);
+    m_channelInfoTableWt->refreshFromServer();
+    m_channelInfoTableWt->startRefresh();
+}
+
+void LinuxStorageConfigPage::slotAddServerBtClicked()
+{
+    if (m_servers.size() >= MaxServerCount) {
+        MessageBox::infomation(this, QObject::tr("Prompt"),
+                               QObject::tr("Storage server max count is:%1").arg(MaxServerCount),
+                               MessageBox::Ok);
+        return;
+    }
+    ModifyStorageServerDlg dialog(this);
+    dialog.lockServerType();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    closeLinuxConnection();
+    slotAddStorageServer(dialog.storageServerInfo());
+}
+
+void LinuxStorageConfigPage::slotAddStorageServer(const StorageServerInfo &info)
+{
+    waitDialog()->showWaitDialog(QObject::tr("Add storage server..."), m_waitFlag, WaitTimeoutMs);
+    if (!m_port->addServer(info))
+        showRequestFailed(QObject::tr("Add storage server fail!"));
+}
+
+void LinuxStorageConfigPage::slotAddStorageServerToDB(const UServerInfo &server)
+{
+    if (server.type != LinuxStorageServer)
+        return;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_servers.append(storageServerOf(server));
+    m_serverSelWidget->addServer(server.guid, server.name);
+    m_serverSelWidget->setCurSelServerBtToLast();
+}
+
+void LinuxStorageConfigPage::slotEditServerBtClicked()
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_servers.size())
+        return;
+    const StorageServerInfo current = m_servers.at(m_currentIndex);
+    ModifyStorageServerDlg dialog(this, &current);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const StorageServerInfo edited = dialog.storageServerInfo();
+    closeLinuxConnection();
+    waitDialog()->showWaitDialog(QObject::tr("Edit storage server..."), m_waitFlag, WaitTimeoutMs);
+    if (!m_port->editServer(edited))
+        showRequestFailed(QObject::tr("Edit storage server fail!"));
+}
+
+void LinuxStorageConfigPage::slotEditStorageServerInDB(const UServerInfo &server)
+{
+    if (server.type != LinuxStorageServer)
+        return;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    const int index = indexOfServer(server.guid);
+    if (index < 0)
+        return;
+    const StorageServerInfo edited = storageServerOf(server);
+    m_servers[index] = edited;
+    m_serverSelWidget->updateServerName(server.guid, server.name);
+    if (index != m_currentIndex)
+        return;
+    if (m_serverOperWidget->getServerStatus().value(0) == connectedFlag()) {
+        slotConnectServerBtClicked(true);
+    } else {
+        resetChannelArea();
+        m_serverOperWidget->setConnectServerHint(QObject::tr("storage server not connect yet!"));
+    }
+    m_serverOperWidget->setOtherHint(describe(edited));
+}
+
+void LinuxStorageConfigPage::slotDeleteServerBtClicked()
+{
+    if (MessageBox::infomation(this, QObject::tr("Prompt"), QObject::tr("Delete selected server?"),
+                               MessageBox::Ok | MessageBox::Cancel) != MessageBox::Ok)
+        return;
+    if (m_currentIndex < 0 || m_currentIndex >= m_servers.size())
+        return;
+    closeLinuxConnection();
+    waitDialog()->showWaitDialog(QObject::tr("Delete Storage server..."), m_waitFlag,
+                                 WaitTimeoutMs);
+    const QString guid = m_servers.at(m_currentIndex).guid;
+    if (!DATACore::UserManagerCore::instance()->DeleteServer(guid, LinuxStorageServer))
+        showRequestFailed(QObject::tr("Delete storage server fail!"));
+}
+
+void LinuxStorageConfigPage::slotDeleteStorageServerFromDB(const QString &deletedGuid,
+                                                           SERVERTYPE serverType)
+{
+    if (serverType != LinuxStorageServer)
+        return;
+    // A copy: the signal's text may be the entry removed below.
+    const QString serverGuid = deletedGuid;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    const int index = indexOfServer(serverGuid);
+    if (index < 0)
+        return;
+    const bool wasCurrent = index == m_currentIndex;
+    m_serverStatus.remove(serverGuid);
+    m_servers.removeAt(index);
+    m_serverSelWidget->deleteServer(serverGuid);
+    if (m_servers.isEmpty()) {
+        m_currentIndex = 0;
+        resetChannelArea();
+        emit signalLinuxStorageServerDeleteAll();
+        return;
+    }
+    if (wasCurrent) {
+        m_serverSelWidget->setCurSelServerBtToFirst();
+        m_currentIndex = 0;
+    } else {
+        m_currentIndex = indexOfServer(m_serverSelWidget->getCurServerGuid());
+    }
+}
+
+void LinuxStorageConfigPage::slotImportChannelBtClicked()
+{
+    StorageChannelsImportDlg dialog(this, m_port);
+    dialog.setFilterChannels(m_channelInfoTableWt->channelGuids());
+    connect(&dialog, &StorageChannelsImportDlg::signalAddChannelsToStorage, m_channelInfoTableWt,
+            &ChannelInfoTableWt::slotAddChannelsToStorage);
+    connect(&dialog, &StorageChannelsImportDlg::signalSetChannelsToStorage, m_channelInfoTableWt,
+            &ChannelInfoTableWt::slotSetChannelsToStorage);
+    dialog.exec();
+}
+
+void LinuxStorageConfigPage::slotDeleteChannelBtClicked()
+{
+    const QList<StorageChannelInfo> checked = m_channelInfoTableWt->checkedChannels();
+    if (checked.isEmpty()) {
+        MessageBox::infomation(this, QObject::tr("Prompt"),
+                               QObject::tr("Please select channels to delete!"), MessageBox::Ok);
+        return;
+    }
+    if (MessageBox::infomation(this, QObject::tr("Prompt"),
+                               QObject::tr("Do you want to delete checked channels from storage?"),
+                               MessageBox::Ok | MessageBox::Cancel) != MessageBox::Ok)
+        return;
+    if (m_port->deleteLinuxChannelRecords(checked) != 0) {
+        MessageBox::infomation(this, QObject::tr("Prompt"),
+                               QObject::tr("Delete channels from storage fail!"), MessageBox::Ok);
+        return;
+    }
+    m_channelInfoTableWt->removeCheckedRows();
+}
+
+} // namespace PELKO_STORAGE_MODULE

@@ -1,0 +1,274 @@
+#include <Pelko_storage/channelinfotablewt.h>
+#include <Pelko_storage/storageinteractionport.h>
+
+#include "fakestorage.h"
+#include "matrixchannels.h"
+#include "pointconfigstore.h"
+
+#include <QCheckBox>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using namespace PELKO_STORAGE_MODULE;
+
+namespace {
+
+StorageChannelRecord serverChannel(const char *deviceNo, int channel, const char *status)
+{
+    StorageChannelRecord record{};
+    std::strncpy(record.szDevNo, deviceNo, sizeof(record.szDevNo) - 1);
+    std::strncpy(record.szStatus, status, sizeof(record.szStatus) - 1);
+    record.nChannel = channel;
+    return record;
+}
+
+// What the table shows, a row per line: "order|device name|device no|channel|status|key".
+QStringList rows(ChannelInfoTableWt &table)
+{
+    QStringList shown;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 1; column <= 5; ++column)
+            cells << table.item(row, column)->text();
+        cells << table.getRowKeyValue(row);
+        shown << cells.join(QLatin1Char('|'));
+    }
+    return shown;
+}
+
+QCheckBox *checkAllBox(ChannelInfoTableWt &table)
+{
+    return static_cast<COMMONUSELIB::TableHeaderView *>(table.horizontalHeader())->getCheckBox();
+}
+
+} // namespace
+
+// The channel table over a Linux storage server scripted record by record,
+// with the account system on a local store holding the device "D1" ("Gate",
+// three channels).
+class tst_ChannelInfoTableWt : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void statusKeysReadCaseSensitively_data();
+    void statusKeysReadCaseSensitively();
+    void refreshAddsUpdatesAndRemovesRowsByKey();
+    void channelsUnknownToTheAccountSystemGetRowsOfTheirOwn();
+    void failedReadKeepsRowsWithUnknownStates();
+    void refreshRunsOnlyWhileStarted();
+    void settingReplacesRowsAndKeepsTheRefresh();
+    void addingSkipsChannelsThatHaveARow();
+    void removingCheckedRowsClosesUpTheOrder();
+
+private:
+    QString channel(int number) const { return matrixChannelGuid(m_device, number); }
+
+    PointConfigStore m_store;
+    QString m_device;
+    FakeStorage m_server;
+    std::unique_ptr<StorageInteractionPort> m_port;
+};
+
+void tst_ChannelInfoTableWt::initTestCase()
+{
+    QVERIFY(m_store.open());
+    QVERIFY(m_store.wipe());
+    MatrixDevice device;
+    device.devNo = QStringLiteral("D1");
+    device.channels = 3;
+    m_device = addMatrixDevice(device);
+    QVERIFY(!m_device.isEmpty());
+}
+
+void tst_ChannelInfoTableWt::init()
+{
+    m_server = FakeStorage();
+    StorageInterfaces interfaces;
+    interfaces.storage = &m_server;
+    interfaces.releaseStorage = FakeStorage::release;
+    m_port.reset(new StorageInteractionPort(interfaces));
+}
+
+void tst_ChannelInfoTableWt::cleanupTestCase()
+{
+    m_port.reset();
+    m_store.close();
+}
+
+void tst_ChannelInfoTableWt::statusKeysReadCaseSensitively_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    for (const char *known : {"connected", "connecting", "nopower", "disconnect"})
+        QTest::newRow(known) << QString::fromLatin1(known) << QString::fromLatin1(known);
+    QTest::newRow("a capital letter") << "Connected"
+                                      << "unknown";
+    QTest::newRow("trailing space") << "connected "
+                                    << "unknown";
+    QTest::newRow("empty") << ""
+                           << "unknown";
+    QTest::newRow("another key") << "recording"
+                                 << "unknown";
+}
+
+void tst_ChannelInfoTableWt::statusKeysReadCaseSensitively()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QCOMPARE(ChannelInfoTableWt::channelStatusText(key), text);
+}
+
+void tst_ChannelInfoTableWt::refreshAddsUpdatesAndRemovesRowsByKey()
+{
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    QCOMPARE(table.columnCount(), 6);
+    QCOMPARE(table.horizontalHeaderItem(5)->text(), QStringLiteral("Status"));
+    m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("D1", 2, "connecting"),
+                         serverChannel("D1", 3, "Connected")};
+    m_server.channelCount = 3;
+    table.refreshFromServer();
+    QCOMPARE(rows(table), QStringList({"1|Gate|D1|1|connected|" + channel(1),
+                                       "2|Gate|D1|2|connecting|" + channel(2),
+                                       "3|Gate|D1|3|unknown|" + channel(3)}));
+    QTableWidgetItem *kept = table.item(1, 5);
+
+    // The first channel is gone; the second changes its state in place.
+    m_server.channels = {serverChannel("D1", 3, "nopower"), serverChannel("D1", 2, "disconnect")};
+    m_server.channelCount = 2;
+    table.refreshFromServer();
+    QCOMPARE(rows(table), QStringList({"1|Gate|D1|2|disconnect|" + channel(2),
+                                       "2|Gate|D1|3|nopower|" + channel(3)}));
+    QCOMPARE(table.item(0, 5), kept);
+    QCOMPARE(table.channelGuids(), QStringList({channel(2), channel(3)}));
+
+    m_server.channelCount = 0;
+    table.refreshFromServer();
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(table.channelGuids().isEmpty());
+}
+
+void tst_ChannelInfoTableWt::channelsUnknownToTheAccountSystemGetRowsOfTheirOwn()
+{
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    m_server.channels = {serverChannel("X9", 1, "connected"), serverChannel("X9", 2, "nopower"),
+                         serverChannel("D1", 1, "connected"), serverChannel("X9", 1, "connected")};
+    m_server.channelCount = 4;
+    table.refreshFromServer();
+    QCOMPARE(rows(table),
+             QStringList({"1||X9|1|connected|device:X9/1", "2||X9|2|nopower|device:X9/2",
+                          "3|Gate|D1|1|connected|" + channel(1)}));
+
+    m_server.channels = {serverChannel("X9", 2, "disconnect")};
+    m_server.channelCount = 1;
+    table.refreshFromServer();
+    QCOMPARE(rows(table), QStringList({"1||X9|2|disconnect|device:X9/2"}));
+}
+
+void tst_ChannelInfoTableWt::failedReadKeepsRowsWithUnknownStates()
+{
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("X9", 4, "nopower")};
+    m_server.channelCount = 2;
+    table.refreshFromServer();
+    m_server.channelCount = -3;
+    table.refreshFromServer();
+    QCOMPARE(rows(table),
+             QStringList({"1|Gate|D1|1|unknown|" + channel(1), "2||X9|4|unknown|device:X9/4"}));
+
+    // The next good read brings the states back.
+    m_server.channelCount = 2;
+    table.refreshFromServer();
+    QCOMPARE(table.item(0, 5)->text(), QStringLiteral("connected"));
+}
+
+void tst_ChannelInfoTableWt::refreshRunsOnlyWhileStarted()
+{
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    QVERIFY(!table.isRefreshing());
+    table.slotTimeout();
+    QVERIFY(m_server.calls.empty());
+
+    table.setRefreshInterval(10);
+    table.startRefresh();
+    QVERIFY(table.isRefreshing());
+    QTRY_VERIFY(m_server.calls.size() >= 2);
+
+    table.stopRefresh();
+    QVERIFY(!table.isRefreshing());
+    m_server.calls.clear();
+    table.slotTimeout();
+    QVERIFY(m_server.calls.empty());
+
+    table.startRefresh();
+    table.clearTable();
+    QVERIFY(!table.isRefreshing());
+}
+
+void tst_ChannelInfoTableWt::settingReplacesRowsAndKeepsTheRefresh()
+{
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("X9", 4, "nopower")};
+    m_server.channelCount = 2;
+    table.refreshFromServer();
+    table.startRefresh();
+    checkAllBox(table)->setChecked(true);
+
+    table.slotSetChannelsToStorage({channel(3), channel(2)});
+    QCOMPARE(rows(table), QStringList({"1|Gate|D1|3|connecting|" + channel(3),
+                                       "2|Gate|D1|2|connecting|" + channel(2)}));
+    QVERIFY(table.isRefreshing());
+    QVERIFY(!checkAllBox(table)->isChecked());
+
+    table.slotSetChannelsToStorage({});
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(table.isRefreshing());
+}
+
+void tst_ChannelInfoTableWt::addingSkipsChannelsThatHaveARow()
+{
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    table.slotAddChannelsToStorage({channel(1)});
+    checkAllBox(table)->setChecked(true);
+    table.slotAddChannelsToStorage({channel(1), channel(2), channel(2)});
+    QCOMPARE(rows(table), QStringList({"1|Gate|D1|1|connecting|" + channel(1),
+                                       "2|Gate|D1|2|connecting|" + channel(2)}));
+    QVERIFY(!checkAllBox(table)->isChecked());
+}
+
+void tst_ChannelInfoTableWt::removingCheckedRowsClosesUpTheOrder()
+{
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("X9", 4, "nopower"),
+                         serverChannel("D1", 2, "connected")};
+    m_server.channelCount = 3;
+    table.refreshFromServer();
+    table.setCheckedByKeyValue(QStringLiteral("device:X9/4"));
+    const QList<StorageChannelInfo> checked = table.checkedChannels();
+    QCOMPARE(checked.size(), 1);
+    QCOMPARE(checked.front().deviceNo, QStringLiteral("X9"));
+    QCOMPARE(checked.front().channelNo, 4);
+
+    table.removeCheckedRows();
+    QCOMPARE(rows(table), QStringList({"1|Gate|D1|1|connected|" + channel(1),
+                                       "2|Gate|D1|2|connected|" + channel(2)}));
+    // Only the row went: the server still records the channel, and the
+    // next read shows it again, last.
+    table.refreshFromServer();
+    QCOMPARE(rows(table).last(), "3||X9|4|nopower|device:X9/4");
+
+    checkAllBox(table)->setChecked(true);
+    for (const QString &key : table.channelGuids())
+        table.setCheckedByKeyValue(key);
+    table.removeCheckedRows();
+    QCOMPARE(table.rowCount(), 0);
+    QVERIFY(!checkAllBox(table)->isChecked());
+}
+
+QTEST_MAIN(tst_ChannelInfoTableWt)
+#include "tst_channelinfotablewt.moc"

@@ -1,0 +1,488 @@
+#include <Pelko_storage/channelinfotablewt.h>
+#include <Pelko_storage/linuxstorageconfigpage.h>
+#include <Pelko_storage/modifystorageserverdlg.h>
+#include <Pelko_storage/storageinteractionport.h>
+
+#include "matrixchannels.h"
+#include "modulestart.h"
+#include "pointconfigstore.h"
+#include <dialogtest.h>
+
+#include <Pelko_commonUseLib/ipaddressframe.h>
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <serversetup/serversetup_sim.h>
+#include <uiparts/modalresponder.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace PELKO_STORAGE_MODULE;
+using dialogtest::field;
+using modulestart::callNames;
+using modulestart::countCalls;
+using UI_PARTS::ModalRequest;
+
+namespace {
+
+// Answers every box with its first button (Ok) and records "title: text";
+// saves the server dialog with the name "Vault Z" (and, when adding, the
+// address 10.0.0.35 and the user "admin").
+struct Answering
+{
+    UI_PARTS::ModalResponder responder;
+    QStringList boxes;
+    QStringList dialogs;
+
+    Answering()
+    {
+        responder.setDialogHandler([this](QDialog *dialog) {
+            if (auto *server = qobject_cast<ModifyStorageServerDlg *>(dialog)) {
+                dialogs << QString::fromLatin1(server->metaObject()->className());
+                field<QLineEdit>(*server, "serverName")->setText(QStringLiteral("Vault Z"));
+                auto *ip = field<COMMONUSELIB::IpAddressFrame>(*server, "ipFrame");
+                if (ip->getIp().isEmpty())
+                    ip->setIp(QStringLiteral("10.0.0.35"));
+                auto *user = field<QLineEdit>(*server, "user");
+                if (user->text().isEmpty())
+                    user->setText(QStringLiteral("admin"));
+                QTest::mouseClick(field<QPushButton>(*server, "saveBt"), Qt::LeftButton);
+                return server->result();
+            }
+            boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
+                         field<QLabel>(*dialog, "text")->text();
+            QTest::mouseClick(field<QPushButton>(*dialog, "firstbutton"), Qt::LeftButton);
+            return dialog->result();
+        });
+    }
+};
+
+QString hint(LinuxStorageConfigPage &page)
+{
+    return field<QLabel>(page, "serverConnectInfo")->text();
+}
+
+bool barConnected(LinuxStorageConfigPage &page)
+{
+    return field<QPushButton>(page, "connectServerBtn")->isChecked();
+}
+
+StorageServerSelWt *serverRow(LinuxStorageConfigPage &page)
+{
+    return field<StorageServerSelWt>(page, "serverSelWidget");
+}
+
+ChannelInfoTableWt *table(LinuxStorageConfigPage &page)
+{
+    return field<ChannelInfoTableWt>(page, "channelInfoTableWt");
+}
+
+// The IP addresses the Linux storage calls went to, one per call, "connect
+// 10.0.0.30" or "disconnect".
+QStringList storageCalls()
+{
+    QStringList calls;
+    for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
+        if (call.name == "storage connect")
+            calls << QStringLiteral("connect ") + QString::fromStdString(call.server);
+        else if (call.name == "storage disconnect")
+            calls << QStringLiteral("disconnect");
+    }
+    return calls;
+}
+
+} // namespace
+
+// The Linux storage page over the simulated storage servers, with the data
+// center on a local store: "Vault A" (10.0.0.30) and "Vault B" (10.0.0.31),
+// Linux storage servers, and "Store W", a Windows one, before them.
+class tst_LinuxStorageConfigPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void firstShowSelectsTheFirstServer();
+    void connectFillsTheTableAndRefreshes();
+    void failedConnectLeavesTheBarUnchecked();
+    void seventhServerIsRefused();
+    void switchClosesTheOldConnectionAndReconnectsAServerLeftConnected();
+    void addedServerIsStoredAndSelected();
+    void editOfTheCurrentServerReconnectsWithTheNewSettings();
+    void refusedRequestsShowTheirMessageAndDisconnect_data();
+    void refusedRequestsShowTheirMessageAndDisconnect();
+    void dataCenterSignalsActOnTheSignalledServer();
+    void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
+    void checkedChannelsAreDeletedFromTheServer();
+
+private:
+    QString addServer(const QString &name, const QString &ip, int type = 7);
+    // A shown page with Vault A selected and, when asked, connected.
+    void showPage(LinuxStorageConfigPage &page, bool connect);
+
+    PointConfigStore m_store;
+    std::unique_ptr<StorageInteractionPort> m_port;
+    QString m_a;
+    QString m_b;
+};
+
+void tst_LinuxStorageConfigPage::initTestCase()
+{
+    QVERIFY(m_store.open());
+}
+
+void tst_LinuxStorageConfigPage::init()
+{
+    QVERIFY(m_store.wipe());
+    ServerSetupSim::reset();
+    m_port.reset(new StorageInteractionPort(StorageInterfaces::fromLibrary()));
+    QVERIFY(!addServer(QStringLiteral("Store W"), QStringLiteral("10.0.0.29"), 1).isEmpty());
+    m_a = addServer(QStringLiteral("Vault A"), QStringLiteral("10.0.0.30"));
+    m_b = addServer(QStringLiteral("Vault B"), QStringLiteral("10.0.0.31"));
+    QVERIFY(!m_a.isEmpty() && !m_b.isEmpty());
+}
+
+void tst_LinuxStorageConfigPage::cleanup()
+{
+    COMMONUSELIB::WaitDialog::release();
+    m_port.reset();
+}
+
+void tst_LinuxStorageConfigPage::cleanupTestCase()
+{
+    m_store.close();
+}
+
+QString tst_LinuxStorageConfigPage::addServer(const QString &name, const QString &ip, int type)
+{
+    if (!m_store.core()->AddServer(name, ip, QStringLiteral("admin"), QStringLiteral("pw"), 6002,
+                                   type))
+        return QString();
+    return m_store.cache()->dataObj().property("guid").toString();
+}
+
+void tst_LinuxStorageConfigPage::showPage(LinuxStorageConfigPage &page, bool connect)
+{
+    page.show();
+    QTRY_COMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    if (connect) {
+        QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
+        QVERIFY(barConnected(page));
+    }
+    ServerSetupSim::clearCalls();
+}
+
+void tst_LinuxStorageConfigPage::firstShowSelectsTheFirstServer()
+{
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    QCOMPARE(page.servers().size(), 2);
+    QCOMPARE(page.servers().front().type, 2);
+    QVERIFY(!table(page)->isEnabled());
+    QVERIFY(!field<QWidget>(page, "channelOperButtonsWt")->isEnabled());
+    showPage(page, false);
+    QCOMPARE(page.currentIndex(), 0);
+    QCOMPARE(hint(page), QStringLiteral("Storage server not connect yet!"));
+    QCOMPARE(
+        field<QLabel>(page, "otherInfo")->text(),
+        field<StorageServerOperWt>(page, "serverOperWidget")
+            ->generateServerDescribe(QStringLiteral("Vault A"), QStringLiteral("10.0.0.30"), 6002));
+    QVERIFY(!barConnected(page));
+}
+
+void tst_LinuxStorageConfigPage::connectFillsTheTableAndRefreshes()
+{
+    MatrixDevice device;
+    device.devNo = QStringLiteral("D1");
+    device.channels = 2;
+    const QString deviceGuid = addMatrixDevice(device);
+    QVERIFY(!deviceGuid.isEmpty());
+    StorageServerInfo vaultA;
+    vaultA.ip = QStringLiteral("10.0.0.30");
+    QCOMPARE(m_port->connectLinuxStorage(vaultA), 0);
+    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(deviceGuid, 2)}), 0);
+
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, true);
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QVERIFY(table(page)->isEnabled());
+    QVERIFY(table(page)->isRefreshing());
+    QCOMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
+    QCOMPARE(table(page)->item(0, 5)->text(), QStringLiteral("connected"));
+
+    QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
+    QCOMPARE(hint(page), QStringLiteral("Storage server disconnect!"));
+    QVERIFY(!table(page)->isRefreshing());
+    QCOMPARE(table(page)->rowCount(), 0);
+    QVERIFY(!table(page)->isEnabled());
+    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+}
+
+void tst_LinuxStorageConfigPage::failedConnectLeavesTheBarUnchecked()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "storage login" ? ServerSetupSim::Answer::fails(-1)
+                                       : ServerSetupSim::Answer();
+    });
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, false);
+    QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect fail!"));
+    QVERIFY(!barConnected(page));
+    QVERIFY(!table(page)->isEnabled());
+    QVERIFY(!table(page)->isRefreshing());
+}
+
+void tst_LinuxStorageConfigPage::seventhServerIsRefused()
+{
+    for (int i = 3; i <= 6; ++i)
+        QVERIFY(
+            !addServer(QStringLiteral("Vault %1").arg(i), QStringLiteral("10.0.0.%1").arg(40 + i))
+                 .isEmpty());
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    UI_PARTS::ModalResponder responder;
+    QTest::mouseClick(field<QPushButton>(page, "addServerBt"), Qt::LeftButton);
+    QCOMPARE(responder.count(), 1);
+    QCOMPARE(responder.last().kind, ModalRequest::MessageBox);
+    QCOMPARE(responder.last().title, QStringLiteral("Prompt"));
+    QCOMPARE(responder.last().text, QStringLiteral("Storage server max count is:6"));
+    QCOMPARE(page.servers().size(), 6);
+}
+
+void tst_LinuxStorageConfigPage::switchClosesTheOldConnectionAndReconnectsAServerLeftConnected()
+{
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, true);
+    serverRow(page)->setCurSelServerBt(1);
+    QCOMPARE(page.currentIndex(), 1);
+    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+    QVERIFY(!barConnected(page));
+    QVERIFY(!table(page)->isRefreshing());
+    QCOMPARE(hint(page), QStringLiteral("Storage server not connect yet!"));
+
+    ServerSetupSim::clearCalls();
+    serverRow(page)->setCurSelServerBt(0);
+    QCOMPARE(storageCalls(), QStringList({"disconnect", "connect 10.0.0.30"}));
+    QVERIFY(barConnected(page));
+    QVERIFY(table(page)->isRefreshing());
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+
+    // Vault B was left unconnected: it stays so.
+    ServerSetupSim::clearCalls();
+    serverRow(page)->setCurSelServerBt(1);
+    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+    QVERIFY(!barConnected(page));
+}
+
+void tst_LinuxStorageConfigPage::addedServerIsStoredAndSelected()
+{
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, true);
+    Answering answers;
+    QTest::mouseClick(field<QPushButton>(page, "addServerBt"), Qt::LeftButton);
+    QCOMPARE(answers.dialogs, QStringList({"PELKO_STORAGE_MODULE::ModifyStorageServerDlg"}));
+    QVERIFY(answers.boxes.isEmpty());
+    QCOMPARE(page.servers().size(), 3);
+    const StorageServerInfo added = page.servers().last();
+    QCOMPARE(added.name, QStringLiteral("Vault Z"));
+    QCOMPARE(added.type, 2);
+    QCOMPARE(m_store.core()->GetServers(added.guid).value(0).type, LinuxStorageServer);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), added.guid);
+    QCOMPARE(page.currentIndex(), 2);
+    QCOMPARE(hint(page), QStringLiteral("Storage server not connect yet!"));
+    QCOMPARE(answers.responder.count(ModalRequest::Wait), 1);
+    QCOMPARE(answers.responder.last().title, QStringLiteral("Add storage server..."));
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+}
+
+void tst_LinuxStorageConfigPage::editOfTheCurrentServerReconnectsWithTheNewSettings()
+{
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, true);
+    Answering answers;
+    QTest::mouseClick(field<QPushButton>(page, "editServerBtn"), Qt::LeftButton);
+    QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Vault Z"));
+    QCOMPARE(page.servers().front().name, QStringLiteral("Vault Z"));
+    QCOMPARE(storageCalls(), QStringList({"disconnect", "connect 10.0.0.30"}));
+    QVERIFY(barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QVERIFY(field<QLabel>(page, "otherInfo")->text().contains(QStringLiteral("Vault Z")));
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+
+    // Not connected: only the texts change.
+    QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
+    ServerSetupSim::clearCalls();
+    QTest::mouseClick(field<QPushButton>(page, "editServerBtn"), Qt::LeftButton);
+    QCOMPARE(countCalls("storage connect"), 0);
+    QCOMPARE(hint(page), QStringLiteral("storage server not connect yet!"));
+}
+
+void tst_LinuxStorageConfigPage::refusedRequestsShowTheirMessageAndDisconnect_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("add") << "addServerBt"
+                         << "INSERT"
+                         << "Prompt: Add storage server fail!";
+    QTest::newRow("edit") << "editServerBtn"
+                          << "UPDATE"
+                          << "Prompt: Edit storage server fail!";
+    QTest::newRow("delete") << "deleteServerBtn"
+                            << "DELETE"
+                            << "Prompt: Delete storage server fail!";
+}
+
+void tst_LinuxStorageConfigPage::refusedRequestsShowTheirMessageAndDisconnect()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, operation);
+    QFETCH(QString, message);
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, true);
+    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_server"), operation));
+    Answering answers;
+    QTest::mouseClick(field<QPushButton>(page, button.toLatin1().constData()), Qt::LeftButton);
+
+    QCOMPARE(answers.boxes.value(answers.boxes.size() - 1), message);
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QCOMPARE(hint(page), QStringLiteral("Storage server disconnect!"));
+    QVERIFY(!barConnected(page));
+    QVERIFY(!table(page)->isEnabled());
+    QVERIFY(!table(page)->isRefreshing());
+    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+    QCOMPARE(page.servers().size(), 2);
+    QCOMPARE(page.servers().front().name, QStringLiteral("Vault A"));
+    QCOMPARE(serverRow(page)->getServerCount(), 2);
+}
+
+void tst_LinuxStorageConfigPage::dataCenterSignalsActOnTheSignalledServer()
+{
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, true);
+    auto *core = m_store.core();
+    QVERIFY(core->EditServer(m_b, QStringLiteral("Vault Q"), QStringLiteral("10.0.0.32"),
+                             QStringLiteral("admin"), QStringLiteral("pw"), 6002, 7));
+    QCOMPARE(page.servers().at(1).name, QStringLiteral("Vault Q"));
+    QCOMPARE(page.servers().at(1).ip, QStringLiteral("10.0.0.32"));
+    QCOMPARE(page.servers().front().name, QStringLiteral("Vault A"));
+    QCOMPARE(page.currentIndex(), 0);
+    QVERIFY(barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QVERIFY(ServerSetupSim::calls().empty());
+    bool renamed = false;
+    for (QPushButton *button : serverRow(page)->findChildren<QPushButton *>())
+        renamed = renamed || button->text() == QStringLiteral("Vault Q");
+    QVERIFY(renamed);
+
+    // Unknown guids and other server types change nothing.
+    UServerInfo stranger{QStringLiteral("no-such-guid"),
+                         QStringLiteral("X"),
+                         QString(),
+                         QString(),
+                         QString(),
+                         1,
+                         LinuxStorageServer};
+    emit core->signalEditServer(stranger);
+    emit core->signalDeleteServer(stranger.guid, LinuxStorageServer);
+    emit core->signalDeleteServer(m_a, WindowsStorageServer);
+    stranger.type = WindowsStorageServer;
+    emit core->signalAddServer(stranger);
+    QCOMPARE(page.servers().size(), 2);
+    QCOMPARE(serverRow(page)->getServerCount(), 2);
+
+    QVERIFY(core->DeleteServer(m_b, LinuxStorageServer));
+    QCOMPARE(page.servers().size(), 1);
+    QCOMPARE(page.servers().front().guid, m_a);
+    QCOMPARE(page.currentIndex(), 0);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    QVERIFY(barConnected(page));
+}
+
+void tst_LinuxStorageConfigPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll()
+{
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    QSignalSpy deletedAll(&page, &LinuxStorageConfigPage::signalLinuxStorageServerDeleteAll);
+    showPage(page, false);
+    serverRow(page)->setCurSelServerBt(1);
+    Answering answers;
+    QTest::mouseClick(field<QPushButton>(page, "deleteServerBtn"), Qt::LeftButton);
+    QCOMPARE(answers.boxes, QStringList({"Prompt: Delete selected server?"}));
+    QVERIFY(m_store.core()->GetServers(m_b).isEmpty());
+    QCOMPARE(page.servers().size(), 1);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    QCOMPARE(page.currentIndex(), 0);
+    QCOMPARE(deletedAll.count(), 0);
+
+    QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
+    QVERIFY(table(page)->isRefreshing());
+    QTest::mouseClick(field<QPushButton>(page, "deleteServerBtn"), Qt::LeftButton);
+    QVERIFY(page.servers().isEmpty());
+    QCOMPARE(serverRow(page)->getServerCount(), 0);
+    QCOMPARE(deletedAll.count(), 1);
+    QVERIFY(!table(page)->isEnabled());
+    QVERIFY(!table(page)->isRefreshing());
+    QVERIFY(!barConnected(page));
+    // The Windows server stays.
+    QCOMPARE(m_store.core()->GetServers(QString()).size(), 1);
+}
+
+void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
+{
+    MatrixDevice device;
+    device.devNo = QStringLiteral("D1");
+    device.channels = 2;
+    const QString deviceGuid = addMatrixDevice(device);
+    StorageServerInfo vaultA;
+    vaultA.ip = QStringLiteral("10.0.0.30");
+    QCOMPARE(m_port->connectLinuxStorage(vaultA), 0);
+    QCOMPARE(m_port->addLinuxChannels(
+                 {matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2)}),
+             0);
+    // A device the account system no longer holds: its channel still has a
+    // row, and can be deleted from the server.
+    MatrixDevice gone;
+    gone.devNo = QStringLiteral("Z1");
+    const QString goneGuid = addMatrixDevice(gone);
+    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(goneGuid, 1)}), 0);
+    QVERIFY(m_store.core()->DeleteDevice(goneGuid));
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    showPage(page, true);
+    QCOMPARE(table(page)->channelGuids(),
+             QStringList({matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2),
+                          QStringLiteral("device:Z1/1")}));
+
+    UI_PARTS::ModalResponder responder;
+    responder.setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
+    page.slotDeleteChannelBtClicked();
+    QCOMPARE(responder.last().text, QStringLiteral("Please select channels to delete!"));
+
+    table(page)->setCheckedByKeyValue(matrixChannelGuid(deviceGuid, 1));
+    table(page)->setCheckedByKeyValue(QStringLiteral("device:Z1/1"));
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "storage deleteChannels" ? ServerSetupSim::Answer::fails(-1)
+                                                : ServerSetupSim::Answer();
+    });
+    page.slotDeleteChannelBtClicked();
+    QCOMPARE(responder.last().text, QStringLiteral("Delete channels from storage fail!"));
+    QCOMPARE(table(page)->rowCount(), 3);
+
+    ServerSetupSim::setCallRule(nullptr);
+    responder.clear();
+    page.slotDeleteChannelBtClicked();
+    QCOMPARE(responder.count(), 1);
+    QCOMPARE(responder.last().text,
+             QStringLiteral("Do you want to delete checked channels from storage?"));
+    QCOMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
+    QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").size(), size_t(1));
+    QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").front().nChannel, 2);
+}
+
+QTEST_MAIN(tst_LinuxStorageConfigPage)
+#include "tst_linuxstorageconfigpage.moc"
