@@ -320,10 +320,13 @@ void pendingFailAll()
 void pendingClear()
 {
     std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
-    for (PendingEntry *e : g_heap) {
-        g_bySid[e->sid & 0xFFFF] = nullptr;
+    for (PendingEntry *e : g_heap)
         freeEntry(e);
-    }
+    // Writes the whole table, not only the slots in use: its pages are then
+    // mapped at the start of a connection instead of one page fault every 512
+    // requests on the request path over the first 65,536 (each costs a
+    // request several microseconds on a virtual machine).
+    std::fill(std::begin(g_bySid), std::end(g_bySid), nullptr);
     g_heap.clear();
     g_heap.shrink_to_fit();
     emptyPool();
