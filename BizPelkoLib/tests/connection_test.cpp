@@ -369,14 +369,29 @@ TEST_F(ConnectionTest, requestsIssuedBehindAnOutstandingOneLeaveInOneSend)
 
 TEST_F(ConnectionTest, aCallerThatSentABurstHasItsNextBurstLeaveWholeInOneSend)
 {
-    HeldReceiver held;
-    BizPelkoSetEventCallback(1003, HeldReceiver::onReply, &held);
-    // A lone request with two behind it; the last reply holds the receive
-    // thread, which is then neither asleep nor sending.
+    HeldReceiver opener, held;
+    BizPelkoSetEventCallback(1003, HeldReceiver::onReply, &opener);
+    int openSid = -1;
+    ASSERT_EQ(BizPelkoLogout(&openSid), 0);
+    {
+        std::unique_lock<std::mutex> guard(opener.lock);
+        ASSERT_TRUE(
+            opener.changed.wait_for(guard, std::chrono::seconds(5), [&] { return opener.inside; }));
+    }
+    // While the receive thread is held no reply can come back, so however
+    // slowly this thread runs, the two behind the lone request are a burst.
+    // The last reply holds the receive thread again, which is then neither
+    // asleep nor sending.
     int first = -1, second = -1, last = -1;
     ASSERT_EQ(BizPelkoLogin("admin", "secret", &first), 0);
     ASSERT_EQ(BizPelkoLogin("admin", "secret", &second), 0);
     ASSERT_EQ(BizPelkoLogout(&last), 0);
+    BizPelkoSetEventCallback(1003, HeldReceiver::onReply, &held);
+    {
+        std::lock_guard<std::mutex> guard(opener.lock);
+        opener.released = true;
+    }
+    opener.changed.notify_all();
     {
         std::unique_lock<std::mutex> guard(held.lock);
         ASSERT_TRUE(

@@ -3,6 +3,7 @@
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmserversetup.h>
 
+#include "alarmlogin.h"
 #include "alarmstore.h"
 
 #include <Pelko_contactBridge/contactsignals.h>
@@ -177,8 +178,6 @@ private slots:
 private:
     AlarmInteractionPort *port() { return AlarmInteractionPort::instance(); }
     AlarmConfigSignals *hub() { return AlarmConfigSignals::instance(); }
-    // Connects and logs in to the alarm server of the store.
-    bool logIn();
 
     AlarmStore m_store;
     QString m_ipc;   // KX5, type 3, two channels
@@ -208,17 +207,6 @@ void tst_AlarmInteractionPort::cleanupTestCase()
 void tst_AlarmInteractionPort::init()
 {
     ServerSetupSim::reset();
-}
-
-bool tst_AlarmInteractionPort::logIn()
-{
-    QSignalSpy login(hub(), &AlarmConfigSignals::signalAlarmServerLoginResult);
-    QSignalSpy connected(hub(), &AlarmConfigSignals::signalAlarmServerConnectResult);
-    AlarmServerSetup::instance()->connectServer();
-    if (!connected.wait(10000) || connected.at(0).at(0).value<ConnType_t>() != CONN_OK)
-        return false;
-    AlarmServerSetup::instance()->loginServer();
-    return login.wait(10000) && login.at(0).at(0).value<ReturnCode_t>() == RET_OK;
 }
 
 void tst_AlarmInteractionPort::requestsCarryTheirArguments_data()
@@ -341,7 +329,7 @@ void tst_AlarmInteractionPort::dictionaryChangesOnlyOnSuccess()
 void tst_AlarmInteractionPort::loginAsksForTheDictionary()
 {
     ServerSetupSim::setAlarmTypeDict({{"VideoMotion", "移动侦测"}});
-    QVERIFY(logIn());
+    QVERIFY(logInToAlarmServer());
     QTRY_COMPARE(port()->getAlarmTypeName(QStringLiteral("VideoMotion")),
                  QStringLiteral("移动侦测"));
     QCOMPARE(alarmCalls("alarm getAlarmTypeDict").size(), size_t(1));
@@ -351,7 +339,7 @@ void tst_AlarmInteractionPort::loginAsksForTheDictionary()
     ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
         return call == "alarm login" ? ServerSetupSim::Answer::fails(1) : ServerSetupSim::Answer();
     });
-    QVERIFY(!logIn());
+    QVERIFY(!logInToAlarmServer());
     ServerSetupSim::waitIdle();
     QCoreApplication::processEvents();
     QVERIFY(alarmCalls("alarm getAlarmTypeDict").empty());
@@ -359,7 +347,7 @@ void tst_AlarmInteractionPort::loginAsksForTheDictionary()
 
 void tst_AlarmInteractionPort::failedAreaCountStillReachesTheMap()
 {
-    QVERIFY(logIn());
+    QVERIFY(logInToAlarmServer());
     ServerSetupSim::raiseAlarm(alarm("VideoMotion", "", "area-7"));
     ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
         return call == "alarm getAreaUnhandleAlarmCount" ? ServerSetupSim::Answer::fails(1)
@@ -384,7 +372,7 @@ void tst_AlarmInteractionPort::failedAreaCountStillReachesTheMap()
 
 void tst_AlarmInteractionPort::refusedDeviceControlIsDropped()
 {
-    QVERIFY(logIn());
+    QVERIFY(logInToAlarmServer());
     QSignalSpy state(hub(), &AlarmConfigSignals::signalGetDeviceControlState);
     ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
         return call == "alarm setDeviceControl" ? ServerSetupSim::Answer::fails(1)
@@ -407,7 +395,7 @@ void tst_AlarmInteractionPort::refusedDeviceControlIsDropped()
 
 void tst_AlarmInteractionPort::chineseHandlingComesBackIntactInTheHistory()
 {
-    QVERIFY(logIn());
+    QVERIFY(logInToAlarmServer());
     const QDateTime begin = QDateTime::currentDateTime().addSecs(-60);
     const std::string guid = ServerSetupSim::raiseAlarm(alarm("VideoBlind", "镜头遮挡", "area-1"));
     const QString describe = QStringLiteral("已处理：现场确认，镜头被树枝遮挡");

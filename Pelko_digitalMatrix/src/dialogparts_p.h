@@ -3,6 +3,7 @@
 // Pieces the module's small dialogs share: the refusal tip at a field, the
 // title bar with its close button, and the blue buttons.
 
+#include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
 
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QString>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
@@ -19,10 +19,7 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 
 // A refused value is reported as a tool tip at the top-left corner of the
 // field that holds it.
-inline void showFieldTip(QWidget *field, const QString &text)
-{
-    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), text, field);
-}
+using COMMONUSELIB::showFieldTip;
 
 // The frame of a fixed-size dialog form: its object name, window title and
 // size, and a column layout without margins that starts with the title bar

@@ -2,6 +2,7 @@
 
 #include "dialogparts_p.h"
 
+#include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
 #include <Pelko_commonUseLib/ipaddressframe.h>
 #include <pelkodatacenter/usermanagercore.h>
@@ -36,14 +37,6 @@ const QString &x86DefaultPort()
 {
     static const QString port = QStringLiteral("9010");
     return port;
-}
-
-// A required field's label: a red superscript star before the text.
-QString requiredText(const QString &text)
-{
-    return QStringLiteral("<html><head/><body><p><span style=\" color:#ff0000; "
-                          "vertical-align:super;\">*</span>%1</p></body></html>")
-        .arg(text.toHtmlEscaped());
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name)
@@ -200,12 +193,12 @@ void ModifyDigitalMatrixServerDlg::setupUi()
 void ModifyDigitalMatrixServerDlg::retranslateUi()
 {
     setWindowTitle(QStringLiteral("Form"));
-    m_form->nameLabel->setText(requiredText(tr("Name:")));
-    m_form->ipLabel->setText(requiredText(tr("IPAddress:")));
+    m_form->nameLabel->setText(COMMONUSELIB::requiredFieldText(tr("Name:")));
+    m_form->ipLabel->setText(COMMONUSELIB::requiredFieldText(tr("IPAddress:")));
     m_form->serverTypeLabel->setText(tr("Type:"));
-    m_form->portLabel->setText(requiredText(tr("Port:")));
+    m_form->portLabel->setText(COMMONUSELIB::requiredFieldText(tr("Port:")));
     m_form->serverPort->setText(linuxDefaultPort());
-    m_form->userLabel->setText(requiredText(tr("User:")));
+    m_form->userLabel->setText(COMMONUSELIB::requiredFieldText(tr("User:")));
     m_form->passwordLabel->setText(tr("Password:"));
     m_form->saveBt->setText(tr("Save"));
     m_form->cancleBt->setText(tr("Cancel"));
@@ -353,16 +346,8 @@ void ModifyDigitalMatrixServerDlg::slotServerTypeComBxIndexChanged(int index)
 void ModifyDigitalMatrixServerDlg::slotLineEtTextChanged(QString text)
 {
     auto *edit = qobject_cast<QLineEdit *>(sender());
-    if (!edit || (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('\\'))))
-        return;
-    showFieldTip(edit, tr("Input can't be ' or \\ !"));
-    // Keep the cursor where it was, less the characters removed before it.
-    const int cursor = edit->cursorPosition();
-    const int removedBefore =
-        text.left(cursor).count(QLatin1Char('\'')) + text.left(cursor).count(QLatin1Char('\\'));
-    text.remove(QLatin1Char('\'')).remove(QLatin1Char('\\'));
-    edit->setText(text);
-    edit->setCursorPosition(cursor - removedBefore);
+    if (edit && COMMONUSELIB::removeQuoteAndBackslash(edit, text))
+        showFieldTip(edit, tr("Input can't be ' or \\ !"));
 }
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

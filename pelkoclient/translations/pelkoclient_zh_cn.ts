@@ -1555,6 +1555,250 @@
     </message>
 </context>
 <context>
+    <name>PELKO_ALARM_MODULE::AlarmConfigPage</name>
+    <message>
+        <source>Alarm server connect ok and Logining...</source>
+        <translation>报警服务器连接成功，正在登录...</translation>
+    </message>
+    <message>
+        <source>Alarm server connect fail!</source>
+        <translation>报警服务器连接失败！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect timeout!</source>
+        <translation>报警服务器连接超时！</translation>
+    </message>
+    <message>
+        <source>Alarm server disconnected!</source>
+        <translation>报警服务器已断开！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect abnormal!</source>
+        <translation>报警服务器连接异常！</translation>
+    </message>
+    <message>
+        <source>unknown error!</source>
+        <translation>未知错误！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect ok and login ok!</source>
+        <translation>报警服务器连接成功，登录成功！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect ok but login fail!</source>
+        <translation>报警服务器连接成功，但登录失败！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect ok but json invalid!</source>
+        <translation>报警服务器连接成功，但 JSON 无效！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect ok but password error!</source>
+        <translation>报警服务器连接成功，但密码错误！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect ok but user not exist!</source>
+        <translation>报警服务器连接成功，但用户不存在！</translation>
+    </message>
+    <message>
+        <source>Alarm server connect ok but mysql failed!</source>
+        <translation>报警服务器连接成功，但数据库出错！</translation>
+    </message>
+    <message>
+        <source>Video Alarm</source>
+        <translation>视频报警</translation>
+    </message>
+    <message>
+        <source>Connect Alarm Server</source>
+        <translation>正在连接报警服务器</translation>
+    </message>
+    <message>
+        <source>Add alarm server...</source>
+        <translation>正在添加报警服务器...</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Add alarm server fail!</source>
+        <translation>添加报警服务器失败！</translation>
+    </message>
+    <message>
+        <source>Edit alarm server...</source>
+        <translation>正在修改报警服务器...</translation>
+    </message>
+    <message>
+        <source>Edit alarm server fail!</source>
+        <translation>修改报警服务器失败！</translation>
+    </message>
+    <message>
+        <source>Make sure to delete the alarm server?</source>
+        <translation>确定要删除报警服务器吗？</translation>
+    </message>
+    <message>
+        <source>Delete alarm server...</source>
+        <translation>正在删除报警服务器...</translation>
+    </message>
+    <message>
+        <source>Delete alarm server fail!</source>
+        <translation>删除报警服务器失败！</translation>
+    </message>
+    <message>
+        <source>Alarm server not connect yet!</source>
+        <translation>报警服务器尚未连接！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::AlarmConfigTableWt</name>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Alarm Type</source>
+        <translation>报警类型</translation>
+    </message>
+    <message>
+        <source>Alarm SubType</source>
+        <translation>报警子类型</translation>
+    </message>
+    <message>
+        <source>Control State</source>
+        <translation>布控状态</translation>
+    </message>
+    <message>
+        <source>DeviceId</source>
+        <translation>设备编号</translation>
+    </message>
+    <message>
+        <source>Set control</source>
+        <translation>已布控</translation>
+    </message>
+    <message>
+        <source>Remove control</source>
+        <translation>已撤控</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::ModifyAlarmServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Add Alarm Server</source>
+        <translation>添加报警服务器</translation>
+    </message>
+    <message>
+        <source>Edit Alarm Server</source>
+        <translation>修改报警服务器</translation>
+    </message>
+    <message>
+        <source>Please enter alarm server name!</source>
+        <translation>请输入报警服务器名称！</translation>
+    </message>
+    <message>
+        <source>Please enter alarm server ip!</source>
+        <translation>请输入报警服务器IP！</translation>
+    </message>
+    <message>
+        <source>Please enter alarm server port!</source>
+        <translation>请输入报警服务器端口！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ALARM_MODULE::VideoAlarmConfigPage</name>
+    <message>
+        <source>Area List</source>
+        <translation>区域列表</translation>
+    </message>
+    <message>
+        <source>Alarm Config</source>
+        <translation>报警配置</translation>
+    </message>
+    <message>
+        <source>Deploy Alarm </source>
+        <translation>布防报警</translation>
+    </message>
+    <message>
+        <source>Shield Alarm</source>
+        <translation>屏蔽报警</translation>
+    </message>
+    <message>
+        <source>Set Control</source>
+        <translation>布控</translation>
+    </message>
+    <message>
+        <source>Remove Control</source>
+        <translation>撤控</translation>
+    </message>
+    <message>
+        <source>Show Deploy Alarm</source>
+        <translation>显示布防报警</translation>
+    </message>
+    <message>
+        <source>Show Shield Alarm</source>
+        <translation>显示屏蔽报警</translation>
+    </message>
+    <message>
+        <source>Load shield alarm...</source>
+        <translation>正在加载屏蔽报警...</translation>
+    </message>
+    <message>
+        <source>Load deploy alarm...</source>
+        <translation>正在加载布防报警...</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please select alarm to deploy</source>
+        <translation>请选择要布防的报警</translation>
+    </message>
+    <message>
+        <source>Please select alarm to shield</source>
+        <translation>请选择要屏蔽的报警</translation>
+    </message>
+    <message>
+        <source>deploy alarm...</source>
+        <translation>正在布防报警...</translation>
+    </message>
+    <message>
+        <source>shield alarm...</source>
+        <translation>正在屏蔽报警...</translation>
+    </message>
+    <message>
+        <source>Please select alarm to control</source>
+        <translation>请选择要布控的报警</translation>
+    </message>
+    <message>
+        <source>Please select alarm to remove control</source>
+        <translation>请选择要撤控的报警</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_ALARM_MODULE::AlarmVideoInfoLabel</name>
     <message>
         <source>Channel Name:</source>
@@ -2122,6 +2366,71 @@
     <message>
         <source>Turn show time range is:5-60!</source>
         <translation>轮显时间范围为：5-60！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::AreaTreeForMap</name>
+    <message>
+        <source>Electronic Map</source>
+        <translation>电子地图</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::ElectronicMapPage</name>
+    <message>
+        <source>loading map...</source>
+        <translation>正在加载地图...</translation>
+    </message>
+    <message>
+        <source>loading area info...</source>
+        <translation>正在加载区域信息...</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::ModifyEleMapServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Add Electronic Map Server</source>
+        <translation>添加电子地图服务器</translation>
+    </message>
+    <message>
+        <source>Edit Electronic Map Server</source>
+        <translation>编辑电子地图服务器</translation>
+    </message>
+    <message>
+        <source>Please enter electronic map server name!</source>
+        <translation>请输入电子地图服务器名称！</translation>
+    </message>
+    <message>
+        <source>Please enter electronic map server ip!</source>
+        <translation>请输入电子地图服务器IP地址！</translation>
+    </message>
+    <message>
+        <source>Please enter electronic map server port!</source>
+        <translation>请输入电子地图服务器端口！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
     </message>
 </context>
 <context>

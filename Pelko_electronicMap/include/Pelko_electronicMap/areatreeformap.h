@@ -1,0 +1,66 @@
+#pragma once
+
+#include <Pelko_electronicMap/electronicmap_global.h>
+
+#include <Pelko_commonUseLib/searchtree.h>
+#include <pelkodatacenter/datarecords.h>
+
+#include <QString>
+#include <QStringList>
+
+class QTreeWidgetItem;
+
+namespace PELKO_ELECTRONICMAP_MODULE {
+
+// The e-map pages' area list: under the root item "Electronic Map", one item
+// per area (never nested), sorted by the user's collation as the areas come;
+// a rename does not move an item. Follows the data center's area signals.
+class PELKO_ELECTRONICMAP_EXPORT AreaTreeForMap : public COMMONUSELIB::SearchTree
+{
+    Q_OBJECT
+
+public:
+    // Item types of the root and of an area.
+    enum ItemType { RootItem = 1, AreaItem = 2 };
+
+    explicit AreaTreeForMap(QWidget *parent = nullptr);
+    ~AreaTreeForMap() override;
+
+    // Under the root, after the last area whose name sorts at or before its own.
+    void insertAreaItem(QTreeWidgetItem *item);
+    // The name of the first item with that guid, else empty.
+    QString getAreaName(const QString &areaUid);
+    // The areas' guids, top to bottom.
+    QStringList getAllAreaUids();
+
+public slots:
+    void slotAddArea(RegionInfo areaInfo);
+    void slotDeleteArea(QString areaUid);
+    void slotEditArea(RegionInfo areaInfo);
+    void slotExpandRootItem();
+    void slotClearArea();
+
+private:
+    // The first item with that guid in pre-order, the root included, or null.
+    QTreeWidgetItem *findItem(const QString &guid);
+
+    QTreeWidgetItem *m_rootItem;
+};
+
+class PELKO_ELECTRONICMAP_EXPORT AreaTreeForMapPreview : public AreaTreeForMap
+{
+    Q_OBJECT
+
+public:
+    using AreaTreeForMap::AreaTreeForMap;
+};
+
+class PELKO_ELECTRONICMAP_EXPORT AreaTreeForMapSet : public AreaTreeForMap
+{
+    Q_OBJECT
+
+public:
+    using AreaTreeForMap::AreaTreeForMap;
+};
+
+} // namespace PELKO_ELECTRONICMAP_MODULE

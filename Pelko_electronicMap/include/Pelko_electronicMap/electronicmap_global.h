@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(PELKO_ELECTRONICMAP_LIBRARY)
+#define PELKO_ELECTRONICMAP_EXPORT Q_DECL_EXPORT
+#else
+#define PELKO_ELECTRONICMAP_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,118 @@
+#include <Pelko_electronicMap/areatreeformap.h>
+
+#include <pelkodatacenter/usermanagercore.h>
+
+#include <QtTest>
+
+#include <QTreeWidget>
+
+using namespace PELKO_ELECTRONICMAP_MODULE;
+
+namespace {
+
+RegionInfo area(const QString &guid, const QString &name)
+{
+    RegionInfo info;
+    info.guid = guid;
+    info.name = name;
+    return info;
+}
+
+QStringList names(AreaTreeForMap &tree)
+{
+    QStringList out;
+    for (const QString &guid : tree.getAllAreaUids())
+        out << tree.getAreaName(guid);
+    return out;
+}
+
+} // namespace
+
+// The e-map area list, driven by the data center's area signals.
+class tst_AreaTreeForMap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rootItemStandsAlone();
+    void areasComeSortedEqualNamesInArrivalOrder();
+    void renameDoesNotMove();
+    void deletingEveryAreaKeepsTheRoot();
+    void unknownGuidChangesNothing();
+};
+
+void tst_AreaTreeForMap::rootItemStandsAlone()
+{
+    AreaTreeForMapPreview tree;
+    QTreeWidget *widget = tree.getTreeWidget();
+    QCOMPARE(widget->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = widget->topLevelItem(0);
+    QCOMPARE(root->type(), int(AreaTreeForMap::RootItem));
+    QCOMPARE(root->data(0, Qt::UserRole).toString(), QStringLiteral("rootItem"));
+    QCOMPARE(root->text(0), QStringLiteral("Electronic Map"));
+    QVERIFY(tree.getAllAreaUids().isEmpty());
+}
+
+void tst_AreaTreeForMap::areasComeSortedEqualNamesInArrivalOrder()
+{
+    AreaTreeForMapPreview tree;
+    DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
+    emit core->signalAddRegion(area(QStringLiteral("b1"), QStringLiteral("B")));
+    emit core->signalAddRegion(area(QStringLiteral("a1"), QStringLiteral("A")));
+    emit core->signalAddRegion(area(QStringLiteral("c1"), QStringLiteral("C")));
+    QCOMPARE(names(tree), (QStringList{"A", "B", "C"}));
+    emit core->signalAddRegion(area(QStringLiteral("b2"), QStringLiteral("B")));
+    QCOMPARE(tree.getAllAreaUids(), (QStringList{"a1", "b1", "b2", "c1"}));
+
+    QTreeWidgetItem *item = tree.getTreeWidget()->topLevelItem(0)->child(0);
+    QCOMPARE(item->type(), int(AreaTreeForMap::AreaItem));
+    QCOMPARE(item->data(0, Qt::UserRole).toString(), QStringLiteral("a1"));
+    QVERIFY(!item->icon(0).isNull());
+}
+
+void tst_AreaTreeForMap::renameDoesNotMove()
+{
+    AreaTreeForMapSet tree;
+    DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
+    emit core->signalAddRegion(area(QStringLiteral("a1"), QStringLiteral("A")));
+    emit core->signalAddRegion(area(QStringLiteral("b1"), QStringLiteral("B")));
+    emit core->signalEditRegioin(area(QStringLiteral("a1"), QStringLiteral("Z")));
+    QCOMPARE(names(tree), (QStringList{"Z", "B"}));
+    // A later area is still placed by its name among the others.
+    emit core->signalAddRegion(area(QStringLiteral("c1"), QStringLiteral("C")));
+    QCOMPARE(names(tree), (QStringList{"Z", "B", "C"}));
+}
+
+void tst_AreaTreeForMap::deletingEveryAreaKeepsTheRoot()
+{
+    AreaTreeForMapPreview tree;
+    DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
+    emit core->signalAddRegion(area(QStringLiteral("a1"), QStringLiteral("A")));
+    emit core->signalAddRegion(area(QStringLiteral("b1"), QStringLiteral("B")));
+    emit core->signalDeleteRegion(QStringLiteral("a1"));
+    QCOMPARE(tree.getAllAreaUids(), QStringList{"b1"});
+    emit core->signalDeleteRegion(QStringLiteral("b1"));
+    // The root's own key names no area to delete.
+    emit core->signalDeleteRegion(QStringLiteral("rootItem"));
+    QCOMPARE(tree.getTreeWidget()->topLevelItemCount(), 1);
+    QVERIFY(tree.getAllAreaUids().isEmpty());
+
+    emit core->signalAddRegion(area(QStringLiteral("c1"), QStringLiteral("C")));
+    tree.slotClearArea();
+    QCOMPARE(tree.getTreeWidget()->topLevelItemCount(), 1);
+    QVERIFY(tree.getAllAreaUids().isEmpty());
+}
+
+void tst_AreaTreeForMap::unknownGuidChangesNothing()
+{
+    AreaTreeForMapPreview tree;
+    tree.slotAddArea(area(QStringLiteral("a1"), QStringLiteral("A")));
+    tree.slotEditArea(area(QStringLiteral("nowhere"), QStringLiteral("X")));
+    tree.slotDeleteArea(QStringLiteral("nowhere"));
+    tree.slotEditArea(area(QStringLiteral("rootItem"), QStringLiteral("X")));
+    QCOMPARE(names(tree), QStringList{"A"});
+    QCOMPARE(tree.getAreaName(QStringLiteral("nowhere")), QString());
+    QCOMPARE(tree.getTreeWidget()->topLevelItem(0)->text(0), QStringLiteral("Electronic Map"));
+}
+
+QTEST_MAIN(tst_AreaTreeForMap)
+#include "tst_areatreeformap.moc"
