@@ -13,6 +13,14 @@
 
 namespace bizpelko {
 
+// A shared variable alone on its cache line: one thread writing a neighbour
+// (a lock taken for every request, say) then does not make another thread
+// that only reads this one fetch the line again, nor the other way round.
+template <class T> struct alignas(64) OwnLine : T
+{
+    using T::T;
+};
+
 // ---- Clock and timing ------------------------------------------------------
 
 // Milliseconds since 1970 from the system time.

@@ -40,14 +40,15 @@ std::atomic<bool> g_alive{false};
 // connection was ended sees it and leaves without calling back.
 std::atomic<unsigned> g_generation{0};
 // One request line goes out in one piece even when a blocking send is split
-// by the kernel; several threads may send. Guards the outbox too.
-std::mutex g_sendLock;
+// by the kernel; several threads may send. Guards the outbox too. Both are
+// written for every request, each on a line of its own.
+OwnLine<std::mutex> g_sendLock;
 
 // Requests issued while others are still outstanding are gathered here and
 // sent together by the receive thread, which then owns the socket: a burst
 // of requests costs a few sends instead of one each, and the sender and the
 // reader no longer take turns at the socket for every line.
-struct Outbox
+struct alignas(64) Outbox
 {
     std::vector<char> queued;
     int wakeFd = -1;            // wakes the receive thread from its sleep in poll
@@ -62,7 +63,7 @@ constexpr size_t kOutboxLimit = 4u * 1024u * 1024u;
 // Set (under the send lock) when the outbox gets bytes, cleared when the
 // receive thread takes them; read by the receive thread on every pass
 // without the lock, which a caller's send needs.
-std::atomic<bool> g_outboxReady{false};
+OwnLine<std::atomic<bool>> g_outboxReady{false};
 // Set while the receive thread sleeps in poll, or is about to: only then does
 // a sender write to the wake-up descriptor. The flag and g_outboxReady are
 // each written before the other is read, on both sides, so either the
@@ -79,8 +80,9 @@ std::atomic<bool> g_parked{false};
 constexpr std::chrono::microseconds kSpin{50};
 // Counts the sends callers made or handed over (changed under the send lock):
 // the receive thread notes when it sees the count move, so a sender pays no
-// clock reading for it.
-std::atomic<unsigned> g_sends{0};
+// clock reading for it. Alone on its line: the receive thread watches it
+// while a burst is being queued.
+OwnLine<std::atomic<unsigned>> g_sends{0};
 
 void noteActivity()
 {
@@ -100,8 +102,10 @@ bool recentlyActive(std::chrono::steady_clock::time_point &lastActive, unsigned 
     return now - lastActive < kSpin;
 }
 
+// Written for every request by the caller only: not on the line the receive
+// thread watches.
+OwnLine<std::atomic<uint32_t>> g_sequence{0};
 std::atomic<size_t> g_sendCalls{0};
-std::atomic<uint32_t> g_sequence{0};
 std::atomic<int> g_idleSweepMs{5000};
 std::atomic<size_t> g_receiveLimit{BIZPELKO_DEFAULT_RECEIVE_LIMIT};
 std::atomic<int> g_connectTimeoutMs{BIZPELKO_DEFAULT_CONNECT_TIMEOUT_MS};
@@ -436,8 +440,12 @@ int sendBytes(const char *data, size_t length, Line line)
     } catch (...) {
         return -1;
     }
-    // A receive thread that is awake finds the bytes on its next pass.
-    if (!g_outboxReady.exchange(true) && g_parked.load())
+    // A receive thread that is awake finds the bytes on its next pass. The
+    // flag is cleared only under this lock, so when it is set already the
+    // sender that set it has done the check below; a burst then writes the
+    // line the receive thread watches only for its count of sends.
+    if (!g_outboxReady.load(std::memory_order_relaxed) && !g_outboxReady.exchange(true) &&
+        g_parked.load())
         eventfd_write(g_outbox.wakeFd, 1);
     return 0;
 }

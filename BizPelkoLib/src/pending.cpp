@@ -31,19 +31,25 @@ struct PendingEntry
 
 constexpr int kSlots = 65536;
 
-std::atomic<uint64_t> g_lastClock{0};
+// The receive thread reads the clock on every pass and a sender reads the
+// last reading for every request: it is written only when it changes (once a
+// millisecond at most) and kept off the lines senders write, so that neither
+// thread makes the other fetch a cache line again for every request.
+OwnLine<std::atomic<uint64_t>> g_lastClock{0};
 std::atomic<int> g_requestTimeoutMs{5000};
 std::atomic<int> g_retryLimit{0};
+// The earliest deadline pending (kNoDeadline when none), published under the
+// lock whenever it changes: the receive thread looks at it on every pass
+// without taking the lock, which a caller sending a request may need. A
+// burst of requests sent within a millisecond shares one deadline, so it is
+// written once for the burst, not once per request.
+constexpr uint64_t kNoDeadline = UINT64_MAX;
+OwnLine<std::atomic<uint64_t>> g_earliest{kNoDeadline};
 
 // Re-entrant: a time-out callback runs under it and may send a new request.
-std::recursive_mutex g_pendingLock;
+OwnLine<std::recursive_mutex> g_pendingLock;
 std::vector<PendingEntry *> g_heap;
 PendingEntry *g_bySid[kSlots];
-// The earliest deadline pending (kNoDeadline when none), published under the
-// lock at every change of the heap: the receive thread looks at it on every
-// pass without taking the lock, which a caller sending a request may need.
-constexpr uint64_t kNoDeadline = UINT64_MAX;
-std::atomic<uint64_t> g_earliest{kNoDeadline};
 
 // Entries of answered requests, kept for the next ones (under the lock): a
 // burst of requests and its replies then allocates nothing, and no entry
@@ -89,8 +95,9 @@ void emptyPool()
 // Read without the lock, so a stale value only moves a sweep to the next pass.
 void publishEarliest()
 {
-    g_earliest.store(g_heap.empty() ? kNoDeadline : g_heap.front()->deadline,
-                     std::memory_order_release);
+    const uint64_t earliest = g_heap.empty() ? kNoDeadline : g_heap.front()->deadline;
+    if (g_earliest.load(std::memory_order_relaxed) != earliest)
+        g_earliest.store(earliest, std::memory_order_release);
 }
 
 struct CallbackSlot
@@ -235,7 +242,9 @@ uint64_t lastClock()
 }
 void updateClock()
 {
-    g_lastClock.store(readClock());
+    const uint64_t now = readClock();
+    if (g_lastClock.load(std::memory_order_relaxed) != now)
+        g_lastClock.store(now);
 }
 int requestTimeoutMs()
 {
@@ -311,10 +320,13 @@ void pendingFailAll()
 void pendingClear()
 {
     std::lock_guard<std::recursive_mutex> lock(g_pendingLock);
-    for (PendingEntry *e : g_heap) {
-        g_bySid[e->sid & 0xFFFF] = nullptr;
+    for (PendingEntry *e : g_heap)
         freeEntry(e);
-    }
+    // Writes the whole table, not only the slots in use: its pages are then
+    // mapped at the start of a connection instead of one page fault every 512
+    // requests on the request path over the first 65,536 (each costs a
+    // request several microseconds on a virtual machine).
+    std::fill(std::begin(g_bySid), std::end(g_bySid), nullptr);
     g_heap.clear();
     g_heap.shrink_to_fit();
     emptyPool();

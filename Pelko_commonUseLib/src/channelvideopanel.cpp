@@ -201,6 +201,9 @@ CanSelectWithNumWidget::~CanSelectWithNumWidget()
 void CanSelectWithNumWidget::init()
 {
     m_checked = false;
+    // Under the client's style sheet a subclass paints its background (the
+    // checked frame) only as a styled widget.
+    setAttribute(Qt::WA_StyledBackground);
     m_layout->setContentsMargins(0, 0, 0, 0);
     applyBackground(m_widget, *m_uncheckedColor);
     applyBackground(this, *m_frameColor);

@@ -133,4 +133,19 @@ void IpAddressFrame::slotTextEdit(QString)
     emit signalTextEdit(joinedText());
 }
 
+int compareIPv4(const QString &first, const QString &second)
+{
+    const QStringList left = first.split(QLatin1Char('.'));
+    const QStringList right = second.split(QLatin1Char('.'));
+    if (left.size() != 4 || right.size() != 4)
+        return 1;
+    for (int i = 0; i < 4; ++i) {
+        const int a = left[i].toInt();
+        const int b = right[i].toInt();
+        if (a != b)
+            return a > b ? 1 : -1;
+    }
+    return -1;
+}
+
 } // namespace COMMONUSELIB

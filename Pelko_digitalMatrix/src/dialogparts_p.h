@@ -5,6 +5,7 @@
 
 #include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
+#include <Pelko_commonUseLib/messagebox.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,6 +90,21 @@ public:
         return state != Invalid && isNumber && value > top() ? Invalid : state;
     }
 };
+
+// A question in an information box with Ok and Cancel: true only for Ok.
+inline bool askOkCancel(QWidget *parent, const QString &title, const QString &text)
+{
+    return COMMONUSELIB::MessageBox::infomation(parent, title, text,
+                                                COMMONUSELIB::MessageBox::Ok |
+                                                    COMMONUSELIB::MessageBox::Cancel) ==
+           COMMONUSELIB::MessageBox::Ok;
+}
+
+// A notice in an information box with Ok alone.
+inline void showOkNotice(QWidget *parent, const QString &title, const QString &text)
+{
+    COMMONUSELIB::MessageBox::infomation(parent, title, text, COMMONUSELIB::MessageBox::Ok);
+}
 
 inline QPushButton *makeBlueButton(QWidget *parent, const char *name, const QSize &size)
 {

@@ -2,6 +2,7 @@
 // their context so that the translation scan finds them.
 
 #include "customsearchedit.h"
+#include "pelkotableheader.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +12,12 @@ QString CustomSearchEdit::hintText()
 {
     return QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::CustomSearchEdit",
                                        "Search ...");
+}
+
+QString private_impl::PelkoTableHeader::allText()
+{
+    return QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::private_impl::PelkoTableHeader",
+                                       "All");
 }
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

@@ -2,6 +2,7 @@
 // their context so that the translation scan finds them.
 
 #include "customsearchedit.h"
+#include "pelkotableheader.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,12 @@ namespace PELKO_STORAGE_MODULE {
 QString CustomSearchEdit::hintText()
 {
     return QCoreApplication::translate("PELKO_STORAGE_MODULE::CustomSearchEdit", "Search ...");
+}
+
+QString private_impl::PelkoTableHeader::allText()
+{
+    return QCoreApplication::translate("PELKO_STORAGE_MODULE::private_impl::PelkoTableHeader",
+                                       "All");
 }
 
 } // namespace PELKO_STORAGE_MODULE

@@ -8,6 +8,7 @@
 #include "customsearchedit.h"
 #include "grouptreesite.h"
 #include "pointconfigstore.h"
+#include "sentrecordres.h"
 
 #include <Pelko_commonUseLib/channelrecord.h>
 #include <Pelko_storage/storageinteractionport.h>
@@ -27,23 +28,6 @@ using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
 namespace {
-
-// The records the server was sent, as "<device number>/<channel>"; "none"
-// when nothing was sent.
-QStringList sentChannels()
-{
-    QStringList sent{QStringLiteral("none")};
-    for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
-        if (call.name != "store setStoreRecordRes")
-            continue;
-        sent.clear();
-        for (const _ST_ChnInfoName &record : call.recordsAs<_ST_ChnInfoName>())
-            sent << QStringLiteral("%1/%2")
-                        .arg(COMMONUSELIB::recordText(record.info.szDevNo, 17))
-                        .arg(record.info.nChannel);
-    }
-    return sent;
-}
 
 _ST_ChnInfo recorded(const char *deviceNumber, int channel)
 {

@@ -289,5 +289,113 @@
         <source>Delete channels from storage fail!</source>
         <translation>从存储服务器删除通道失败！</translation>
     </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>VistrelID</source>
+        <translation>云ID</translation>
+    </message>
+    <message>
+        <source>Channel No</source>
+        <translation>通道号</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状态</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_STORAGE_MODULE::ModifyX86StorageServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_STORAGE_MODULE::WinStorageConfigPage</name>
+    <message>
+        <source>Add Server</source>
+        <translation>添加服务器</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Server not connected</source>
+        <translation>服务器未连接</translation>
+    </message>
+    <message>
+        <source>channel Count:</source>
+        <translation>通道数：</translation>
+    </message>
+    <message>
+        <source>Edit server</source>
+        <translation>编辑服务器</translation>
+    </message>
+    <message>
+        <source>Delete server</source>
+        <translation>删除服务器</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_STORAGE_MODULE::private_impl::PelkoTableHeader</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_STORAGE_MODULE::setStorageSourceWdt</name>
+    <message>
+        <source>Set Resource</source>
+        <translation>设置资源</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 </TS>

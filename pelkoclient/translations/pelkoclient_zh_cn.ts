@@ -2029,6 +2029,179 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::CellForConfigChannels</name>
+    <message>
+        <source>Turn Show</source>
+        <translation>轮显</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Time Set</source>
+        <translation>时间设置</translation>
+    </message>
+    <message>
+        <source>Delete Source</source>
+        <translation>删除源</translation>
+    </message>
+    <message>
+        <source>Delete The Channel</source>
+        <translation>删除该通道</translation>
+    </message>
+    <message>
+        <source>Delete Cell Channels</source>
+        <translation>删除单元格通道</translation>
+    </message>
+    <message>
+        <source>Check Source</source>
+        <translation>查看源</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>split screen fail!</source>
+        <translation>分屏失败！</translation>
+    </message>
+    <message>
+        <source>Start turn show fail!</source>
+        <translation>开始轮显失败！</translation>
+    </message>
+    <message>
+        <source>Stop turn show fail!</source>
+        <translation>停止轮显失败！</translation>
+    </message>
+    <message>
+        <source>Pause turn show fail!</source>
+        <translation>暂停轮显失败！</translation>
+    </message>
+    <message>
+        <source>Continue turn show fail!</source>
+        <translation>继续轮显失败！</translation>
+    </message>
+    <message>
+        <source>Set turn show time fail!</source>
+        <translation>设置轮显时间失败！</translation>
+    </message>
+    <message>
+        <source>Forbid to melting flat while turn show!</source>
+        <translation>轮显时禁止放大！</translation>
+    </message>
+    <message>
+        <source>no channel is selected!</source>
+        <translation>未选中通道！</translation>
+    </message>
+    <message>
+        <source>Make sure delete the channel:%1?</source>
+        <translation>确定删除通道：%1？</translation>
+    </message>
+    <message>
+        <source>Make sure clear cell channels?</source>
+        <translation>确定清空单元格通道？</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::ChannelWidget</name>
+    <message>
+        <source>turn show...</source>
+        <translation>轮显中...</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::ConfigChannelsWidget</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Forbid to melting flat while some cells turn show!</source>
+        <translation>有单元格正在轮显，禁止合并！</translation>
+    </message>
+    <message>
+        <source>Merge cell fail!</source>
+        <translation>合并单元格失败！</translation>
+    </message>
+    <message>
+        <source>Restore cell fail!</source>
+        <translation>还原单元格失败！</translation>
+    </message>
+    <message>
+        <source>Please select cell to set channels!</source>
+        <translation>请选择要设置通道的单元格！</translation>
+    </message>
+    <message>
+        <source>Please select channels to set!</source>
+        <translation>请选择要设置的通道！</translation>
+    </message>
+    <message>
+        <source>set cell channels fail!</source>
+        <translation>设置单元格通道失败！</translation>
+    </message>
+    <message>
+        <source>Whether start turn show?</source>
+        <translation>是否开始轮显？</translation>
+    </message>
+    <message>
+        <source>Please select cell to set channel!</source>
+        <translation>请选择要设置通道的单元格！</translation>
+    </message>
+    <message>
+        <source>Please select channel to set!</source>
+        <translation>请选择要设置的通道！</translation>
+    </message>
+    <message>
+        <source>modify cell channel fail</source>
+        <translation>修改单元格通道失败</translation>
+    </message>
+    <message>
+        <source>add channel to cell fail</source>
+        <translation>添加通道到单元格失败</translation>
+    </message>
+    <message>
+        <source>Please select cell to clear channels!</source>
+        <translation>请选择要清空通道的单元格！</translation>
+    </message>
+    <message>
+        <source>Cell has none channels!</source>
+        <translation>单元格没有通道！</translation>
+    </message>
+    <message>
+        <source>Make sure delete cell channels?</source>
+        <translation>确定删除单元格通道？</translation>
+    </message>
+    <message>
+        <source>Delete cell channels fail!</source>
+        <translation>删除单元格通道失败！</translation>
+    </message>
+    <message>
+        <source>All cells have none channels!</source>
+        <translation>所有单元格都没有通道！</translation>
+    </message>
+    <message>
+        <source>Make sure delete all channels?</source>
+        <translation>确定删除所有通道？</translation>
+    </message>
+    <message>
+        <source>clear channels fail!</source>
+        <translation>清空通道失败！</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_DIGITALMATRIX_MODULE::LinuxMatrixUpgradeDlg</name>
     <message>
         <source>Type:</source>
@@ -3134,6 +3307,13 @@
     <message>
         <source>No</source>
         <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::private_impl::PelkoTableHeader</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
     </message>
 </context>
 <context>

@@ -59,4 +59,9 @@ private:
     QLabel *m_dot3 = nullptr;
 };
 
+// Orders two dotted IPv4 texts part by part as numbers (a part that is no
+// number counts as 0): 1 when the first is greater, -1 when it is lower or
+// equal; 1 when either has not four parts.
+COMMONUSELIB_EXPORT int compareIPv4(const QString &first, const QString &second);
+
 } // namespace COMMONUSELIB

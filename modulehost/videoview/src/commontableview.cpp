@@ -1,5 +1,7 @@
 #include <modulehost/commontableview.h>
 
+#include <Pelko_commonUseLib/headerwidths.h>
+#include <Pelko_commonUseLib/ipaddressframe.h>
 #include <streamview/streamview.h>
 
 #include <QAbstractButton>
@@ -20,42 +22,6 @@ constexpr int CheckBoxWidth = 100;
 constexpr int PlainMiddleWidth = 40;
 // Up and Down keep the current cell in the device number column.
 constexpr int NavigationColumn = 3;
-
-// Shares a width out over sections: equal shares, but a section that needs
-// more gets its need and the others share what is left; the last section that
-// shares takes the remainder of the division. When the needs together pass the
-// width, every section gets its need.
-QVector<int> shareWidth(int total, const QVector<int> &needs)
-{
-    const int count = needs.size();
-    QVector<int> widths(count, -1); // -1: still sharing
-    int left = total;
-    int sharing = count;
-    for (bool fixedOne = true; fixedOne && sharing > 0;) {
-        fixedOne = false;
-        const int share = left / sharing;
-        for (int i = 0; i < count; ++i) {
-            if (widths[i] < 0 && needs[i] > share) {
-                widths[i] = needs[i];
-                left -= needs[i];
-                --sharing;
-                fixedOne = true;
-            }
-        }
-    }
-    if (sharing > 0) {
-        const int share = left / sharing;
-        int last = -1;
-        for (int i = 0; i < count; ++i) {
-            if (widths[i] < 0) {
-                widths[i] = share;
-                last = i;
-            }
-        }
-        widths[last] += left - share * sharing;
-    }
-    return widths;
-}
 
 int deviceTypeOfText(const QString &text)
 {
@@ -124,45 +90,30 @@ void PelkoTableHeader::scheduleShare()
 void PelkoTableHeader::shareOutWidth()
 {
     const int sections = count();
-    if (sections == 1) {
-        resizeSection(0, width());
-    } else if (sections > 1) {
-        // What each section shows: its title with the sort sign, and the
-        // widest text of its column.
-        const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget());
-        QVector<int> needs;
-        for (int i = 1; i < sections; ++i) {
-            int need = sectionSizeHint(i);
-            if (table)
-                need = qMax(need, table->sizeHintForColumn(i));
-            needs << need;
-        }
-        resizeSection(0, CheckSectionWidth);
-        const QVector<int> widths = shareWidth(width() - CheckSectionWidth, needs);
-        for (int i = 1; i < sections; ++i)
-            resizeSection(i, widths[i - 1]);
+    // What each section after the box shows: its title with the sort sign, and
+    // the widest text of its column.
+    const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget());
+    QVector<int> needs;
+    for (int i = 1; i < sections; ++i) {
+        int need = sectionSizeHint(i);
+        if (table)
+            need = qMax(need, table->sizeHintForColumn(i));
+        needs << need;
     }
+    COMMONUSELIB::applySectionWidths(
+        this, COMMONUSELIB::checkAllSectionWidths(width(), sections, CheckSectionWidth, needs));
 }
 
 void PelkoTableHeader::resizeEvent(QResizeEvent *event)
 {
     QHeaderView::resizeEvent(event);
-    const int width = this->width();
-    const int sections = count();
     if (m_checkable) {
         placeCheckBox();
-        setSectionResizeMode(QHeaderView::Fixed);
         shareOutWidth();
         return;
     }
-    const int shares = width - PlainMiddleWidth;
-    if (sections > 0)
-        resizeSection(0, 3 * shares / 5);
-    if (sections > 1)
-        resizeSection(1, PlainMiddleWidth);
-    if (sections > 2)
-        resizeSection(2, 2 * shares / 5);
-    setSectionResizeMode(QHeaderView::Fixed);
+    COMMONUSELIB::applySectionWidths(
+        this, COMMONUSELIB::plainSectionWidths(width(), count(), PlainMiddleWidth, 3, 2));
 }
 
 void PelkoTableHeader::showEvent(QShowEvent *event)
@@ -253,18 +204,7 @@ UDeviceInfo PelkoCommonTableView::getRowDeviceInfo(int row)
 
 int PelkoCommonTableView::compareIP(const QString &first, const QString &second)
 {
-    const QStringList left = first.split(QLatin1Char('.'));
-    const QStringList right = second.split(QLatin1Char('.'));
-    if (left.size() != 4 || right.size() != 4)
-        return 1;
-    for (int i = 0; i < 4; ++i) {
-        // A part that is no number counts as 0.
-        const int a = left[i].toInt();
-        const int b = right[i].toInt();
-        if (a != b)
-            return a > b ? 1 : -1;
-    }
-    return -1;
+    return COMMONUSELIB::compareIPv4(first, second);
 }
 
 void PelkoCommonTableView::removeOneRow(int row)
