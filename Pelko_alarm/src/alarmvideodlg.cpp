@@ -54,6 +54,10 @@ AlarmVideoDlg::AlarmVideoDlg(QWidget *parent) : COMMONUSELIB::MoveableDialog(par
     // its full delay.
     m_qualifyTimer->setTimerType(Qt::PreciseTimer);
     connect(m_qualifyTimer, &QTimer::timeout, this, &AlarmVideoDlg::slotRecordingQualified);
+    m_infoTimer = new QTimer(this);
+    m_infoTimer->setSingleShot(true);
+    connect(m_infoTimer, &QTimer::timeout, this,
+            [this] { m_infoLabel->setAlarmInfo(m_currentAlarm); });
 
     m_infoLabel = new AlarmVideoInfoLabel(this);
     m_operButtons = new AlarmVideoOperButtonsWt(this);
@@ -129,7 +133,10 @@ void AlarmVideoDlg::showAlarm(const AlarmHint &alarm)
     m_recordedAlarmGuids.append(alarm.alarmGuid);
     m_pendingAlarms.insert(alarm.alarmGuid, alarm);
     m_currentAlarm = alarm;
-    m_infoLabel->setAlarmInfo(alarm);
+    // Its text takes look-ups in the data center: in a burst only the last
+    // alarm's is worth making.
+    if (!m_infoTimer->isActive())
+        m_infoTimer->start(0);
 }
 
 void AlarmVideoDlg::setSoundClosed(bool closed)

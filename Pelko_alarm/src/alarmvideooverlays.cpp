@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QSpacerItem>
 #include <QStringList>
 
@@ -30,9 +31,16 @@ void applyOverlayLook(QWidget *widget)
     widget->setWindowOpacity(OverlayOpacity);
 }
 
+// The pictures are resources, which never change: they are cached by name
+// alone. QPixmap's own loading asks the resource for its time at every call,
+// which costs a time zone look-up, and windows change pictures at each alarm.
 void showPicture(QLabel *label, const QString &picture)
 {
-    label->setPixmap(QPixmap(picture));
+    const QString key = QStringLiteral("pelko_alarm_overlay:") + picture;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap) && pixmap.load(picture))
+        QPixmapCache::insert(key, pixmap);
+    label->setPixmap(pixmap);
 }
 
 } // namespace
@@ -82,8 +90,14 @@ AlarmVideoInfoLabel::AlarmVideoInfoLabel(QWidget *parent)
 
 void AlarmVideoInfoLabel::setDisplayMode(int mode)
 {
+    const int normalized = mode == 1 || mode == 2 ? mode : 0;
+    // The window sets its mode again at every alarm: a new font would lay the
+    // text out anew each time.
+    if (m_modeApplied && normalized == m_displayMode)
+        return;
+    m_modeApplied = true;
     const AlarmOverlayMetrics metrics = alarmOverlayMetrics(mode);
-    m_displayMode = mode == 1 || mode == 2 ? mode : 0;
+    m_displayMode = normalized;
     m_closeBt->setFixedSize(metrics.closeButton);
     updateCloseBtPixmap(false);
     QFont font(QStringLiteral("黑体"));
@@ -197,8 +211,12 @@ AlarmVideoOperButtonsWt::AlarmVideoOperButtonsWt(QWidget *parent)
 
 void AlarmVideoOperButtonsWt::setDisplayMode(int mode)
 {
+    const int normalized = mode == 1 || mode == 2 ? mode : 0;
+    if (m_modeApplied && normalized == m_displayMode)
+        return;
+    m_modeApplied = true;
     const AlarmOverlayMetrics metrics = alarmOverlayMetrics(mode);
-    m_displayMode = mode == 1 || mode == 2 ? mode : 0;
+    m_displayMode = normalized;
     setFixedHeight(metrics.buttonBarHeight);
     for (QLabel *label : {m_closeAlarmSounding, m_jumpMap, m_handleAlarm, m_faultAlarm})
         label->setFixedSize(metrics.button);
@@ -207,6 +225,9 @@ void AlarmVideoOperButtonsWt::setDisplayMode(int mode)
 
 void AlarmVideoOperButtonsWt::setSoundClosed(bool closed)
 {
+    // Set at every alarm; the picture already shows an unchanged state.
+    if (closed == m_soundClosed)
+        return;
     m_soundClosed = closed;
     updateSoundPixmap(m_closeAlarmSounding->underMouse());
 }

@@ -10,6 +10,10 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace PELKO_ALARM_MODULE {
 
 namespace {
@@ -19,8 +23,112 @@ COMMONUSELIB::ModuleSingleton<AlarmVideoRelation> s_instance;
 const QString ConnectionName = QStringLiteral("AlarmConfig");
 const QString Folder = QStringLiteral("AlarmConfig");
 const QString FileName = QStringLiteral("AlarmConfig/AlarmLocalDB.db");
+const QString WriterConnectionName = QStringLiteral("AlarmConfigWriter");
+
+// One transaction for the whole list; rolled back, and logged, on the first
+// failure.
+void writeRelations(QSqlDatabase &database, const QList<AlarmVideoRelationInfo> &relations)
+{
+    if (!database.transaction()) {
+        qDebug() << Q_FUNC_INFO << database.lastError().text();
+        return;
+    }
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO alarmVideoRelation"
+                                 " (alarmGuid, videoFileName) VALUES (?, ?)"));
+    for (const AlarmVideoRelationInfo &relation : relations) {
+        if (relation.videoFileName.isEmpty())
+            continue;
+        query.bindValue(0, relation.alarmGuid);
+        query.bindValue(1, relation.videoFileName);
+        if (!query.exec()) {
+            qDebug() << Q_FUNC_INFO << query.lastError().text();
+            query.finish();
+            database.rollback();
+            return;
+        }
+    }
+    query.finish();
+    if (!database.commit())
+        qDebug() << Q_FUNC_INFO << database.lastError().text();
+}
 
 } // namespace
+
+// Writes the queued relations on a thread and connection of its own, all
+// that is queued at a time in one transaction, in the order they came.
+class AlarmVideoRelation::Writer
+{
+public:
+    explicit Writer(const QString &path)
+    {
+        m_thread = std::thread([this, path] { run(path); });
+    }
+
+    // Writes what is still queued, then ends the thread.
+    ~Writer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void add(const QList<AlarmVideoRelationInfo> &relations)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.append(relations);
+        }
+        m_wake.notify_one();
+    }
+
+    void flush()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_queue.isEmpty() && !m_writing; });
+    }
+
+private:
+    void run(const QString &path)
+    {
+        {
+            QSqlDatabase database =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WriterConnectionName);
+            database.setDatabaseName(path);
+            const bool open = database.open();
+            if (!open)
+                qDebug() << Q_FUNC_INFO << database.lastError().text();
+            std::unique_lock<std::mutex> lock(m_mutex);
+            for (;;) {
+                m_wake.wait(lock, [this] { return !m_queue.isEmpty() || m_stopping; });
+                if (m_queue.isEmpty())
+                    break;
+                QList<AlarmVideoRelationInfo> batch;
+                batch.swap(m_queue);
+                m_writing = true;
+                lock.unlock();
+                if (open)
+                    writeRelations(database, batch);
+                lock.lock();
+                m_writing = false;
+                m_idle.notify_all();
+            }
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(WriterConnectionName);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    QList<AlarmVideoRelationInfo> m_queue;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 
 AlarmVideoRelation *AlarmVideoRelation::instance()
 {
@@ -39,6 +147,7 @@ AlarmVideoRelation::AlarmVideoRelation(QObject *parent) : QObject(parent)
 
 AlarmVideoRelation::~AlarmVideoRelation()
 {
+    m_writer.reset();
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(ConnectionName);
@@ -55,6 +164,8 @@ void AlarmVideoRelation::initDatabase()
         return;
     }
     createTables();
+    // By its absolute path: the current directory may change meanwhile.
+    m_writer.reset(new Writer(QFileInfo(FileName).absoluteFilePath()));
 }
 
 void AlarmVideoRelation::createTables()
@@ -70,10 +181,17 @@ bool AlarmVideoRelation::isOpen() const
     return m_database.isOpen();
 }
 
+void AlarmVideoRelation::flush()
+{
+    if (m_writer)
+        m_writer->flush();
+}
+
 bool AlarmVideoRelation::exec(const QString &statement, const QStringList &values)
 {
     if (!isOpen())
         return false;
+    flush();
     QSqlQuery query(m_database);
     bool ok = query.prepare(statement);
     for (const QString &value : values)
@@ -84,44 +202,16 @@ bool AlarmVideoRelation::exec(const QString &statement, const QStringList &value
     return ok;
 }
 
-bool AlarmVideoRelation::insert(const AlarmVideoRelationInfo &relation)
-{
-    if (relation.videoFileName.isEmpty())
-        return true;
-    return exec(QStringLiteral("INSERT OR REPLACE INTO alarmVideoRelation"
-                               " (alarmGuid, videoFileName) VALUES (?, ?)"),
-                {relation.alarmGuid, relation.videoFileName});
-}
-
 void AlarmVideoRelation::addRelation(const AlarmVideoRelationInfo &relation)
 {
-    insert(relation);
+    addRelations({relation});
 }
 
 void AlarmVideoRelation::addRelations(const QList<AlarmVideoRelationInfo> &relations)
 {
-    if (!isOpen() || relations.isEmpty())
+    if (!isOpen() || !m_writer || relations.isEmpty())
         return;
-    if (!m_database.transaction()) {
-        qDebug() << Q_FUNC_INFO << m_database.lastError().text();
-        return;
-    }
-    QSqlQuery query(m_database);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO alarmVideoRelation"
-                                 " (alarmGuid, videoFileName) VALUES (?, ?)"));
-    for (const AlarmVideoRelationInfo &relation : relations) {
-        if (relation.videoFileName.isEmpty())
-            continue;
-        query.bindValue(0, relation.alarmGuid);
-        query.bindValue(1, relation.videoFileName);
-        if (!query.exec()) {
-            qDebug() << Q_FUNC_INFO << query.lastError().text();
-            m_database.rollback();
-            return;
-        }
-    }
-    if (!m_database.commit())
-        qDebug() << Q_FUNC_INFO << m_database.lastError().text();
+    m_writer->add(relations);
 }
 
 void AlarmVideoRelation::updateRelation(const AlarmVideoRelationInfo &relation)
@@ -146,6 +236,7 @@ QList<AlarmVideoRelationInfo> AlarmVideoRelation::select(const QString &column,
     QList<AlarmVideoRelationInfo> rows;
     if (!isOpen())
         return rows;
+    flush();
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
     // The column name comes from this file only; the value is bound.

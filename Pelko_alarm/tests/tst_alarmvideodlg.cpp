@@ -68,6 +68,7 @@ private slots:
     void mapButtonShowsTheAreaWithoutItsVideo();
     void doubleClickTogglesFullScreenAndEscapeLeavesIt();
     void alarmWithoutDeviceIsIgnored();
+    void informationBarShowsTheLastOfABurst();
 
 private:
     static AlarmHint alarm(const QString &guid, const QString &device = QStringLiteral("KX5"))
@@ -330,6 +331,25 @@ void tst_AlarmVideoDlg::alarmWithoutDeviceIsIgnored()
     QVERIFY(dialog.pendingAlarms().isEmpty());
     QVERIFY(dialog.currentAlarm().alarmGuid.isEmpty());
     QVERIFY(callLog(QStringLiteral("ChannelCtrl")).isEmpty());
+}
+
+void tst_AlarmVideoDlg::informationBarShowsTheLastOfABurst()
+{
+    AlarmVideoDlg dialog;
+    auto *info = dialog.findChild<AlarmVideoInfoLabel *>();
+    AlarmHint last = alarm(QStringLiteral("b3"));
+    last.alarmDescribe = QStringLiteral("the third");
+    dialog.showAlarm(alarm(QStringLiteral("b1")));
+    dialog.showAlarm(alarm(QStringLiteral("b2")));
+    dialog.showAlarm(last);
+    QTRY_COMPARE(info->text(), AlarmVideoInfoLabel::alarmInfoText(last));
+    QCOMPARE(dialog.pendingAlarms().size(), 3);
+
+    // A later alarm, after the bar was drawn, shows too.
+    AlarmHint next = alarm(QStringLiteral("b4"));
+    next.alarmDescribe = QStringLiteral("the fourth");
+    dialog.showAlarm(next);
+    QTRY_COMPARE(info->text(), AlarmVideoInfoLabel::alarmInfoText(next));
 }
 
 QTEST_MAIN(tst_AlarmVideoDlg)

@@ -140,6 +140,14 @@ void tst_AlarmVideoOverlays::displayModesSetSizesFontsAndPictures()
     QVERIFY(samePicture(sound, QStringLiteral(":/alarmVideoDlg/openSounding") + suffix));
     bar.setSoundClosed(true);
     QVERIFY(samePicture(sound, QStringLiteral(":/alarmVideoDlg/closeSounding") + suffix));
+    // Windows set their mode and sound at every alarm: a repeat changes
+    // nothing, and the sound still switches back.
+    bar.setSoundClosed(true);
+    bar.setDisplayMode(mode);
+    QCOMPARE(bar.height(), barHeight);
+    QVERIFY(samePicture(sound, QStringLiteral(":/alarmVideoDlg/closeSounding") + suffix));
+    bar.setSoundClosed(false);
+    QVERIFY(samePicture(sound, QStringLiteral(":/alarmVideoDlg/openSounding") + suffix));
 
     AlarmVideoPlaybackBt replay;
     replay.setFixedSize(10, 10);

@@ -22,6 +22,7 @@ private slots:
     void laterNameForTheSameAlarmReplacesTheFirst();
     void oneRecordingBelongsToManyAlarms();
     void valuesAreBoundNotSpliced();
+    void manyCutsAreAllStoredInOrder();
     void recordingCountsOnlyInsideTheStorage_data();
     void recordingCountsOnlyInsideTheStorage();
     void missingStorageMeansNoRecording();
@@ -164,6 +165,47 @@ void tst_AlarmVideoRelation::valuesAreBoundNotSpliced()
     store()->deleteRelationByAlarmGuid(guid);
     QCOMPARE(store()->getRelationByAlarmGuid(QStringLiteral("a1")).videoFileName,
              QStringLiteral("one.mp4"));
+}
+
+// Cuts come faster than the disk syncs: none is lost, a read right after an
+// add finds it, the later cut of an alarm wins, and the store's end writes
+// what it still holds.
+void tst_AlarmVideoRelation::manyCutsAreAllStoredInOrder()
+{
+    const QString again = QStringLiteral("again");
+    for (int cut = 0; cut < 200; ++cut) {
+        const QString file = QStringLiteral("cut%1.mp4").arg(cut);
+        QList<AlarmVideoRelationInfo> relations;
+        for (int i = 0; i < 10; ++i)
+            relations.append({QStringLiteral("a%1").arg(cut * 10 + i), file});
+        relations.append({again, file});
+        store()->addRelations(relations);
+        if (cut == 100)
+            QCOMPARE(store()->getRelationByAlarmGuid(again).videoFileName, file);
+    }
+    AlarmVideoRelation::release();
+
+    int rows = 0;
+    QString lastCut;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(QStringLiteral("AlarmConfig/AlarmLocalDB.db"));
+        QVERIFY(db.open());
+        QSqlQuery count(QStringLiteral("SELECT count(*) FROM alarmVideoRelation"), db);
+        QVERIFY(count.next());
+        rows = count.value(0).toInt();
+        QSqlQuery last(db);
+        QVERIFY(last.prepare(
+            QStringLiteral("SELECT videoFileName FROM alarmVideoRelation WHERE alarmGuid = ?")));
+        last.addBindValue(again);
+        QVERIFY(last.exec() && last.next());
+        lastCut = last.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    QCOMPARE(rows, 2001);
+    QCOMPARE(lastCut, QStringLiteral("cut199.mp4"));
+    QCOMPARE(store()->getRelationByAlarmGuid(QStringLiteral("a1999")).videoFileName,
+             QStringLiteral("cut199.mp4"));
 }
 
 void tst_AlarmVideoRelation::recordingCountsOnlyInsideTheStorage_data()

@@ -83,6 +83,9 @@ private:
     bool m_recordingQualified = false;
     int m_qualifyDelayMs = 15000;
     QTimer *m_qualifyTimer;
+    // Shows the current alarm on the information bar once the alarms queued
+    // meanwhile are taken: the bar only ever shows the last.
+    QTimer *m_infoTimer;
     AlarmHint m_currentAlarm;
     QList<QString> m_recordedAlarmGuids;
     QMap<QString, AlarmHint> m_pendingAlarms;

@@ -62,6 +62,7 @@ private:
 
     QLabel *m_closeBt;
     int m_displayMode = 0;
+    bool m_modeApplied = false;
 };
 
 // The alarm video window's buttons: alarm sound off, jump to the map, handle
@@ -103,6 +104,7 @@ private:
     QLabel *m_handleAlarm;
     QLabel *m_faultAlarm;
     int m_displayMode = 0;
+    bool m_modeApplied = false;
     bool m_soundClosed = false;
 };
 

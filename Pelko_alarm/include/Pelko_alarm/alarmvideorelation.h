@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 namespace PELKO_ALARM_MODULE {
 
 // One alarm and the local recording that covers it.
@@ -21,6 +23,11 @@ struct AlarmVideoRelationInfo
 // directory), table alarmVideoRelation. One alarm has at most one recording;
 // one recording may belong to many alarms. GUI thread; without an open
 // database every operation does nothing or answers empty.
+//
+// Added relations are written by a thread of the store's own, everything
+// queued in one transaction, so the sync to disk never holds up the GUI
+// thread. Every other operation first waits for the queued relations, so a
+// read always finds what was added before it; destruction writes them too.
 class PELKO_ALARM_EXPORT AlarmVideoRelation : public QObject
 {
     Q_OBJECT
@@ -37,6 +44,8 @@ public:
     void addRelation(const AlarmVideoRelationInfo &relation);
     // The relations of one cut of a recording, in one transaction.
     void addRelations(const QList<AlarmVideoRelationInfo> &relations);
+    // Waits until every relation added so far is written (or has failed).
+    void flush();
     void updateRelation(const AlarmVideoRelationInfo &relation);
     void deleteRelationByAlarmGuid(const QString &alarmGuid);
     void deleteRelationByVideoFileName(const QString &videoFileName);
@@ -59,10 +68,11 @@ private:
     // Runs one statement with its values bound in order; false (and a log
     // line) on failure.
     bool exec(const QString &statement, const QStringList &values);
-    bool insert(const AlarmVideoRelationInfo &relation);
     QList<AlarmVideoRelationInfo> select(const QString &column, const QString &value);
 
     QSqlDatabase m_database;
+    class Writer;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace PELKO_ALARM_MODULE
