@@ -17,7 +17,6 @@
 #include <toolmanager/pelkotoolmanager.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCursor>
 #include <QPushButton>
 #include <QTableWidget>
@@ -101,9 +100,10 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitFor([table] { return table->rowCount() == 8; }, 5000))
         std::fprintf(stderr, "the resources did not arrive\n");
     for (int row : {1, 5}) {
-        if (auto *box = qobject_cast<QCheckBox *>(table->cellWidget(row, 0)))
-            box->click();
+        if (QTableWidgetItem *box = table->item(row, 0))
+            box->setCheckState(Qt::Checked);
     }
+    QCursor::setPos(1500, 900);
     QTest::qWait(1500);
     QGuiApplication::primaryScreen()->grabWindow(0).save(out +
                                                          QStringLiteral("/winstoragepage.png"));
