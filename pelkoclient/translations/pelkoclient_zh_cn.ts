@@ -2461,6 +2461,165 @@
     </message>
 </context>
 <context>
+    <name>PELKO_DIGITALMATRIX_MODULE::MatrixViewTree</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Search...</source>
+        <translation>搜索...</translation>
+    </message>
+    <message>
+        <source>View Error!</source>
+        <translation>视图错误！</translation>
+    </message>
+    <message>
+        <source>Please select a view to set!</source>
+        <translation>请选择要设置的视图！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The channels of view can&apos;t more than 25!</source>
+        <translation>视图的通道数不能超过25！</translation>
+    </message>
+    <message>
+        <source>Set channels to the monitor fail!</source>
+        <translation>设置监视器通道失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::SetChannelSource</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Set Source</source>
+        <translation>设置源</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::setMatrixScreen</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Matrix Setting</source>
+        <translation>矩阵设置</translation>
+    </message>
+    <message>
+        <source>The Number of Screen:</source>
+        <translation>屏幕数量：</translation>
+    </message>
+    <message>
+        <source>Row Number:</source>
+        <translation>行数：</translation>
+    </message>
+    <message>
+        <source>Column Number:</source>
+        <translation>列数：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please input correct value!</source>
+        <translation>请输入正确的值！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::_ModifyDigitalMatrixServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Add DigitalMatrix Server</source>
+        <translation>添加数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Edit DigitalMatrix Server</source>
+        <translation>编辑数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server name!</source>
+        <translation>请输入数字矩阵服务器名称！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server ip!</source>
+        <translation>请输入数字矩阵服务器IP地址！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server port!</source>
+        <translation>请输入数字矩阵服务器端口！</translation>
+    </message>
+    <message>
+        <source>The name of server has exsit!</source>
+        <translation>服务器名称已存在！</translation>
+    </message>
+    <message>
+        <source>The IP of server has exsit!</source>
+        <translation>服务器IP地址已存在！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::ServerControlWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_DIGITALMATRIX_MODULE::SpliteWindow</name>
     <message>
         <source>Form</source>
