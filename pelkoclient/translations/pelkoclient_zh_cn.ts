@@ -1977,6 +1977,105 @@
         <source>EditMatrix</source>
         <translation>编辑矩阵</translation>
     </message>
+    <message>
+        <source>Connect server</source>
+        <translation>连接服务器</translation>
+    </message>
+    <message>
+        <source>Disconnect server</source>
+        <translation>断开服务器</translation>
+    </message>
+    <message>
+        <source>select server</source>
+        <translation>选择服务器</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>正在连接...</translation>
+    </message>
+    <message>
+        <source>Login failed!Do you want to force login?</source>
+        <translation>登录失败！是否强制登录？</translation>
+    </message>
+    <message>
+        <source>Force Login failed!</source>
+        <translation>强制登录失败！</translation>
+    </message>
+    <message>
+        <source>Login failed!Do you want to try again?</source>
+        <translation>登录失败！是否重试？</translation>
+    </message>
+    <message>
+        <source>Connect Matrix Server failed!Do you need to reconnect?</source>
+        <translation>连接矩阵服务器失败！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Connect Matrix Server time out!Do you need to reconnect?</source>
+        <translation>连接矩阵服务器超时！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Matrix Server disconnect!Do you need to reconnect?</source>
+        <translation>矩阵服务器已断开！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Connect Matrix Server error!Do you need to reconnect?</source>
+        <translation>连接矩阵服务器出错！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>The number of servers can&apos;t beyond 5!</source>
+        <translation>服务器数量不能超过5个！</translation>
+    </message>
+    <message>
+        <source>Add matrix server fail!</source>
+        <translation>添加矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Edit matrix server fail!</source>
+        <translation>编辑矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Delete matrix server fail!</source>
+        <translation>删除矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Delete selected server?</source>
+        <translation>删除所选服务器？</translation>
+    </message>
+    <message>
+        <source>Do you want to clear the setting of matrix</source>
+        <translation>是否清除矩阵设置</translation>
+    </message>
+    <message>
+        <source>Reset the layout?</source>
+        <translation>是否重置布局？</translation>
+    </message>
+    <message>
+        <source>Do you want to clear the source?</source>
+        <translation>是否清除源？</translation>
+    </message>
+    <message>
+        <source>Do you want to stop taking turns to show</source>
+        <translation>是否停止轮巡</translation>
+    </message>
+    <message>
+        <source>connect server listener fail!</source>
+        <translation>连接服务器监听失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::DigitalMatrixConfigPage</name>
+    <message>
+        <source>DigitalMatrixConfigPage</source>
+        <translation>数字矩阵配置页</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_DIGITALMATRIX_MODULE::CellChannelsCheckDlg</name>
