@@ -4,6 +4,7 @@
 #include <modulehost/alarmeventcheck.h>
 #include <modulehost/areaalarmconfig.h>
 #include <modulehost/controlpanel.h>
+#include <modulehost/digitalmatrixconfig.h>
 #include <modulehost/playbackcheck.h>
 #include <modulehost/pointconfig.h>
 #include <modulehost/videoview.h>
@@ -24,9 +25,9 @@ QList<IToolView *> createToolViews()
 {
     // One line per view the workspace offers, in toolViewOrder().
     return {
-        new ControlPanel(nullptr),  new VideoView(nullptr),       new PointConfig(nullptr),
-        new AccountMngr(nullptr),   new AreaAlarmConfig(nullptr), new AlarmEventCheck(nullptr),
-        new PlayBackCheck(nullptr),
+        new ControlPanel(nullptr),    new VideoView(nullptr),     new DigitalMatrixConfig(nullptr),
+        new PointConfig(nullptr),     new AccountMngr(nullptr),   new AreaAlarmConfig(nullptr),
+        new AlarmEventCheck(nullptr), new PlayBackCheck(nullptr),
     };
 }
 
