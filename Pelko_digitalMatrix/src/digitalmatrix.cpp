@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
@@ -284,6 +285,9 @@ void DigitalMatrix::setSpacingWidget()
 {
     for (QWidget *separator : m_separators)
         separator->hide();
+    // The buttons' places follow a change of what the bar shows only once its
+    // layout has run.
+    ui->gridLayout_3->activate();
     auto place = [](QWidget *separator, int x, const QWidget *button) {
         separator->setGeometry(x, button->y(), 2, 39);
         separator->lower();
