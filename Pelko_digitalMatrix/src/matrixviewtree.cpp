@@ -8,7 +8,6 @@
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLoggingCategory>
@@ -27,11 +26,6 @@ Q_LOGGING_CATEGORY(viewLog, "pelko.digitalmatrix.view")
 
 const char GreyText[] = "color:rgb(100,100,100);";
 constexpr int ChannelNode = 1;
-
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixViewTree", text);
-}
 
 ServerSetupTreeItem *node(QTreeWidgetItem *item)
 {
@@ -58,7 +52,7 @@ void MatrixViewTree::setupUi()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("PELKO_DIGITALMATRIX_MODULE__MatrixViewTree"));
     resize(400, 300);
-    setWindowTitle(translated("Form"));
+    setWindowTitle(tr("Form"));
     auto *outer = new QGridLayout(this);
     outer->setObjectName(QStringLiteral("gridLayout_2"));
     m_widget = new QWidget(this);
@@ -71,7 +65,7 @@ void MatrixViewTree::setupUi()
     m_searchEdit->setObjectName(QStringLiteral("_searchEdit"));
     m_searchEdit->setMinimumSize(0, 25);
     m_searchEdit->setMaximumSize(16777215, 25);
-    m_searchEdit->setPlaceholderText(translated("Search..."));
+    m_searchEdit->setPlaceholderText(tr("Search..."));
     m_searchButton = new QPushButton(m_widget);
     m_searchButton->setObjectName(QStringLiteral("_searchButton"));
     m_searchButton->setFixedSize(25, 25);
@@ -144,11 +138,11 @@ void MatrixViewTree::slotSetSource()
     }
     if (!viewNode || viewNode->parent() || node(viewNode)->nodeType() == ChannelNode ||
         splits.isEmpty()) {
-        warn(translated("View Error!"), translated("Please select a view to set!"));
+        warn(tr("View Error!"), tr("Please select a view to set!"));
         return;
     }
     if (std::any_of(splits.cbegin(), splits.cend(), [](int split) { return split > MaxWindows; })) {
-        warn(translated("Error"), translated("The channels of view can't more than 25!"));
+        warn(tr("Error"), tr("The channels of view can't more than 25!"));
         return;
     }
 
@@ -183,7 +177,7 @@ void MatrixViewTree::slotSetSource()
     m_pendingChannels.clear();
     // A decoder that refused the channels has not got them: the dialog stays.
     if (result != 0) {
-        warn(translated("Error"), translated("Set channels to the monitor fail!"));
+        warn(tr("Error"), tr("Set channels to the monitor fail!"));
         return;
     }
     emit sigSetViewFinished(splitCount);

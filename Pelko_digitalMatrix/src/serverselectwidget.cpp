@@ -1,6 +1,5 @@
 #include <Pelko_digitalMatrix/serverselectwidget.h>
 
-#include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QStyleOption>
@@ -136,8 +135,7 @@ ServerControlWidget::ServerControlWidget(QWidget *parent) : QWidget(parent)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("PELKO_DIGITALMATRIX_MODULE__ServerControlWidget"));
     resize(400, 300);
-    setWindowTitle(
-        QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::ServerControlWidget", "Form"));
+    setWindowTitle(tr("Form"));
 }
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

@@ -5,7 +5,6 @@
 #include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
 #include <Pelko_digitalMatrix/matrixviewtree.h>
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,11 +15,6 @@
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
-
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::SetChannelSource", text);
-}
 
 QSpacerItem *spacer(int width, int height, QSizePolicy::Policy horizontal,
                     QSizePolicy::Policy vertical)
@@ -125,11 +119,11 @@ struct SetChannelSource::Form
         column->addWidget(bottom);
         outer->addLayout(column, 1, 1);
 
-        dialog->setWindowTitle(translated("Dialog"));
-        titleLabel->setText(translated("Set Source"));
-        viewBtn->setText(translated("View"));
-        groupBtn->setText(translated("Group"));
-        setBtn->setText(translated("Set"));
+        dialog->setWindowTitle(SetChannelSource::tr("Dialog"));
+        titleLabel->setText(SetChannelSource::tr("Set Source"));
+        viewBtn->setText(SetChannelSource::tr("View"));
+        groupBtn->setText(SetChannelSource::tr("Group"));
+        setBtn->setText(SetChannelSource::tr("Set"));
         QMetaObject::connectSlotsByName(dialog);
     }
 };

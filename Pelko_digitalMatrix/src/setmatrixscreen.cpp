@@ -4,7 +4,6 @@
 
 #include <Pelko_commonUseLib/messagebox.h>
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -18,11 +17,7 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 namespace {
 
 constexpr int MaxSide = 18;
-
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::setMatrixScreen", text);
-}
+constexpr int LabelGap = 8;
 
 QSpacerItem *expanding(int width, int height)
 {
@@ -34,11 +29,14 @@ QSpacerItem *fixed(int width, int height)
     return new QSpacerItem(width, height, QSizePolicy::Fixed, QSizePolicy::Minimum);
 }
 
+// At least the form's width: a longer translation widens the label instead of
+// being cut.
 QLabel *makeLabel(QWidget *parent, const char *name, const QSize &size, Qt::Alignment alignment)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setFixedSize(size);
+    label->setMinimumWidth(size.width());
+    label->setFixedHeight(size.height());
     label->setAlignment(alignment);
     return label;
 }
@@ -161,17 +159,22 @@ struct setMatrixScreen::Form
         QWidget::setTabOrder(columnEdt, okBtn);
         QWidget::setTabOrder(okBtn, cancelBtn);
         retranslateUi(dialog);
+        // The row and column fields line up, a little apart from their labels.
+        const int labelWidth =
+            qMax(label2->sizeHint().width(), label3->sizeHint().width()) + LabelGap;
+        for (QLabel *side : {label2, label3})
+            side->setMinimumWidth(qMax(side->minimumWidth(), labelWidth));
     }
 
     void retranslateUi(QDialog *dialog)
     {
-        dialog->setWindowTitle(translated("Dialog"));
-        titleLabel->setText(translated("Matrix Setting"));
-        label->setText(translated("The Number of Screen:"));
-        label2->setText(translated("Row Number:"));
-        label3->setText(translated("Column Number:"));
-        okBtn->setText(translated("OK"));
-        cancelBtn->setText(translated("Cancel"));
+        dialog->setWindowTitle(setMatrixScreen::tr("Dialog"));
+        titleLabel->setText(setMatrixScreen::tr("Matrix Setting"));
+        label->setText(setMatrixScreen::tr("The Number of Screen:"));
+        label2->setText(setMatrixScreen::tr("Row Number:"));
+        label3->setText(setMatrixScreen::tr("Column Number:"));
+        okBtn->setText(setMatrixScreen::tr("OK"));
+        cancelBtn->setText(setMatrixScreen::tr("Cancel"));
     }
 };
 
@@ -230,8 +233,7 @@ void setMatrixScreen::slotOKClicked()
         accept();
         return;
     }
-    COMMONUSELIB::MessageBox::warning(this, translated("Error"),
-                                      translated("Please input correct value!"),
+    COMMONUSELIB::MessageBox::warning(this, tr("Error"), tr("Please input correct value!"),
                                       COMMONUSELIB::MessageBox::Ok);
 }
 
