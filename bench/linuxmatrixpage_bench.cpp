@@ -28,8 +28,10 @@
 #include <uiparts/modalresponder.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <map>
@@ -164,6 +166,16 @@ void BM_LinuxMatrixPage(benchmark::State &state)
     auto *view = page.findChild<ConfigChannelsWidget *>(QStringLiteral("page"));
     QTreeWidget *tree = page.findChild<AreaTreeForMatrixConfig *>(QStringLiteral("AreaTreeWidget"))
                             ->getTreeWidget();
+    // The tree loads its channels a moment after it is shown.
+    QElapsedTimer shown;
+    shown.start();
+    while (tree->topLevelItemCount() == 0 || tree->topLevelItem(0)->childCount() == 0) {
+        if (shown.elapsed() > 10000) {
+            state.SkipWithError("the area tree loaded no channels");
+            return;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     tree->expandAll();
 
     Step connect, channels, save;
@@ -175,9 +187,15 @@ void BM_LinuxMatrixPage(benchmark::State &state)
 
         view->slotCellIsChecked(2);
         tree->clearSelection();
-        QTreeWidgetItem *area = tree->topLevelItem(0);
-        for (int c = 0; c < ChannelsEach && area; ++c)
-            area->child(c)->setSelected(true);
+        int selected = 0;
+        for (QTreeWidgetItemIterator it(tree); *it && selected < ChannelsEach; ++it) {
+            if ((*it)->parent()) {
+                (*it)->setSelected(true);
+                ++selected;
+            }
+        }
+        if (selected != ChannelsEach)
+            state.SkipWithError("the area tree shows too few channels");
         channels.measure([&page] { page.slotSetSelChannelsToCheckedCell(-1); });
 
         page.slotConfigMatrixBtClicked();
