@@ -240,4 +240,40 @@ void reportGrowth(benchmark::State &state, Small small, Large large)
     state.counters["load"] = loadAverage();
 }
 
+// Each iteration runs the half and the full size, alternating which goes
+// first: `prepare(side)` sets the side up (0 half, 1 full), then
+// `measure(side)` runs on a trimmed heap and returns the seconds of its own
+// measured part. Reports each size's time and peak growth, the spread of
+// full / half and the load.
+template <typename Prepare, typename Measure>
+void measureHalfAndFull(benchmark::State &state, Prepare prepare, Measure measure)
+{
+    std::vector<double> halfMs, fullMs, ratios;
+    long peaks[2] = {0, 0};
+    double load = 0;
+    int round = 0;
+    for (auto _ : state) {
+        double elapsed[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const int side = (k + round) % 2;
+            prepare(side);
+            const long base = startMeasuredRun();
+            elapsed[side] = measure(side);
+            peaks[side] = std::max(peaks[side], peakRssKiB() - base);
+        }
+        ++round;
+        halfMs.push_back(elapsed[0] * 1000);
+        fullMs.push_back(elapsed[1] * 1000);
+        ratios.push_back(elapsed[1] / elapsed[0]);
+        state.SetIterationTime(elapsed[1]);
+        load = std::max(load, loadAverage());
+    }
+    reportSpread(state, "half_ms", halfMs);
+    reportSpread(state, "full_ms", fullMs);
+    reportSpread(state, "ratio", ratios);
+    state.counters["half_peak_KiB"] = double(peaks[0]);
+    state.counters["full_peak_KiB"] = double(peaks[1]);
+    state.counters["load"] = load;
+}
+
 } // namespace benchsupport

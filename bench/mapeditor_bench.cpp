@@ -151,35 +151,8 @@ double seconds(std::chrono::steady_clock::duration duration)
 // own measured part. Reports each side's time and peak growth, and the ratio.
 void measureBothSizes(benchmark::State &state, const std::function<double(const Size &)> &step)
 {
-    std::vector<double> halfMs, fullMs, ratios;
-    long halfPeak = 0;
-    long fullPeak = 0;
-    double load = 0;
-    int round = 0;
-    for (auto _ : state) {
-        double elapsed[2] = {0, 0};
-        for (int k = 0; k < 2; ++k) {
-            const int side = (k + round) % 2;
-            useSize(sizes[side]);
-            const long base = benchsupport::startMeasuredRun();
-            elapsed[side] = step(sizes[side]);
-            const long peak = benchsupport::peakRssKiB() - base;
-            long &sidePeak = side == 0 ? halfPeak : fullPeak;
-            sidePeak = std::max(sidePeak, peak);
-        }
-        ++round;
-        halfMs.push_back(elapsed[0] * 1000);
-        fullMs.push_back(elapsed[1] * 1000);
-        ratios.push_back(elapsed[1] / elapsed[0]);
-        state.SetIterationTime(elapsed[1]);
-        load = std::max(load, benchsupport::loadAverage());
-    }
-    benchsupport::reportSpread(state, "half_ms", halfMs);
-    benchsupport::reportSpread(state, "full_ms", fullMs);
-    benchsupport::reportSpread(state, "ratio", ratios);
-    state.counters["half_peak_KiB"] = double(halfPeak);
-    state.counters["full_peak_KiB"] = double(fullPeak);
-    state.counters["load"] = load;
+    benchsupport::measureHalfAndFull(
+        state, [](int side) { useSize(sizes[side]); }, [&](int side) { return step(sizes[side]); });
 }
 
 void BM_BuildTree(benchmark::State &state)

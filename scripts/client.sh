@@ -3,11 +3,11 @@
 # small sample installation in build/bin: a local account-system store with a
 # few devices and groups (imported with DataMigrate), local login mode, and
 # the list of offered languages. Builds only the client, the import tool, the
-# translations and the style (the libraries follow); scripts/test.sh builds
-# the rest.
+# translations, the style and the sample map server (the libraries follow);
+# scripts/test.sh builds the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-PELKO_TARGETS="pelkoclient DataMigrate pelkoclient_translations cfgparser_style" \
+PELKO_TARGETS="pelkoclient DataMigrate pelkoclient_translations cfgparser_style mapserver-sim" \
     scripts/setup.sh build
 bin=build/bin
 if [ ! -x "$bin/pelkoclient" ]; then

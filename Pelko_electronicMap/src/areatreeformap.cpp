@@ -7,6 +7,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <vector>
+
 namespace PELKO_ELECTRONICMAP_MODULE {
 
 AreaTreeForMap::AreaTreeForMap(QWidget *parent) : COMMONUSELIB::SearchTree(parent)
@@ -52,14 +55,42 @@ QStringList AreaTreeForMap::getAllAreaUids()
     return guids;
 }
 
-void AreaTreeForMap::slotAddArea(RegionInfo areaInfo)
+QTreeWidgetItem *AreaTreeForMap::createAreaItem(const RegionInfo &areaInfo)
 {
     auto *item = new QTreeWidgetItem(AreaItem);
     item->setData(0, Qt::UserRole, areaInfo.guid);
     item->setText(0, areaInfo.name);
     static const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
     item->setIcon(0, folder);
-    insertAreaItem(item);
+    return item;
+}
+
+void AreaTreeForMap::slotAddArea(RegionInfo areaInfo)
+{
+    insertAreaItem(createAreaItem(areaInfo));
+}
+
+void AreaTreeForMap::addAreas(const QList<RegionInfo> &areas)
+{
+    if (m_rootItem->childCount() > 0) {
+        for (const RegionInfo &area : areas)
+            slotAddArea(area);
+        return;
+    }
+    // Into an empty list: one stable sort keeps equal names in the order they
+    // came, as inserting them one by one does.
+    const QCollator collator{QLocale()};
+    std::vector<std::pair<QCollatorSortKey, int>> keys;
+    keys.reserve(areas.size());
+    for (int i = 0; i < areas.size(); ++i)
+        keys.emplace_back(collator.sortKey(areas[i].name), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    QList<QTreeWidgetItem *> items;
+    items.reserve(areas.size());
+    for (const auto &key : keys)
+        items.append(createAreaItem(areas[key.second]));
+    m_rootItem->addChildren(items);
 }
 
 void AreaTreeForMap::slotDeleteArea(QString areaUid)

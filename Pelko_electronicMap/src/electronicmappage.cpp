@@ -189,6 +189,11 @@ void ElectronicMapPage::loadMapPage(const QString &page)
         loadHtmlResult(false);
         return;
     }
+    // The load this one replaces ends with a failure report of its own: drop it.
+    if (m_loadPending) {
+        m_loadPending = false;
+        m_webView->stop();
+    }
     ElectronicMapPage::slotLoadHtml();
     m_loadPending = true;
     m_webView->load(url);

@@ -35,6 +35,7 @@ class tst_AreaTreeForMap : public QObject
 private slots:
     void rootItemStandsAlone();
     void areasComeSortedEqualNamesInArrivalOrder();
+    void areasAddedAtOnceSortAsAddedOneByOne();
     void renameDoesNotMove();
     void deletingEveryAreaKeepsTheRoot();
     void unknownGuidChangesNothing();
@@ -67,6 +68,33 @@ void tst_AreaTreeForMap::areasComeSortedEqualNamesInArrivalOrder()
     QCOMPARE(item->type(), int(AreaTreeForMap::AreaItem));
     QCOMPARE(item->data(0, Qt::UserRole).toString(), QStringLiteral("a1"));
     QVERIFY(!item->icon(0).isNull());
+}
+
+void tst_AreaTreeForMap::areasAddedAtOnceSortAsAddedOneByOne()
+{
+    const QList<RegionInfo> areas{
+        area(QStringLiteral("b1"), QStringLiteral("B")),
+        area(QStringLiteral("a10"), QStringLiteral("Area 10")),
+        area(QStringLiteral("b2"), QStringLiteral("B")),
+        area(QStringLiteral("a2"), QStringLiteral("Area 2")),
+        area(QStringLiteral("c1"), QStringLiteral("c")),
+    };
+    AreaTreeForMapPreview oneByOne;
+    for (const RegionInfo &info : areas)
+        oneByOne.slotAddArea(info);
+    AreaTreeForMapPreview atOnce;
+    atOnce.addAreas(areas);
+    QCOMPARE(atOnce.getAllAreaUids(), oneByOne.getAllAreaUids());
+    QCOMPARE(atOnce.getAllAreaUids().mid(2, 2), (QStringList{"b1", "b2"}));
+    QCOMPARE(atOnce.getTreeWidget()->topLevelItem(0)->child(0)->type(),
+             int(AreaTreeForMap::AreaItem));
+
+    // Into a list that has areas already, each takes its sorted place.
+    atOnce.addAreas({area(QStringLiteral("a0"), QStringLiteral("A")),
+                     area(QStringLiteral("z"), QStringLiteral("zone"))});
+    QCOMPARE(atOnce.getAllAreaUids().first(), QStringLiteral("a0"));
+    QCOMPARE(atOnce.getAllAreaUids().last(), QStringLiteral("z"));
+    QCOMPARE(atOnce.getAllAreaUids().size(), 7);
 }
 
 void tst_AreaTreeForMap::renameDoesNotMove()

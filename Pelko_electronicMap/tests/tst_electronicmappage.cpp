@@ -101,6 +101,7 @@ private slots:
     void badAddressLoadsNothingAndFails_data();
     void badAddressLoadsNothingAndFails();
     void silentServerEndsTheWaitOnceWithFailure();
+    void newLoadReplacesTheRunningOneAndEndsWithItsResult();
 
 private:
     // Configures the map server record.
@@ -412,6 +413,23 @@ void tst_ElectronicMapPage::silentServerEndsTheWaitOnceWithFailure()
     QTest::qWait(500);
     QCOMPARE(page.results.size(), 1);
     QCOMPARE(page.areaLoads, 0);
+}
+
+void tst_ElectronicMapPage::newLoadReplacesTheRunningOneAndEndsWithItsResult()
+{
+    TestMapPage page;
+    loadPage(page);
+    if (QTest::currentTestFailed())
+        return;
+    // A refresh pressed while the page still loads: the first load's abort is
+    // not the second's result.
+    page.reload();
+    page.reload();
+    QTRY_COMPARE_WITH_TIMEOUT(page.results.size(), 2, 20000);
+    QTest::qWait(100);
+    QCOMPARE(page.results, (QList<bool>{true, true}));
+    QCOMPARE(page.areaLoads, 2);
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 }
 
 QTEST_MAIN(tst_ElectronicMapPage)

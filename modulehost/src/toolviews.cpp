@@ -4,6 +4,8 @@
 #include <modulehost/alarmeventcheck.h>
 #include <modulehost/areaalarmconfig.h>
 #include <modulehost/controlpanel.h>
+#include <modulehost/electroicmappreview.h>
+#include <modulehost/electroicmapset.h>
 #include <modulehost/playbackcheck.h>
 #include <modulehost/pointconfig.h>
 #include <modulehost/videoview.h>
@@ -23,11 +25,19 @@ const QList<TABFLAG> &toolViewOrder()
 QList<IToolView *> createToolViews()
 {
     // One line per view the workspace offers, in toolViewOrder().
+    // clang-format off
     return {
-        new ControlPanel(nullptr),  new VideoView(nullptr),       new PointConfig(nullptr),
-        new AccountMngr(nullptr),   new AreaAlarmConfig(nullptr), new AlarmEventCheck(nullptr),
+        new ControlPanel(nullptr),
+        new VideoView(nullptr),
+        new ElectroicMapPreview(nullptr),
+        new ElectroicMapSet(nullptr),
+        new PointConfig(nullptr),
+        new AccountMngr(nullptr),
+        new AreaAlarmConfig(nullptr),
+        new AlarmEventCheck(nullptr),
         new PlayBackCheck(nullptr),
     };
+    // clang-format on
 }
 
 } // namespace MODULEHost

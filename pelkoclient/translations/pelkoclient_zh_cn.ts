@@ -2558,6 +2558,91 @@
         <source>loading area info...</source>
         <translation>正在加载区域信息...</translation>
     </message>
+    <message>
+        <source>Area List</source>
+        <translation>区域列表</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::ElectronicMapPreviewPage</name>
+    <message>
+        <source>electronic map load failed!</source>
+        <translation>电子地图加载失败！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Unable to locate the region linkage</source>
+        <translation>无法定位联动区域</translation>
+    </message>
+    <message>
+        <source>The max popup dialog is ten!</source>
+        <translation>最多弹出十个对话框！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::ElectronicMapServerOperWidget</name>
+    <message>
+        <source>Refresh Page</source>
+        <translation>刷新页面</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_ELECTRONICMAP_MODULE::ElectronicMapSetPage</name>
+    <message>
+        <source>electronic map refreshing...</source>
+        <translation>电子地图刷新中...</translation>
+    </message>
+    <message>
+        <source>load electronic map failed!</source>
+        <translation>加载电子地图失败！</translation>
+    </message>
+    <message>
+        <source>Please refresh the map!</source>
+        <translation>请刷新地图！</translation>
+    </message>
+    <message>
+        <source>load electronic map success!</source>
+        <translation>加载电子地图成功！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Add EleMap server...</source>
+        <translation>正在添加电子地图服务器...</translation>
+    </message>
+    <message>
+        <source>Add EleMap server failed!</source>
+        <translation>添加电子地图服务器失败！</translation>
+    </message>
+    <message>
+        <source>Edit EleMap server...</source>
+        <translation>正在编辑电子地图服务器...</translation>
+    </message>
+    <message>
+        <source>Edit EleMap server failed!</source>
+        <translation>编辑电子地图服务器失败！</translation>
+    </message>
+    <message>
+        <source>Make sure to delete the electronic map server?</source>
+        <translation>确定要删除电子地图服务器吗？</translation>
+    </message>
+    <message>
+        <source>Delete EleMap server...</source>
+        <translation>正在删除电子地图服务器...</translation>
+    </message>
+    <message>
+        <source>Delete EleMap server failed!</source>
+        <translation>删除电子地图服务器失败！</translation>
+    </message>
+    <message>
+        <source>electronic map not refresh yet!</source>
+        <translation>电子地图尚未刷新！</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_ELECTRONICMAP_MODULE::ModifyEleMapServerDlg</name>

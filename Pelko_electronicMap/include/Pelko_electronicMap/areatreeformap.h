@@ -5,6 +5,7 @@
 #include <Pelko_commonUseLib/searchtree.h>
 #include <pelkodatacenter/datarecords.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ public:
 
     // Under the root, after the last area whose name sorts at or before its own.
     void insertAreaItem(QTreeWidgetItem *item);
+    // Adds the areas as slotAddArea does one by one, sorted once: a list of
+    // thousands of areas is built in one pass.
+    void addAreas(const QList<RegionInfo> &areas);
     // The name of the first item with that guid, else empty.
     QString getAreaName(const QString &areaUid);
     // The areas' guids, top to bottom.
@@ -41,6 +45,7 @@ public slots:
     void slotClearArea();
 
 private:
+    QTreeWidgetItem *createAreaItem(const RegionInfo &areaInfo);
     // The first item with that guid in pre-order, the root included, or null.
     QTreeWidgetItem *findItem(const QString &guid);
 
