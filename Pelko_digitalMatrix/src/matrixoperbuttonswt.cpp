@@ -53,7 +53,11 @@ void MatrixOperButtonsWt::setupUi()
     auto button = [body](const char *name, const QString &text) {
         auto *made = new QPushButton(text, body);
         made->setObjectName(QLatin1String(name));
-        made->setFixedSize(100, 26);
+        // At least 100 px, wider where the style's padding leaves the text
+        // too little room.
+        made->setMinimumWidth(100);
+        made->setFixedHeight(26);
+        made->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return made;
     };
     Form *f = m_form;

@@ -6,7 +6,6 @@
 #include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
 #include <Pelko_commonUseLib/ipaddressframe.h>
-#include <pelkodatacenter/usermanagercore.h>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -240,11 +239,7 @@ void ModifyDigitalMatrixServerDlg::init()
 
 void ModifyDigitalMatrixServerDlg::loadServers()
 {
-    m_duplicateList.clear();
-    for (const UServerInfo &server : DATACore::UserManagerCore::instance()->GetServers(QString())) {
-        if (server.type == LinuxMatrixServer)
-            m_duplicateList.append(server);
-    }
+    m_duplicateList = ServerDialogFields::serversToAvoid(LinuxMatrixServer);
 }
 
 void ModifyDigitalMatrixServerDlg::setServerInfo(const DigitalMatrixServerInfo *info)
@@ -262,12 +257,7 @@ void ModifyDigitalMatrixServerDlg::setServerInfo(const DigitalMatrixServerInfo *
     m_form->user->setText(info->user);
     m_form->password->setText(info->password);
     m_guid = info->guid;
-    for (int i = 0; i < m_duplicateList.size(); ++i) {
-        if (m_duplicateList[i].guid == info->guid) {
-            m_duplicateList.removeAt(i);
-            break;
-        }
-    }
+    m_duplicateList = ServerDialogFields::serversToAvoid(LinuxMatrixServer, info->guid);
 }
 
 DigitalMatrixServerInfo ModifyDigitalMatrixServerDlg::getServerInfo()
@@ -292,35 +282,22 @@ void ModifyDigitalMatrixServerDlg::disableServerType()
 
 void ModifyDigitalMatrixServerDlg::slotSaveBtClicked()
 {
-    const QString name = m_form->serverName->text();
-    const QString ip = m_form->ipFrame->getIp();
-    if (name.isEmpty()) {
-        showFieldTip(m_form->serverName, tr("Please enter digital matrix server name!"));
-        return;
-    }
-    if (ip.isEmpty() || ip == QLatin1String("0.0.0.0")) {
-        showFieldTip(m_form->ipFrame, tr("Please enter digital matrix server ip!"));
-        return;
-    }
-    if (!ServerDialogFields::holdsAcceptablePort(m_form->serverPort)) {
-        showFieldTip(m_form->serverPort, tr("Please enter digital matrix server port!"));
-        return;
-    }
-    if (m_form->user->text().isEmpty() && m_form->serverType->currentIndex() == LinuxTypeIndex) {
-        showFieldTip(m_form->user, tr("Please enter user name!"));
-        return;
-    }
-    for (const UServerInfo &server : qAsConst(m_duplicateList)) {
-        if (server.name == name) {
-            showFieldTip(m_form->serverName, tr("The name of server has exsit!"));
-            return;
-        }
-        if (server.ip == ip) {
-            showFieldTip(m_form->ipFrame, tr("The IP of server has exsit!"));
-            return;
-        }
-    }
-    accept();
+    const ServerDialogFields::ServerFieldTips tips{tr("Please enter digital matrix server name!"),
+                                                   tr("Please enter digital matrix server ip!"),
+                                                   tr("Please enter digital matrix server port!"),
+                                                   tr("The name of server has exsit!"),
+                                                   tr("The IP of server has exsit!")};
+    if (ServerDialogFields::acceptsServerFields(
+            {m_form->serverName, m_form->ipFrame, m_form->serverPort}, tips, m_duplicateList,
+            [this] {
+                if (m_form->user->text().isEmpty() &&
+                    m_form->serverType->currentIndex() == LinuxTypeIndex) {
+                    showFieldTip(m_form->user, tr("Please enter user name!"));
+                    return false;
+                }
+                return true;
+            }))
+        accept();
 }
 
 void ModifyDigitalMatrixServerDlg::slotCancleBtClicked()

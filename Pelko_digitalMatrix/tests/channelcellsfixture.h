@@ -68,6 +68,7 @@ public:
     }
 
     static DigitalMatrixInteractionPort *port() { return DigitalMatrixInteractionPort::instance(); }
+    PointConfigStore &store() { return m_store; }
 
     // Channel number (1 to 16) of the device at a position, named as given
     // (by default "ch<number>").

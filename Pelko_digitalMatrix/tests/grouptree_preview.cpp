@@ -10,10 +10,10 @@
 #include "matrixgrouptree.h"
 
 #include "customsearchedit.h"
+#include "previewdatacenter.h"
 
 #include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
-#include <pelkodatacenter/userdatacache.h>
 
 #ifdef PELKO_STORAGE_COPY
 #include <Pelko_storage/storagemoduleconfig.h>
@@ -35,49 +35,6 @@
 using namespace PELKO_MODULE_NAMESPACE;
 
 namespace {
-
-// Areas with their channels (each area one device, numbered from 1).
-void fillDataCenter()
-{
-    const QList<QPair<QString, QStringList>> areas{
-        {QStringLiteral("Camera Hall"),
-         {QStringLiteral("Gate"), QStringLiteral("Yard"), QStringLiteral("北门")}},
-        {QStringLiteral("Lobby"), {QStringLiteral("cam 3"), QStringLiteral("Door")}},
-        {QStringLiteral("Parking"),
-         {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4")}},
-    };
-    QList<UDeviceInfo> devices;
-    QList<DeviceChancelInfo> channels;
-    QList<RegionInfo> regions;
-    QList<RegionChannelInfo> placements;
-    for (int a = 0; a < areas.size(); ++a) {
-        UDeviceInfo device;
-        device.guid = QStringLiteral("dev-%1").arg(a);
-        device.name = areas[a].first;
-        device.devNo = QStringLiteral("A%1").arg(a + 1);
-        device.ip = QStringLiteral("10.0.0.%1").arg(a + 1);
-        device.port = 8000;
-        devices << device;
-        RegionInfo region;
-        region.guid = QStringLiteral("area-%1").arg(a);
-        region.name = areas[a].first;
-        regions << region;
-        for (int c = 0; c < areas[a].second.size(); ++c) {
-            DeviceChancelInfo channel;
-            channel.channelGuid = QStringLiteral("ch-%1-%2").arg(a).arg(c + 1);
-            channel.channelName = areas[a].second[c];
-            channel.deviceGuid = device.guid;
-            channel.channelNum = c + 1;
-            channels << channel;
-            placements << RegionChannelInfo{region.guid, channel};
-        }
-    }
-    DATACore::UserDataCache *cache = DATACore::UserDataCache::instance();
-    cache->setList_device_info(devices);
-    cache->setList_device_channel_info(channels);
-    cache->setList_region_info(regions);
-    cache->setList_region_channel_info(placements);
-}
 
 void grab(const QString &file)
 {
@@ -101,7 +58,7 @@ int main(int argc, char *argv[])
 #endif
     if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
         std::fprintf(stderr, "the style sheet could not be loaded\n");
-    fillDataCenter();
+    previewdatacenter::fill();
 
     QDialog form;
     form.resize(420, 460);

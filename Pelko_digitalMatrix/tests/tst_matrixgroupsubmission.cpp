@@ -5,6 +5,7 @@
 #include "matrixgrouptree.h"
 
 #include "customsearchedit.h"
+#include "decodercalls.h"
 #include "grouptreesite.h"
 #include "ispinbox.h"
 #include "pointconfigstore.h"
@@ -25,29 +26,13 @@
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using namespace grouptreesite;
+using decodercalls::sentCalls;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
 namespace {
 
 constexpr int Monitor = 1;
-
-QStringList sentCalls()
-{
-    QStringList lines;
-    for (const std::string &line : ServerSetupSim::callLog())
-        lines << QString::fromStdString(line);
-    return lines;
-}
-
-std::vector<_ST_ChnInfo> sentRecords(const std::string &call)
-{
-    for (const ServerSetupSim::Call &sent : ServerSetupSim::calls()) {
-        if (sent.name == call)
-            return sent.recordsAs<_ST_ChnInfo>();
-    }
-    return {};
-}
 
 // The tree of monitor 1, with the search edit not focused.
 struct TreeWindow : grouptreesite::ShownTree<MatrixGroupTree>
@@ -224,7 +209,8 @@ void tst_MatrixGroupSubmission::fixedVideoRecordsCarryTheChannelsInTreeOrder()
     ServerSetupSim::clearCalls();
     w.tree->slotSetSource();
 
-    const std::vector<_ST_ChnInfo> records = sentRecords("matrix SetVideoRes");
+    const std::vector<_ST_ChnInfo> records =
+        decodercalls::sentRecords<_ST_ChnInfo>("matrix SetVideoRes");
     QCOMPARE(int(records.size()), 3);
     const QStringList names{"Door", "Back", "Desk"};
     const int channels[] = {1, 3, 1};
@@ -283,7 +269,7 @@ void tst_MatrixGroupSubmission::atMostAHundredChannelsGoOut()
     ServerSetupSim::clearCalls();
     w.tree->slotSetSource();
     if (checked <= MatrixGroupTree::MaxChannels) {
-        QCOMPARE(int(sentRecords("matrix SetGroupRes").size()), checked);
+        QCOMPARE(int(decodercalls::sentRecords<_ST_ChnInfo>("matrix SetGroupRes").size()), checked);
         QCOMPARE(responder.count(), 0);
         QCOMPARE(done.size(), 1);
     } else {
@@ -325,7 +311,8 @@ void tst_MatrixGroupSubmission::typeThreeChannelsCarryTheWallStream()
     w.check(QStringLiteral("Cam 3"));
     w.setTurnShow(false);
     w.tree->slotSetSource();
-    const std::vector<_ST_ChnInfo> records = sentRecords("matrix SetVideoRes");
+    const std::vector<_ST_ChnInfo> records =
+        decodercalls::sentRecords<_ST_ChnInfo>("matrix SetVideoRes");
     QCOMPARE(int(records.size()), 1);
     QCOMPARE(records[0].nChannel, channel);
 }
@@ -340,7 +327,8 @@ void tst_MatrixGroupSubmission::longChannelNameIsCutAtACharacterBoundary()
     w.check(name);
     w.setTurnShow(false);
     w.tree->slotSetSource();
-    const std::vector<_ST_ChnInfo> records = sentRecords("matrix SetVideoRes");
+    const std::vector<_ST_ChnInfo> records =
+        decodercalls::sentRecords<_ST_ChnInfo>("matrix SetVideoRes");
     QCOMPARE(int(records.size()), 1);
     QCOMPARE(COMMONUSELIB::recordText(records[0].szChnName, 100), name.left(49));
     QCOMPARE(int(strnlen(records[0].szChnName, 100)), 98);

@@ -1,5 +1,7 @@
 #include <Pelko_storage/modifyx86storageserverdlg.h>
 
+#include "serverdialogform_p.h"
+
 #include <Pelko_commonUseLib/fieldinput.h>
 #include <Pelko_commonUseLib/intvalidator.h>
 #include <Pelko_commonUseLib/ipaddressframe.h>
@@ -25,30 +27,6 @@ constexpr int WindowsStorageKind = 1;
 constexpr int NameMaxLength = 10;
 constexpr int CredentialMaxLength = 16;
 constexpr int MaxPort = 65535;
-const QSize FieldSize(225, 26);
-
-QLabel *makeLabel(QWidget *parent, const char *name, int width)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (width > 0)
-        label->setFixedSize(width, 26);
-    else
-        label->setFixedHeight(26);
-    return label;
-}
-
-QLineEdit *makeEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setFixedSize(FieldSize);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 } // namespace
 
 struct ModifyX86StorageServerDlg::Form
@@ -72,28 +50,10 @@ struct ModifyX86StorageServerDlg::Form
 
 void ModifyX86StorageServerDlg::setupUi()
 {
+    namespace form = ServerDialogForm;
     Form *f = ui;
     setObjectName(QStringLiteral("PELKO_STORAGE_MODULE__ModifyX86StorageServerDlg"));
     setFixedSize(360, 420);
-    auto *grid = new QGridLayout(this);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    auto *titleWidget = new QWidget(this);
-    titleWidget->setObjectName(QStringLiteral("widget_title"));
-    titleWidget->setFixedHeight(35);
-    auto *titleGrid = new QGridLayout(titleWidget);
-    titleGrid->setObjectName(QStringLiteral("gridLayout_2"));
-    titleGrid->setSpacing(0);
-    titleGrid->setContentsMargins(0, 0, 0, 0);
-    f->title = new QLabel(titleWidget);
-    f->title->setObjectName(QStringLiteral("title"));
-    f->title->setFixedHeight(35);
-    f->title->setAlignment(Qt::AlignCenter);
-    titleGrid->addWidget(f->title, 0, 0);
-    grid->addWidget(titleWidget, 0, 0);
-    grid->addItem(new QSpacerItem(20, 25, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
 
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("widget_content"));
@@ -102,32 +62,19 @@ void ModifyX86StorageServerDlg::setupUi()
     rows->setObjectName(QStringLiteral("verticalLayout"));
     rows->setSpacing(0);
     rows->setContentsMargins(0, 0, 0, 0);
-
-    f->nameLabel = makeLabel(content, "nameLabel", 50);
-    f->serverName = makeEdit(content, "serverName", NameMaxLength);
-    f->ipLabel = makeLabel(content, "ipLabel", 80);
-    f->ipFrame = new COMMONUSELIB::IpAddressFrame(content);
-    f->ipFrame->setObjectName(QStringLiteral("ipFrame"));
-    f->ipFrame->setFixedHeight(26);
-    f->ipFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    f->ipFrame->setFocusPolicy(Qt::NoFocus);
-    f->ipFrame->setFrameShape(QFrame::StyledPanel);
-    f->ipFrame->setFrameShadow(QFrame::Raised);
-    f->serverTypeLabel = makeLabel(content, "serverTypeLabel", 50);
-    f->serverType = new QComboBox(content);
-    f->serverType->setObjectName(QStringLiteral("serverType"));
-    f->serverType->setFixedSize(FieldSize);
-    f->serverType->setEnabled(false);
-    f->serverType->setFocusPolicy(Qt::NoFocus);
-    // Storage server models: names, not texts to translate.
-    f->serverType->addItem(QStringLiteral("R2740-3E"));
-    f->serverType->addItem(QStringLiteral("R2740-3EU"));
-    f->portLabel = makeLabel(content, "portLabel", 50);
-    f->serverPort = makeEdit(content, "serverPort", 0);
-    f->userLabel = makeLabel(content, "userLabel", 50);
-    f->user = makeEdit(content, "user", CredentialMaxLength);
-    f->passwordLabel = makeLabel(content, "passwordLabel", 0);
-    f->password = makeEdit(content, "password", CredentialMaxLength);
+    f->nameLabel = form::makeLabel(content, "nameLabel", 50);
+    f->serverName = form::makeEdit(content, "serverName", NameMaxLength);
+    f->ipLabel = form::makeLabel(content, "ipLabel", 80);
+    f->ipFrame = form::makeIpFrame(content);
+    f->serverTypeLabel = form::makeLabel(content, "serverTypeLabel", 50);
+    f->serverType =
+        form::makeTypeBox(content, {QStringLiteral("R2740-3E"), QStringLiteral("R2740-3EU")});
+    f->portLabel = form::makeLabel(content, "portLabel", 50);
+    f->serverPort = form::makeEdit(content, "serverPort", 0);
+    f->userLabel = form::makeLabel(content, "userLabel", 50);
+    f->user = form::makeEdit(content, "user", CredentialMaxLength);
+    f->passwordLabel = form::makeLabel(content, "passwordLabel", 0);
+    f->password = form::makeEdit(content, "password", CredentialMaxLength);
     f->password->setEchoMode(QLineEdit::Password);
 
     struct Row
@@ -143,42 +90,15 @@ void ModifyX86StorageServerDlg::setupUi()
                              {"horizontalLayout_4", f->userLabel, f->user},
                              {"horizontalLayout_5", f->passwordLabel, f->password}};
     for (const Row &row : fieldRows) {
-        auto *line = new QHBoxLayout();
+        QHBoxLayout *line = form::makeRow(row.label, row.field, row.field != f->ipFrame);
         line->setObjectName(QLatin1String(row.name));
-        line->setSpacing(0);
-        if (row.field != f->ipFrame)
-            line->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        line->addWidget(row.label);
-        line->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        line->addWidget(row.field);
-        line->addItem(new QSpacerItem(45, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
         rows->addLayout(line);
     }
-    grid->addWidget(content, 2, 0);
 
-    auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("widget_bottom"));
-    auto *buttons = new QGridLayout(bottom);
-    buttons->setObjectName(QStringLiteral("gridLayout_4"));
-    buttons->setHorizontalSpacing(6);
-    buttons->setVerticalSpacing(0);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addItem(new QSpacerItem(147, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
-    f->saveBt = new QPushButton(bottom);
-    f->saveBt->setObjectName(QStringLiteral("saveBt"));
-    f->saveBt->setMinimumSize(75, 26);
-    f->saveBt->setDefault(true);
-    buttons->addWidget(f->saveBt, 0, 1);
-    f->cancleBt = new QPushButton(bottom);
-    f->cancleBt->setObjectName(QStringLiteral("cancleBt"));
-    f->cancleBt->setMinimumSize(75, 26);
-    buttons->addWidget(f->cancleBt, 0, 2);
-    buttons->addItem(new QSpacerItem(39, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 3);
-    grid->addWidget(bottom, 3, 0);
-    grid->setRowStretch(0, 2);
-    grid->setRowStretch(1, 1);
-    grid->setRowStretch(2, 5);
-    grid->setRowStretch(3, 2);
+    const form::Frame frame(this, content);
+    f->title = frame.title;
+    f->saveBt = frame.saveBt;
+    f->cancleBt = frame.cancleBt;
 
     QWidget::setTabOrder(f->serverName, f->ipFrame);
     QWidget::setTabOrder(f->ipFrame, f->serverPort);
@@ -188,7 +108,6 @@ void ModifyX86StorageServerDlg::setupUi()
     QWidget::setTabOrder(f->saveBt, f->cancleBt);
 
     retranslateUi();
-    f->serverType->setCurrentIndex(0);
 }
 
 void ModifyX86StorageServerDlg::retranslateUi()
@@ -221,17 +140,6 @@ ModifyX86StorageServerDlg::~ModifyX86StorageServerDlg()
 
 void ModifyX86StorageServerDlg::initDialog()
 {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setProperty("pelko_whiteBodyWidget", true);
-    ui->saveBt->setProperty("pelko_blueButton", true);
-    ui->cancleBt->setProperty("pelko_blueButton", true);
-    for (QLabel *label : {ui->nameLabel, ui->ipLabel, ui->serverTypeLabel, ui->portLabel,
-                          ui->userLabel, ui->passwordLabel})
-        label->setProperty("pelko_grayYaHei", true);
-    ui->ipFrame->setProperty("pelko_ipBox", true);
-    ui->serverType->setProperty("whitecombobox", true);
-    ui->title->setProperty("pelko_modifyServerTitle", true);
     ui->serverName->setFocus();
     ui->title->setText(QObject::tr("Add Storage Server"));
     ui->serverPort->setValidator(new COMMONUSELIB::IntValidator(0, MaxPort, ui->serverPort));

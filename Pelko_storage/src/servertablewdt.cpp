@@ -230,11 +230,27 @@ void ServerTableWdt::uncheckHeaderBox()
     serverHeader->clearCheck();
 }
 
+Qt::CheckState ServerTableWdt::rowCheckState(int row) const
+{
+    if (const auto *box = qobject_cast<const QCheckBox *>(cellWidget(row, 0)))
+        return box->checkState();
+    const QTableWidgetItem *cell = item(row, 0);
+    return cell && (cell->flags() & Qt::ItemIsUserCheckable) ? cell->checkState() : Qt::Unchecked;
+}
+
+void ServerTableWdt::setRowCheckState(int row, Qt::CheckState state)
+{
+    if (auto *box = qobject_cast<QCheckBox *>(cellWidget(row, 0)))
+        box->setCheckState(state);
+    else if (QTableWidgetItem *cell = item(row, 0);
+             cell && (cell->flags() & Qt::ItemIsUserCheckable))
+        cell->setCheckState(state);
+}
+
 bool ServerTableWdt::isAnyRowChecked() const
 {
     for (int row = 0; row < rowCount(); ++row) {
-        const auto *box = qobject_cast<const QCheckBox *>(cellWidget(row, 0));
-        if (box && box->isChecked())
+        if (rowCheckState(row) != Qt::Unchecked)
             return true;
     }
     return false;
@@ -242,10 +258,10 @@ bool ServerTableWdt::isAnyRowChecked() const
 
 void ServerTableWdt::slotAllCheckClicked(bool checked)
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (auto *box = qobject_cast<QCheckBox *>(cellWidget(row, 0)))
-            box->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    }
+    // One change for the whole table: the rows' own signals stay quiet.
+    const QSignalBlocker quiet(this);
+    for (int row = 0; row < rowCount(); ++row)
+        setRowCheckState(row, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void ServerTableWdt::slotSort(int column)
@@ -280,15 +296,13 @@ void ServerTableWdt::slotSort(int column)
         for (int c = 1; c < columnCount(); ++c)
             cells << takeItem(row, c);
         rows << cells;
-        const auto *box = qobject_cast<const QCheckBox *>(cellWidget(row, 0));
-        states << (box ? box->checkState() : Qt::Unchecked);
+        states << rowCheckState(row);
     }
     for (int position = 0; position < order.size(); ++position) {
         const int from = order[position];
         for (int c = 1; c < columnCount(); ++c)
             setItem(position, c, rows[from][c - 1]);
-        if (auto *box = qobject_cast<QCheckBox *>(cellWidget(position, 0)))
-            box->setCheckState(states[from]);
+        setRowCheckState(position, states[from]);
     }
 }
 

@@ -139,7 +139,10 @@ void WinStorageConfigPageForm::setupUi(QWidget *page)
     controlGrid->addWidget(_normalIcon, 1, 1);
     controlGrid->addWidget(_errorIcon, 1, 2);
     _errorContent = makeBarLabel(_controlWdt, "_errorContent", Qt::AlignLeft | Qt::AlignVCenter);
-    _errorContent->setFixedWidth(160);
+    // At least 160 pixels, and as wide as a longer state needs, so that it
+    // shows whole; the spacer after it gives way.
+    _errorContent->setMinimumWidth(160);
+    _errorContent->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     controlGrid->addWidget(_errorContent, 1, 3);
     controlGrid->addItem(spacer(5, 20, QSizePolicy::Fixed, QSizePolicy::Minimum), 1, 4);
     _channelcount = makeBarLabel(_controlWdt, "_channelcount", Qt::AlignCenter);

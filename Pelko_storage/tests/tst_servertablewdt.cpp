@@ -63,6 +63,7 @@ private slots:
     void headerClickReordersNothing();
     void rowClickTogglesItsBox();
     void sortMovesWholeRows();
+    void checkableItemsServeAsBoxes();
     void compareIpOrdersByParts_data();
     void compareIpOrdersByParts();
 };
@@ -267,6 +268,34 @@ void tst_ServerTableWdt::sortMovesWholeRows()
     table.slotSort(1);
     QCOMPARE(column(table, 1), (QStringList{"9", "10", "11"}));
     QCOMPARE(rowBox(table, 0)->isChecked(), true);
+}
+
+void tst_ServerTableWdt::checkableItemsServeAsBoxes()
+{
+    // The long lists' rows: the box is the column-0 item itself.
+    ServerTableWdt table;
+    for (const char *index : {"10", "9", "11"}) {
+        const int row = table.rowCount();
+        table.insertRow(row);
+        auto *box = new QTableWidgetItem;
+        box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        box->setCheckState(Qt::Unchecked);
+        table.setItem(row, 0, box);
+        table.setItem(row, 1, new QTableWidgetItem(QLatin1String(index)));
+    }
+    QVERIFY(!table.isAnyRowChecked());
+    table.setRowCheckState(1, Qt::Checked);
+    QVERIFY(table.isAnyRowChecked());
+    table.slotSort(1);
+    QCOMPARE(column(table, 1), (QStringList{"11", "10", "9"}));
+    QCOMPARE(table.rowCheckState(2), Qt::Checked);
+    QCOMPARE(table.rowCheckState(1), Qt::Unchecked);
+
+    QSignalSpy changes(&table, &QTableWidget::itemChanged);
+    allBox(table)->click();
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(table.rowCheckState(row), Qt::Checked);
+    QCOMPARE(changes.count(), 0);
 }
 
 void tst_ServerTableWdt::compareIpOrdersByParts_data()

@@ -313,6 +313,162 @@
         <source>State</source>
         <translation>状态</translation>
     </message>
+    <message>
+        <source>No channel</source>
+        <translation>无通道</translation>
+    </message>
+    <message>
+        <source>DisConnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Connect success</source>
+        <translation>连接成功</translation>
+    </message>
+    <message>
+        <source>Not ready</source>
+        <translation>未就绪</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>Login time out</source>
+        <translation>登录超时</translation>
+    </message>
+    <message>
+        <source>Connect time out</source>
+        <translation>连接超时</translation>
+    </message>
+    <message>
+        <source>Limited</source>
+        <translation>受限</translation>
+    </message>
+    <message>
+        <source>No service</source>
+        <translation>无服务</translation>
+    </message>
+    <message>
+        <source>Service stop</source>
+        <translation>服务停止</translation>
+    </message>
+    <message>
+        <source>Connect break</source>
+        <translation>连接中断</translation>
+    </message>
+    <message>
+        <source>Lost video</source>
+        <translation>视频丢失</translation>
+    </message>
+    <message>
+        <source>IP Conflict</source>
+        <translation>IP冲突</translation>
+    </message>
+    <message>
+        <source>No support</source>
+        <translation>不支持</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Connect server</source>
+        <translation>连接服务器</translation>
+    </message>
+    <message>
+        <source>Disconnect server</source>
+        <translation>断开服务器</translation>
+    </message>
+    <message>
+        <source>Server not connected</source>
+        <translation>服务器未连接</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>正在连接...</translation>
+    </message>
+    <message>
+        <source>connection is disconnected</source>
+        <translation>连接已断开</translation>
+    </message>
+    <message>
+        <source>connect success and login success</source>
+        <translation>连接成功，登录成功</translation>
+    </message>
+    <message>
+        <source>connect success but login failed</source>
+        <translation>连接成功，登录失败</translation>
+    </message>
+    <message>
+        <source>connect failed</source>
+        <translation>连接失败</translation>
+    </message>
+    <message>
+        <source>connect timeout</source>
+        <translation>连接超时</translation>
+    </message>
+    <message>
+        <source>connection exception</source>
+        <translation>连接异常</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Connect Storage Server failed!Do you need to reconnect?</source>
+        <translation>连接存储服务器失败！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Connect Storage Server time out!Do you need to reconnect?</source>
+        <translation>连接存储服务器超时！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Storage Server disconnect!Do you need to reconnect?</source>
+        <translation>存储服务器已断开！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Connect Storage Server error!Do you need to reconnect?</source>
+        <translation>连接存储服务器出错！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>The number of servers can&apos;t beyond 6!</source>
+        <translation>服务器数量不能超过6个！</translation>
+    </message>
+    <message>
+        <source>This is no data can be delete!</source>
+        <translation>没有可删除的数据！</translation>
+    </message>
+    <message>
+        <source>Please select Channels to delete</source>
+        <translation>请选择要删除的通道</translation>
+    </message>
+    <message>
+        <source>Delete Channel</source>
+        <translation>删除通道</translation>
+    </message>
+    <message>
+        <source>The operation will delete you have selected channels,continue?</source>
+        <translation>此操作将删除所选通道，是否继续？</translation>
+    </message>
+    <message>
+        <source>Delete Source...</source>
+        <translation>正在删除资源...</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_STORAGE_MODULE::ModifyX86StorageServerDlg</name>

@@ -4,6 +4,7 @@
 #include <modulehost/alarmeventcheck.h>
 #include <modulehost/areaalarmconfig.h>
 #include <modulehost/controlpanel.h>
+#include <modulehost/digitalmatrixconfig.h>
 #include <modulehost/electroicmappreview.h>
 #include <modulehost/electroicmapset.h>
 #include <modulehost/playbackcheck.h>
@@ -31,6 +32,7 @@ QList<IToolView *> createToolViews()
         new VideoView(nullptr),
         new ElectroicMapPreview(nullptr),
         new ElectroicMapSet(nullptr),
+        new DigitalMatrixConfig(nullptr),
         new PointConfig(nullptr),
         new AccountMngr(nullptr),
         new AreaAlarmConfig(nullptr),

@@ -1977,6 +1977,105 @@
         <source>EditMatrix</source>
         <translation>编辑矩阵</translation>
     </message>
+    <message>
+        <source>Connect server</source>
+        <translation>连接服务器</translation>
+    </message>
+    <message>
+        <source>Disconnect server</source>
+        <translation>断开服务器</translation>
+    </message>
+    <message>
+        <source>select server</source>
+        <translation>选择服务器</translation>
+    </message>
+    <message>
+        <source>Warn</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>正在连接...</translation>
+    </message>
+    <message>
+        <source>Login failed!Do you want to force login?</source>
+        <translation>登录失败！是否强制登录？</translation>
+    </message>
+    <message>
+        <source>Force Login failed!</source>
+        <translation>强制登录失败！</translation>
+    </message>
+    <message>
+        <source>Login failed!Do you want to try again?</source>
+        <translation>登录失败！是否重试？</translation>
+    </message>
+    <message>
+        <source>Connect Matrix Server failed!Do you need to reconnect?</source>
+        <translation>连接矩阵服务器失败！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Connect Matrix Server time out!Do you need to reconnect?</source>
+        <translation>连接矩阵服务器超时！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Matrix Server disconnect!Do you need to reconnect?</source>
+        <translation>矩阵服务器已断开！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>Connect Matrix Server error!Do you need to reconnect?</source>
+        <translation>连接矩阵服务器出错！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>The number of servers can&apos;t beyond 5!</source>
+        <translation>服务器数量不能超过5个！</translation>
+    </message>
+    <message>
+        <source>Add matrix server fail!</source>
+        <translation>添加矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Edit matrix server fail!</source>
+        <translation>编辑矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Delete matrix server fail!</source>
+        <translation>删除矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Delete selected server?</source>
+        <translation>删除所选服务器？</translation>
+    </message>
+    <message>
+        <source>Do you want to clear the setting of matrix</source>
+        <translation>是否清除矩阵设置</translation>
+    </message>
+    <message>
+        <source>Reset the layout?</source>
+        <translation>是否重置布局？</translation>
+    </message>
+    <message>
+        <source>Do you want to clear the source?</source>
+        <translation>是否清除源？</translation>
+    </message>
+    <message>
+        <source>Do you want to stop taking turns to show</source>
+        <translation>是否停止轮巡</translation>
+    </message>
+    <message>
+        <source>connect server listener fail!</source>
+        <translation>连接服务器监听失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::DigitalMatrixConfigPage</name>
+    <message>
+        <source>DigitalMatrixConfigPage</source>
+        <translation>数字矩阵配置页</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_DIGITALMATRIX_MODULE::CellChannelsCheckDlg</name>
@@ -2199,6 +2298,125 @@
     <message>
         <source>clear channels fail!</source>
         <translation>清空通道失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::LinuxDigitalMatrixPage</name>
+    <message>
+        <source>Add matrix server fail!</source>
+        <translation>添加矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Add matrix server...</source>
+        <translation>正在添加矩阵服务器...</translation>
+    </message>
+    <message>
+        <source>Delete matrix server fail!</source>
+        <translation>删除矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Delete matrix server...</source>
+        <translation>正在删除矩阵服务器...</translation>
+    </message>
+    <message>
+        <source>Delete selected server?</source>
+        <translation>删除所选服务器？</translation>
+    </message>
+    <message>
+        <source>Digital matrix server connect fail!</source>
+        <translation>数字矩阵服务器连接失败！</translation>
+    </message>
+    <message>
+        <source>Digital matrix server connect ok!</source>
+        <translation>数字矩阵服务器连接成功！</translation>
+    </message>
+    <message>
+        <source>Digital matrix server disconnect fail!</source>
+        <translation>数字矩阵服务器断开失败！</translation>
+    </message>
+    <message>
+        <source>Digital matrix server disconnect!</source>
+        <translation>数字矩阵服务器已断开！</translation>
+    </message>
+    <message>
+        <source>Digital matrix server not connect yet!</source>
+        <translation>数字矩阵服务器尚未连接！</translation>
+    </message>
+    <message>
+        <source>Do you want to reboot matrix server?</source>
+        <translation>确定重启矩阵服务器吗？</translation>
+    </message>
+    <message>
+        <source>Do you want to restore factory default?</source>
+        <translation>确定恢复出厂设置吗？</translation>
+    </message>
+    <message>
+        <source>Edit matrix server fail!</source>
+        <translation>编辑矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Edit matrix server...</source>
+        <translation>正在编辑矩阵服务器...</translation>
+    </message>
+    <message>
+        <source>Linux matrix upgrade finished! Please poweroff to restart!</source>
+        <translation>Linux矩阵升级完成！请断电重启！</translation>
+    </message>
+    <message>
+        <source>Linux matrix upgrade time out!</source>
+        <translation>Linux矩阵升级超时！</translation>
+    </message>
+    <message>
+        <source>Linux matrix upgrading...</source>
+        <translation>Linux矩阵正在升级...</translation>
+    </message>
+    <message>
+        <source>Matrix server max count is:%1</source>
+        <translation>矩阵服务器最大数量为：%1</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Reboot matrix server fail!</source>
+        <translation>重启矩阵服务器失败！</translation>
+    </message>
+    <message>
+        <source>Restore factory default fail!</source>
+        <translation>恢复出厂设置失败！</translation>
+    </message>
+    <message>
+        <source>Set logic screen map fail!</source>
+        <translation>设置逻辑屏映射失败！</translation>
+    </message>
+    <message>
+        <source>Set matrix row and column arrange fail!</source>
+        <translation>设置矩阵行列排布失败！</translation>
+    </message>
+    <message>
+        <source>The max channel count can set in cell is:%1</source>
+        <translation>单元可设置的最大通道数为：%1</translation>
+    </message>
+    <message>
+        <source>Upgrade resource not found!</source>
+        <translation>未找到升级资源！</translation>
+    </message>
+    <message>
+        <source>already the latest vertion!</source>
+        <translation>已经是最新版本！</translation>
+    </message>
+    <message>
+        <source>clear cells fail!</source>
+        <translation>清除单元失败！</translation>
+    </message>
+    <message>
+        <source>set cells info fail!</source>
+        <translation>设置单元信息失败！</translation>
+    </message>
+    <message>
+        <source>unknow error!</source>
+        <translation>未知错误！</translation>
     </message>
 </context>
 <context>
@@ -2458,6 +2676,165 @@
     <message>
         <source>Input can&apos;t be &apos; or \ !</source>
         <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::MatrixViewTree</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Search...</source>
+        <translation>搜索...</translation>
+    </message>
+    <message>
+        <source>View Error!</source>
+        <translation>视图错误！</translation>
+    </message>
+    <message>
+        <source>Please select a view to set!</source>
+        <translation>请选择要设置的视图！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The channels of view can&apos;t more than 25!</source>
+        <translation>视图的通道数不能超过25！</translation>
+    </message>
+    <message>
+        <source>Set channels to the monitor fail!</source>
+        <translation>设置监视器通道失败！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::SetChannelSource</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Set Source</source>
+        <translation>设置源</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::setMatrixScreen</name>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>Matrix Setting</source>
+        <translation>矩阵设置</translation>
+    </message>
+    <message>
+        <source>The Number of Screen:</source>
+        <translation>屏幕数量：</translation>
+    </message>
+    <message>
+        <source>Row Number:</source>
+        <translation>行数：</translation>
+    </message>
+    <message>
+        <source>Column Number:</source>
+        <translation>列数：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Please input correct value!</source>
+        <translation>请输入正确的值！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::_ModifyDigitalMatrixServerDlg</name>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>IPAddress:</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Add DigitalMatrix Server</source>
+        <translation>添加数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Edit DigitalMatrix Server</source>
+        <translation>编辑数字矩阵服务器</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server name!</source>
+        <translation>请输入数字矩阵服务器名称！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server ip!</source>
+        <translation>请输入数字矩阵服务器IP地址！</translation>
+    </message>
+    <message>
+        <source>Please enter digital matrix server port!</source>
+        <translation>请输入数字矩阵服务器端口！</translation>
+    </message>
+    <message>
+        <source>The name of server has exsit!</source>
+        <translation>服务器名称已存在！</translation>
+    </message>
+    <message>
+        <source>The IP of server has exsit!</source>
+        <translation>服务器IP地址已存在！</translation>
+    </message>
+    <message>
+        <source>Input can&apos;t be &apos; or \ !</source>
+        <translation>输入不能包含 &apos; 或 \ ！</translation>
+    </message>
+</context>
+<context>
+    <name>PELKO_DIGITALMATRIX_MODULE::ServerControlWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
     </message>
 </context>
 <context>

@@ -102,10 +102,15 @@ public:
     // No rows, the "All" box unchecked, the labels gone too.
     void resetTable();
     void uncheckHeaderBox();
+    // A row's box: a check box set as the widget of its column-0 cell, or,
+    // for long lists, its column-0 item made checkable (no widget per row).
+    Qt::CheckState rowCheckState(int row) const;
+    void setRowCheckState(int row, Qt::CheckState state);
     bool isAnyRowChecked() const;
 
 public slots:
-    // Sets the column-0 box of every row; emits no row box's clicked.
+    // Sets the column-0 box of every row; emits neither a row box's clicked
+    // nor the table's itemChanged.
     void slotAllCheckClicked(bool checked);
     // Sorts whole rows, boxes' states included: column 1 by its number,
     // flipping the direction each time, the others by text in the header's

@@ -4,6 +4,8 @@
 #include "simcore_p.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace ServerSetupSim {
@@ -372,6 +374,25 @@ void resetMatrices()
     state().info[0] = 4;
     state().info[1] = state().info[2] = 2;
     state().layout = defaultLayout();
+    state().decoders.clear();
+}
+
+void setMatricesFromEnvironment()
+{
+    const char *value = std::getenv("SERVERSETUP_SIM_MATRIX");
+    if (!value || !*value)
+        return;
+    if (std::string(value) != "none") {
+        std::fprintf(stderr, "serversetup: SERVERSETUP_SIM_MATRIX ignored; expected none\n");
+        return;
+    }
+    // Fresh from the factory: 16 screens and no monitor matrix yet, so the
+    // layout is all zero until setMonitorMatrix.
+    std::lock_guard<std::mutex> guard(state().lock);
+    state().info[0] = 16;
+    state().info[1] = state().info[2] = 0;
+    state().layout = Layout{};
+    state().layout.rect = RECT{0, 0, 0, 0};
     state().decoders.clear();
 }
 

@@ -11,6 +11,7 @@ void InitServerSetupSdk()
 {
     Internal::record(Call{"InitServerSetupSdk", {}, {}, {}, 0, {}});
     Internal::startAlarmsFromEnvironment();
+    Internal::setMatricesFromEnvironment();
 }
 
 void ReleaseServerSetupSdk()

@@ -211,6 +211,8 @@ void resetAlarms();
 
 // The alarm switch of the running client, read at InitServerSetupSdk.
 void startAlarmsFromEnvironment();
+// The X86 decoder switch of the running client, read there too.
+void setMatricesFromEnvironment();
 
 } // namespace Internal
 } // namespace ServerSetupSim

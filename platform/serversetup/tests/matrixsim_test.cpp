@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -106,6 +107,29 @@ TEST_F(X86DecoderTest, SendsItsLayoutAfterLoginAndAfterEachArrangement)
     }
     EXPECT_EQ(ServerSetupSim::matrixLayout("10.0.0.2").mirrors.size(), 9u);
     EXPECT_EQ(ServerSetupSim::matrixLayout("10.0.0.3").mirrors.size(), 4u); // another decoder
+}
+
+TEST_F(X86DecoderTest, TheNewDecoderSwitchGivesAnAllZeroLayoutUntilArranged)
+{
+    setenv("SERVERSETUP_SIM_MATRIX", "none", 1);
+    InitServerSetupSdk();
+    unsetenv("SERVERSETUP_SIM_MATRIX");
+    m_matrix->getLayout();
+    m_matrix->montorConfig(true);
+    ServerSetupSim::waitIdle();
+    ASSERT_EQ(layouts().size(), 1u);
+    const ServerSetupSim::Layout first = layouts()[0];
+    EXPECT_TRUE(first.mirrors.empty());
+    EXPECT_EQ(first.rect.right, 0);
+    for (int value : first.values)
+        EXPECT_EQ(value, 0);
+    EXPECT_EQ(m_reports.infos, (std::vector<std::vector<int>>{{16, 0, 0}}));
+
+    EXPECT_EQ(m_matrix->setMonitorMatrix(3, 3), 0);
+    ASSERT_EQ(layouts().size(), 2u);
+    EXPECT_EQ(layouts()[1].mirrors.size(), 9u);
+    EXPECT_EQ(layouts()[1].rect.right, 3 * 1920);
+    ReleaseServerSetupSdk();
 }
 
 TEST_F(X86DecoderTest, MonitorConfigurationAnswersWithTheMatrixInformation)

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <Pelko_digitalMatrix/digitalmatrix_global.h>
+#include <Pelko_digitalMatrix/digitalmatrixrecords.h>
+
+#include <pelkodatacenter/datarecords.h>
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QUuid>
+#include <QWidget>
+
+class QStackedWidget;
+class QTimer;
+
+namespace PELKO_DIGITALMATRIX_MODULE {
+
+class AdjustCellNumWidget;
+class AreaTreeForMatrixConfig;
+class ChannelsOperWidget;
+class ConfigChannelsWidget;
+class DigitalMatrixServerOperWidget;
+class MatrixOperButtonsWt;
+class MatrixServerSelWidget;
+
+// The page of the Linux decoders (server type 6), at most five: a button per
+// server and an add button, the bar of the selected server (connect, edit,
+// delete and two hints), and, while the selected decoder is connected, its
+// wall: in channel mode the cells with their channels and the area tree to
+// pick them from, in arrangement mode the layout editor whose rows, columns
+// and screen numbers Save Config sends. The button bar also reboots, resets
+// and upgrades the decoder.
+//
+// Servers are added, edited and deleted through the data center, whose
+// signals keep the list; the decoder is reached only through
+// DigitalMatrixInteractionPort::instance(). The bar's state is kept per
+// server: leaving a connected decoder disconnects it, and selecting it again
+// connects again. Every wait runs under the page's own flag. Boxes are
+// "Prompt" information boxes with the page as parent.
+class PELKO_DIGITALMATRIX_EXPORT LinuxDigitalMatrixPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxServerCount = 5;
+    // How long a data-center request may keep the wait up.
+    static constexpr int WaitTimeoutMs = 15000;
+    // An upgrade is read this often until it finishes, and given up after
+    // the limit: a decoder writing its new software takes minutes.
+    static constexpr int UpgradePollMs = 2000;
+    static constexpr int UpgradeLimitMs = 600000;
+    // The most channels a cell shows (a split of 16 windows).
+    static constexpr int MaxCellChannels = 16;
+
+    explicit LinuxDigitalMatrixPage(QWidget *parent = nullptr);
+    ~LinuxDigitalMatrixPage() override;
+
+    QList<DigitalMatrixServerInfo> servers() const { return m_serverList; }
+    int currentServerIndex() const { return m_curServerIndex; }
+    QUuid waitFlag() const { return m_waitFlag; }
+    // The poll of a running upgrade; tests give shorter times.
+    const QTimer *upgradeTimer() const { return m_upgradeTimer; }
+    void setUpgradeTiming(int pollMs, int limitMs);
+
+signals:
+    void signalLinuxMatrixServerDeleteAll();
+
+public slots:
+    void slotAddDigitalMatrixServer(
+        const PELKO_DIGITALMATRIX_MODULE::DigitalMatrixServerInfo &serverInfo);
+
+    void slotTheFirstShow();
+    void slotServerSelChanged(const QString &preServerGuid, const QString &curServerGuid);
+    void slotConnectServerBtClicked(bool checked);
+    void slotAddServerBtClicked();
+    void slotEditServerBtClicked();
+    void slotDeleteServerBtClicked();
+    void slotAddMatrixServerToDB(const UServerInfo &serverInfo);
+    void slotEditMatrixServerInDB(const UServerInfo &serverInfo);
+    void slotDeleteMatrixServerFromDB(const QString &serverGuid, SERVERTYPE serverType);
+
+    void slotConfigMatrixBtClicked();
+    void slotUndoLayoutBtClicked();
+    void slotClearChannelsBtClicked();
+    void slotSaveConfigBtClicked();
+    void slotBackStepBtClicked();
+    void slotCancelBtClicked();
+    void slotRebootBtClicked();
+    void slotUpgradeBtClicked();
+    void slotResetBtClicked();
+    void slotSetSelChannelsToCheckedCell(int channelWtIndex);
+    void slotSetChannelsToCellBtClicked();
+    void slotDeleteChannelsFromCellBtClicked();
+    void slotGetUpgradeProcessTimeout();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setupUi();
+    void init();
+    void connectSignalsWithSlots();
+    void getMatrixServersAlreadyConfig();
+    static DigitalMatrixServerInfo convertMatrixServerInfo(const UServerInfo &serverInfo);
+    void resetStatusToInitial();
+    // Configuration mode off and disconnect; the disconnect's result.
+    int closeConnection();
+    // Back to the initial state, and closeConnection() when the bar shows
+    // connected; 0 when there was no connection.
+    int disconnectLinuxMatrixServer();
+    // The bar not connected, with the hint for that result.
+    void showDisconnected(int result);
+    void setMatrixStatus(int status);
+    void setWidgetsEnabled(bool enabled);
+    bool hasCurrentServer() const;
+    QString describe(const DigitalMatrixServerInfo &server);
+    // A refused add, edit or delete: the wait ends, its message shows and
+    // the bar reads not connected.
+    void showRequestFailed(const QString &message);
+    void showPrompt(const QString &text);
+    bool askQuestion(const QString &text);
+    // The configuration view's wall, 2 x 2 while it has none.
+    void configuredRowsColumns(int *rows, int *columns) const;
+    // Reboot or reset: asks, sends the command, and disconnects once the
+    // decoder took it; a refusal keeps the connection.
+    void restartDecoder(const QString &question, int (*command)(), const QString &failure);
+    void stopUpgradePolling();
+    void finishUpgrade(const QString &message);
+
+    MatrixServerSelWidget *m_serverSelWidget = nullptr;
+    AreaTreeForMatrixConfig *m_areaTree = nullptr;
+    ChannelsOperWidget *m_channelsOperWidget = nullptr;
+    MatrixOperButtonsWt *m_matrixOperButtonsWt = nullptr;
+    QStackedWidget *m_cellSceneWidget = nullptr;
+    DigitalMatrixServerOperWidget *m_serverOperWidget = nullptr;
+
+    int m_maxServerCount = MaxServerCount;
+    int m_curServerIndex = -1;
+    bool m_firstShow = true;
+    QTimer *m_upgradeTimer = nullptr;
+    // Ends a poll that never sees the upgrade finish.
+    QTimer *m_upgradeLimitTimer = nullptr;
+    QList<DigitalMatrixServerInfo> m_serverList;
+    // Server guid -> the bar's state: connected "1" or "0", connect hint,
+    // other hint.
+    QMap<QString, QStringList> m_serverStatus;
+    AdjustCellNumWidget *m_cellsArrangeWidget = nullptr;
+    ConfigChannelsWidget *m_configChannelsWidget = nullptr;
+    const QUuid m_waitFlag = QUuid::createUuid();
+};
+
+} // namespace PELKO_DIGITALMATRIX_MODULE

@@ -1,0 +1,819 @@
+#include <Pelko_digitalMatrix/digitalmatrix.h>
+
+#include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
+#include <Pelko_digitalMatrix/digitalmatrixform.h>
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <Pelko_digitalMatrix/matrixmanagewidget.h>
+#include <Pelko_digitalMatrix/modifyx86matrixserverdlg.h>
+#include <Pelko_digitalMatrix/serverselectwidget.h>
+#include <Pelko_digitalMatrix/setchannelsource.h>
+#include <Pelko_digitalMatrix/setmatrixscreen.h>
+#include <Pelko_digitalMatrix/turncontrolwidget.h>
+
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_commonUseLib/moveabledialog.h>
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <logkeeper/qlogger.h>
+#include <pelkodatacenter/usermanagercore.h>
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVariant>
+
+namespace PELKO_DIGITALMATRIX_MODULE {
+
+namespace {
+
+using COMMONUSELIB::MessageBox;
+
+constexpr int MaxServers = 5;
+constexpr int WaitTimeoutMs = 15000;
+constexpr int WatchDogIntervalMs = 10000;
+constexpr int FirstSelectionDelayMs = 100;
+constexpr short OkCancel = MessageBox::Ok | MessageBox::Cancel;
+
+DigitalMatrixInteractionPort *port()
+{
+    return DigitalMatrixInteractionPort::instance();
+}
+
+DATACore::UserManagerCore *dataCenter()
+{
+    return DATACore::UserManagerCore::instance();
+}
+
+// A question is confirmed by its Ok button only.
+bool confirmed(MessageBox::StandardButton answer)
+{
+    return answer == MessageBox::Ok;
+}
+
+} // namespace
+
+DigitalMatrix::DigitalMatrix(QWidget *parent) : QWidget(parent), ui(new Ui::DigitalMatrix)
+{
+    initUI();
+    initAttribute();
+    initData();
+    setSpacingWidget();
+}
+
+DigitalMatrix::~DigitalMatrix()
+{
+    hideWait();
+    delete m_selectionTimer;
+    delete ui;
+}
+
+void DigitalMatrix::initUI()
+{
+    ui->setupUi(this);
+    setControlEnable(false);
+    m_connected = false;
+
+    ui->_turnShowBtn->setFocusPolicy(Qt::ClickFocus);
+    ui->_serverSelectBtn->setFocusPolicy(Qt::ClickFocus);
+    ui->_addServerBtn->setFocusPolicy(Qt::ClickFocus);
+    ui->_addServerBtn->setIcon(
+        QIcon(QStringLiteral("./config/qss/style_1/images/matrix_addbtn_icon.png")));
+    ui->_saveMatrixSettingBtn->hide();
+    ui->_connectMatrixBtn->setCheckable(true);
+    ui->_connectMatrixBtn->setToolTip(tr("Connect server"));
+    ui->_virtualServerWdt->setMirrorsSwapMode(false);
+
+    DATACore::UserManagerCore *core = dataCenter();
+    connect(core, &DATACore::UserManagerCore::signalAddServer, this, &DigitalMatrix::slotAddServer);
+    connect(core, &DATACore::UserManagerCore::signalEditServer, this,
+            &DigitalMatrix::slotEditServer);
+
+    m_serverSelector = new ServerSelectWidget(this);
+    m_serverSelector->setObjectName(QStringLiteral("serverSelectWidget"));
+    m_serverSelector->hide();
+    m_turnControl = new TurnControlWidget(this);
+    m_turnControl->setObjectName(QStringLiteral("turnControlWidget"));
+    m_turnControl->hide();
+
+    connect(ui->_addServerBtn, &QPushButton::clicked, this, &DigitalMatrix::slotNextStepBtnClicked);
+    connect(m_serverSelector, &ServerSelectWidget::sigAddButtonPressed, this,
+            &DigitalMatrix::slotNextStepBtnClicked);
+    connect(ui->_editServerBtn, &QPushButton::clicked, this, &DigitalMatrix::slotShowEditServerWdt);
+    connect(ui->_deleteServerBtn, &QPushButton::clicked, this,
+            &DigitalMatrix::slotDeleteServerClicked);
+    connect(m_serverSelector, &ServerSelectWidget::sigServerSelectedFO, this,
+            &DigitalMatrix::serverSelectWidgetFO);
+    connect(m_serverSelector, &ServerSelectWidget::sigServerSelected, this,
+            &DigitalMatrix::slotServerSelected);
+    connect(ui->_connectMatrixBtn, &QPushButton::clicked, this,
+            &DigitalMatrix::slotConnectMatrixBtnClicked);
+    connect(ui->_serverDogBtn, &QPushButton::clicked, this, &DigitalMatrix::slotDogClicked);
+
+    DigitalMatrixConfigSignals *hub = DigitalMatrixConfigSignals::instance();
+    connect(hub, &DigitalMatrixConfigSignals::signalConnectSuccess, this,
+            &DigitalMatrix::slotConnectSuccess);
+    connect(hub, &DigitalMatrixConfigSignals::signalConnectFailed, this,
+            &DigitalMatrix::slotConnectFailed);
+    connect(hub, &DigitalMatrixConfigSignals::signalConnectTimeOut, this,
+            &DigitalMatrix::slotConnectTimeOut);
+    connect(hub, &DigitalMatrixConfigSignals::signalDisconnect, this,
+            &DigitalMatrix::slotDisconnect);
+    connect(hub, &DigitalMatrixConfigSignals::signalDisError, this, &DigitalMatrix::slotDisError);
+    connect(hub, &DigitalMatrixConfigSignals::signalCreateNewLayout, this,
+            &DigitalMatrix::slotCreateNewLayout);
+    connect(hub, &DigitalMatrixConfigSignals::signalSetOneMirror, this,
+            &DigitalMatrix::slotSetOneMirror);
+    connect(hub, &DigitalMatrixConfigSignals::signalSetMirrorEnd, this,
+            &DigitalMatrix::slotSetMirrorEnd);
+    connect(hub, &DigitalMatrixConfigSignals::signalMatrixInfo, this,
+            &DigitalMatrix::slotMatrixInfo);
+    connect(hub, &DigitalMatrixConfigSignals::signalGroupResCount, this,
+            &DigitalMatrix::slotGroupResCount);
+
+    connect(ui->_virtualServerWdt, &MatrixManageWidget::sigCurrMontroIndex, this,
+            &DigitalMatrix::slotSetCurrMontroIndex);
+    connect(ui->_MatrixSettingBtn, &QPushButton::clicked, this,
+            &DigitalMatrix::slotBeginSettingBtn);
+    connect(ui->_saveMatrixSettingBtn, &QPushButton::clicked, this,
+            &DigitalMatrix::slotSaveSettingBtn);
+    connect(ui->_setSourceBtn, &QPushButton::clicked, this,
+            &DigitalMatrix::slotSetSourceBtnClicked);
+    connect(ui->_clearSourceBtn, &QPushButton::clicked, this, &DigitalMatrix::slotClearSource);
+    connect(m_turnControl, &TurnControlWidget::sigStartTurn, this, &DigitalMatrix::slotStartTurn);
+    connect(m_turnControl, &TurnControlWidget::sigPauseTurn, this, &DigitalMatrix::slotPauseTurn);
+    connect(m_turnControl, &TurnControlWidget::sigStopTurn, this, &DigitalMatrix::slotStopTurn);
+    connect(m_turnControl, &TurnControlWidget::sigHideTurnButton, this,
+            &DigitalMatrix::slotHideTurnButton);
+
+    for (QWidget *&separator : m_separators) {
+        separator = new QWidget(ui->_controlWdt);
+        separator->setProperty("spacewidget", true);
+        separator->hide();
+    }
+    setSpacingWidget();
+    m_shown = false;
+
+    m_selectionTimer = new QTimer(this);
+    m_selectionTimer->setSingleShot(true);
+    connect(m_selectionTimer, &QTimer::timeout, this, &DigitalMatrix::slotSetActiveAsFirst);
+    m_firstShow = true;
+    m_watchDogTimer = new QTimer(this);
+    connect(m_watchDogTimer, &QTimer::timeout, this, &DigitalMatrix::slotSetDogWatchStatus);
+    m_watchDogTimer->start(WatchDogIntervalMs);
+
+    ui->_serverDogBtn->setEnabled(false);
+    ui->_serverDogBtn->hide();
+    ui->widget->setFixedWidth(110);
+    initToolTip();
+}
+
+void DigitalMatrix::initAttribute()
+{
+    ui->_serverSelectBtn->setProperty("matrixServerSelBt", true);
+    ui->_addServerBtn->setProperty("matrixAddServerBt", true);
+    for (QPushButton *button :
+         {ui->_saveMatrixSettingBtn, ui->_MatrixSettingBtn, ui->_clearSourceBtn, ui->_turnShowBtn,
+          ui->_setSourceBtn, ui->_resetLayout})
+        button->setProperty("matrixcontrolbutton", true);
+    ui->_connectMatrixBtn->setProperty("connectStatus", true);
+    ui->_serverDogBtn->setProperty("watchDogButton", true);
+    ui->_editServerBtn->setProperty("matrixEditServerBt", true);
+    ui->_deleteServerBtn->setProperty("matrixDeleteServerBt", true);
+    ui->_controlWdt->setProperty("matrixControlWt", true);
+}
+
+void DigitalMatrix::initData()
+{
+    m_monitorConfig = false;
+    m_serverSelector->clearServers();
+    m_turnState = -1;
+    m_serverSelector->hide();
+    for (const UServerInfo &server : dataCenter()->GetServers(QString())) {
+        if (server.type == X86MatrixServer)
+            m_serverSelector->addServer(server);
+    }
+}
+
+void DigitalMatrix::initToolTip()
+{
+    ui->_serverSelectBtn->setToolTip(tr("select server"));
+}
+
+void DigitalMatrix::setActiveAsFirst(bool wait)
+{
+    if (wait) {
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    slotSetActiveAsFirst();
+}
+
+void DigitalMatrix::setActiveAsLast()
+{
+    if (UServerInfo *last = m_serverSelector->lastServer())
+        slotServerSelected(last);
+}
+
+void DigitalMatrix::setActiveAsPre()
+{
+    if (UServerInfo *previous = m_serverSelector->findServer(m_currentServer.guid))
+        slotServerSelected(previous);
+}
+
+void DigitalMatrix::slotSetActiveAsFirst()
+{
+    if (UServerInfo *first = m_serverSelector->firstServer())
+        slotServerSelected(first);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+void DigitalMatrix::setControlEnable(bool on)
+{
+    for (QPushButton *button : {ui->_clearSourceBtn, ui->_saveMatrixSettingBtn, ui->_setSourceBtn,
+                                ui->_turnShowBtn, ui->_MatrixSettingBtn, ui->_resetLayout})
+        button->setEnabled(on);
+}
+
+void DigitalMatrix::setConfigMode(bool on)
+{
+    ui->_saveMatrixSettingBtn->setVisible(on);
+    for (QPushButton *button : {ui->_MatrixSettingBtn, ui->_clearSourceBtn, ui->_turnShowBtn,
+                                ui->_setSourceBtn, ui->_resetLayout})
+        button->setVisible(!on);
+    setSpacingWidget();
+}
+
+void DigitalMatrix::setConnectButton(bool connected)
+{
+    ui->_connectMatrixBtn->setChecked(connected);
+    ui->_connectMatrixBtn->setToolTip(connected ? tr("Disconnect server") : tr("Connect server"));
+}
+
+void DigitalMatrix::disconnectServerStatus()
+{
+    setControlEnable(false);
+    ui->_virtualServerWdt->clearData();
+    setConnectButton(false);
+}
+
+void DigitalMatrix::showWait(const QString &notice)
+{
+    // Each wait of the page runs under a new flag, which only the page ends.
+    hideWait();
+    m_waitFlag = QUuid::createUuid();
+    COMMONUSELIB::WaitDialog::getInstance()->showWaitDialog(notice, m_waitFlag, WaitTimeoutMs);
+}
+
+void DigitalMatrix::hideWait()
+{
+    if (m_waitFlag.isNull())
+        return;
+    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_waitFlag);
+    m_waitFlag = QUuid();
+}
+
+void DigitalMatrix::showRefusal(const QString &text)
+{
+    MessageBox::warning(this, tr("Warn"), text, MessageBox::Ok);
+}
+
+void DigitalMatrix::setSpacingWidget()
+{
+    for (QWidget *separator : m_separators)
+        separator->hide();
+    // The buttons' places follow a change of what the bar shows only once its
+    // layout has run.
+    ui->gridLayout_3->activate();
+    auto place = [](QWidget *separator, int x, const QWidget *button) {
+        separator->setGeometry(x, button->y(), 2, 39);
+        separator->lower();
+        separator->show();
+    };
+    const QPushButton *save = ui->_saveMatrixSettingBtn;
+    if (save->isVisibleTo(this)) {
+        place(m_separators[0], save->geometry().left() - 1, save);
+        place(m_separators[1], save->geometry().right() - 1, save);
+    } else {
+        const QPushButton *edit = ui->_MatrixSettingBtn;
+        const QPushButton *turn = ui->_turnShowBtn;
+        const QPushButton *source = ui->_setSourceBtn;
+        place(m_separators[0], edit->geometry().left() - 1, edit);
+        place(m_separators[1], edit->geometry().right() - 1, edit);
+        place(m_separators[2], turn->geometry().left() - 1, turn);
+        place(m_separators[3], turn->geometry().right() - 1, turn);
+        place(m_separators[4], source->geometry().right() - 1, source);
+    }
+    update();
+}
+
+// ---------------------------------------------------------------------------
+// Connection and login
+
+void DigitalMatrix::connectServer()
+{
+    ui->_virtualServerWdt->clearData();
+    setControlEnable(false);
+    showWait(tr("Connecting..."));
+    port()->connectServer(m_currentServer.ip, m_currentServer.port);
+}
+
+void DigitalMatrix::slotConnectSuccess()
+{
+    hideWait();
+    setConnectButton(false);
+    loginServer();
+    m_connectionMemory[m_currentServer.guid] = m_connected;
+}
+
+void DigitalMatrix::loginServer()
+{
+    // Each confirmed "try again" logs in once more.
+    for (;;) {
+        const int result = port()->login(m_currentServer.user, m_currentServer.password);
+        if (result == LOGIN_OK) {
+            setControlEnable(true);
+            setConnectButton(true);
+            m_connected = true;
+            return;
+        }
+        if (result == LOGIN_USER_ERROR) {
+            if (confirmed(MessageBox::warning(nullptr, tr("Failed"),
+                                              tr("Login failed!Do you want to force login?"),
+                                              OkCancel))) {
+                if (loginFoceServer()) {
+                    setControlEnable(true);
+                    setConnectButton(true);
+                    m_connected = true;
+                    return;
+                }
+                MessageBox::warning(nullptr, tr("Failed"), tr("Force Login failed!"),
+                                    MessageBox::Ok);
+            }
+            setConnectButton(false);
+            return;
+        }
+        if (result == LOGIN_FAILED) {
+            if (confirmed(MessageBox::warning(
+                    nullptr, tr("Failed"), tr("Login failed!Do you want to try again?"), OkCancel)))
+                continue;
+            setConnectButton(false);
+            return;
+        }
+        QLogger::LogInfo(QStringLiteral("login error,error code:%1").arg(result));
+        setConnectButton(false);
+        return;
+    }
+}
+
+bool DigitalMatrix::loginFoceServer()
+{
+    return port()->loginForce();
+}
+
+void DigitalMatrix::connectionLost(const QString &title, const QString &question, bool ownedByPage)
+{
+    hideWait();
+    disconnectServerStatus();
+    m_connected = false;
+    if (m_shown &&
+        confirmed(MessageBox::warning(ownedByPage ? this : nullptr, title, question, OkCancel)))
+        connectServer();
+    m_connectionMemory[m_currentServer.guid] = m_connected;
+}
+
+void DigitalMatrix::slotConnectFailed()
+{
+    connectionLost(tr("Failed"), tr("Connect Matrix Server failed!Do you need to reconnect?"),
+                   false);
+}
+
+void DigitalMatrix::slotConnectTimeOut()
+{
+    connectionLost(tr("Warn"), tr("Connect Matrix Server time out!Do you need to reconnect?"),
+                   true);
+}
+
+void DigitalMatrix::slotDisconnect()
+{
+    connectionLost(tr("Warn"), tr("Matrix Server disconnect!Do you need to reconnect?"), true);
+}
+
+void DigitalMatrix::slotDisError()
+{
+    connectionLost(tr("Warn"), tr("Connect Matrix Server error!Do you need to reconnect?"), true);
+}
+
+void DigitalMatrix::slotConnectMatrixBtnClicked(bool checked)
+{
+    if (checked) {
+        connectServer();
+        return;
+    }
+    port()->disconnectServer();
+    disconnectServerStatus();
+    m_connected = false;
+    m_connectionMemory[m_currentServer.guid] = false;
+}
+
+// ---------------------------------------------------------------------------
+// Servers
+
+void DigitalMatrix::slotServerSelected(UServerInfo *server)
+{
+    if (!server)
+        return;
+    // The record lives in the selector until its next refill: copy it now.
+    const UServerInfo chosen = *server;
+    if (chosen.guid == m_currentServer.guid)
+        return;
+    if (!m_currentServer.guid.isEmpty())
+        m_connectionMemory[m_currentServer.guid] = m_connected;
+    m_currentServer = chosen;
+    port()->disconnectServer();
+    if (m_connectionMemory.value(chosen.guid, false)) {
+        connectServer();
+    } else {
+        disconnectServerStatus();
+        m_connectionMemory[chosen.guid] = false;
+        m_connected = false;
+    }
+    ui->_serverSelectBtn->setChecked(false);
+    ui->_serverSelectBtn->setText(m_currentServer.name);
+}
+
+void DigitalMatrix::on__serverSelectBtn_clicked(bool checked)
+{
+    const QPoint corner = ui->_serverSelectBtn->mapToGlobal(QPoint(0, 0));
+    m_serverSelector->move(corner.x(), corner.y() - m_serverSelector->height());
+    m_serverSelector->show();
+    if (checked)
+        m_serverSelector->setFocus();
+}
+
+void DigitalMatrix::serverSelectWidgetFO()
+{
+    ui->_serverSelectBtn->setChecked(false);
+}
+
+void DigitalMatrix::slotNextStepBtnClicked()
+{
+    if (m_serverSelector->serverCount() >= MaxServers) {
+        MessageBox::warning(this, tr("Warn"), tr("The number of servers can't beyond 5!"),
+                            MessageBox::Ok);
+        return;
+    }
+    m_serverSelector->hide();
+    ui->_serverSelectBtn->setChecked(false);
+    _ModifyDigitalMatrixServerDlg dialog(this, nullptr);
+    if (dialog.exec() != 1)
+        return;
+    if (!port()->addServer(dialog.matrixServerInfo()))
+        showRefusal(tr("Add matrix server fail!"));
+}
+
+void DigitalMatrix::slotShowEditServerWdt()
+{
+    if (m_currentServer.guid.isEmpty())
+        return;
+    DigitalMatrixServerInfo info;
+    info.guid = m_currentServer.guid;
+    info.name = m_currentServer.name;
+    info.ip = m_currentServer.ip;
+    info.port = m_currentServer.port;
+    info.kind = 1;
+    info.user = m_currentServer.user;
+    info.password = m_currentServer.password;
+    _ModifyDigitalMatrixServerDlg dialog(this, &info);
+    if (dialog.exec() != 1)
+        return;
+    DigitalMatrixServerInfo edited = dialog.matrixServerInfo();
+    // The dialog has no account fields: the server keeps its own.
+    edited.user = info.user;
+    edited.password = info.password;
+    if (!port()->editServer(edited))
+        showRefusal(tr("Edit matrix server fail!"));
+}
+
+void DigitalMatrix::slotAddServerFromPictrueHint(const DigitalMatrixServerInfo &info)
+{
+    m_serverSelector->hide();
+    ui->_serverSelectBtn->setChecked(false);
+    if (!port()->addServer(info))
+        showRefusal(tr("Add matrix server fail!"));
+}
+
+void DigitalMatrix::slotAddServer(const UServerInfo &info)
+{
+    if (info.type != X86MatrixServer)
+        return;
+    ui->_serverSelectBtn->setChecked(false);
+    initData();
+    setActiveAsLast();
+    m_connected = false;
+    disconnectServerStatus();
+}
+
+void DigitalMatrix::slotEditServer(const UServerInfo &info)
+{
+    if (info.type != X86MatrixServer)
+        return;
+    ui->_serverSelectBtn->setChecked(false);
+    initData();
+    port()->disconnectServer();
+    m_currentServer = info;
+    m_connected = false;
+    disconnectServerStatus();
+    ui->_serverSelectBtn->setText(m_currentServer.name);
+    if (m_connectionMemory.value(info.guid, false))
+        connectServer();
+    else
+        m_connectionMemory[info.guid] = false;
+}
+
+void DigitalMatrix::slotDeleteServerClicked()
+{
+    if (m_currentServer.guid.isEmpty())
+        return;
+    if (!confirmed(MessageBox::warning(this, tr("Warn"), tr("Delete selected server?"), OkCancel)))
+        return;
+    // The decoder goes first, so that no connection outlives its record.
+    port()->disconnectServer();
+    disconnectServerStatus();
+    m_connected = false;
+    m_connectionMemory[m_currentServer.guid] = false;
+    if (!dataCenter()->DeleteServer(m_currentServer.guid, X86MatrixServer)) {
+        showRefusal(tr("Delete matrix server fail!"));
+        return;
+    }
+    m_connectionMemory.remove(m_currentServer.guid);
+    m_connected = false;
+    initData();
+    ui->_serverSelectBtn->setChecked(false);
+    if (m_serverSelector->serverCount() > 0) {
+        slotSetActiveAsFirst();
+        return;
+    }
+    m_currentServer = UServerInfo();
+    m_currentServer.port = -1;
+    m_currentServer.type = -1;
+    ui->_serverSelectBtn->setText(QString());
+    m_connectionMemory.clear();
+    emit signalX86MatrixServerDeleteAll();
+}
+
+void DigitalMatrix::slotDogClicked(bool) {}
+
+void DigitalMatrix::slotSetDogWatchStatus() {}
+
+void DigitalMatrix::slotHideView() {}
+
+// ---------------------------------------------------------------------------
+// The wall
+
+void DigitalMatrix::slotCreateNewLayout(RECT rect, int count, int second, int configuring,
+                                        int matrixA, int matrixB)
+{
+    MatrixManageWidget *wall = ui->_virtualServerWdt;
+    if (configuring != 0) {
+        setConfigMode(true);
+        wall->setMirrorsAdjustable(false);
+    } else if (matrixA == 0 && matrixB == 0) {
+        // The decoder has no monitor matrix yet: the operator gives one.
+        setConfigMode(true);
+        hideWait();
+        setMatrixScreen dialog(nullptr);
+        if (dialog.exec() == QDialog::Accepted) {
+            wall->clearData();
+            port()->setMonitorMatrix(dialog.rows(), dialog.columns());
+        } else {
+            setConfigMode(false);
+        }
+    }
+    wall->setWallLayout(rect, count, second, configuring, matrixA, matrixB);
+}
+
+void DigitalMatrix::slotSetOneMirror(RECT home, RECT current, int a, int monitor, int windows,
+                                     int state, int e)
+{
+    MatrixManageWidget *wall = ui->_virtualServerWdt;
+    wall->setMirror(home, current, monitor, windows, a, e, state);
+    if (ui->_saveMatrixSettingBtn->isVisibleTo(this))
+        wall->setMirrorsSwapMode(true);
+    qDebug() << "slotSetOneMirror";
+    update();
+}
+
+void DigitalMatrix::slotSetMirrorEnd()
+{
+    ui->_virtualServerWdt->raiseMirrorsByLayer();
+}
+
+void DigitalMatrix::slotMatrixInfo(int screens, int rows, int columns)
+{
+    ui->_virtualServerWdt->clearData();
+    setMatrixScreen dialog(nullptr);
+    dialog.setValues(rows, columns, screens);
+    setConfigMode(true);
+    ui->_virtualServerWdt->setMirrorsAdjustable(false);
+    hideWait();
+    if (!m_monitorConfig) {
+        // Sent unasked: take up the configuration without a question.
+        port()->montorConfig(true);
+        m_monitorConfig = true;
+        return;
+    }
+    if (dialog.exec() == QDialog::Accepted) {
+        port()->setMonitorMatrix(dialog.rows(), dialog.columns());
+    } else {
+        setConfigMode(false);
+        setControlEnable(false);
+    }
+}
+
+void DigitalMatrix::slotBeginSettingBtn()
+{
+    if (!confirmed(MessageBox::warning(nullptr, tr("Warn"),
+                                       tr("Do you want to clear the setting of matrix"), OkCancel)))
+        return;
+    ui->_virtualServerWdt->clearData();
+    ui->_virtualServerWdt->setMirrorsAdjustable(false);
+    port()->montorConfig(true);
+    m_monitorConfig = true;
+    showWait(QString());
+}
+
+void DigitalMatrix::slotSaveSettingBtn()
+{
+    port()->montorConfig(false);
+    m_monitorConfig = false;
+    ui->_virtualServerWdt->setMirrorsAdjustable(true);
+    setConfigMode(false);
+    ui->_virtualServerWdt->setMirrorsSwapMode(false);
+}
+
+void DigitalMatrix::on__resetLayout_clicked()
+{
+    if (confirmed(MessageBox::warning(this, tr("Warn"), tr("Reset the layout?"), OkCancel)))
+        ui->_virtualServerWdt->resetLayout();
+}
+
+void DigitalMatrix::slotSetCurrMontroIndex(int monitor, int state)
+{
+    m_currentMonitor = monitor;
+    m_turnState = state;
+    if (state == 0) {
+        ui->_turnShowBtn->setEnabled(false);
+    } else if (state == 1) {
+        ui->_turnShowBtn->setEnabled(true);
+        m_turnControl->setStartVisible(false);
+    } else if (state == 2) {
+        ui->_turnShowBtn->setEnabled(true);
+        m_turnControl->setStartVisible(true);
+    }
+    port()->getGroupRes(monitor);
+}
+
+// ---------------------------------------------------------------------------
+// Channel sources
+
+void DigitalMatrix::slotSetSourceBtnClicked()
+{
+    SetChannelSource dialog(nullptr);
+    dialog.setMonitorIndex(m_currentMonitor);
+    port()->getGroupRes(m_currentMonitor);
+    connect(&dialog, &SetChannelSource::sigSpliteButtonClicked, this,
+            &DigitalMatrix::slotSetMontroSplite);
+    connect(&dialog, &SetChannelSource::sigSetGroupFinished, this,
+            &DigitalMatrix::slotSetGroupFinished);
+    connect(&dialog, &SetChannelSource::sigSetViewFinished, this,
+            &DigitalMatrix::slotSetViewFinished);
+    dialog.exec();
+}
+
+void DigitalMatrix::slotSetMontroSplite(int count)
+{
+    qDebug() << "call slotSetMontroSplite";
+    if (count <= 0)
+        return;
+    port()->setScreenNum(m_currentMonitor, count);
+    port()->getLayout();
+}
+
+void DigitalMatrix::slotSetGroupFinished(int count, bool start)
+{
+    ui->_turnShowBtn->setEnabled(true);
+    m_turnState = start ? 1 : 2;
+    m_turnControl->setStartVisible(!start);
+    ui->_virtualServerWdt->setMirrorState(m_currentMonitor, m_turnState, count);
+}
+
+void DigitalMatrix::slotSetViewFinished(int count)
+{
+    ui->_turnShowBtn->setEnabled(false);
+    m_turnState = 0;
+    ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 0, count);
+}
+
+void DigitalMatrix::slotGroupResCount(int count)
+{
+    ui->_turnShowBtn->setEnabled(count > 0 && m_turnState != 0);
+}
+
+void DigitalMatrix::slotClearSource()
+{
+    if (!confirmed(MessageBox::warning(nullptr, tr("Warn"), tr("Do you want to clear the source?"),
+                                       OkCancel)))
+        return;
+    port()->clearRes(m_currentMonitor);
+    ui->_virtualServerWdt->clearMirrorStates();
+    ui->_turnShowBtn->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// Turn show
+
+void DigitalMatrix::on__turnShowBtn_clicked(bool checked)
+{
+    // A pop-up: placed in screen coordinates, right above the button.
+    const QPoint corner = ui->_turnShowBtn->mapToGlobal(QPoint(0, 0));
+    m_turnControl->move(corner.x(), corner.y() - m_turnControl->height());
+    m_turnControl->setVisible(checked);
+    m_turnControl->setFocus();
+}
+
+void DigitalMatrix::slotStartTurn()
+{
+    port()->groupPollingCtrl(m_currentMonitor, POLLING_START);
+    ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 1, -1);
+    m_turnControl->setStartVisible(false);
+}
+
+void DigitalMatrix::slotPauseTurn()
+{
+    port()->groupPollingCtrl(m_currentMonitor, POLLING_PAUSE);
+    ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 2, -1);
+    m_turnControl->setStartVisible(true);
+}
+
+void DigitalMatrix::slotStopTurn()
+{
+    if (!confirmed(MessageBox::warning(nullptr, tr("Warn"),
+                                       tr("Do you want to stop taking turns to show"), OkCancel)))
+        return;
+    port()->groupPollingCtrl(m_currentMonitor, POLLING_STOP);
+    ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 0, -1);
+    ui->_turnShowBtn->setEnabled(false);
+}
+
+void DigitalMatrix::slotHideTurnButton()
+{
+    ui->_turnShowBtn->setChecked(false);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void DigitalMatrix::paintEvent(QPaintEvent *event)
+{
+    COMMONUSELIB::paintStyleSheetBackground(this);
+    QWidget::paintEvent(event);
+}
+
+void DigitalMatrix::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    setSpacingWidget();
+}
+
+void DigitalMatrix::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setSpacingWidget();
+}
+
+void DigitalMatrix::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_shown = true;
+    if (m_firstShow) {
+        m_firstShow = false;
+        ui->_serverDogBtn->setChecked(false);
+        ui->_serverDogBtn->setToolTip(tr("connect server listener fail!"));
+        ui->_serverDogBtn->setWhatsThis(tr("connect server listener fail!"));
+        m_selectionTimer->start(FirstSelectionDelayMs);
+    }
+    setSpacingWidget();
+}
+
+void DigitalMatrix::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_shown = false;
+    setSpacingWidget();
+}
+
+} // namespace PELKO_DIGITALMATRIX_MODULE

@@ -1,0 +1,660 @@
+#include <Pelko_digitalMatrix/linuxdigitalmatrixpage.h>
+
+#include <Pelko_digitalMatrix/areatreeformatrixconfig.h>
+#include <Pelko_digitalMatrix/cellsarrangewidget.h>
+#include <Pelko_digitalMatrix/configchannelswidget.h>
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <Pelko_digitalMatrix/digitalmatrixserveroperwidget.h>
+#include <Pelko_digitalMatrix/linuxmatrixupgradedlg.h>
+#include <Pelko_digitalMatrix/matrixoperbuttonswt.h>
+#include <Pelko_digitalMatrix/matrixrowcolumnsetdlg.h>
+#include <Pelko_digitalMatrix/matrixserverselwidget.h>
+#include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
+
+#include "dialogparts_p.h"
+
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <pelkodatacenter/usermanagercore.h>
+
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace PELKO_DIGITALMATRIX_MODULE {
+
+namespace {
+
+// The page is laid out first, then the first server is selected.
+constexpr int FirstShowDelayMs = 10;
+// The wall the row and column dialog proposes while none is configured.
+constexpr int DefaultSide = 2;
+
+const QString &connectedFlag()
+{
+    static const QString flag = QStringLiteral("1");
+    return flag;
+}
+
+DigitalMatrixInteractionPort *port()
+{
+    return DigitalMatrixInteractionPort::instance();
+}
+
+COMMONUSELIB::WaitDialog *waitDialog()
+{
+    return COMMONUSELIB::WaitDialog::getInstance();
+}
+
+} // namespace
+
+LinuxDigitalMatrixPage::LinuxDigitalMatrixPage(QWidget *parent) : QWidget(parent)
+{
+    m_upgradeTimer = new QTimer(this);
+    m_upgradeTimer->setInterval(UpgradePollMs);
+    m_upgradeLimitTimer = new QTimer(this);
+    m_upgradeLimitTimer->setSingleShot(true);
+    m_upgradeLimitTimer->setInterval(UpgradeLimitMs);
+    setupUi();
+    init();
+}
+
+LinuxDigitalMatrixPage::~LinuxDigitalMatrixPage()
+{
+    // The connection stays open for the decoder's next user; only the
+    // configuration mode must not outlive the page.
+    if (m_serverOperWidget->isServerConnectOK())
+        port()->setConfigMode(0);
+    if (m_upgradeTimer->isActive())
+        waitDialog()->hideWaitDialog(m_waitFlag);
+}
+
+void LinuxDigitalMatrixPage::setUpgradeTiming(int pollMs, int limitMs)
+{
+    m_upgradeTimer->setInterval(pollMs);
+    m_upgradeLimitTimer->setInterval(limitMs);
+}
+
+void LinuxDigitalMatrixPage::setupUi()
+{
+    setObjectName(QStringLiteral("PELKO_DIGITALMATRIX_MODULE__LinuxDigitalMatrixPage"));
+    setWindowTitle(QStringLiteral("LinuxDigitalMatrixPage"));
+    resize(641, 517);
+    auto *column = new QVBoxLayout(this);
+    column->setObjectName(QStringLiteral("verticalLayout"));
+    column->setSpacing(0);
+    column->setContentsMargins(0, 9, 0, 0);
+
+    m_serverSelWidget = new MatrixServerSelWidget(this);
+    m_serverSelWidget->setObjectName(QStringLiteral("serverSelWidget"));
+    m_serverSelWidget->setFixedHeight(40);
+    column->addWidget(m_serverSelWidget);
+
+    auto *work = new QHBoxLayout;
+    work->setObjectName(QStringLiteral("horizontalLayout"));
+    work->setSpacing(0);
+    m_areaTree = new AreaTreeForMatrixConfig(this);
+    m_areaTree->setObjectName(QStringLiteral("AreaTreeWidget"));
+    m_areaTree->setFixedWidth(260);
+    m_channelsOperWidget = new ChannelsOperWidget(this);
+    m_channelsOperWidget->setObjectName(QStringLiteral("channelsOperWidget"));
+    m_channelsOperWidget->setFixedWidth(31);
+    auto *cellColumn = new QVBoxLayout;
+    cellColumn->setObjectName(QStringLiteral("verticalLayout_2"));
+    cellColumn->setSpacing(0);
+    m_matrixOperButtonsWt = new MatrixOperButtonsWt(this);
+    m_matrixOperButtonsWt->setObjectName(QStringLiteral("matrixOperButtonsWt"));
+    m_matrixOperButtonsWt->setFixedHeight(34);
+    m_cellSceneWidget = new QStackedWidget(this);
+    m_cellSceneWidget->setObjectName(QStringLiteral("cellSceneWidget"));
+    m_cellSceneWidget->setLineWidth(0);
+    m_configChannelsWidget = new ConfigChannelsWidget(m_cellSceneWidget);
+    m_configChannelsWidget->setObjectName(QStringLiteral("page"));
+    m_cellsArrangeWidget = new AdjustCellNumWidget(m_cellSceneWidget);
+    m_cellsArrangeWidget->setObjectName(QStringLiteral("page_2"));
+    m_cellSceneWidget->addWidget(m_configChannelsWidget);
+    m_cellSceneWidget->addWidget(m_cellsArrangeWidget);
+    m_cellSceneWidget->setCurrentIndex(0);
+    cellColumn->addWidget(m_matrixOperButtonsWt);
+    cellColumn->addWidget(m_cellSceneWidget, 1);
+    work->addWidget(m_areaTree);
+    work->addWidget(m_channelsOperWidget);
+    work->addLayout(cellColumn, 1);
+    column->addLayout(work, 1);
+
+    m_serverOperWidget = new DigitalMatrixServerOperWidget(this);
+    m_serverOperWidget->setObjectName(QStringLiteral("serverOperWidget"));
+    m_serverOperWidget->setFixedHeight(39);
+    column->addWidget(m_serverOperWidget);
+}
+
+void LinuxDigitalMatrixPage::init()
+{
+    getMatrixServersAlreadyConfig();
+    connectSignalsWithSlots();
+    setWidgetsEnabled(false);
+}
+
+void LinuxDigitalMatrixPage::connectSignalsWithSlots()
+{
+    using Page = LinuxDigitalMatrixPage;
+    connect(m_serverOperWidget, &DigitalMatrixServerOperWidget::signalConnectServerBtClicked, this,
+            &Page::slotConnectServerBtClicked);
+    connect(m_serverOperWidget, &DigitalMatrixServerOperWidget::signalEditServerBtClicked, this,
+            &Page::slotEditServerBtClicked);
+    connect(m_serverOperWidget, &DigitalMatrixServerOperWidget::signalDeleteServerBtClicked, this,
+            &Page::slotDeleteServerBtClicked);
+    auto *dataCenter = DATACore::UserManagerCore::instance();
+    connect(dataCenter, &DATACore::UserManagerCore::signalAddServer, this,
+            &Page::slotAddMatrixServerToDB);
+    connect(dataCenter, &DATACore::UserManagerCore::signalEditServer, this,
+            &Page::slotEditMatrixServerInDB);
+    connect(dataCenter, &DATACore::UserManagerCore::signalDeleteServer, this,
+            &Page::slotDeleteMatrixServerFromDB);
+    connect(m_serverSelWidget, &MatrixServerSelWidget::signalAddServerBtClicked, this,
+            &Page::slotAddServerBtClicked);
+    connect(m_serverSelWidget, &MatrixServerSelWidget::signalServerSelChanged, this,
+            &Page::slotServerSelChanged);
+    const MatrixOperButtonsWt *bar = m_matrixOperButtonsWt;
+    connect(bar, &MatrixOperButtonsWt::signalConfigMatrixBtClicked, this,
+            &Page::slotConfigMatrixBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalUndoLayoutBtClicked, this,
+            &Page::slotUndoLayoutBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalClearChannelsBtClicked, this,
+            &Page::slotClearChannelsBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalSaveConfigBtClicked, this,
+            &Page::slotSaveConfigBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalBackStepBtClicked, this, &Page::slotBackStepBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalCancelBtClicked, this, &Page::slotCancelBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalRebootBtClicked, this, &Page::slotRebootBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalUpgradeBtClicked, this, &Page::slotUpgradeBtClicked);
+    connect(bar, &MatrixOperButtonsWt::signalResetBtClicked, this, &Page::slotResetBtClicked);
+    connect(m_configChannelsWidget, &ConfigChannelsWidget::signalSetSelChannelsToCheckedCell, this,
+            &Page::slotSetSelChannelsToCheckedCell);
+    connect(m_channelsOperWidget, &ChannelsOperWidget::signalSetChannelsToCellBtClicked, this,
+            &Page::slotSetChannelsToCellBtClicked);
+    connect(m_channelsOperWidget, &ChannelsOperWidget::signalDeleteChannelsFromCellBtClicked, this,
+            &Page::slotDeleteChannelsFromCellBtClicked);
+    connect(m_upgradeTimer, &QTimer::timeout, this, &Page::slotGetUpgradeProcessTimeout);
+    connect(m_upgradeLimitTimer, &QTimer::timeout, this, [this] {
+        if (!m_upgradeTimer->isActive())
+            return;
+        finishUpgrade(tr("Linux matrix upgrade time out!"));
+    });
+}
+
+void LinuxDigitalMatrixPage::getMatrixServersAlreadyConfig()
+{
+    const QList<UServerInfo> servers = DATACore::UserManagerCore::instance()->GetServers(QString());
+    for (const UServerInfo &server : servers) {
+        if (server.type != LinuxMatrixServer)
+            continue;
+        m_serverList.append(convertMatrixServerInfo(server));
+        m_serverSelWidget->addServer(server.guid, server.name);
+    }
+    m_curServerIndex = 0;
+}
+
+DigitalMatrixServerInfo
+LinuxDigitalMatrixPage::convertMatrixServerInfo(const UServerInfo &serverInfo)
+{
+    DigitalMatrixServerInfo info;
+    info.guid = serverInfo.guid;
+    info.name = serverInfo.name;
+    info.ip = serverInfo.ip;
+    info.port = serverInfo.port;
+    info.kind = 2;
+    info.user = serverInfo.user;
+    info.password = serverInfo.password;
+    return info;
+}
+
+void LinuxDigitalMatrixPage::showEvent(QShowEvent *event)
+{
+    if (m_firstShow) {
+        m_firstShow = false;
+        QTimer::singleShot(FirstShowDelayMs, this, &LinuxDigitalMatrixPage::slotTheFirstShow);
+    }
+    QWidget::showEvent(event);
+}
+
+void LinuxDigitalMatrixPage::slotTheFirstShow()
+{
+    m_serverSelWidget->setCurSelServerBtToFirst();
+}
+
+// ---------------------------------------------------------------------------
+// Modes and the connection
+
+void LinuxDigitalMatrixPage::setMatrixStatus(int status)
+{
+    m_matrixOperButtonsWt->setMatrixStatus(status);
+    if (status != 0 && status != 1)
+        return;
+    const bool channelMode = status == 0;
+    m_cellSceneWidget->setCurrentIndex(channelMode ? 0 : 1);
+    m_areaTree->setVisible(channelMode);
+    m_channelsOperWidget->setVisible(channelMode);
+}
+
+void LinuxDigitalMatrixPage::setWidgetsEnabled(bool enabled)
+{
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_areaTree), static_cast<QWidget *>(m_channelsOperWidget),
+          static_cast<QWidget *>(m_cellSceneWidget), static_cast<QWidget *>(m_matrixOperButtonsWt)})
+        widget->setEnabled(enabled);
+}
+
+void LinuxDigitalMatrixPage::resetStatusToInitial()
+{
+    // A running upgrade poll belongs to the connection being left.
+    stopUpgradePolling();
+    setMatrixStatus(0);
+    m_configChannelsWidget->resetCells();
+    setWidgetsEnabled(false);
+}
+
+int LinuxDigitalMatrixPage::closeConnection()
+{
+    port()->setConfigMode(0);
+    return port()->disconnectBaseServer();
+}
+
+int LinuxDigitalMatrixPage::disconnectLinuxMatrixServer()
+{
+    resetStatusToInitial();
+    return m_serverOperWidget->isServerConnectOK() ? closeConnection() : 0;
+}
+
+void LinuxDigitalMatrixPage::showDisconnected(int result)
+{
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(result == 0
+                                                 ? tr("Digital matrix server disconnect!")
+                                                 : tr("Digital matrix server disconnect fail!"));
+}
+
+bool LinuxDigitalMatrixPage::hasCurrentServer() const
+{
+    return m_curServerIndex >= 0 && m_curServerIndex < m_serverList.size();
+}
+
+QString LinuxDigitalMatrixPage::describe(const DigitalMatrixServerInfo &server)
+{
+    return m_serverOperWidget->generateServerDescribe(server.name, server.ip, server.port);
+}
+
+void LinuxDigitalMatrixPage::showPrompt(const QString &text)
+{
+    showOkNotice(this, tr("Prompt"), text);
+}
+
+bool LinuxDigitalMatrixPage::askQuestion(const QString &text)
+{
+    return askOkCancel(this, tr("Prompt"), text);
+}
+
+void LinuxDigitalMatrixPage::slotServerSelChanged(const QString &preServerGuid,
+                                                  const QString &curServerGuid)
+{
+    // The decoder left is disconnected; its saved "1" connects it again when
+    // it is selected again.
+    if (!preServerGuid.isEmpty()) {
+        m_serverStatus.insert(preServerGuid, m_serverOperWidget->getServerStatus());
+        if (m_serverOperWidget->isServerConnectOK())
+            closeConnection();
+    }
+    resetStatusToInitial();
+    m_curServerIndex = m_serverSelWidget->getServerIndex(curServerGuid);
+    const auto saved = m_serverStatus.constFind(curServerGuid);
+    if (!curServerGuid.isEmpty() && saved != m_serverStatus.cend() && saved->size() == 3) {
+        const QStringList status = *saved;
+        if (status.at(0) == connectedFlag()) {
+            slotConnectServerBtClicked(true);
+        } else {
+            m_serverOperWidget->setServerConnectOk(false);
+            m_serverOperWidget->setConnectServerHint(status.at(1));
+        }
+        m_serverOperWidget->setOtherHint(status.at(2));
+        return;
+    }
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(tr("Digital matrix server not connect yet!"));
+    m_serverOperWidget->setOtherHint(
+        hasCurrentServer() ? describe(m_serverList.at(m_curServerIndex)) : QString());
+}
+
+void LinuxDigitalMatrixPage::slotConnectServerBtClicked(bool checked)
+{
+    if (!checked) {
+        // The toggle has already turned off: the page held the connection.
+        resetStatusToInitial();
+        showDisconnected(closeConnection());
+        return;
+    }
+    if (!hasCurrentServer()) {
+        m_serverOperWidget->setServerConnectOk(false);
+        return;
+    }
+    if (port()->connectBaseServer(m_serverList.at(m_curServerIndex)) != 0) {
+        resetStatusToInitial();
+        m_serverOperWidget->setServerConnectOk(false);
+        m_serverOperWidget->setConnectServerHint(tr("Digital matrix server connect fail!"));
+        return;
+    }
+    m_serverOperWidget->setServerConnectOk(true);
+    m_serverOperWidget->setConnectServerHint(tr("Digital matrix server connect ok!"));
+    m_configChannelsWidget->loadCellsFromServer();
+    setWidgetsEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Servers
+
+void LinuxDigitalMatrixPage::showRequestFailed(const QString &message)
+{
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    showPrompt(message);
+    resetStatusToInitial();
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(tr("Digital matrix server not connect yet!"));
+}
+
+void LinuxDigitalMatrixPage::slotAddServerBtClicked()
+{
+    if (m_serverList.size() >= m_maxServerCount) {
+        showPrompt(tr("Matrix server max count is:%1").arg(m_maxServerCount));
+        return;
+    }
+    ModifyDigitalMatrixServerDlg dialog(this);
+    dialog.disableServerType();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const DigitalMatrixServerInfo added = dialog.getServerInfo();
+    // The bar shows the connection closed, so that the server left is not
+    // connected again when it is selected again.
+    showDisconnected(disconnectLinuxMatrixServer());
+    slotAddDigitalMatrixServer(added);
+}
+
+void LinuxDigitalMatrixPage::slotAddDigitalMatrixServer(const DigitalMatrixServerInfo &serverInfo)
+{
+    waitDialog()->showWaitDialog(tr("Add matrix server..."), m_waitFlag, WaitTimeoutMs);
+    if (!port()->addServer(serverInfo))
+        showRequestFailed(tr("Add matrix server fail!"));
+}
+
+void LinuxDigitalMatrixPage::slotAddMatrixServerToDB(const UServerInfo &serverInfo)
+{
+    if (serverInfo.type != LinuxMatrixServer)
+        return;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_serverList.append(convertMatrixServerInfo(serverInfo));
+    m_curServerIndex = m_serverList.size() - 1;
+    m_serverSelWidget->addServer(serverInfo.guid, serverInfo.name);
+    m_serverSelWidget->setCurSelServerBtToLast();
+}
+
+void LinuxDigitalMatrixPage::slotEditServerBtClicked()
+{
+    if (!hasCurrentServer())
+        return;
+    const DigitalMatrixServerInfo current = m_serverList.at(m_curServerIndex);
+    ModifyDigitalMatrixServerDlg dialog(this, &current);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const DigitalMatrixServerInfo edited = dialog.getServerInfo();
+    // The toggle goes on showing connected, so that the stored record is
+    // connected again.
+    disconnectLinuxMatrixServer();
+    waitDialog()->showWaitDialog(tr("Edit matrix server..."), m_waitFlag, WaitTimeoutMs);
+    if (!port()->editServer(edited))
+        showRequestFailed(tr("Edit matrix server fail!"));
+}
+
+void LinuxDigitalMatrixPage::slotEditMatrixServerInDB(const UServerInfo &serverInfo)
+{
+    if (serverInfo.type != LinuxMatrixServer)
+        return;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    if (!hasCurrentServer())
+        return;
+    const DigitalMatrixServerInfo edited = convertMatrixServerInfo(serverInfo);
+    m_serverList[m_curServerIndex] = edited;
+    if (m_serverOperWidget->getServerStatus().value(0) == connectedFlag()) {
+        slotConnectServerBtClicked(true);
+    } else {
+        m_serverOperWidget->setServerConnectOk(false);
+        m_serverOperWidget->setConnectServerHint(tr("Digital matrix server not connect yet!"));
+    }
+    m_serverOperWidget->setOtherHint(describe(edited));
+    m_serverSelWidget->updateServerName(serverInfo.guid, serverInfo.name);
+}
+
+void LinuxDigitalMatrixPage::slotDeleteServerBtClicked()
+{
+    if (!askQuestion(tr("Delete selected server?")) || !hasCurrentServer())
+        return;
+    disconnectLinuxMatrixServer();
+    waitDialog()->showWaitDialog(tr("Delete matrix server..."), m_waitFlag, WaitTimeoutMs);
+    if (!DATACore::UserManagerCore::instance()->DeleteServer(m_serverList.at(m_curServerIndex).guid,
+                                                             LinuxMatrixServer))
+        showRequestFailed(tr("Delete matrix server fail!"));
+}
+
+void LinuxDigitalMatrixPage::slotDeleteMatrixServerFromDB(const QString &deletedGuid,
+                                                          SERVERTYPE serverType)
+{
+    if (serverType != LinuxMatrixServer)
+        return;
+    // A copy: the signal's text may be the record removed below.
+    const QString serverGuid = deletedGuid;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_serverStatus.remove(serverGuid);
+    if (hasCurrentServer())
+        m_serverList.removeAt(m_curServerIndex);
+    m_serverSelWidget->deleteServer(serverGuid);
+    if (!m_serverList.isEmpty()) {
+        m_serverSelWidget->setCurSelServerBtToFirst();
+        m_curServerIndex = 0;
+        return;
+    }
+    // Nothing left to show connected.
+    m_curServerIndex = 0;
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(QString());
+    m_serverOperWidget->setOtherHint(QString());
+    emit signalLinuxMatrixServerDeleteAll();
+}
+
+// ---------------------------------------------------------------------------
+// The wall
+
+void LinuxDigitalMatrixPage::configuredRowsColumns(int *rows, int *columns) const
+{
+    *rows = DefaultSide;
+    *columns = DefaultSide;
+    if (m_configChannelsWidget->isCellsArranged())
+        m_configChannelsWidget->getRowsColumns(*rows, *columns);
+}
+
+void LinuxDigitalMatrixPage::slotConfigMatrixBtClicked()
+{
+    int rows = 0;
+    int columns = 0;
+    configuredRowsColumns(&rows, &columns);
+    MatrixRowColumnSetDlg dialog(this);
+    dialog.setRowColumn(rows, columns);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    port()->setConfigMode(1);
+    dialog.getRowColumn(&rows, &columns);
+    m_cellsArrangeWidget->setRowsColumns(rows, columns);
+    setMatrixStatus(1);
+}
+
+void LinuxDigitalMatrixPage::slotUndoLayoutBtClicked() {}
+
+void LinuxDigitalMatrixPage::slotCancelBtClicked()
+{
+    int rows = 0;
+    int columns = 0;
+    configuredRowsColumns(&rows, &columns);
+    port()->setConfigMode(0);
+    m_cellsArrangeWidget->setRowsColumns(rows, columns);
+    setMatrixStatus(0);
+}
+
+void LinuxDigitalMatrixPage::slotBackStepBtClicked()
+{
+    slotCancelBtClicked();
+    slotConfigMatrixBtClicked();
+}
+
+void LinuxDigitalMatrixPage::slotSaveConfigBtClicked()
+{
+    const QStringList numbers = m_cellsArrangeWidget->getShowNumList();
+    int rows = 0;
+    int columns = 0;
+    m_cellsArrangeWidget->getRowsColumns(rows, columns);
+
+    // The first refusal ends it; what the decoder took stays, and the cells
+    // show what it holds now.
+    const auto refused = [this](const QString &message) {
+        showPrompt(message);
+        m_configChannelsWidget->loadCellsFromServer();
+    };
+    if (port()->setScreenArrange(rows, columns) != 0)
+        return refused(tr("Set matrix row and column arrange fail!"));
+    if (m_configChannelsWidget->isCellsArranged()) {
+        int oldRows = 0;
+        int oldColumns = 0;
+        m_configChannelsWidget->getRowsColumns(oldRows, oldColumns);
+        if (port()->clearCells(oldRows, oldColumns) != 0)
+            return refused(tr("clear cells fail!"));
+    }
+    if (port()->setLogicScreenMap(numbers) != 0)
+        return refused(tr("Set logic screen map fail!"));
+    if (port()->setCellsArrange(rows, columns) != 0)
+        return refused(tr("set cells info fail!"));
+    m_configChannelsWidget->setRowsColumns(rows, columns);
+    m_configChannelsWidget->setShowNumList(numbers);
+    setMatrixStatus(0);
+    port()->setConfigMode(0);
+}
+
+void LinuxDigitalMatrixPage::slotClearChannelsBtClicked()
+{
+    m_configChannelsWidget->clearAllCellsChannels();
+}
+
+void LinuxDigitalMatrixPage::slotSetSelChannelsToCheckedCell(int channelWtIndex)
+{
+    bool areaSelected = false;
+    QList<CellChannelInfo> channels = m_areaTree->getSelectedChannels(&areaSelected);
+    if (channels.size() > MaxCellChannels) {
+        showPrompt(tr("The max channel count can set in cell is:%1").arg(MaxCellChannels));
+        return;
+    }
+    if (channels.size() == 1 && channelWtIndex != -1 && !areaSelected) {
+        CellChannelInfo channel = channels.front();
+        channel.position = channelWtIndex;
+        m_configChannelsWidget->setChannelToCheckedCell(channel);
+        return;
+    }
+    m_configChannelsWidget->setChannelsToCheckedCell(channels);
+}
+
+void LinuxDigitalMatrixPage::slotSetChannelsToCellBtClicked()
+{
+    slotSetSelChannelsToCheckedCell(-1);
+}
+
+void LinuxDigitalMatrixPage::slotDeleteChannelsFromCellBtClicked()
+{
+    m_configChannelsWidget->clearCheckedCellChannels();
+}
+
+// ---------------------------------------------------------------------------
+// Maintenance
+
+void LinuxDigitalMatrixPage::restartDecoder(const QString &question, int (*command)(),
+                                            const QString &failure)
+{
+    if (!askQuestion(question))
+        return;
+    if (command() != 0) {
+        showPrompt(failure);
+        return;
+    }
+    showDisconnected(disconnectLinuxMatrixServer());
+}
+
+void LinuxDigitalMatrixPage::slotRebootBtClicked()
+{
+    restartDecoder(
+        tr("Do you want to reboot matrix server?"), [] { return port()->rebootBaseServer(); },
+        tr("Reboot matrix server fail!"));
+}
+
+void LinuxDigitalMatrixPage::slotResetBtClicked()
+{
+    restartDecoder(
+        tr("Do you want to restore factory default?"), [] { return port()->restoreBaseDefault(1); },
+        tr("Restore factory default fail!"));
+}
+
+void LinuxDigitalMatrixPage::slotUpgradeBtClicked()
+{
+    LinuxMatrixUpgradeDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The connection stays for the polls; the wait keeps the operator off
+    // the page until the decoder has finished.
+    waitDialog()->showWaitDialog(tr("Linux matrix upgrading..."), m_waitFlag,
+                                 m_upgradeLimitTimer->interval() + WaitTimeoutMs);
+    m_upgradeTimer->start();
+    m_upgradeLimitTimer->start();
+}
+
+void LinuxDigitalMatrixPage::slotGetUpgradeProcessTimeout()
+{
+    int result = 0;
+    if (!port()->getUpgradeState(&result))
+        return;
+    QString message;
+    switch (result) {
+    case 0:
+        message = tr("Linux matrix upgrade finished! Please poweroff to restart!");
+        break;
+    case -15:
+        message = tr("Upgrade resource not found!");
+        break;
+    case -16:
+        message = tr("already the latest vertion!");
+        break;
+    default:
+        message = tr("unknow error!");
+        break;
+    }
+    finishUpgrade(message);
+}
+
+void LinuxDigitalMatrixPage::stopUpgradePolling()
+{
+    if (!m_upgradeTimer->isActive())
+        return;
+    m_upgradeTimer->stop();
+    m_upgradeLimitTimer->stop();
+    waitDialog()->hideWaitDialog(m_waitFlag);
+}
+
+void LinuxDigitalMatrixPage::finishUpgrade(const QString &message)
+{
+    stopUpgradePolling();
+    showDisconnected(disconnectLinuxMatrixServer());
+    showPrompt(message);
+}
+
+} // namespace PELKO_DIGITALMATRIX_MODULE

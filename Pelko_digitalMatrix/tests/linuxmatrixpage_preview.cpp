@@ -1,0 +1,134 @@
+// Shows the Linux decoder page connected to a simulated decoder whose four
+// cells hold channels, then in arrangement mode, in the client's style, and
+// saves a screenshot of each:
+//   linuxmatrixpage_preview <output folder> [zh_cn]
+// writes linuxmatrixpage_channels.png (channel mode: the area tree with an
+// area selected, the second cell checked) and linuxmatrixpage_arrange.png
+// (arrangement mode after Config Matrix with a 2 x 2 wall). Whole screen; run
+// under a real or virtual X server, from the program folder so that the
+// style's pictures are found. The data center runs on a local store in a
+// temporary folder; with "zh_cn" the client's Chinese catalog is used.
+#include <Pelko_digitalMatrix/areatreeformatrixconfig.h>
+#include <Pelko_digitalMatrix/configchannelswidget.h>
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <Pelko_digitalMatrix/linuxdigitalmatrixpage.h>
+
+#include "matrixchannels.h"
+#include "pointconfigstore.h"
+
+#include <cfgparser/systemconfig.h>
+#include <dialogtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+using namespace PELKO_DIGITALMATRIX_MODULE;
+
+namespace {
+
+void shoot(const QString &file)
+{
+    QTest::qWait(1500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+}
+
+// Channels 1 to count of a device at positions 0, 1, ...
+QList<CellChannelInfo> deviceChannels(const QString &deviceGuid, int first, int count)
+{
+    QList<CellChannelInfo> channels;
+    for (int i = 0; i < count; ++i) {
+        CellChannelInfo info;
+        info.channelGuid = matrixChannelGuid(deviceGuid, first + i);
+        info.position = i;
+        channels << info;
+    }
+    return channels;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTranslator translator;
+    const QString out = dialogtest::startPreview(argc, argv, translator);
+    if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
+        std::fprintf(stderr, "the style sheet could not be loaded\n");
+    PointConfigStore store;
+    if (!store.open() || !store.wipe()) {
+        std::fprintf(stderr, "the local store could not be opened\n");
+        return 1;
+    }
+    store.core()->AddServer(QStringLiteral("Wall A"), QStringLiteral("10.0.0.30"),
+                            QStringLiteral("admin"), QStringLiteral("pw"), 6000, 6);
+    store.core()->AddServer(QStringLiteral("北楼解码器"), QStringLiteral("10.0.0.31"),
+                            QStringLiteral("admin"), QStringLiteral("pw"), 6000, 6);
+    MatrixDevice gate;
+    gate.devNo = QStringLiteral("KX5-0101");
+    gate.name = QStringLiteral("North gate");
+    gate.channels = 9;
+    MatrixDevice hall;
+    hall.devNo = QStringLiteral("KX5-0207");
+    hall.name = QStringLiteral("大厅");
+    hall.channels = 4;
+    const QString gateGuid = addMatrixDevice(gate);
+    const QString hallGuid = addMatrixDevice(hall);
+
+    // What the decoder holds before the page connects: cells split in 4, 9,
+    // 1 and 4 windows with their channels.
+    DigitalMatrixServerInfo decoder;
+    decoder.ip = QStringLiteral("10.0.0.30");
+    decoder.port = 6000;
+    decoder.kind = 2;
+    decoder.user = QStringLiteral("admin");
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    if (port->connectBaseServer(decoder) != 0)
+        std::fprintf(stderr, "the simulated decoder did not connect\n");
+    const int splits[] = {4, 9, 1, 4};
+    const QList<CellChannelInfo> cellChannels[] = {
+        deviceChannels(gateGuid, 1, 4), deviceChannels(gateGuid, 1, 9),
+        deviceChannels(hallGuid, 1, 1), deviceChannels(hallGuid, 1, 4)};
+    for (int cell = 0; cell < 4; ++cell) {
+        port->setCellSplit(cell, splits[cell]);
+        port->setCellChannels(cell, splits[cell], cellChannels[cell]);
+    }
+    port->disconnectBaseServer();
+
+    QCursor::setPos(1500, 950);
+    LinuxDigitalMatrixPage page;
+    page.resize(1280, 760);
+    page.show();
+    page.activateWindow();
+    if (!QTest::qWaitForWindowActive(&page))
+        std::fprintf(stderr, "the page did not become active\n");
+    QTest::qWait(200);
+    page.findChild<QPushButton *>(QStringLiteral("connectServerBtn"))->click();
+    page.findChild<ConfigChannelsWidget *>(QStringLiteral("page"))->slotCellIsChecked(1);
+    QTreeWidget *tree = page.findChild<AreaTreeForMatrixConfig *>(QStringLiteral("AreaTreeWidget"))
+                            ->getTreeWidget();
+    tree->expandAll();
+    if (tree->topLevelItemCount() > 0)
+        tree->topLevelItem(0)->setSelected(true);
+    shoot(out + QStringLiteral("/linuxmatrixpage_channels.png"));
+
+    // Config Matrix: "Next" on the proposed 2 x 2 wall.
+    QTimer::singleShot(0, &page, [] {
+        QTest::qWait(300);
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            std::fprintf(stderr, "the row and column dialog did not open\n");
+            return;
+        }
+        dialog->findChild<QPushButton *>(QStringLiteral("okBt"))->click();
+    });
+    page.findChild<QPushButton *>(QStringLiteral("configMatrixBt"))->click();
+    shoot(out + QStringLiteral("/linuxmatrixpage_arrange.png"));
+    return 0;
+}

@@ -1,0 +1,725 @@
+#include <Pelko_digitalMatrix/digitalmatrix.h>
+#include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
+#include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <Pelko_digitalMatrix/matrixmanagewidget.h>
+#include <Pelko_digitalMatrix/mirrorwidget.h>
+#include <Pelko_digitalMatrix/modifyx86matrixserverdlg.h>
+#include <Pelko_digitalMatrix/serverselectwidget.h>
+#include <Pelko_digitalMatrix/setchannelsource.h>
+#include <Pelko_digitalMatrix/setmatrixscreen.h>
+#include <Pelko_digitalMatrix/turncontrolwidget.h>
+
+#include "pointconfigstore.h"
+#include <dialogtest.h>
+
+#include <Pelko_commonUseLib/ipaddressframe.h>
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_commonUseLib/serversetuptypes.h>
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <serversetup/serversetup_sim.h>
+#include <uiparts/modalresponder.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+using namespace PELKO_DIGITALMATRIX_MODULE;
+using dialogtest::field;
+
+namespace {
+
+// Drives every box and dialog the page runs: a box is recorded as "title:
+// text" and answered from the script (1 Ok, anything else Cancel; Ok when the
+// script is empty); a dialog goes to `onDialog`, which fills and ends it.
+struct Answering
+{
+    UI_PARTS::ModalResponder responder;
+    QStringList boxes;
+    QStringList dialogs;
+    QVector<int> script;
+    std::function<int(QDialog *)> onDialog;
+
+    Answering()
+    {
+        responder.setDialogHandler([this](QDialog *dialog) {
+            if (dialog->objectName() == QLatin1String("COMMONUSELIB__MessageBox")) {
+                boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
+                             field<QLabel>(*dialog, "text")->text();
+                const int answer = script.isEmpty() ? 1 : script.takeFirst();
+                if (answer == 1)
+                    QTest::mouseClick(field<QPushButton>(*dialog, "firstbutton"), Qt::LeftButton);
+                else
+                    dialog->reject();
+                return dialog->result();
+            }
+            dialogs << QString::fromLatin1(dialog->metaObject()->className());
+            if (onDialog)
+                return onDialog(dialog);
+            dialog->reject();
+            return int(QDialog::Rejected);
+        });
+    }
+};
+
+// The decoder's calls of one kind, as "<name> <arguments>" without "matrix ".
+QStringList sent(const char *name)
+{
+    QStringList out;
+    const QString prefix = QStringLiteral("matrix %1").arg(QLatin1String(name));
+    for (const std::string &line : ServerSetupSim::callLog()) {
+        const QString call = QString::fromStdString(line);
+        if (call == prefix || call.startsWith(prefix + QLatin1Char(' ')))
+            out << call.mid(7);
+    }
+    return out;
+}
+
+// Lets every answer of the decoder sent so far reach the page.
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        ServerSetupSim::waitIdle();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+QPushButton *button(DigitalMatrix &page, const char *name)
+{
+    return field<QPushButton>(page, name);
+}
+
+MatrixManageWidget *wall(DigitalMatrix &page)
+{
+    return field<MatrixManageWidget>(page, "_virtualServerWdt");
+}
+
+bool inConfigMode(DigitalMatrix &page)
+{
+    return !button(page, "_saveMatrixSettingBtn")->isHidden() &&
+           button(page, "_MatrixSettingBtn")->isHidden();
+}
+
+MirrorWidget *mirror(DigitalMatrix &page, int monitor)
+{
+    for (MirrorWidget *m : wall(page)->mirrors()) {
+        if (m->monitorIndex() == monitor)
+            return m;
+    }
+    return nullptr;
+}
+
+// Saves the X86 server dialog with that name and address.
+std::function<int(QDialog *)> saveServer(const char *name, const char *ip)
+{
+    return [name, ip](QDialog *dialog) {
+        field<QLineEdit>(*dialog, "serverName")->setText(QLatin1String(name));
+        field<COMMONUSELIB::IpAddressFrame>(*dialog, "ipFrame")->setIp(QLatin1String(ip));
+        QTest::mouseClick(field<QPushButton>(*dialog, "saveBt"), Qt::LeftButton);
+        return dialog->result();
+    };
+}
+
+// The screen dialog answered with rows x columns.
+int answerScreen(QDialog *dialog, const char *rows, const char *columns)
+{
+    field<QLineEdit>(*dialog, "_rowEdt")->setText(QLatin1String(rows));
+    field<QLineEdit>(*dialog, "_columnEdt")->setText(QLatin1String(columns));
+    QTest::mouseClick(field<QPushButton>(*dialog, "_OKBtn"), Qt::LeftButton);
+    return dialog->result();
+}
+
+} // namespace
+
+// The X86 wall page over the stand-in's decoders, with the data center on a
+// local store: "Wall A" (10.0.1.1) and "Wall B" (10.0.1.2), X86 decoders, and
+// "Linux L", a Linux decoder, between them.
+class tst_DigitalMatrix : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void firstShowSelectsTheFirstServerNotConnected();
+    void switchingAwayAndBackReconnectsAServerLeftConnected();
+    void loginRetriesAsOftenAsConfirmed();
+    void refusedForceLoginSaysSo();
+    void connectionFailuresAskOnlyWhileShown_data();
+    void connectionFailuresAskOnlyWhileShown();
+    void noServerLeavesEverythingDisabled();
+
+    void layoutReportingConfigurationEntersConfigurationMode();
+    void allZeroLayoutAsksForTheScreenMatrix();
+    void cancelledScreenDialogReturnsToNormalMode();
+    void matrixInformationUnaskedTakesUpConfiguration();
+    void saveLeavesConfigurationAndSwapMode();
+
+    void groupAndViewResultsSetTheMonitorsTurnState();
+    void turnShowFollowsTheSelectedMonitor();
+    void turnControlSendsThePollingStates();
+    void splitAsksForTheLayoutOnlyForACount();
+
+    void sixthServerIsRefused();
+    void addedServerIsSelectedDisconnected();
+    void editOfAConnectedServerReconnects();
+    void deletingDisconnectsFirstAndTheLastEmitsDeleteAllOnce();
+    void refusedRequestsShowTheirMessage_data();
+    void refusedRequestsShowTheirMessage();
+
+private:
+    QString addServer(const QString &name, const QString &ip, int type = X86MatrixServer);
+    // A shown page with Wall A current and, when asked, logged in.
+    void showPage(DigitalMatrix &page, bool connect);
+    void connectPage(DigitalMatrix &page);
+    void select(DigitalMatrix &page, const QString &guid);
+
+    PointConfigStore m_store;
+    QString m_a;
+    QString m_b;
+};
+
+void tst_DigitalMatrix::initTestCase()
+{
+    COMMONUSELIB::registerServerSetupMetaTypes();
+    QVERIFY(m_store.open());
+}
+
+void tst_DigitalMatrix::init()
+{
+    QVERIFY(m_store.wipe());
+    ServerSetupSim::reset();
+    m_a = addServer(QStringLiteral("Wall A"), QStringLiteral("10.0.1.1"));
+    QVERIFY(!addServer(QStringLiteral("Linux L"), QStringLiteral("10.0.1.9"), LinuxMatrixServer)
+                 .isEmpty());
+    m_b = addServer(QStringLiteral("Wall B"), QStringLiteral("10.0.1.2"));
+    QVERIFY(!m_a.isEmpty() && !m_b.isEmpty());
+}
+
+void tst_DigitalMatrix::cleanup()
+{
+    settle();
+    COMMONUSELIB::WaitDialog::release();
+}
+
+void tst_DigitalMatrix::cleanupTestCase()
+{
+    DigitalMatrixInteractionPort::release();
+    m_store.close();
+}
+
+QString tst_DigitalMatrix::addServer(const QString &name, const QString &ip, int type)
+{
+    if (!m_store.core()->AddServer(name, ip, QString(), QString(), 9010, type))
+        return QString();
+    return m_store.cache()->dataObj().property("guid").toString();
+}
+
+void tst_DigitalMatrix::showPage(DigitalMatrix &page, bool connect)
+{
+    page.resize(1200, 700);
+    page.show();
+    QTRY_COMPARE(page.currentServer().guid, m_a);
+    if (connect)
+        connectPage(page);
+    ServerSetupSim::clearCalls();
+}
+
+void tst_DigitalMatrix::connectPage(DigitalMatrix &page)
+{
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_VERIFY(page.isConnected());
+    settle();
+}
+
+void tst_DigitalMatrix::select(DigitalMatrix &page, const QString &guid)
+{
+    page.slotServerSelected(page.serverSelector()->findServer(guid));
+}
+
+void tst_DigitalMatrix::firstShowSelectsTheFirstServerNotConnected()
+{
+    DigitalMatrix page;
+    QCOMPARE(page.serverSelector()->serverCount(), 2);
+    QVERIFY(page.currentServer().guid.isEmpty());
+    showPage(page, false);
+    QCOMPARE(button(page, "_serverSelectBtn")->text(), QStringLiteral("Wall A"));
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(sent("connectServer").isEmpty());
+}
+
+void tst_DigitalMatrix::switchingAwayAndBackReconnectsAServerLeftConnected()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+    QCOMPARE(button(page, "_connectMatrixBtn")->toolTip(), QStringLiteral("Disconnect server"));
+    QVERIFY(button(page, "_setSourceBtn")->isEnabled());
+
+    select(page, m_b);
+    QCOMPARE(page.currentServer().guid, m_b);
+    QCOMPARE(button(page, "_serverSelectBtn")->text(), QStringLiteral("Wall B"));
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+    QCOMPARE(sent("disconnectServer").size(), 1);
+    QVERIFY(sent("connectServer").isEmpty());
+
+    select(page, m_a);
+    QCOMPARE(sent("connectServer"), QStringList({"connectServer 10.0.1.1:9010"}));
+    QTRY_VERIFY(page.isConnected());
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+
+    // Wall A disconnected by hand before leaving stays disconnected.
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QVERIFY(!page.isConnected());
+    select(page, m_b);
+    ServerSetupSim::clearCalls();
+    select(page, m_a);
+    QVERIFY(sent("connectServer").isEmpty());
+    QVERIFY(!page.isConnected());
+}
+
+void tst_DigitalMatrix::loginRetriesAsOftenAsConfirmed()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix login" ? ServerSetupSim::Answer::fails(LOGIN_FAILED)
+                                      : ServerSetupSim::Answer();
+    });
+    DigitalMatrix page;
+    showPage(page, false);
+    Answering answers;
+    answers.script = {1, 1, 1, 0};
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_COMPARE(answers.boxes.size(), 4);
+    QCOMPARE(sent("login").size(), 4);
+    QCOMPARE(answers.boxes.first(),
+             QStringLiteral("Failed: Login failed!Do you want to try again?"));
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+}
+
+void tst_DigitalMatrix::refusedForceLoginSaysSo()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        if (call == "matrix login")
+            return ServerSetupSim::Answer::fails(LOGIN_USER_ERROR);
+        if (call == "matrix loginForce")
+            return ServerSetupSim::Answer::fails(-1);
+        return ServerSetupSim::Answer();
+    });
+    DigitalMatrix page;
+    showPage(page, false);
+    Answering answers;
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_COMPARE(answers.boxes.size(), 2);
+    QCOMPARE(answers.boxes, QStringList({"Failed: Login failed!Do you want to force login?",
+                                         "Failed: Force Login failed!"}));
+    QCOMPARE(sent("loginForce").size(), 1);
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+
+    // Granted, the forced login logs in.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix login" ? ServerSetupSim::Answer::fails(LOGIN_USER_ERROR)
+                                      : ServerSetupSim::Answer();
+    });
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_VERIFY(page.isConnected());
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+}
+
+void tst_DigitalMatrix::connectionFailuresAskOnlyWhileShown_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("failed") << int(CONN_FAILED)
+                            << "Failed: Connect Matrix Server failed!Do you need to reconnect?";
+    QTest::newRow("time-out") << int(CONN_TIMEOUT)
+                              << "Warn: Connect Matrix Server time out!Do you need to reconnect?";
+    QTest::newRow("disconnect") << int(CONN_DISCONNECT)
+                                << "Warn: Matrix Server disconnect!Do you need to reconnect?";
+    QTest::newRow("error") << int(CONN_ERROR)
+                           << "Warn: Connect Matrix Server error!Do you need to reconnect?";
+}
+
+void tst_DigitalMatrix::connectionFailuresAskOnlyWhileShown()
+{
+    QFETCH(int, status);
+    QFETCH(QString, question);
+    DigitalMatrix page;
+    showPage(page, true);
+    Answering answers;
+
+    // Shown: the question, and Ok connects again.
+    answers.script = {1};
+    DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(ConnType(status));
+    QTRY_COMPARE(answers.boxes, QStringList({question}));
+    QCOMPARE(sent("connectServer").size(), 1);
+    QTRY_VERIFY(page.isConnected());
+    settle();
+
+    // Cancelled: disconnected, nothing sent.
+    answers.boxes.clear();
+    answers.script = {0};
+    ServerSetupSim::clearCalls();
+    DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(ConnType(status));
+    QTRY_COMPARE(answers.boxes.size(), 1);
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(wall(page)->mirrors().isEmpty());
+    QVERIFY(sent("connectServer").isEmpty());
+
+    // Hidden: the state resets without a question.
+    connectPage(page);
+    page.hide();
+    answers.boxes.clear();
+    DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(ConnType(status));
+    QTRY_VERIFY(!page.isConnected());
+    QVERIFY(answers.boxes.isEmpty());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+    // The next show finds the page disconnected; coming back does not reconnect.
+    page.show();
+    select(page, m_b);
+    ServerSetupSim::clearCalls();
+    select(page, m_a);
+    QVERIFY(sent("connectServer").isEmpty());
+}
+
+void tst_DigitalMatrix::noServerLeavesEverythingDisabled()
+{
+    QVERIFY(m_store.core()->DeleteServer(m_a, X86MatrixServer));
+    QVERIFY(m_store.core()->DeleteServer(m_b, X86MatrixServer));
+    DigitalMatrix page;
+    page.show();
+    page.setActiveAsFirst(false);
+    QVERIFY(page.currentServer().guid.isEmpty());
+    QCOMPARE(button(page, "_serverSelectBtn")->text(), QString());
+    for (const char *name :
+         {"_MatrixSettingBtn", "_clearSourceBtn", "_turnShowBtn", "_setSourceBtn", "_resetLayout"})
+        QVERIFY2(!button(page, name)->isEnabled(), name);
+    // Nothing to edit or delete.
+    Answering answers;
+    page.slotShowEditServerWdt();
+    page.slotDeleteServerClicked();
+    QVERIFY(answers.boxes.isEmpty() && answers.dialogs.isEmpty());
+}
+
+void tst_DigitalMatrix::layoutReportingConfigurationEntersConfigurationMode()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    QVERIFY(!inConfigMode(page));
+    QCOMPARE(wall(page)->mirrors().size(), 4);
+    page.slotCreateNewLayout(RECT{0, 0, 3840, 2160}, 4, 0, 1, 2, 2);
+    QVERIFY(inConfigMode(page));
+    QVERIFY(!mirror(page, 0)->adjustable());
+    // Mirrors of a layout in configuration mode swap.
+    page.slotSetOneMirror(RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}, 0, 0, 1, 0, 0);
+    QVERIFY(mirror(page, 0)->swapMode());
+}
+
+void tst_DigitalMatrix::allZeroLayoutAsksForTheScreenMatrix()
+{
+    ServerSetupSim::Layout empty;
+    empty.rect = RECT{0, 0, 0, 0};
+    ServerSetupSim::setMatrixLayout(empty);
+    DigitalMatrix page;
+    showPage(page, false);
+    Answering answers;
+    answers.onDialog = [](QDialog *dialog) { return answerScreen(dialog, "3", "4"); };
+    connectPage(page);
+    QCOMPARE(answers.dialogs, QStringList({"PELKO_DIGITALMATRIX_MODULE::setMatrixScreen"}));
+    QCOMPARE(sent("setMonitorMatrix"), QStringList({"setMonitorMatrix 3 4"}));
+    settle();
+    QTRY_COMPARE(wall(page)->mirrors().size(), 12);
+    QVERIFY(inConfigMode(page));
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+}
+
+void tst_DigitalMatrix::cancelledScreenDialogReturnsToNormalMode()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    Answering answers;
+    page.slotCreateNewLayout(RECT{0, 0, 0, 0}, 0, 0, 0, 0, 0);
+    QCOMPARE(answers.dialogs.size(), 1);
+    QVERIFY(!inConfigMode(page));
+    QVERIFY(sent("setMonitorMatrix").isEmpty());
+    // The layout is still stored.
+    QCOMPARE(wall(page)->wallRect().right, 0);
+}
+
+void tst_DigitalMatrix::matrixInformationUnaskedTakesUpConfiguration()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    Answering answers;
+    answers.onDialog = [](QDialog *dialog) {
+        dialog->reject();
+        return int(QDialog::Rejected);
+    };
+    page.slotMatrixInfo(9, 3, 3);
+    QVERIFY(answers.dialogs.isEmpty());
+    QVERIFY(page.isMonitorConfig());
+    QVERIFY(inConfigMode(page));
+    QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1"}));
+    settle(); // the decoder answers with its information: now the dialog
+
+    QCOMPARE(answers.dialogs.size(), 1);
+    // Cancelled: normal mode, the five buttons shown but disabled.
+    QVERIFY(!inConfigMode(page));
+    QVERIFY(!button(page, "_setSourceBtn")->isHidden());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+}
+
+void tst_DigitalMatrix::saveLeavesConfigurationAndSwapMode()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    Answering answers;
+    answers.onDialog = [](QDialog *dialog) { return answerScreen(dialog, "2", "2"); };
+    QTest::mouseClick(button(page, "_MatrixSettingBtn"), Qt::LeftButton);
+    QCOMPARE(answers.boxes, QStringList({"Warn: Do you want to clear the setting of matrix"}));
+    QCOMPARE(answers.responder.count(UI_PARTS::ModalRequest::Wait), 1);
+    settle();
+    QCOMPARE(answers.dialogs.size(), 1);
+    QCOMPARE(sent("setMonitorMatrix"), QStringList({"setMonitorMatrix 2 2"}));
+    settle();
+    QVERIFY(inConfigMode(page));
+    QTRY_COMPARE(wall(page)->mirrors().size(), 4);
+    QVERIFY(mirror(page, 0)->swapMode());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+
+    QTest::mouseClick(button(page, "_saveMatrixSettingBtn"), Qt::LeftButton);
+    QVERIFY(!inConfigMode(page));
+    QVERIFY(!page.isMonitorConfig());
+    QVERIFY(!mirror(page, 0)->swapMode());
+    QVERIFY(mirror(page, 0)->adjustable());
+    QCOMPARE(sent("montorConfig").last(), QStringLiteral("montorConfig 0"));
+}
+
+void tst_DigitalMatrix::groupAndViewResultsSetTheMonitorsTurnState()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    page.slotSetCurrMontroIndex(2, 0);
+    page.slotSetGroupFinished(4, true);
+    QCOMPARE(page.turnState(), 1);
+    QCOMPARE(mirror(page, 2)->state(), 1);
+    QCOMPARE(mirror(page, 2)->splitCount(), 4);
+    QVERIFY(button(page, "_turnShowBtn")->isEnabled());
+
+    page.slotSetGroupFinished(9, false);
+    QCOMPARE(page.turnState(), 2);
+    QCOMPARE(mirror(page, 2)->state(), 2);
+
+    page.slotSetViewFinished(1);
+    QCOMPARE(page.turnState(), 0);
+    QCOMPARE(mirror(page, 2)->state(), 0);
+    QVERIFY(!button(page, "_turnShowBtn")->isEnabled());
+
+    // A positive group count keeps "turnshow" off while no group turns.
+    page.slotGroupResCount(3);
+    QVERIFY(!button(page, "_turnShowBtn")->isEnabled());
+}
+
+void tst_DigitalMatrix::turnShowFollowsTheSelectedMonitor()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    wall(page)->setMirrorState(1, 1, -1);
+    wall(page)->setMirrorState(3, 2, -1);
+    QTest::mouseClick(mirror(page, 1), Qt::LeftButton);
+    QCOMPARE(page.currentMonitor(), 1);
+    QCOMPARE(page.turnState(), 1);
+    QVERIFY(button(page, "_turnShowBtn")->isEnabled());
+    QCOMPARE(sent("getGroupRes").last(), QStringLiteral("getGroupRes 1"));
+
+    QTest::mouseClick(mirror(page, 0), Qt::LeftButton);
+    QCOMPARE(page.turnState(), 0);
+    QVERIFY(!button(page, "_turnShowBtn")->isEnabled());
+
+    QTest::mouseClick(mirror(page, 3), Qt::LeftButton);
+    QCOMPARE(page.turnState(), 2);
+    QVERIFY(button(page, "_turnShowBtn")->isEnabled());
+}
+
+void tst_DigitalMatrix::turnControlSendsThePollingStates()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    page.slotSetCurrMontroIndex(2, 0);
+    page.slotSetGroupFinished(4, false);
+    ServerSetupSim::clearCalls();
+
+    page.slotStartTurn();
+    QCOMPARE(mirror(page, 2)->state(), 1);
+    page.slotPauseTurn();
+    QCOMPARE(mirror(page, 2)->state(), 2);
+    // Start and pause leave the page's own state for the next selection.
+    QCOMPARE(page.turnState(), 2);
+
+    Answering answers;
+    answers.script = {0, 1};
+    page.slotStopTurn();
+    QCOMPARE(mirror(page, 2)->state(), 2);
+    page.slotStopTurn();
+    QCOMPARE(answers.boxes.last(),
+             QStringLiteral("Warn: Do you want to stop taking turns to show"));
+    QCOMPARE(mirror(page, 2)->state(), 0);
+    QVERIFY(!button(page, "_turnShowBtn")->isEnabled());
+    QCOMPARE(sent("groupPollingCtrl"),
+             QStringList({"groupPollingCtrl 2 1", "groupPollingCtrl 2 2", "groupPollingCtrl 2 0"}));
+
+    // The pop-up opens above its button and unchecks it when it closes.
+    button(page, "_turnShowBtn")->setEnabled(true);
+    QTest::mouseClick(button(page, "_turnShowBtn"), Qt::LeftButton);
+    QVERIFY(page.turnControl()->isVisible());
+    QCOMPARE(page.turnControl()->geometry().bottom() + 1,
+             button(page, "_turnShowBtn")->mapToGlobal(QPoint(0, 0)).y());
+    emit page.turnControl()->sigHideTurnButton();
+    QVERIFY(!button(page, "_turnShowBtn")->isChecked());
+}
+
+void tst_DigitalMatrix::splitAsksForTheLayoutOnlyForACount()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    page.slotSetCurrMontroIndex(3, 0);
+    ServerSetupSim::clearCalls();
+    page.slotSetMontroSplite(0);
+    page.slotSetMontroSplite(-1);
+    QVERIFY(sent("setScreenNum").isEmpty());
+    page.slotSetMontroSplite(9);
+    QCOMPARE(sent("setScreenNum"), QStringList({"setScreenNum 3 9"}));
+    QCOMPARE(sent("getLayout").size(), 1);
+    settle();
+    QTRY_COMPARE(mirror(page, 3)->splitCount(), 9);
+}
+
+void tst_DigitalMatrix::sixthServerIsRefused()
+{
+    for (int i = 3; i <= 5; ++i)
+        QVERIFY(!addServer(QStringLiteral("Wall %1").arg(i), QStringLiteral("10.0.1.%1").arg(i))
+                     .isEmpty());
+    DigitalMatrix page;
+    Answering answers;
+    QTest::mouseClick(button(page, "_addServerBtn"), Qt::LeftButton);
+    QCOMPARE(answers.boxes, QStringList({"Warn: The number of servers can't beyond 5!"}));
+    QVERIFY(answers.dialogs.isEmpty());
+}
+
+void tst_DigitalMatrix::addedServerIsSelectedDisconnected()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    Answering answers;
+    answers.onDialog = saveServer("Wall Z", "10.0.1.7");
+    QTest::mouseClick(button(page, "_addServerBtn"), Qt::LeftButton);
+    QCOMPARE(answers.dialogs,
+             QStringList({"PELKO_DIGITALMATRIX_MODULE::_ModifyDigitalMatrixServerDlg"}));
+    QCOMPARE(page.serverSelector()->serverCount(), 3);
+    QCOMPARE(page.currentServer().name, QStringLiteral("Wall Z"));
+    QCOMPARE(page.currentServer().port, 9010);
+    QCOMPARE(m_store.core()->GetServers(page.currentServer().guid).value(0).type, X86MatrixServer);
+    QVERIFY(!page.isConnected());
+    QCOMPARE(sent("disconnectServer").size(), 1);
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void tst_DigitalMatrix::editOfAConnectedServerReconnects()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    Answering answers;
+    answers.onDialog = saveServer("Wall Q", "10.0.1.8");
+    QTest::mouseClick(button(page, "_editServerBtn"), Qt::LeftButton);
+    QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Wall Q"));
+    QCOMPARE(page.currentServer().ip, QStringLiteral("10.0.1.8"));
+    QCOMPARE(button(page, "_serverSelectBtn")->text(), QStringLiteral("Wall Q"));
+    QCOMPARE(sent("connectServer"), QStringList({"connectServer 10.0.1.8:9010"}));
+    QTRY_VERIFY(page.isConnected());
+
+    // An edit of a Linux decoder leaves the page as it is.
+    UServerInfo linuxServer = m_store.core()->GetServersByType(LinuxMatrixServer).value(0);
+    linuxServer.name = QStringLiteral("Linux M");
+    page.slotEditServer(linuxServer);
+    QCOMPARE(page.currentServer().guid, m_a);
+    QVERIFY(page.isConnected());
+}
+
+void tst_DigitalMatrix::deletingDisconnectsFirstAndTheLastEmitsDeleteAllOnce()
+{
+    DigitalMatrix page;
+    showPage(page, true);
+    QSignalSpy deleteAll(&page, &DigitalMatrix::signalX86MatrixServerDeleteAll);
+    Answering answers;
+    answers.script = {0};
+    QTest::mouseClick(button(page, "_deleteServerBtn"), Qt::LeftButton);
+    QCOMPARE(answers.boxes, QStringList({"Warn: Delete selected server?"}));
+    QVERIFY(page.isConnected());
+    QCOMPARE(m_store.core()->GetServers(m_a).size(), 1);
+
+    QTest::mouseClick(button(page, "_deleteServerBtn"), Qt::LeftButton);
+    QCOMPARE(sent("disconnectServer").size(), 2); // before the delete, and the switch to B
+    QVERIFY(m_store.core()->GetServers(m_a).isEmpty());
+    QCOMPARE(page.currentServer().guid, m_b);
+    QVERIFY(!page.isConnected());
+    QCOMPARE(deleteAll.count(), 0);
+
+    QTest::mouseClick(button(page, "_deleteServerBtn"), Qt::LeftButton);
+    QCOMPARE(deleteAll.count(), 1);
+    QVERIFY(page.currentServer().guid.isEmpty());
+    QCOMPARE(page.currentServer().port, -1);
+    QCOMPARE(page.currentServer().type, -1);
+    QCOMPARE(page.serverSelector()->serverCount(), 0);
+    // The Linux decoder stays.
+    QCOMPARE(m_store.core()->GetServersByType(LinuxMatrixServer).size(), 1);
+}
+
+void tst_DigitalMatrix::refusedRequestsShowTheirMessage_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("add") << "_addServerBtn"
+                         << "INSERT"
+                         << "Warn: Add matrix server fail!";
+    QTest::newRow("edit") << "_editServerBtn"
+                          << "UPDATE"
+                          << "Warn: Edit matrix server fail!";
+    QTest::newRow("delete") << "_deleteServerBtn"
+                            << "DELETE"
+                            << "Warn: Delete matrix server fail!";
+}
+
+void tst_DigitalMatrix::refusedRequestsShowTheirMessage()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(QString, operation);
+    QFETCH(QString, message);
+    DigitalMatrix page;
+    showPage(page, true);
+    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_server"), operation));
+    Answering answers;
+    answers.onDialog = saveServer("Wall Z", "10.0.1.7");
+    QTest::mouseClick(button(page, buttonName.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(answers.boxes.last(), message);
+    QCOMPARE(page.serverSelector()->serverCount(), 2);
+    QCOMPARE(page.currentServer().guid, m_a);
+    QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Wall A"));
+    // Deleting disconnected the decoder first, and says so; the others keep it.
+    QCOMPARE(page.isConnected(), operation != QLatin1String("DELETE"));
+    QCOMPARE(button(page, "_connectMatrixBtn")->isChecked(), page.isConnected());
+}
+
+QTEST_MAIN(tst_DigitalMatrix)
+#include "tst_digitalmatrix.moc"

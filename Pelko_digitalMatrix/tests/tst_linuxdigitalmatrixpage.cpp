@@ -1,0 +1,840 @@
+#include <Pelko_digitalMatrix/areatreeformatrixconfig.h>
+#include <Pelko_digitalMatrix/cellforconfigchannels.h>
+#include <Pelko_digitalMatrix/cellsarrangewidget.h>
+#include <Pelko_digitalMatrix/configchannelswidget.h>
+#include <Pelko_digitalMatrix/digitalmatrixserveroperwidget.h>
+#include <Pelko_digitalMatrix/linuxdigitalmatrixpage.h>
+#include <Pelko_digitalMatrix/linuxmatrixupgradedlg.h>
+#include <Pelko_digitalMatrix/matrixrowcolumnsetdlg.h>
+#include <Pelko_digitalMatrix/matrixserverselwidget.h>
+#include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
+
+#include "channelcellsfixture.h"
+#include <dialogtest.h>
+
+#include <Pelko_commonUseLib/ipaddressframe.h>
+#include <Pelko_commonUseLib/waitdialog.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace PELKO_DIGITALMATRIX_MODULE;
+using dialogtest::field;
+using UI_PARTS::ModalRequest;
+
+namespace {
+
+// Drives every dialog the page opens as the operator would: boxes are
+// recorded as "title: text" and answered Ok unless an answer is queued (true
+// Ok, false Cancel); the server dialog is saved with `serverName` (a new
+// one at 10.0.0.35 with the user "admin"); the row and column dialog takes
+// the queued wall (2 x 2 without one) or is cancelled when `rowColumnCancel`;
+// the upgrade dialog upgrades from USB.
+struct Operator
+{
+    UI_PARTS::ModalResponder responder;
+    QStringList boxes;
+    QList<bool> boxAnswers;
+    QList<QPair<int, int>> walls;
+    QList<QPair<int, int>> offeredWalls;
+    bool rowColumnCancel = false;
+    bool upgradeCancel = false;
+    int serverDialogs = 0;
+    QString serverName = QStringLiteral("Wall Z");
+
+    Operator()
+    {
+        responder.setDialogHandler([this](QDialog *dialog) { return answer(dialog); });
+    }
+
+    int answer(QDialog *dialog)
+    {
+        if (auto *server = qobject_cast<ModifyDigitalMatrixServerDlg *>(dialog)) {
+            ++serverDialogs;
+            field<QLineEdit>(*server, "serverName")->setText(serverName);
+            auto *ip = field<COMMONUSELIB::IpAddressFrame>(*server, "ipFrame");
+            if (ip->getIp().isEmpty())
+                ip->setIp(QStringLiteral("10.0.0.35"));
+            auto *user = field<QLineEdit>(*server, "user");
+            if (user->text().isEmpty())
+                user->setText(QStringLiteral("admin"));
+            QTest::mouseClick(field<QPushButton>(*server, "saveBt"), Qt::LeftButton);
+            return server->result();
+        }
+        if (auto *wall = qobject_cast<MatrixRowColumnSetDlg *>(dialog)) {
+            int rows = 0;
+            int columns = 0;
+            wall->getRowColumn(&rows, &columns);
+            offeredWalls << qMakePair(rows, columns);
+            if (rowColumnCancel)
+                return QDialog::Rejected;
+            const QPair<int, int> chosen = walls.isEmpty() ? qMakePair(2, 2) : walls.takeFirst();
+            field<QLineEdit>(*wall, "rowLineEt")->setText(QString::number(chosen.first));
+            field<QLineEdit>(*wall, "columnLineEt")->setText(QString::number(chosen.second));
+            QTest::mouseClick(field<QPushButton>(*wall, "okBt"), Qt::LeftButton);
+            return wall->result();
+        }
+        if (auto *upgrade = qobject_cast<LinuxMatrixUpgradeDlg *>(dialog)) {
+            if (upgradeCancel)
+                return QDialog::Rejected;
+            field<QComboBox>(*upgrade, "upgradeType")->setCurrentIndex(0);
+            QTest::mouseClick(field<QPushButton>(*upgrade, "saveBt"), Qt::LeftButton);
+            return upgrade->result();
+        }
+        boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
+                     field<QLabel>(*dialog, "text")->text();
+        const bool ok = boxAnswers.isEmpty() || boxAnswers.takeFirst();
+        QTest::mouseClick(field<QPushButton>(*dialog, ok ? "firstbutton" : "secondbutton"),
+                          Qt::LeftButton);
+        return dialog->result();
+    }
+};
+
+// The Linux decoder calls sent since the last clearCalls, without the
+// interface's name: "setConfigMode 0", "disconnectServer".
+QStringList decoderCalls()
+{
+    QStringList calls;
+    const std::string prefix = "base matrix ";
+    for (const std::string &line : ServerSetupSim::callLog()) {
+        if (line.rfind(prefix, 0) == 0)
+            calls << QString::fromStdString(line.substr(prefix.size()));
+    }
+    return calls;
+}
+
+QStringList callNames()
+{
+    QStringList names;
+    for (const QString &call : decoderCalls())
+        names << call.section(QLatin1Char(' '), 0, 0);
+    return names;
+}
+
+QString hint(LinuxDigitalMatrixPage &page)
+{
+    return field<QLabel>(page, "serverConnectInfo")->text();
+}
+
+bool barConnected(LinuxDigitalMatrixPage &page)
+{
+    return field<QPushButton>(page, "connectServerBtn")->isChecked();
+}
+
+void click(LinuxDigitalMatrixPage &page, const char *button)
+{
+    QTest::mouseClick(field<QPushButton>(page, button), Qt::LeftButton);
+}
+
+MatrixServerSelWidget *serverRow(LinuxDigitalMatrixPage &page)
+{
+    return field<MatrixServerSelWidget>(page, "serverSelWidget");
+}
+
+ConfigChannelsWidget *channelView(LinuxDigitalMatrixPage &page)
+{
+    return field<ConfigChannelsWidget>(page, "page");
+}
+
+AdjustCellNumWidget *arrangeView(LinuxDigitalMatrixPage &page)
+{
+    return field<AdjustCellNumWidget>(page, "page_2");
+}
+
+bool arrangementMode(LinuxDigitalMatrixPage &page)
+{
+    return field<QStackedWidget>(page, "cellSceneWidget")->currentIndex() == 1 &&
+           field<QPushButton>(page, "saveConfigBt")->isVisibleTo(&page) &&
+           field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->isHidden();
+}
+
+bool waitShown()
+{
+    return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
+}
+
+QTreeWidgetItem *treeItem(LinuxDigitalMatrixPage &page, const QString &text)
+{
+    QTreeWidget *tree = field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget();
+    const QList<QTreeWidgetItem *> found =
+        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+}
+
+void select(LinuxDigitalMatrixPage &page, const QStringList &texts)
+{
+    field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget()->clearSelection();
+    for (const QString &text : texts) {
+        QTreeWidgetItem *item = treeItem(page, text);
+        QVERIFY2(item, qPrintable(text));
+        item->setSelected(true);
+    }
+}
+
+} // namespace
+
+// The Linux decoder page over simulated decoders, with the data center on a
+// local store: "Wall A" (10.0.0.30) and "Wall B" (10.0.0.31), Linux decoders,
+// after "Wall X", an X86 one; the device "W100" with 16 channels in the area
+// "W100 area" and "V200" with one in "V200 area".
+class tst_LinuxDigitalMatrixPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_fixture.open()); }
+    void init();
+    void cleanup();
+    void cleanupTestCase() { m_fixture.close(); }
+
+    void firstShowSelectsTheFirstLinuxServer();
+    void connectLoadsTheWallAndTheToggleDisconnects();
+    void failedConnectLeavesTheWorkAreaDisabled();
+    void fiveServersRefuseAdd();
+    void emptyListIgnoresConnectAndEdit();
+    void leavingAConnectedServerDisconnectsAndComingBackReconnects();
+    void addedServerIsSelectedAndEditReconnects();
+    void refusedRequestsShowTheirMessage_data();
+    void refusedRequestsShowTheirMessage();
+    void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
+
+    void configMatrixTurnsConfigurationModeOnOnlyAfterNext();
+    void cancelAndBackStepReturnToTheConfiguredWall();
+    void saveConfigSendsTheStepsInOrder();
+    void refusedSaveStepStaysInArrangementMode_data();
+    void refusedSaveStepStaysInArrangementMode();
+
+    void sixteenChannelsAreSetAndSeventeenRefused();
+    void oneChannelOnASubWindowGoesThere();
+
+    void rebootAndReset_data();
+    void rebootAndReset();
+    void upgradeIsPolledUntilFinished_data();
+    void upgradeIsPolledUntilFinished();
+    void upgradeGivesUpAfterTheLimit();
+    void cancelledUpgradeKeepsTheConnection();
+
+private:
+    QString addServer(const QString &name, const QString &ip, int type = 6);
+    // A shown page with Wall A selected and, when asked, connected.
+    void showPage(LinuxDigitalMatrixPage &page, bool connect);
+    // Connected, then Config Matrix with "Next" on a wall of rows x columns.
+    void enterArrangementMode(LinuxDigitalMatrixPage &page, Operator &op, int rows, int columns);
+
+    ChannelCellsFixture m_fixture;
+    QString m_a;
+    QString m_b;
+};
+
+void tst_LinuxDigitalMatrixPage::init()
+{
+    QVERIFY(m_fixture.start());
+    MatrixDevice second;
+    second.devNo = QStringLiteral("V200");
+    QVERIFY(!addMatrixDevice(second).isEmpty());
+    QVERIFY(!addServer(QStringLiteral("Wall X"), QStringLiteral("10.0.0.29"), 2).isEmpty());
+    m_a = addServer(QStringLiteral("Wall A"), QStringLiteral("10.0.0.30"));
+    m_b = addServer(QStringLiteral("Wall B"), QStringLiteral("10.0.0.31"));
+    QVERIFY(!m_a.isEmpty() && !m_b.isEmpty());
+    // The fixture's responder would answer the page's boxes before ours.
+    m_fixture.responder.reset();
+}
+
+void tst_LinuxDigitalMatrixPage::cleanup()
+{
+    COMMONUSELIB::WaitDialog::release();
+    m_fixture.finish();
+}
+
+QString tst_LinuxDigitalMatrixPage::addServer(const QString &name, const QString &ip, int type)
+{
+    PointConfigStore &store = m_fixture.store();
+    if (!store.core()->AddServer(name, ip, QStringLiteral("admin"), QStringLiteral("pw"), 6000,
+                                 type))
+        return QString();
+    return store.cache()->dataObj().property("guid").toString();
+}
+
+void tst_LinuxDigitalMatrixPage::showPage(LinuxDigitalMatrixPage &page, bool connect)
+{
+    page.resize(1100, 700);
+    page.show();
+    QTRY_COMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    if (connect) {
+        click(page, "connectServerBtn");
+        QVERIFY(barConnected(page));
+    }
+    ServerSetupSim::clearCalls();
+}
+
+void tst_LinuxDigitalMatrixPage::enterArrangementMode(LinuxDigitalMatrixPage &page, Operator &op,
+                                                      int rows, int columns)
+{
+    showPage(page, true);
+    op.walls << qMakePair(rows, columns);
+    click(page, "configMatrixBt");
+    QVERIFY(arrangementMode(page));
+    ServerSetupSim::clearCalls();
+}
+
+void tst_LinuxDigitalMatrixPage::firstShowSelectsTheFirstLinuxServer()
+{
+    LinuxDigitalMatrixPage page;
+    QCOMPARE(page.servers().size(), 2);
+    QCOMPARE(page.servers().front().guid, m_a);
+    QCOMPARE(page.servers().front().kind, 2);
+    QCOMPARE(page.servers().front().user, QStringLiteral("admin"));
+    QVERIFY(!field<QWidget>(page, "matrixOperButtonsWt")->isEnabled());
+    QVERIFY(!field<QWidget>(page, "AreaTreeWidget")->isEnabled());
+    showPage(page, false);
+    QCOMPARE(page.currentServerIndex(), 0);
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+    QCOMPARE(
+        field<QLabel>(page, "otherInfo")->text(),
+        field<DigitalMatrixServerOperWidget>(page, "serverOperWidget")
+            ->generateServerDescribe(QStringLiteral("Wall A"), QStringLiteral("10.0.0.30"), 6000));
+    QVERIFY(!barConnected(page));
+    QVERIFY(decoderCalls().isEmpty());
+}
+
+void tst_LinuxDigitalMatrixPage::connectLoadsTheWallAndTheToggleDisconnects()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, false);
+    click(page, "connectServerBtn");
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
+    QVERIFY(barConnected(page));
+    QCOMPARE(callNames().mid(0, 4),
+             QStringList({"connectServer", "login", "getLogicScreenMap", "getCells"}));
+    QVERIFY(channelView(page)->isCellsArranged());
+    QCOMPARE(channelView(page)->cells().size(), 4);
+    for (const char *name :
+         {"matrixOperButtonsWt", "AreaTreeWidget", "channelsOperWidget", "cellSceneWidget"})
+        QVERIFY2(field<QWidget>(page, name)->isEnabled(), name);
+
+    ServerSetupSim::clearCalls();
+    click(page, "connectServerBtn");
+    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QVERIFY(!barConnected(page));
+    QVERIFY(!channelView(page)->isCellsArranged());
+    QVERIFY(!field<QWidget>(page, "matrixOperButtonsWt")->isEnabled());
+}
+
+void tst_LinuxDigitalMatrixPage::failedConnectLeavesTheWorkAreaDisabled()
+{
+    ChannelCellsFixture::refuse("login");
+    LinuxDigitalMatrixPage page;
+    showPage(page, false);
+    click(page, "connectServerBtn");
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect fail!"));
+    QVERIFY(!barConnected(page));
+    QVERIFY(!field<QWidget>(page, "cellSceneWidget")->isEnabled());
+    QVERIFY(!channelView(page)->isCellsArranged());
+}
+
+void tst_LinuxDigitalMatrixPage::fiveServersRefuseAdd()
+{
+    for (int i = 3; i <= 5; ++i)
+        QVERIFY(
+            !addServer(QStringLiteral("Wall %1").arg(i), QStringLiteral("10.0.0.%1").arg(40 + i))
+                 .isEmpty());
+    LinuxDigitalMatrixPage page;
+    QCOMPARE(page.servers().size(), 5);
+    Operator op;
+    click(page, "addServerBt");
+    QCOMPARE(op.boxes, QStringList({"Prompt: Matrix server max count is:5"}));
+    QCOMPARE(op.serverDialogs, 0);
+    QCOMPARE(page.servers().size(), 5);
+}
+
+void tst_LinuxDigitalMatrixPage::emptyListIgnoresConnectAndEdit()
+{
+    PointConfigStore &store = m_fixture.store();
+    QVERIFY(store.core()->DeleteServer(m_a, LinuxMatrixServer));
+    QVERIFY(store.core()->DeleteServer(m_b, LinuxMatrixServer));
+    LinuxDigitalMatrixPage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(page.servers().isEmpty());
+    Operator op;
+    ServerSetupSim::clearCalls();
+    click(page, "connectServerBtn");
+    click(page, "editServerBtn");
+    QVERIFY(!barConnected(page));
+    QCOMPARE(op.responder.count(), 0);
+    QVERIFY(decoderCalls().isEmpty());
+
+    // Adding is still possible.
+    click(page, "addServerBt");
+    QCOMPARE(page.servers().size(), 1);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), page.servers().front().guid);
+}
+
+void tst_LinuxDigitalMatrixPage::leavingAConnectedServerDisconnectsAndComingBackReconnects()
+{
+    LinuxDigitalMatrixPage page;
+    Operator op;
+    enterArrangementMode(page, op, 2, 2);
+    QCOMPARE(ChannelCellsFixture::wall().configMode, 1);
+
+    serverRow(page)->setCurSelServerBt(1);
+    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QCOMPARE(ChannelCellsFixture::wall().configMode, 0);
+    QCOMPARE(page.currentServerIndex(), 1);
+    QVERIFY(!barConnected(page));
+    QVERIFY(!arrangementMode(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+
+    // Wall B fails to connect; Wall A connects again on its own.
+    ChannelCellsFixture::refuse("login");
+    click(page, "connectServerBtn");
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect fail!"));
+    ServerSetupSim::setCallRule(nullptr);
+    ServerSetupSim::clearCalls();
+    serverRow(page)->setCurSelServerBt(0);
+    QCOMPARE(callNames().mid(0, 2), QStringList({"connectServer", "login"}));
+    QCOMPARE(ServerSetupSim::calls().front().server, std::string("10.0.0.30"));
+    QVERIFY(barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
+    QVERIFY(channelView(page)->isCellsArranged());
+
+    // Wall B shows its last hint and stays disconnected.
+    ServerSetupSim::clearCalls();
+    serverRow(page)->setCurSelServerBt(1);
+    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect fail!"));
+    QVERIFY(!barConnected(page));
+}
+
+void tst_LinuxDigitalMatrixPage::addedServerIsSelectedAndEditReconnects()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    click(page, "addServerBt");
+    QCOMPARE(op.serverDialogs, 1);
+    QVERIFY(op.boxes.isEmpty());
+    QCOMPARE(page.servers().size(), 3);
+    const DigitalMatrixServerInfo added = page.servers().last();
+    QCOMPARE(added.name, QStringLiteral("Wall Z"));
+    QCOMPARE(m_fixture.store().core()->GetServers(added.guid).value(0).type, LinuxMatrixServer);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), added.guid);
+    QCOMPARE(page.currentServerIndex(), 2);
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).value(0).title,
+             QStringLiteral("Add matrix server..."));
+    QVERIFY(!waitShown());
+    // Wall A was disconnected once for the add, and stays so.
+    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+
+    // Editing a connected server connects with the new record.
+    serverRow(page)->setCurSelServerBt(0);
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    click(page, "connectServerBtn");
+    ServerSetupSim::clearCalls();
+    op.serverName = QStringLiteral("Wall Y");
+    click(page, "editServerBtn");
+    QCOMPARE(m_fixture.store().core()->GetServers(m_a).value(0).name, QStringLiteral("Wall Y"));
+    QCOMPARE(page.servers().front().name, QStringLiteral("Wall Y"));
+    QCOMPARE(callNames().mid(0, 4),
+             QStringList({"setConfigMode", "disconnectServer", "connectServer", "login"}));
+    QVERIFY(barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
+    QVERIFY(field<QLabel>(page, "otherInfo")->text().startsWith(QStringLiteral("Wall Y:")));
+    QVERIFY(!waitShown());
+
+    // A disconnected one is only saved.
+    click(page, "connectServerBtn");
+    ServerSetupSim::clearCalls();
+    click(page, "editServerBtn");
+    QVERIFY(!callNames().contains(QStringLiteral("connectServer")));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+}
+
+void tst_LinuxDigitalMatrixPage::refusedRequestsShowTheirMessage_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("add") << "addServerBt"
+                         << "INSERT"
+                         << "Prompt: Add matrix server fail!";
+    QTest::newRow("edit") << "editServerBtn"
+                          << "UPDATE"
+                          << "Prompt: Edit matrix server fail!";
+    QTest::newRow("delete") << "deleteServerBtn"
+                            << "DELETE"
+                            << "Prompt: Delete matrix server fail!";
+}
+
+void tst_LinuxDigitalMatrixPage::refusedRequestsShowTheirMessage()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, operation);
+    QFETCH(QString, message);
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    QVERIFY(m_fixture.store().refuse(QStringLiteral("tb_pelko_server"), operation));
+    Operator op;
+    QElapsedTimer clock;
+    clock.start();
+    click(page, button.toLatin1().constData());
+
+    // At once, not after the wait's 15 s.
+    QVERIFY(clock.elapsed() < LinuxDigitalMatrixPage::WaitTimeoutMs);
+    QCOMPARE(op.boxes.value(op.boxes.size() - 1), message);
+    QVERIFY(!waitShown());
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).size(), 1);
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+    QVERIFY(!barConnected(page));
+    QVERIFY(!field<QWidget>(page, "cellSceneWidget")->isEnabled());
+    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QCOMPARE(page.servers().size(), 2);
+    QCOMPARE(page.servers().front().name, QStringLiteral("Wall A"));
+    QCOMPARE(serverRow(page)->getServerCount(), 2);
+}
+
+void tst_LinuxDigitalMatrixPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll()
+{
+    LinuxDigitalMatrixPage page;
+    QSignalSpy deletedAll(&page, &LinuxDigitalMatrixPage::signalLinuxMatrixServerDeleteAll);
+    showPage(page, false);
+    serverRow(page)->setCurSelServerBt(1);
+    Operator op;
+    op.boxAnswers << false;
+    click(page, "deleteServerBtn");
+    QCOMPARE(page.servers().size(), 2);
+
+    click(page, "deleteServerBtn");
+    QCOMPARE(op.boxes,
+             QStringList({"Prompt: Delete selected server?", "Prompt: Delete selected server?"}));
+    QVERIFY(m_fixture.store().core()->GetServers(m_b).isEmpty());
+    QCOMPARE(page.servers().size(), 1);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    QCOMPARE(page.currentServerIndex(), 0);
+    QCOMPARE(deletedAll.size(), 0);
+
+    // The last one, connected: disconnected once, and the bar empty.
+    click(page, "connectServerBtn");
+    ServerSetupSim::clearCalls();
+    click(page, "deleteServerBtn");
+    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QVERIFY(page.servers().isEmpty());
+    QCOMPARE(serverRow(page)->getServerCount(), 0);
+    QCOMPARE(deletedAll.size(), 1);
+    QVERIFY(!barConnected(page));
+    QVERIFY(!waitShown());
+    // Other types change nothing.
+    emit m_fixture.store().core()->signalDeleteServer(m_a, X86MatrixServer);
+    QCOMPARE(deletedAll.size(), 1);
+}
+
+void tst_LinuxDigitalMatrixPage::configMatrixTurnsConfigurationModeOnOnlyAfterNext()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    op.rowColumnCancel = true;
+    click(page, "configMatrixBt");
+    QCOMPARE(op.offeredWalls, (QList<QPair<int, int>>{{2, 2}}));
+    QVERIFY(decoderCalls().isEmpty());
+    QVERIFY(!arrangementMode(page));
+
+    op.rowColumnCancel = false;
+    op.walls << qMakePair(1, 3);
+    click(page, "configMatrixBt");
+    // Configuration mode first, then the editor reads the decoder's map.
+    QCOMPARE(callNames(), QStringList({"setConfigMode", "getLogicScreenMap"}));
+    QCOMPARE(decoderCalls().front(), QStringLiteral("setConfigMode 1"));
+    QVERIFY(arrangementMode(page));
+    int rows = 0;
+    int columns = 0;
+    arrangeView(page)->getRowsColumns(rows, columns);
+    QCOMPARE(qMakePair(rows, columns), qMakePair(1, 3));
+    QCOMPARE(arrangeView(page)->cells().size(), 3);
+}
+
+void tst_LinuxDigitalMatrixPage::cancelAndBackStepReturnToTheConfiguredWall()
+{
+    LinuxDigitalMatrixPage page;
+    Operator op;
+    enterArrangementMode(page, op, 1, 2);
+    click(page, "cancelBt");
+    QCOMPARE(callNames().mid(0, 1), QStringList({"setConfigMode"}));
+    QCOMPARE(decoderCalls().front(), QStringLiteral("setConfigMode 0"));
+    QVERIFY(!arrangementMode(page));
+    QCOMPARE(ChannelCellsFixture::wall().configMode, 0);
+
+    // Back Step: Cancel, then the dialog on the wall the decoder holds.
+    op.offeredWalls.clear();
+    op.walls << qMakePair(1, 2);
+    click(page, "configMatrixBt");
+    op.walls << qMakePair(1, 1);
+    ServerSetupSim::clearCalls();
+    click(page, "backStepBt");
+    QCOMPARE(op.offeredWalls, (QList<QPair<int, int>>{{2, 2}, {2, 2}}));
+    QCOMPARE(decoderCalls().mid(0, 1), QStringList({"setConfigMode 0"}));
+    QVERIFY(decoderCalls().contains(QStringLiteral("setConfigMode 1")));
+    QVERIFY(arrangementMode(page));
+    QCOMPARE(arrangeView(page)->cells().size(), 1);
+}
+
+void tst_LinuxDigitalMatrixPage::saveConfigSendsTheStepsInOrder()
+{
+    LinuxDigitalMatrixPage page;
+    Operator op;
+    enterArrangementMode(page, op, 1, 2);
+    // The operator types 2 into the first cell: the two screens swap.
+    arrangeView(page)->cells().front()->setShowNum(2);
+    arrangeView(page)->slotEditShowNumFinished(0, 1, 2);
+    QCOMPARE(arrangeView(page)->getShowNumList(), QStringList({"2", "1"}));
+
+    click(page, "saveConfigBt");
+    QVERIFY(op.boxes.isEmpty());
+    QCOMPARE(decoderCalls(),
+             QStringList({"setScreenArrange 1 2", "clearCell 0", "clearCell 1", "clearCell 2",
+                          "clearCell 3", "setLogicScreenMap 4", "setCells 2", "setConfigMode 0"}));
+    QVERIFY(!arrangementMode(page));
+    QCOMPARE(channelView(page)->cells().size(), 2);
+    QCOMPARE(channelView(page)->getShowNumList(), QStringList({"2", "1"}));
+    const ServerSetupSim::BaseMatrixWall wall = ChannelCellsFixture::wall();
+    QCOMPARE(wall.configMode, 0);
+    QCOMPARE(wall.screenColumns, 2);
+    QCOMPARE(wall.cells.size(), size_t(2));
+
+    // Back Step now proposes the saved wall.
+    op.walls << qMakePair(1, 2);
+    click(page, "configMatrixBt");
+    QCOMPARE(op.offeredWalls.last(), qMakePair(1, 2));
+}
+
+void tst_LinuxDigitalMatrixPage::refusedSaveStepStaysInArrangementMode_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("callsBefore");
+    QTest::newRow("screen arrangement") << "setScreenArrange"
+                                        << "Set matrix row and column arrange fail!" << 0;
+    QTest::newRow("clear cells") << "clearCell"
+                                 << "clear cells fail!" << 1;
+    QTest::newRow("logic screen map") << "setLogicScreenMap"
+                                      << "Set logic screen map fail!" << 5;
+    QTest::newRow("cells") << "setCells"
+                           << "set cells info fail!" << 6;
+}
+
+void tst_LinuxDigitalMatrixPage::refusedSaveStepStaysInArrangementMode()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, message);
+    QFETCH(int, callsBefore);
+    LinuxDigitalMatrixPage page;
+    Operator op;
+    enterArrangementMode(page, op, 1, 2);
+    ChannelCellsFixture::refuse(call.toStdString());
+    click(page, "saveConfigBt");
+
+    QCOMPARE(op.boxes, QStringList({QStringLiteral("Prompt: ") + message}));
+    QVERIFY(arrangementMode(page));
+    const QStringList names = callNames();
+    QCOMPARE(names.value(callsBefore), call);
+    // The steps done stay done, and the cells are read again.
+    QCOMPARE(names.mid(callsBefore + 1, 2), QStringList({"getLogicScreenMap", "getCells"}));
+    QVERIFY(!names.contains(QStringLiteral("setConfigMode")));
+    QCOMPARE(ChannelCellsFixture::wall().configMode, 1);
+    const bool screensSent = callsBefore > 0;
+    QCOMPARE(ChannelCellsFixture::wall().screenRows, screensSent ? 1 : 2);
+    QVERIFY(channelView(page)->isCellsArranged());
+}
+
+void tst_LinuxDigitalMatrixPage::sixteenChannelsAreSetAndSeventeenRefused()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    channelView(page)->slotCellIsChecked(1);
+    // The area's 16 channels go to the cell as a list, even on a sub-window.
+    op.boxAnswers << false; // no turn show
+    select(page, {QStringLiteral("W100 area")});
+    page.slotSetSelChannelsToCheckedCell(2);
+    QCOMPARE(ChannelCellsFixture::sent("setCellChannels"),
+             QStringList({"base matrix setCellChannels 1 16 1"}));
+    QCOMPARE(channelView(page)->getCellByIndex(1)->channels().size(), 16);
+
+    ServerSetupSim::clearCalls();
+    op.boxes.clear();
+    select(page, {QStringLiteral("W100 area"), QStringLiteral("V200 area")});
+    click(page, "addChannelsToCellBt");
+    QCOMPARE(op.boxes, QStringList({"Prompt: The max channel count can set in cell is:16"}));
+    QVERIFY(decoderCalls().isEmpty());
+}
+
+void tst_LinuxDigitalMatrixPage::oneChannelOnASubWindowGoesThere()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    channelView(page)->getCellByIndex(0)->slotSplitScreenNum(4);
+    channelView(page)->slotCellIsChecked(0);
+    ServerSetupSim::clearCalls();
+
+    select(page, {QStringLiteral("W100 3")});
+    emit channelView(page)->signalSetSelChannelsToCheckedCell(2);
+    QCOMPARE(ChannelCellsFixture::sent("addCellChannel"),
+             QStringList({"base matrix addCellChannel 0 2"}));
+    QCOMPARE(channelView(page)->getCellByIndex(0)->getChannelAtPosition(2).channelName,
+             QStringLiteral("W100 3"));
+
+    // Through the strip's button, or with several channels: a list.
+    ServerSetupSim::clearCalls();
+    click(page, "addChannelsToCellBt");
+    select(page, {QStringLiteral("W100 5"), QStringLiteral("W100 6")});
+    emit channelView(page)->signalSetSelChannelsToCheckedCell(3);
+    QCOMPARE(
+        ChannelCellsFixture::sent("setCellChannels"),
+        QStringList({"base matrix setCellChannels 0 1 4", "base matrix setCellChannels 0 2 4"}));
+    QVERIFY(ChannelCellsFixture::sent("addCellChannel").isEmpty());
+    QVERIFY(op.boxes.isEmpty());
+
+    // Delete clears the checked cell after asking.
+    ServerSetupSim::clearCalls();
+    click(page, "deleteChannelsFromCellBt");
+    QCOMPARE(op.boxes.size(), 1);
+    QVERIFY(channelView(page)->getCellByIndex(0)->channels().isEmpty());
+}
+
+void tst_LinuxDigitalMatrixPage::rebootAndReset_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("failure");
+    const QString reboot = QStringLiteral("Prompt: Do you want to reboot matrix server?");
+    const QString reset = QStringLiteral("Prompt: Do you want to restore factory default?");
+    QTest::newRow("reboot") << "rebootBt"
+                            << "reboot" << reboot << "Prompt: Reboot matrix server fail!";
+    QTest::newRow("reset") << "resetBt"
+                           << "restoreDefault" << reset << "Prompt: Restore factory default fail!";
+}
+
+void tst_LinuxDigitalMatrixPage::rebootAndReset()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, call);
+    QFETCH(QString, question);
+    QFETCH(QString, failure);
+    const QByteArray buttonName = button.toLatin1();
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+
+    op.boxAnswers << false;
+    click(page, buttonName.constData());
+    QVERIFY(decoderCalls().isEmpty());
+    QVERIFY(barConnected(page));
+
+    ChannelCellsFixture::refuse(call.toStdString());
+    click(page, buttonName.constData());
+    QCOMPARE(callNames(), QStringList({call}));
+    QVERIFY(barConnected(page));
+    QVERIFY(field<QWidget>(page, "cellSceneWidget")->isEnabled());
+
+    ServerSetupSim::setCallRule(nullptr);
+    ServerSetupSim::clearCalls();
+    click(page, buttonName.constData());
+    QCOMPARE(callNames(), QStringList({call, "setConfigMode", "disconnectServer"}));
+    QVERIFY(!barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QCOMPARE(op.boxes, QStringList({question, question, failure, question}));
+}
+
+void tst_LinuxDigitalMatrixPage::upgradeIsPolledUntilFinished_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("finished") << 0 << "Linux matrix upgrade finished! Please poweroff to restart!"
+                              << 3;
+    QTest::newRow("no resource") << -15 << "Upgrade resource not found!" << 1;
+    QTest::newRow("latest") << -16 << "already the latest vertion!" << 1;
+    QTest::newRow("other") << -3 << "unknow error!" << 1;
+}
+
+void tst_LinuxDigitalMatrixPage::upgradeIsPolledUntilFinished()
+{
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(int, reads);
+    LinuxDigitalMatrixPage page;
+    QCOMPARE(page.upgradeTimer()->interval(), 2000);
+    showPage(page, true);
+    if (code != 0) {
+        ServerSetupSim::setCallRule([code](const std::string &, const std::string &call) {
+            return call == "base matrix getUpgradeState" ? ServerSetupSim::Answer::fails(code)
+                                                         : ServerSetupSim::Answer();
+        });
+    }
+    page.setUpgradeTiming(5, 600000);
+    Operator op;
+    click(page, "upgradeBt");
+    // The request went out; the connection stays while the page polls.
+    QCOMPARE(callNames(), QStringList({"upgrade"}));
+    QVERIFY(page.upgradeTimer()->isActive());
+    QVERIFY(barConnected(page));
+    QVERIFY(waitShown());
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).value(0).title,
+             QStringLiteral("Linux matrix upgrading..."));
+
+    QTRY_VERIFY(!page.upgradeTimer()->isActive());
+    QCOMPARE(ChannelCellsFixture::sent("getUpgradeState").size(), reads);
+    QCOMPARE(op.boxes.last(), QStringLiteral("Prompt: ") + message);
+    QVERIFY(!waitShown());
+    QVERIFY(!barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QCOMPARE(callNames().mid(callNames().size() - 2),
+             QStringList({"setConfigMode", "disconnectServer"}));
+}
+
+void tst_LinuxDigitalMatrixPage::upgradeGivesUpAfterTheLimit()
+{
+    ServerSetupSim::setUpgradeReads(1000000);
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    page.setUpgradeTiming(5, 100);
+    Operator op;
+    click(page, "upgradeBt");
+    QTRY_VERIFY(!page.upgradeTimer()->isActive());
+    QVERIFY(!ChannelCellsFixture::sent("getUpgradeState").isEmpty());
+    QCOMPARE(op.boxes.last(), QStringLiteral("Prompt: Linux matrix upgrade time out!"));
+    QVERIFY(!waitShown());
+    QVERIFY(!barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    // Nothing is read after the end.
+    const int reads = ChannelCellsFixture::sent("getUpgradeState").size();
+    QTest::qWait(50);
+    QCOMPARE(ChannelCellsFixture::sent("getUpgradeState").size(), reads);
+}
+
+void tst_LinuxDigitalMatrixPage::cancelledUpgradeKeepsTheConnection()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    op.upgradeCancel = true;
+    click(page, "upgradeBt");
+    QVERIFY(decoderCalls().isEmpty());
+    QVERIFY(!page.upgradeTimer()->isActive());
+    QVERIFY(barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
+    QVERIFY(!waitShown());
+}
+
+QTEST_MAIN(tst_LinuxDigitalMatrixPage)
+#include "tst_linuxdigitalmatrixpage.moc"

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <Pelko_storage/pelko_storage_global.h>
+#include <Pelko_storage/storagerecords.h>
+#include <Pelko_storage/storageserverbutton.h>
+
+#include <Pelko_commonUseLib/serversetuptypes.h>
+#include <pelkodatacenter/datarecords.h>
+
+#include <QList>
+#include <QMap>
+#include <QUuid>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class QTimer;
+
+namespace PELKO_STORAGE_MODULE {
+
+class WinStorageConfigPageForm;
+class setStorageSourceWdt;
+
+// The Windows storage servers (server type 1): a strip of at most six server
+// buttons, adding, editing and deleting them through the data center, one
+// connection at a time through the module's storage port, and, while
+// connected, the channels the server records (its record resources), which
+// the operator adds through the set-resource dialog and deletes by their
+// check boxes. What the page last knew of each server (connected, status
+// text) is kept per server, so a server left connected is connected again
+// when it is selected again. Every wait runs under the page's own flag.
+class PELKO_STORAGE_EXPORT WinStorageConfigPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxServerCount = 6;
+    // How long a connection or a write of the resources may keep the wait up.
+    static constexpr int WaitTimeoutMs = 15000;
+    // The first show lays the page out before it selects and connects.
+    static constexpr int FirstSelectDelayMs = 100;
+
+    // The page starts `selectFirstTimer` (taken over; a new one when null)
+    // for the first selection after a show.
+    explicit WinStorageConfigPage(QWidget *parent = nullptr, QTimer *selectFirstTimer = nullptr);
+    ~WinStorageConfigPage() override;
+
+    QUuid waitFlag() const { return m_waitFlag; }
+    UServerInfo currentServer() const { return m_currentServer; }
+    bool isConnected() const { return m_connected; }
+    // The server's list as last received, in its order.
+    QList<_ST_ChnInfoName> recordResources() const { return m_recordRes; }
+
+    // The text of a recording state, 0 to 14; "error" for any other value.
+    static QString recordStateText(int state);
+
+signals:
+    void signalWinStorageServerDeleteAll();
+
+public slots:
+    void slotNextStepBtnClicked();
+    void slotAddServer(const UServerInfo &info);
+    void slotServerSelect(PELKO_STORAGE_MODULE::PUServerInfo server);
+    void slotConnectResult(ConnType_t result, LoginType_t login);
+    void slotEditServer();
+    void slotDeleteServer();
+    void slotEditStorageServer(const UServerInfo &info);
+    void slotRecordRes(int count, const QVector<_ST_ChnInfoName> &records);
+    void slotSetSource();
+    void slotDeleteSource();
+    void slotsetStorageRecordResFinish();
+    void slotSetActiveAsFirst();
+    void slotUpdateCheck();
+    void slotConnectStorageClicked(bool checked);
+    void slotAddServerFromPictrueHint(const PELKO_STORAGE_MODULE::StorageServerInfo &info);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct ServerState
+    {
+        bool connected = false;
+        QString status;
+    };
+
+    void initUI();
+    void initData();
+    void setConnectStatusIcon(bool connected);
+    void setSourceControlEnable(bool enabled);
+    void setToggle(bool connected);
+    void connectServer();
+    void disconnectServerStatus();
+    // The warning of a refused add, edit or delete; nothing else changes.
+    void showRequestFailed(const QString &message);
+    void storeState(const QString &guid, bool connected, const QString &status);
+    bool storedAsConnected(const QString &guid) const;
+
+    std::unique_ptr<WinStorageConfigPageForm> ui;
+    setStorageSourceWdt *m_sourceDlg = nullptr;
+    QTimer *m_selectFirstTimer = nullptr;
+    bool m_isShown = false;
+    bool m_connected = false;
+    bool m_firstShowPending = true;
+    UServerInfo m_currentServer;
+    QMap<QString, ServerState> m_serverStates;
+    // The remembered check boxes, by "<device number>/<channel number>".
+    QMap<QString, bool> m_checkStates;
+    QList<_ST_ChnInfoName> m_recordRes;
+    const QUuid m_waitFlag = QUuid::createUuid();
+};
+
+} // namespace PELKO_STORAGE_MODULE

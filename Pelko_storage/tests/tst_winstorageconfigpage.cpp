@@ -1,0 +1,758 @@
+#include <Pelko_storage/modifyx86storageserverdlg.h>
+#include <Pelko_storage/servertablewdt.h>
+#include <Pelko_storage/setstoragesourcewdt.h>
+#include <Pelko_storage/storageconfigsignals.h>
+#include <Pelko_storage/storageinteractionport.h>
+#include <Pelko_storage/winstorageconfigpage.h>
+
+#include "modulestart.h"
+#include "pointconfigstore.h"
+#include "sentrecordres.h"
+#include <dialogtest.h>
+
+#include <Pelko_commonUseLib/channelrecord.h>
+#include <Pelko_commonUseLib/ipaddressframe.h>
+#include <Pelko_commonUseLib/messagebox.h>
+#include <Pelko_commonUseLib/waitdialog.h>
+#include <serversetup/serversetup_sim.h>
+#include <uiparts/modalresponder.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace PELKO_STORAGE_MODULE;
+using COMMONUSELIB::MessageBox;
+using dialogtest::field;
+using modulestart::callsNamed;
+using modulestart::countCalls;
+using UI_PARTS::ModalRequest;
+using UI_PARTS::ModalResponder;
+
+namespace {
+
+const char *const StoreA = "10.0.0.50";
+const char *const StoreB = "10.0.0.51";
+
+_ST_ChnInfoName record(const char *device, int channel, const char *user = "admin")
+{
+    _ST_ChnInfoName r;
+    std::memset(&r, 0, sizeof r);
+    std::strcpy(r.info.szChnName, "Gate");
+    std::strcpy(r.info.szDevIP, "192.168.1.9");
+    r.info.nDevPort = 8000;
+    std::strcpy(r.info.szDevNo, device);
+    std::strcpy(r.info.szUser, user);
+    std::strcpy(r.info.szPassword, "secret");
+    r.info.nChannel = channel;
+    return r;
+}
+
+// What the server at the address records from now on.
+void serverRecords(const char *ip, std::vector<_ST_ChnInfoName> records)
+{
+    IStoreConfig *store = GetStoreConfig();
+    store->connect(ip, 9000, "admin", "pw");
+    store->setStoreRecordRes(records.data(), int(records.size()));
+    ReleaseStoreConfig(store);
+}
+
+// "title: text" of every box the responder answered.
+QStringList boxes(const ModalResponder &responder)
+{
+    QStringList shown;
+    for (const ModalRequest &request : responder.requests(ModalRequest::MessageBox))
+        shown << request.title + QStringLiteral(": ") + request.text;
+    return shown;
+}
+
+QStringList connectedAddresses()
+{
+    QStringList addresses;
+    for (const ServerSetupSim::Call &call : callsNamed("store connect"))
+        addresses << QString::fromStdString(call.server);
+    return addresses;
+}
+
+ServerTableWdt *table(WinStorageConfigPage &page)
+{
+    return field<ServerTableWdt>(page, "_sourceTableWidget");
+}
+
+QString status(WinStorageConfigPage &page)
+{
+    return field<QLabel>(page, "_errorContent")->text();
+}
+
+QPushButton *toggle(WinStorageConfigPage &page)
+{
+    return field<QPushButton>(page, "_connectStorageServce");
+}
+
+ButtonScrollWidget *strip(WinStorageConfigPage &page)
+{
+    return field<ButtonScrollWidget>(page, "_serverButtonWdt");
+}
+
+// A row's box, clicked as the view's delegate does it.
+void clickRow(WinStorageConfigPage &page, int row)
+{
+    QTableWidgetItem *box = table(page)->item(row, 0);
+    box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+bool rowChecked(WinStorageConfigPage &page, int row)
+{
+    return table(page)->rowCheckState(row) == Qt::Checked;
+}
+
+QCheckBox *allBox(WinStorageConfigPage &page)
+{
+    return static_cast<ServerTableHeader *>(table(page)->horizontalHeader())->checkBox();
+}
+
+QStringList column(WinStorageConfigPage &page, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table(page)->rowCount(); ++row)
+        texts << table(page)->item(row, column)->text();
+    return texts;
+}
+
+bool waitShown()
+{
+    return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
+}
+
+} // namespace
+
+// The Windows storage page over the simulated storage servers, which answer
+// on their own thread, with the data center on a local store: "Store A"
+// (10.0.0.50) and "Store B" (10.0.0.51), Windows storage servers, after a
+// Linux one. Boxes, dialogs and waits go through a ModalResponder.
+class tst_WinStorageConfigPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void firstShowSelectsTheFirstServerAfterTheDelayAndTheToggleConnects();
+    void failedResultsShowTheirTextClearTheTableAndOfferToReconnect_data();
+    void failedResultsShowTheirTextClearTheTableAndOfferToReconnect();
+    void failedLoginKeepsTheSourceButtonsOff();
+    void unknownResultShowsErrorAndKeepsTheConnection();
+    void serverLeftConnectedReconnectsWhenSelectedAgain();
+    void seventhAddIsRefused();
+    void addedServerIsSelectedAndEditedOneReconnects();
+    void refusedRequestsWarnAndChangeNothing_data();
+    void refusedRequestsWarnAndChangeNothing();
+    void deletingTheOnlyServerDisconnectsAndEmitsDeleteAllOnce();
+    void resourcesShowCentredRowsAndStateTexts();
+    void checksSurviveARefreshAndChannelsOfOneDeviceStayApart();
+    void anyListEndsTheDeleteWait_data();
+    void anyListEndsTheDeleteWait();
+    void deleteAsksThenSendsOnlyTheUncheckedRecords();
+    void deletingEveryRowSendsAnEmptyList();
+    void importSendsWhatTheServerRecordsFirst();
+
+private:
+    QString addServer(const QString &name, const QString &ip, int type = 1);
+    // A shown page with Store A selected and connected; a fresh call log.
+    void showConnected(WinStorageConfigPage &page);
+
+    PointConfigStore m_store;
+    QString m_a;
+    QString m_b;
+};
+
+void tst_WinStorageConfigPage::initTestCase()
+{
+    QVERIFY(m_store.open());
+}
+
+void tst_WinStorageConfigPage::init()
+{
+    QVERIFY(m_store.wipe());
+    ServerSetupSim::reset();
+    QVERIFY(!addServer(QStringLiteral("Vault L"), QStringLiteral("10.0.0.49"), 7).isEmpty());
+    m_a = addServer(QStringLiteral("Store A"), QLatin1String(StoreA));
+    m_b = addServer(QStringLiteral("Store B"), QLatin1String(StoreB));
+    QVERIFY(!m_a.isEmpty() && !m_b.isEmpty());
+}
+
+void tst_WinStorageConfigPage::cleanup()
+{
+    COMMONUSELIB::WaitDialog::release();
+    // Answers still queued from the stand-in's thread go before the next test.
+    ServerSetupSim::waitIdle();
+    QCoreApplication::processEvents();
+}
+
+void tst_WinStorageConfigPage::cleanupTestCase()
+{
+    StorageInteractionPort::release();
+    m_store.close();
+}
+
+QString tst_WinStorageConfigPage::addServer(const QString &name, const QString &ip, int type)
+{
+    if (!m_store.core()->AddServer(name, ip, QStringLiteral("admin"), QStringLiteral("pw"), 9000,
+                                   type))
+        return QString();
+    return m_store.cache()->dataObj().property("guid").toString();
+}
+
+void tst_WinStorageConfigPage::showConnected(WinStorageConfigPage &page)
+{
+    page.show();
+    QTRY_COMPARE(page.currentServer().guid, m_a);
+    toggle(page)->click();
+    QTRY_COMPARE(status(page), QStringLiteral("connect success and login success"));
+    ServerSetupSim::waitIdle();
+    QCoreApplication::processEvents();
+    ServerSetupSim::clearCalls();
+}
+
+void tst_WinStorageConfigPage::firstShowSelectsTheFirstServerAfterTheDelayAndTheToggleConnects()
+{
+    serverRecords(StoreA, {record("D1", 1), record("D2", 1)});
+    ModalResponder responder;
+    auto *timer = new QTimer;
+    WinStorageConfigPage page(nullptr, timer);
+    QCOMPARE(strip(page)->buttons().size(), 2);
+    QCOMPARE(status(page), QStringLiteral("Server not connected"));
+    QVERIFY(field<QLabel>(page, "_errorIcon")->isVisibleTo(&page));
+    QVERIFY(!field<QLabel>(page, "_normalIcon")->isVisibleTo(&page));
+    ServerSetupSim::clearCalls();
+
+    page.show();
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 100);
+    QVERIFY(page.currentServer().guid.isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QVERIFY(!timer->isActive());
+    // Selected; a server not left connected waits for the toggle.
+    QCOMPARE(page.currentServer().guid, m_a);
+    QVERIFY(strip(page)->buttons().at(0)->isChecked());
+    QCOMPARE(status(page), QStringLiteral("Server not connected"));
+    QCOMPARE(countCalls("store disconnect"), 1);
+    QVERIFY(connectedAddresses().isEmpty());
+    toggle(page)->click();
+    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QCOMPARE(responder.count(ModalRequest::Wait), 1);
+    QCOMPARE(responder.last().title, QStringLiteral("Connecting..."));
+
+    QTRY_COMPARE(status(page), QStringLiteral("connect success and login success"));
+    QVERIFY(page.isConnected());
+    QVERIFY(toggle(page)->isChecked());
+    QCOMPARE(toggle(page)->toolTip(), QStringLiteral("Disconnect server"));
+    QVERIFY(field<QPushButton>(page, "_importSourceBtn")->isEnabled());
+    QVERIFY(field<QPushButton>(page, "_deleteSourceBtn")->isEnabled());
+    QVERIFY(field<QLabel>(page, "_normalIcon")->isVisible());
+    QVERIFY(!waitShown());
+    QTRY_COMPARE(table(page)->rowCount(), 2);
+    QCOMPARE(countCalls("store getStoreRecordRes"), 1);
+    QCOMPARE(field<QLabel>(page, "_channelcountshow")->text(), QStringLiteral("2"));
+
+    // Shown again later: no new selection.
+    page.hide();
+    page.show();
+    QVERIFY(!timer->isActive());
+}
+
+void tst_WinStorageConfigPage::failedResultsShowTheirTextClearTheTableAndOfferToReconnect_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("parented");
+    QTest::newRow("failed") << 1 << "connect failed"
+                            << "Failed: Connect Storage Server failed!Do you need to reconnect?"
+                            << false;
+    QTest::newRow("time-out") << 2 << "connect timeout"
+                              << "Warn: Connect Storage Server time out!Do you need to reconnect?"
+                              << true;
+    QTest::newRow("disconnected") << 3 << "connection is disconnected"
+                                  << "Warn: Storage Server disconnect!Do you need to reconnect?"
+                                  << true;
+    QTest::newRow("exception") << 4 << "connection exception"
+                               << "Warn: Connect Storage Server error!Do you need to reconnect?"
+                               << true;
+}
+
+void tst_WinStorageConfigPage::failedResultsShowTheirTextClearTheTableAndOfferToReconnect()
+{
+    QFETCH(int, result);
+    QFETCH(QString, status);
+    QFETCH(QString, box);
+    QFETCH(bool, parented);
+    serverRecords(StoreA, {record("D1", 1)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 1);
+
+    // A server that breaks off; the question is declined.
+    ServerSetupSim::setConnectRule([result](const std::string &, int) { return ConnType(result); });
+    ModalResponder responder;
+    responder.pushAnswer(MessageBox::Cancel);
+    emit StorageConfigSignals::instance()->sigConnectStoreResult(ConnType(result), LOGIN_OK);
+    QCOMPARE(boxes(responder), QStringList({box}));
+    QCOMPARE(responder.last().parent.data(), parented ? static_cast<QWidget *>(&page) : nullptr);
+    QCOMPARE(::status(page), status);
+    QCOMPARE(table(page)->rowCount(), 0);
+    QVERIFY(!page.isConnected());
+    QVERIFY(!toggle(page)->isChecked());
+    QVERIFY(!field<QPushButton>(page, "_importSourceBtn")->isEnabled());
+    QVERIFY(connectedAddresses().isEmpty());
+
+    // Ok reconnects; the server answers the same again, and Cancel ends it.
+    responder.pushAnswers({MessageBox::Ok, MessageBox::Cancel});
+    emit StorageConfigSignals::instance()->sigConnectStoreResult(ConnType(result), LOGIN_OK);
+    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QTRY_COMPARE(responder.count(ModalRequest::MessageBox), 3);
+    QCOMPARE(::status(page), status);
+    QVERIFY(!waitShown());
+
+    // Left failed: selected again, it shows its text and is not connected.
+    ServerSetupSim::clearCalls();
+    strip(page)->buttons().at(1)->click();
+    strip(page)->buttons().at(0)->click();
+    QCOMPARE(::status(page), status);
+    QVERIFY(connectedAddresses().isEmpty());
+}
+
+void tst_WinStorageConfigPage::failedLoginKeepsTheSourceButtonsOff()
+{
+    ServerSetupSim::setStoreLogin(LOGIN_USER_ERROR);
+    ModalResponder responder;
+    WinStorageConfigPage page;
+    page.show();
+    QTRY_COMPARE(page.currentServer().guid, m_a);
+    toggle(page)->click();
+    QTRY_COMPARE(status(page), QStringLiteral("connect success but login failed"));
+    QVERIFY(page.isConnected());
+    QVERIFY(toggle(page)->isChecked());
+    QVERIFY(!field<QPushButton>(page, "_importSourceBtn")->isEnabled());
+    QVERIFY(field<QLabel>(page, "_errorIcon")->isVisible());
+    QTRY_COMPARE(countCalls("store getStoreRecordRes"), 1);
+    QVERIFY(!waitShown());
+}
+
+void tst_WinStorageConfigPage::unknownResultShowsErrorAndKeepsTheConnection()
+{
+    serverRecords(StoreA, {record("D1", 1)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 1);
+    ModalResponder responder;
+    emit StorageConfigSignals::instance()->sigConnectStoreResult(ConnType(5), LOGIN_OK);
+    QCOMPARE(responder.count(), 0);
+    QCOMPARE(status(page), QStringLiteral("error"));
+    QVERIFY(page.isConnected());
+    QCOMPARE(table(page)->rowCount(), 1);
+    QVERIFY(!field<QPushButton>(page, "_deleteSourceBtn")->isEnabled());
+    QCOMPARE(field<QLabel>(page, "_channelcountshow")->text(), QStringLiteral("0"));
+}
+
+void tst_WinStorageConfigPage::serverLeftConnectedReconnectsWhenSelectedAgain()
+{
+    ModalResponder responder;
+    WinStorageConfigPage page;
+    showConnected(page);
+
+    // The current one again: nothing.
+    strip(page)->buttons().at(0)->click();
+    QVERIFY(ServerSetupSim::calls().empty());
+
+    strip(page)->buttons().at(1)->click();
+    QCOMPARE(page.currentServer().guid, m_b);
+    QCOMPARE(countCalls("store disconnect"), 1);
+    QVERIFY(connectedAddresses().isEmpty());
+    QCOMPARE(status(page), QStringLiteral("Server not connected"));
+    QVERIFY(!toggle(page)->isChecked());
+
+    strip(page)->buttons().at(0)->click();
+    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QTRY_COMPARE(status(page), QStringLiteral("connect success and login success"));
+
+    // Store B was left unconnected: it stays so.
+    ServerSetupSim::clearCalls();
+    strip(page)->buttons().at(1)->click();
+    QVERIFY(connectedAddresses().isEmpty());
+    QCOMPARE(status(page), QStringLiteral("Server not connected"));
+
+    // Disconnected by hand: so it stays when selected again.
+    strip(page)->buttons().at(0)->click();
+    QTRY_VERIFY(toggle(page)->isChecked());
+    toggle(page)->click();
+    QCOMPARE(status(page), QStringLiteral("connection is disconnected"));
+    ServerSetupSim::clearCalls();
+    strip(page)->buttons().at(1)->click();
+    strip(page)->buttons().at(0)->click();
+    QVERIFY(connectedAddresses().isEmpty());
+    QCOMPARE(status(page), QStringLiteral("connection is disconnected"));
+}
+
+void tst_WinStorageConfigPage::seventhAddIsRefused()
+{
+    for (int i = 3; i <= 6; ++i)
+        QVERIFY(
+            !addServer(QStringLiteral("Store %1").arg(i), QStringLiteral("10.0.0.%1").arg(60 + i))
+                 .isEmpty());
+    WinStorageConfigPage page;
+    QCOMPARE(strip(page)->buttons().size(), 6);
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Ok);
+    field<QPushButton>(page, "_addServerBtn")->click();
+    QCOMPARE(boxes(responder), QStringList({"Error: The number of servers can't beyond 6!"}));
+    QCOMPARE(responder.count(ModalRequest::Dialog), 0);
+    QCOMPARE(m_store.core()->GetServersByType(WindowsStorageServer).size(), 6);
+
+    // From the picture hint there is no limit.
+    StorageServerInfo info;
+    info.name = QStringLiteral("Store 7");
+    info.ip = QStringLiteral("10.0.0.77");
+    info.port = 9000;
+    info.type = 1;
+    page.slotAddServerFromPictrueHint(info);
+    QCOMPARE(strip(page)->buttons().size(), 7);
+}
+
+void tst_WinStorageConfigPage::addedServerIsSelectedAndEditedOneReconnects()
+{
+    WinStorageConfigPage page;
+    showConnected(page);
+    ModalResponder responder;
+    responder.setDialogHandler([](QDialog *dialog) {
+        auto *server = qobject_cast<ModifyX86StorageServerDlg *>(dialog);
+        if (!server)
+            return 0;
+        // Added as Store Z, edited into Store Y.
+        const bool adding = field<QLineEdit>(*server, "user")->text().isEmpty();
+        field<QLineEdit>(*server, "serverName")
+            ->setText(adding ? QStringLiteral("Store Z") : QStringLiteral("Store Y"));
+        if (adding) {
+            field<COMMONUSELIB::IpAddressFrame>(*server, "ipFrame")
+                ->setIp(QStringLiteral("10.0.0.59"));
+            field<QLineEdit>(*server, "user")->setText(QStringLiteral("admin"));
+        }
+        QTest::mouseClick(field<QPushButton>(*server, "saveBt"), Qt::LeftButton);
+        return server->result();
+    });
+    field<QPushButton>(page, "_addServerBtn")->click();
+    QCOMPARE(strip(page)->buttons().size(), 3);
+    QCOMPARE(page.currentServer().name, QStringLiteral("Store Z"));
+    QVERIFY(strip(page)->buttons().at(2)->isChecked());
+    QCOMPARE(status(page), QStringLiteral("Server not connected"));
+    QVERIFY(!page.isConnected());
+    QVERIFY(connectedAddresses().isEmpty());
+
+    // Store A was left connected: edited, it connects again with its new name.
+    strip(page)->buttons().at(0)->click();
+    QTRY_VERIFY(page.isConnected());
+    ServerSetupSim::clearCalls();
+    field<QPushButton>(page, "_editServerBtn")->click();
+    QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Store Y"));
+    QCOMPARE(page.currentServer().name, QStringLiteral("Store Y"));
+    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QTRY_COMPARE(status(page), QStringLiteral("connect success and login success"));
+    QVERIFY(strip(page)->buttons().at(0)->isChecked());
+}
+
+void tst_WinStorageConfigPage::refusedRequestsWarnAndChangeNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("add") << "_addServerBtn"
+                         << "INSERT"
+                         << "Error: Add storage server fail!";
+    QTest::newRow("edit") << "_editServerBtn"
+                          << "UPDATE"
+                          << "Error: Edit storage server fail!";
+    QTest::newRow("delete") << "_deleteServerBtn"
+                            << "DELETE"
+                            << "Error: Delete storage server fail!";
+}
+
+void tst_WinStorageConfigPage::refusedRequestsWarnAndChangeNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, operation);
+    QFETCH(QString, box);
+    WinStorageConfigPage page;
+    QSignalSpy deletedAll(&page, &WinStorageConfigPage::signalWinStorageServerDeleteAll);
+    showConnected(page);
+    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_server"), operation));
+    ModalResponder responder;
+    QStringList shown;
+    responder.setDialogHandler([&shown](QDialog *dialog) {
+        auto *server = qobject_cast<ModifyX86StorageServerDlg *>(dialog);
+        if (!server) {
+            // A box: its first button, Ok.
+            shown << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
+                         field<QLabel>(*dialog, "text")->text();
+            QTest::mouseClick(field<QPushButton>(*dialog, "firstbutton"), Qt::LeftButton);
+            return dialog->result();
+        }
+        field<QLineEdit>(*server, "serverName")->setText(QStringLiteral("Store Z"));
+        field<COMMONUSELIB::IpAddressFrame>(*server, "ipFrame")->setIp(QStringLiteral("10.0.0.59"));
+        field<QLineEdit>(*server, "user")->setText(QStringLiteral("admin"));
+        QTest::mouseClick(field<QPushButton>(*server, "saveBt"), Qt::LeftButton);
+        return server->result();
+    });
+    field<QPushButton>(page, button.toLatin1().constData())->click();
+    QCOMPARE(shown.value(shown.size() - 1), box);
+    QCOMPARE(responder.last().parent.data(), static_cast<QWidget *>(&page));
+    QCOMPARE(strip(page)->buttons().size(), 2);
+    QCOMPARE(page.currentServer().guid, m_a);
+    QCOMPARE(page.currentServer().name, QStringLiteral("Store A"));
+    QVERIFY(page.isConnected());
+    QCOMPARE(status(page), QStringLiteral("connect success and login success"));
+    QVERIFY(ServerSetupSim::calls().empty());
+    QCOMPARE(deletedAll.count(), 0);
+    QCOMPARE(m_store.core()->GetServersByType(WindowsStorageServer).size(), 2);
+}
+
+void tst_WinStorageConfigPage::deletingTheOnlyServerDisconnectsAndEmitsDeleteAllOnce()
+{
+    QVERIFY(m_store.core()->DeleteServer(m_b, WindowsStorageServer));
+    WinStorageConfigPage page;
+    QSignalSpy deletedAll(&page, &WinStorageConfigPage::signalWinStorageServerDeleteAll);
+    showConnected(page);
+    ModalResponder responder;
+    responder.pushAnswer(MessageBox::Cancel);
+    field<QPushButton>(page, "_deleteServerBtn")->click();
+    QCOMPARE(boxes(responder), QStringList({"Warn: Delete selected server?"}));
+    QCOMPARE(m_store.core()->GetServersByType(WindowsStorageServer).size(), 1);
+
+    responder.pushAnswer(MessageBox::Ok);
+    field<QPushButton>(page, "_deleteServerBtn")->click();
+    QVERIFY(m_store.core()->GetServersByType(WindowsStorageServer).isEmpty());
+    QCOMPARE(countCalls("store disconnect"), 1);
+    QVERIFY(strip(page)->buttons().isEmpty());
+    QVERIFY(page.currentServer().guid.isEmpty());
+    QCOMPARE(page.currentServer().port, -1);
+    QCOMPARE(page.currentServer().type, -1);
+    QVERIFY(!page.isConnected());
+    QCOMPARE(deletedAll.count(), 1);
+
+    // Nothing left to edit or delete.
+    responder.clear();
+    field<QPushButton>(page, "_deleteServerBtn")->click();
+    field<QPushButton>(page, "_editServerBtn")->click();
+    QCOMPARE(responder.count(), 0);
+    QCOMPARE(deletedAll.count(), 1);
+    // The Linux server stays.
+    QCOMPARE(m_store.core()->GetServers(QString()).size(), 1);
+}
+
+void tst_WinStorageConfigPage::resourcesShowCentredRowsAndStateTexts()
+{
+    const QStringList texts = {"No channel", "DisConnect",     "Connecting",     "Connect success",
+                               "Not ready",  "Password error", "Login time out", "Connect time out",
+                               "Limited",    "No service",     "Service stop",   "Connect break",
+                               "Lost video", "IP Conflict",    "No support",     "error",
+                               "error"};
+    std::vector<_ST_ChnInfoName> records;
+    for (int state = 0; state <= 16; ++state)
+        records.push_back(record(state % 2 ? "D1" : "D2", state + 1, state ? "admin" : "guest"));
+    serverRecords(StoreA, records);
+    ServerSetupSim::setStoreStateRule([](const std::string &, const std::string &, int channel) {
+        return channel == 17 ? -1 : channel - 1;
+    });
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 17);
+    QCOMPARE(column(page, 5), texts);
+    QCOMPARE(column(page, 1).first(), QStringLiteral("1"));
+    QCOMPARE(column(page, 1).last(), QStringLiteral("17"));
+    QCOMPARE(column(page, 2).mid(0, 2), QStringList({"D2", "D1"}));
+    QCOMPARE(column(page, 3).mid(0, 3), QStringList({"1", "2", "3"}));
+    QCOMPARE(column(page, 4).mid(0, 2), QStringList({"guest", "admin"}));
+    for (int c = 1; c <= 5; ++c)
+        QCOMPARE(table(page)->item(4, c)->textAlignment(), int(Qt::AlignCenter));
+    QVERIFY(table(page)->item(0, 0)->flags() & Qt::ItemIsUserCheckable);
+    QCOMPARE(field<QLabel>(page, "_channelcountshow")->text(), QStringLiteral("17"));
+    QCOMPARE(page.recordResources().size(), 17);
+
+    // An empty list and a failed one both empty the table.
+    emit StorageConfigSignals::instance()->sigRecordRes(0, {});
+    QCOMPARE(table(page)->rowCount(), 0);
+    QCOMPARE(field<QLabel>(page, "_channelcountshow")->text(), QStringLiteral("0"));
+    QVERIFY(page.recordResources().isEmpty());
+    emit StorageConfigSignals::instance()->sigRecordRes(2, {record("D1", 1), record("D1", 2)});
+    emit StorageConfigSignals::instance()->sigRecordRes(-1, {});
+    QCOMPARE(table(page)->rowCount(), 0);
+    QCOMPARE(field<QLabel>(page, "_channelcountshow")->text(), QStringLiteral("0"));
+    QCOMPARE(page.recordResources().size(), 2);
+    // A count beyond the records gives only their rows.
+    emit StorageConfigSignals::instance()->sigRecordRes(5, {record("D1", 1)});
+    QCOMPARE(table(page)->rowCount(), 1);
+}
+
+void tst_WinStorageConfigPage::checksSurviveARefreshAndChannelsOfOneDeviceStayApart()
+{
+    serverRecords(StoreA, {record("D1", 1), record("D1", 3), record("D2", 1)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 3);
+    clickRow(page, 1);
+    QVERIFY(rowChecked(page, 1));
+
+    QSignalSpy lists(StorageConfigSignals::instance(), &StorageConfigSignals::sigRecordRes);
+    StorageInteractionPort::instance()->getStoreRecordRes();
+    QTRY_COMPARE(lists.count(), 1);
+    QCOMPARE(table(page)->rowCount(), 3);
+    QVERIFY(rowChecked(page, 1));
+    QVERIFY(!rowChecked(page, 0));
+    QVERIFY(!rowChecked(page, 2));
+
+    // The header's box survives a refresh too.
+    allBox(page)->click();
+    QVERIFY(rowChecked(page, 0) && rowChecked(page, 2));
+    emit StorageConfigSignals::instance()->sigRecordRes(
+        3, {record("D1", 1), record("D1", 3), record("D2", 1)});
+    QVERIFY(allBox(page)->isChecked());
+    QVERIFY(rowChecked(page, 0) && rowChecked(page, 1) && rowChecked(page, 2));
+}
+
+void tst_WinStorageConfigPage::anyListEndsTheDeleteWait_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("failed list") << -1;
+    QTest::newRow("empty list") << 0;
+    QTest::newRow("new list") << 1;
+}
+
+void tst_WinStorageConfigPage::anyListEndsTheDeleteWait()
+{
+    QFETCH(int, count);
+    serverRecords(StoreA, {record("D1", 1), record("D1", 3)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 2);
+    clickRow(page, 0);
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Ok);
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QCOMPARE(responder.last().kind, ModalRequest::Wait);
+    QCOMPARE(responder.last().title, QStringLiteral("Delete Source..."));
+    QVERIFY(waitShown());
+
+    QVector<_ST_ChnInfoName> list;
+    if (count > 0)
+        list << record("D1", 3);
+    emit StorageConfigSignals::instance()->sigRecordRes(count, list);
+    QVERIFY(!waitShown());
+    QCOMPARE(table(page)->rowCount(), qMax(count, 0));
+}
+
+void tst_WinStorageConfigPage::deleteAsksThenSendsOnlyTheUncheckedRecords()
+{
+    WinStorageConfigPage page;
+    showConnected(page);
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Ok);
+    emit StorageConfigSignals::instance()->sigRecordRes(0, {});
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    // Channel 3 of D1 goes, not its channel 1.
+    emit StorageConfigSignals::instance()->sigRecordRes(
+        3, {record("D1", 1), record("D1", 3), record("D2", 1)});
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    clickRow(page, 1);
+    responder.pushAnswer(MessageBox::Cancel);
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QCOMPARE(boxes(responder),
+             QStringList({"Warn: This is no data can be delete!",
+                          "Error: Please select Channels to delete",
+                          "Delete Channel: The operation will delete you have selected "
+                          "channels,continue?"}));
+    QCOMPARE(sentChannels(), QStringList({"none"}));
+    QCOMPARE(responder.count(ModalRequest::Wait), 0);
+
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QCOMPARE(sentChannels(), QStringList({"D1/1", "D2/1"}));
+    const std::vector<ServerSetupSim::Call> sent = callsNamed("store setStoreRecordRes");
+    QCOMPARE(sent.size(), size_t(1));
+    for (const _ST_ChnInfoName &r : sent.front().recordsAs<_ST_ChnInfoName>()) {
+        int32_t mark = 0;
+        std::memcpy(&mark, reinterpret_cast<const char *>(&r) + 212, sizeof mark);
+        QCOMPARE(mark, 1);
+        QCOMPARE(r.nState, 0);
+        QCOMPARE(QByteArray(r.info.szDevIP), QByteArray("192.168.1.9"));
+        QCOMPARE(r.info.nDevPort, 8000);
+        QCOMPARE(QByteArray(r.info.szChnName), QByteArray("Gate"));
+    }
+    QCOMPARE(page.recordResources().size(), 2);
+    QVERIFY(waitShown());
+    // The table keeps its rows until the server's next list.
+    QCOMPARE(table(page)->rowCount(), 3);
+
+    // A write the server refuses: a warning, and the page keeps its list.
+    emit StorageConfigSignals::instance()->sigRecordRes(
+        3, {record("D1", 1), record("D1", 3), record("D2", 1)});
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "store setStoreRecordRes" ? ServerSetupSim::Answer::fails(-1)
+                                                 : ServerSetupSim::Answer();
+    });
+    responder.clear();
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QCOMPARE(boxes(responder).last(), QStringLiteral("Error: Delete channels from storage fail!"));
+    QCOMPARE(page.recordResources().size(), 3);
+    QVERIFY(!waitShown());
+}
+
+void tst_WinStorageConfigPage::deletingEveryRowSendsAnEmptyList()
+{
+    serverRecords(StoreA, {record("D1", 1), record("D2", 1)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 2);
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Ok);
+    allBox(page)->click();
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    const std::vector<ServerSetupSim::Call> sent = callsNamed("store setStoreRecordRes");
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(sent.front().args, std::vector<std::string>({"0"}));
+    QVERIFY(ServerSetupSim::storeRecords(StoreA).empty());
+}
+
+void tst_WinStorageConfigPage::importSendsWhatTheServerRecordsFirst()
+{
+    serverRecords(StoreA, {record("D1", 1), record("D2", 4)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 2);
+    ModalResponder responder;
+    int runs = 0;
+    responder.setDialogHandler([&runs](QDialog *dialog) {
+        if (!qobject_cast<setStorageSourceWdt *>(dialog))
+            return 0;
+        ++runs;
+        QTest::mouseClick(field<QPushButton>(*dialog, "_setBtn"), Qt::LeftButton);
+        return 1;
+    });
+    field<QPushButton>(page, "_importSourceBtn")->click();
+    QCOMPARE(runs, 1);
+    QCOMPARE(sentChannels(), QStringList({"D1/1", "D2/4"}));
+
+    // Loaded afresh each time: a later list replaces the first.
+    emit StorageConfigSignals::instance()->sigRecordRes(1, {record("D2", 4)});
+    field<QPushButton>(page, "_importSourceBtn")->click();
+    QCOMPARE(sentChannels(), QStringList({"D2/4"}));
+}
+
+QTEST_MAIN(tst_WinStorageConfigPage)
+#include "tst_winstorageconfigpage.moc"
