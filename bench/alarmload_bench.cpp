@@ -6,11 +6,24 @@
 // rate, as the alarm library's thread does; everything after the callback is
 // the client's own path (the hub's copy, the queue to the GUI thread, the
 // device name look-up, the windows and the page's table). Reported per run:
-//   p99_ms / max_ms  callback-to-row latency of the alarms the page listed
+//   p99_ms / max_ms  callback-to-row latency: from the callback until the
+//                    event loop's turn that ends with the alarm (or a newer
+//                    one) on top of the list
 //   stall_ms         the longest gap of the GUI thread's event loop
 //   drain_ms         from the last callback until the page had every alarm
-//   mem_growth_pct   resident memory after draining against before the storm
+//   mem_growth_pct   resident memory after draining (the windows still open)
+//                    against before the storm; both warm: a 2,000-alarm
+//                    storm, its windows closed, goes before the measured one
+//   mem_closed_pct   the same once the windows are closed and deleted
+//   anon_*_MiB       the growth of the anonymous resident pages at those
+//                    points (the rest is code and files mapped in)
+//   heap_*_MiB       the heap in use (mallinfo2) before, and its growth at
+//                    those two points: live allocations, apart from the
+//                    pages a fragmented heap keeps
 //   windows, rows    what is left open; completed_rows_left must be 0
+//   pending_left     unhandled alarms the windows still keep (0 once drained)
+//   recorded_left    alarm guids of the windows' running recordings
+//   sqlite_MiB       what SQLite holds (the alarm-to-record store's caches)
 //   load             the load average (other developers share the machine)
 // Offscreen unless QT_QPA_PLATFORM says otherwise. PELKO_ALARM_STORM_SECONDS
 // shortens the storm for a trial run.
@@ -20,7 +33,9 @@
 #include <Pelko_alarm/alarmconfigsignals.h>
 #include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmmoduleconfig.h>
+#include <Pelko_alarm/alarmvideodlg.h>
 #include <Pelko_alarm/alarmvideodlgmanager.h>
+#include <Pelko_alarm/alarmvideorelation.h>
 #include <Pelko_alarm/latestalarmcheckpage.h>
 
 #include "alarmstore.h"
@@ -32,6 +47,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -65,11 +82,10 @@ void copyText(char *field, size_t size, const QByteArray &text)
     qstrncpy(field, text.constData(), uint(size));
 }
 
-AlarmInfo alarmRecord(int index, int devices)
+AlarmInfo alarmRecord(int index, int devices, const QByteArray &prefix = "storm-")
 {
     AlarmInfo info{};
-    copyText(info.szAlarmGuid, sizeof info.szAlarmGuid,
-             QByteArray("storm-") + QByteArray::number(index));
+    copyText(info.szAlarmGuid, sizeof info.szAlarmGuid, prefix + QByteArray::number(index));
     copyText(info.szDeviceNo, sizeof info.szDeviceNo, deviceNo(index % devices).toUtf8());
     copyText(info.szDeviceType, sizeof info.szDeviceType, "ipc");
     copyText(info.szAlarmType, sizeof info.szAlarmType, "VideoMotion");
@@ -114,6 +130,21 @@ private:
     Clock::time_point m_end;
 };
 
+// The heap in use: small blocks and mmapped large ones, in every arena.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Closes the alarm video windows as the operator would, and lets them go.
+void closeWindows()
+{
+    AlarmVideoDlgManager::instance()->clearAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
 // Runs the event loop until the condition holds or the time is up; false then.
 template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
 {
@@ -126,6 +157,41 @@ template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// A short storm before the measured one, from the GUI thread, its windows
+// closed and deleted after it: the threads, heap arenas, caches and code the
+// storm brings in are there on both sides of the memory comparison.
+void warmUp(int devices)
+{
+    constexpr int Alarms = 2000;
+    AlarmVideoRelation::instance()->addRelation({"warm-relation", "warm.mp4"});
+    AlarmVideoRelation::instance()->flush();
+    int arrived = 0;
+    int completed = 0;
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    const QMetaObject::Connection alarms =
+        QObject::connect(hub, &AlarmConfigSignals::signalAlarmFromServer, [&] { ++arrived; });
+    const QMetaObject::Connection completions = QObject::connect(
+        hub, &AlarmConfigSignals::signalAlarmHandleCompleteNotice, [&] { ++completed; });
+    AlarmInteractionCallBack callback;
+    for (int i = 0; i < Alarms; ++i) {
+        AlarmInfo info = alarmRecord(i, devices, "warm-");
+        callback.onAlarmFromServer(&info);
+        if (i % 20 == 19)
+            QApplication::processEvents();
+    }
+    runUntil([&] { return arrived == Alarms; }, 30000);
+    for (int i = 0; i < Alarms; ++i) {
+        AlarmInfo info = alarmRecord(Alarms - 1 - i, devices, "warm-");
+        callback.onAlarmHandleCompleteNotice(&info);
+        if (i % 20 == 19)
+            QApplication::processEvents();
+    }
+    runUntil([&] { return completed == Alarms; }, 30000);
+    QObject::disconnect(alarms);
+    QObject::disconnect(completions);
+    closeWindows();
 }
 
 struct Installation
@@ -179,23 +245,30 @@ void BM_AlarmStorm(benchmark::State &state)
         auto *table = page->findChild<LatestAlarmTableWt *>();
         auto *total = page->findChild<QLabel *>(QStringLiteral("totallCount"));
         QApplication::processEvents();
+        warmUp(devices);
 
-        // The row latency: this lambda runs after the page's slot (connected
-        // later), so the row is in the table when it runs.
+        // The row latency: after each turn of the event loop, every alarm up
+        // to the one on top of the list has reached it (or was pushed out
+        // by newer ones of the same burst); stamped at that moment.
         std::vector<Clock::time_point> stamps(static_cast<size_t>(count));
         std::vector<double> latencies;
         latencies.reserve(size_t(count));
+        int listed = 0;
+        const auto stampListed = [&] {
+            const QString top = table->getFirstRowKeyValue();
+            if (!top.startsWith(QLatin1String("storm-")))
+                return;
+            const int newest = top.midRef(6).toInt();
+            const Clock::time_point now = Clock::now();
+            for (; listed <= newest && listed < count; ++listed)
+                latencies.push_back(
+                    std::chrono::duration<double, std::milli>(now - stamps[size_t(listed)])
+                        .count());
+        };
         int arrived = 0;
-        const QMetaObject::Connection rows = QObject::connect(
-            AlarmConfigSignals::instance(), &AlarmConfigSignals::signalAlarmFromServer,
-            [&](const AlarmHint &alarm) {
-                const int index = alarm.alarmGuid.midRef(6).toInt();
-                if (table->getFirstRowKeyValue() == alarm.alarmGuid)
-                    latencies.push_back(std::chrono::duration<double, std::milli>(
-                                            Clock::now() - stamps[size_t(index)])
-                                            .count());
-                ++arrived;
-            });
+        const QMetaObject::Connection rows =
+            QObject::connect(AlarmConfigSignals::instance(),
+                             &AlarmConfigSignals::signalAlarmFromServer, [&] { ++arrived; });
         int completed = 0;
         const QMetaObject::Connection completions = QObject::connect(
             AlarmConfigSignals::instance(), &AlarmConfigSignals::signalAlarmHandleCompleteNotice,
@@ -211,6 +284,8 @@ void BM_AlarmStorm(benchmark::State &state)
         });
 
         const long before = benchsupport::startMeasuredRun();
+        const size_t heapBefore = heapInUse();
+        const long anonBefore = benchsupport::statusKiB("RssAnon:");
         sinceTick.start();
         ticker.start(StallTickMs);
         AlarmInteractionCallBack callback;
@@ -219,9 +294,19 @@ void BM_AlarmStorm(benchmark::State &state)
             AlarmInfo info = alarmRecord(i, devices);
             callback.onAlarmFromServer(&info);
         });
-        runUntil([&] { return alarms.done(); }, count + 60000);
+        runUntil(
+            [&] {
+                stampListed();
+                return alarms.done();
+            },
+            count + 60000);
         alarms.join();
-        const bool drained = runUntil([&] { return arrived == count; }, 30000);
+        const bool drained = runUntil(
+            [&] {
+                stampListed();
+                return arrived == count && listed == count;
+            },
+            30000);
         const double drainMs =
             std::chrono::duration<double, std::milli>(Clock::now() - alarms.end()).count();
         const double stormStall = stall;
@@ -236,12 +321,26 @@ void BM_AlarmStorm(benchmark::State &state)
         handled.join();
         runUntil([&] { return completed == count; }, 30000);
         ticker.stop();
-        // The windows opened by the storm close, as the operator would.
+        // After draining, the windows still open; then closed and deleted,
+        // as the operator would close them.
         const int windows = AlarmVideoDlgManager::instance()->dialogs().size();
-        AlarmVideoDlgManager::instance()->clearAll();
+        int pendingLeft = 0;
+        int recordedLeft = 0;
+        for (AlarmVideoDlg *dialog : AlarmVideoDlgManager::instance()->dialogs()) {
+            pendingLeft += dialog->pendingAlarms().size();
+            recordedLeft += dialog->recordedAlarmGuids().size();
+        }
+        const double sqliteMiB = sqlite3_memory_used() / 1048576.0;
         QApplication::processEvents();
         malloc_trim(0);
         const long after = benchsupport::currentRssKiB();
+        const size_t heapAfter = heapInUse();
+        const long anonAfter = benchsupport::statusKiB("RssAnon:");
+        closeWindows();
+        malloc_trim(0);
+        const long closed = benchsupport::currentRssKiB();
+        const size_t heapClosed = heapInUse();
+        const long anonClosed = benchsupport::statusKiB("RssAnon:");
 
         int completedLeft = 0;
         for (int row = 0; row < table->rowCount(); ++row)
@@ -256,7 +355,16 @@ void BM_AlarmStorm(benchmark::State &state)
         state.counters["drain_ms"] = drained ? drainMs : -1;
         state.counters["mem_before_MiB"] = before / 1024.0;
         state.counters["mem_growth_pct"] = 100.0 * (after - before) / before;
+        state.counters["mem_closed_pct"] = 100.0 * (closed - before) / before;
+        state.counters["anon_growth_MiB"] = (anonAfter - anonBefore) / 1024.0;
+        state.counters["anon_closed_MiB"] = (anonClosed - anonBefore) / 1024.0;
+        state.counters["heap_before_MiB"] = heapBefore / 1048576.0;
+        state.counters["heap_growth_MiB"] = (double(heapAfter) - double(heapBefore)) / 1048576.0;
+        state.counters["heap_closed_MiB"] = (double(heapClosed) - double(heapBefore)) / 1048576.0;
         state.counters["windows"] = windows;
+        state.counters["pending_left"] = pendingLeft;
+        state.counters["recorded_left"] = recordedLeft;
+        state.counters["sqlite_MiB"] = sqliteMiB;
         state.counters["rows"] = table->rowCount();
         state.counters["completed_rows_left"] = completedLeft;
         state.counters["total_shown"] = total->text().toInt();

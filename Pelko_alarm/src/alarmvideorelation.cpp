@@ -24,6 +24,8 @@ const QString ConnectionName = QStringLiteral("AlarmConfig");
 const QString Folder = QStringLiteral("AlarmConfig");
 const QString FileName = QStringLiteral("AlarmConfig/AlarmLocalDB.db");
 const QString WriterConnectionName = QStringLiteral("AlarmConfigWriter");
+// The writer connection's page cache.
+constexpr int WriterCacheKiB = 256;
 
 // One transaction for the whole list; rolled back, and logged, on the first
 // failure.
@@ -101,6 +103,12 @@ private:
             const bool open = database.open();
             if (!open)
                 qDebug() << Q_FUNC_INFO << database.lastError().text();
+            // Appends need few pages. SQLite's default cache (2 MB) fills
+            // with the alarm index as the store grows and is kept for the
+            // program's life.
+            if (open)
+                QSqlQuery(database).exec(
+                    QStringLiteral("PRAGMA cache_size = -%1").arg(WriterCacheKiB));
             std::unique_lock<std::mutex> lock(m_mutex);
             for (;;) {
                 m_wake.wait(lock, [this] { return !m_queue.isEmpty() || m_stopping; });

@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace PELKO_ALARM_MODULE {
 
 namespace {
@@ -46,16 +49,39 @@ void LatestAlarmTableWt::initTable()
 
 void LatestAlarmTableWt::insertAlarmHint(const AlarmHint &alarmHint)
 {
-    insertFront(commonTexts(alarmHint) << alarmHint.deviceId << alarmHint.areaGuid,
-                alarmHint.alarmGuid);
-    setRowData(0, alarmHint.alarmType, alarmHint.alarmSubType, 2, 3);
-    cutToLimit();
+    insertNewAlarmHints({alarmHint});
+}
+
+void LatestAlarmTableWt::insertNewAlarmHints(const AlarmHintList &alarmHints)
+{
+    // Only the newest of a burst longer than the list would stay.
+    const int count = qMin(alarmHints.size(), m_maxRowCount);
+    if (count <= 0)
+        return;
+    QVector<Row> rows;
+    rows.reserve(count);
+    for (int i = alarmHints.size() - 1; i >= alarmHints.size() - count; --i) {
+        const AlarmHint &alarm = alarmHints.at(i);
+        rows.append({commonTexts(alarm) << alarm.deviceId << alarm.areaGuid, alarm.alarmGuid});
+    }
+    const LayoutBatch batch(this);
+    // The oldest rows that the new ones push out go first, from the bottom.
+    if (rowCount() > m_maxRowCount - count)
+        setRowCount(m_maxRowCount - count);
+    insertRowsByIndex(0, rows);
+    for (int row = 0; row < count; ++row) {
+        const AlarmHint &alarm = alarmHints.at(alarmHints.size() - 1 - row);
+        setRowData(row, alarm.alarmType, alarm.alarmSubType, 2, 3);
+    }
 }
 
 void LatestAlarmTableWt::insertAlarmHints(const AlarmHintList &alarmHints)
 {
-    for (auto it = alarmHints.crbegin(); it != alarmHints.crend(); ++it)
-        insertAlarmHint(*it);
+    // The first of the list ends on top.
+    AlarmHintList arrival;
+    arrival.reserve(alarmHints.size());
+    std::copy(alarmHints.crbegin(), alarmHints.crend(), std::back_inserter(arrival));
+    insertNewAlarmHints(arrival);
     sortItems(5, Qt::DescendingOrder);
 }
 
@@ -120,7 +146,8 @@ struct LatestAlarmCheckPage::Form
 };
 
 LatestAlarmCheckPage::LatestAlarmCheckPage(QWidget *parent)
-    : QWidget(parent), m_form(std::make_unique<Form>()), m_totalCountTimer(new QTimer(this))
+    : QWidget(parent), m_form(std::make_unique<Form>()), m_totalCountTimer(new QTimer(this)),
+      m_newAlarmTimer(new QTimer(this))
 {
     m_form->setupUi(this);
     init();
@@ -136,6 +163,9 @@ LatestAlarmCheckPage::~LatestAlarmCheckPage()
 void LatestAlarmCheckPage::init()
 {
     m_totalCountTimer->start(TotalCountIntervalMs);
+    m_newAlarmTimer->setSingleShot(true);
+    connect(m_newAlarmTimer, &QTimer::timeout, this, &LatestAlarmCheckPage::showNewAlarms);
+    m_sinceNewAlarmsShown.start();
     m_form->handleAlarmBt->setProperty("pelko_shortButton", true);
     m_form->handleAlarmBt->setIcon(
         QIcon(QStringLiteral("./config/qss/style_1/images/alarm_process.png")));
@@ -186,6 +216,7 @@ void LatestAlarmCheckPage::showLoadWait(const QString &notice)
 
 void LatestAlarmCheckPage::slotHomePageBtClicked(bool)
 {
+    showNewAlarms();
     m_onHomePage = true;
     showLoadWait(tr("loading homePage alarm..."));
     AlarmInteractionPort::instance()->queryUnhandleAlarmHomePage(PageSize);
@@ -193,6 +224,7 @@ void LatestAlarmCheckPage::slotHomePageBtClicked(bool)
 
 void LatestAlarmCheckPage::slotTrailerPageBtClicked(bool)
 {
+    showNewAlarms();
     m_onHomePage = false;
     showLoadWait(tr("loading trailerPage alarm..."));
     AlarmInteractionPort::instance()->queryUnhandleAlarmTrailerPage(PageSize);
@@ -200,6 +232,7 @@ void LatestAlarmCheckPage::slotTrailerPageBtClicked(bool)
 
 void LatestAlarmCheckPage::slotPreviousPageBtClicked()
 {
+    showNewAlarms();
     const AlarmHint anchor = m_form->latestAlarmTable->firstAlarmHint();
     if (anchor.alarmGuid.isEmpty())
         return;
@@ -210,6 +243,7 @@ void LatestAlarmCheckPage::slotPreviousPageBtClicked()
 
 void LatestAlarmCheckPage::slotNextPageBtClicked()
 {
+    showNewAlarms();
     m_onHomePage = false;
     const AlarmHint anchor = m_form->latestAlarmTable->lastAlarmHint();
     if (anchor.alarmGuid.isEmpty())
@@ -222,6 +256,7 @@ void LatestAlarmCheckPage::slotNextPageBtClicked()
 void LatestAlarmCheckPage::showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList,
                                            const QString &failure)
 {
+    showNewAlarms();
     showPageAnswer(this, m_loadWait, m_form->latestAlarmTable, m_form->pagingBrowse, rt, alarmList,
                    tr("Warning"), failure);
 }
@@ -246,9 +281,22 @@ void LatestAlarmCheckPage::slotNewAlarmComing(const AlarmHint &alarmHint)
 {
     if (!m_onHomePage)
         return;
-    m_form->latestAlarmTable->insertAlarmHint(alarmHint);
+    m_newAlarms.append(alarmHint);
+    if (!m_newAlarmTimer->isActive())
+        m_newAlarmTimer->start(
+            int(qMax<qint64>(0, NewAlarmsIntervalMs - m_sinceNewAlarmsShown.elapsed())));
+}
+
+void LatestAlarmCheckPage::showNewAlarms()
+{
+    m_newAlarmTimer->stop();
+    if (m_newAlarms.isEmpty())
+        return;
+    m_form->latestAlarmTable->insertNewAlarmHints(m_newAlarms);
     m_form->pagingBrowse->setCurrentCount(m_form->latestAlarmTable->rowCount());
-    m_form->pagingBrowse->increaseTotalCount(1);
+    m_form->pagingBrowse->increaseTotalCount(m_newAlarms.size());
+    m_newAlarms.clear();
+    m_sinceNewAlarmsShown.start();
 }
 
 bool LatestAlarmCheckPage::askHandleDescribe(QString &describe)
@@ -271,6 +319,7 @@ void LatestAlarmCheckPage::sendHandling(AlarmHintList &alarms)
 
 void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
 {
+    showNewAlarms();
     LatestAlarmTableWt *table = m_form->latestAlarmTable;
     if (!table->hasSomeRowsChecked()) {
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"),
@@ -288,6 +337,7 @@ void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
 
 void LatestAlarmCheckPage::slotHandleAlarm(AlarmHint &alarmHint)
 {
+    showNewAlarms();
     if (alarmHint.handleDescribe.isEmpty() && !askHandleDescribe(alarmHint.handleDescribe))
         return;
     AlarmHintList alarms{alarmHint};
@@ -297,6 +347,7 @@ void LatestAlarmCheckPage::slotHandleAlarm(AlarmHint &alarmHint)
 
 void LatestAlarmCheckPage::slotHandleAlarms(AlarmHintList &alarmHintList, QString &handleDescribe)
 {
+    showNewAlarms();
     if (alarmHintList.isEmpty())
         return;
     if (handleDescribe.isEmpty() && !askHandleDescribe(handleDescribe))
@@ -309,6 +360,7 @@ void LatestAlarmCheckPage::slotHandleAlarms(AlarmHintList &alarmHintList, QStrin
 
 void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmHint)
 {
+    showNewAlarms();
     if (m_pendingHandles.remove(alarmHint.alarmGuid) && m_pendingHandles.isEmpty())
         COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_handleWait);
     LatestAlarmTableWt *table = m_form->latestAlarmTable;
@@ -324,6 +376,7 @@ void LatestAlarmCheckPage::slotGetAlarmTotalCount()
 
 void LatestAlarmCheckPage::slotGetAlarmTotalCountComing(ReturnCode_t rt, int iUnhandleAlarmNum)
 {
+    showNewAlarms();
     // A failed count keeps the total shown; it is asked for again soon.
     if (rt == RET_OK)
         m_form->pagingBrowse->setTotalCount(iUnhandleAlarmNum);
@@ -337,6 +390,7 @@ void LatestAlarmCheckPage::selectLocatedAlarm()
 
 void LatestAlarmCheckPage::slotAlarmDetailCheck(const AlarmHint &alarmHint)
 {
+    showNewAlarms();
     m_locateAlarmGuid = alarmHint.alarmGuid;
     if (m_onHomePage) {
         selectLocatedAlarm();

@@ -58,6 +58,7 @@ private slots:
     }
 
     void newAlarmsGoOnTopOnlyOnTheHomePage();
+    void aBurstOfNewAlarmsListsAsOneByOne();
     void pagingNeverReachesAnEmptyPage_data();
     void pagingNeverReachesAnEmptyPage();
     void failedPageWarnsAndFailedCountKeepsTheTotal();
@@ -142,6 +143,57 @@ void tst_LatestAlarmCheckPage::newAlarmsGoOnTopOnlyOnTheHomePage()
     QTRY_COMPARE(table()->rowCount(), 50);
     QTRY_COMPARE(shownTotal(bar()), QStringLiteral("53"));
     QVERIFY(table()->getRowKeyValue(0) != later.first());
+}
+
+void tst_LatestAlarmCheckPage::aBurstOfNewAlarmsListsAsOneByOne()
+{
+    refreshTotal();
+    const int total = shownTotal(bar()).toInt();
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    const auto burst = [&](const QString &prefix, int n) {
+        for (int i = 0; i < n; ++i) {
+            AlarmHint alarm = hintOf(prefix + QString::number(i));
+            alarm.alarmType = QStringLiteral("VideoMotion");
+            alarm.alarmTime = Start.addSecs(i);
+            emit hub->signalAlarmFromServer(alarm);
+        }
+    };
+    const auto expectedTop = [](const QString &prefix, int from, int to) {
+        QStringList guids;
+        for (int i = to; i >= from; --i)
+            guids << prefix + QString::number(i);
+        return guids;
+    };
+
+    burst(QStringLiteral("b"), 120);
+    // Whatever the page does next sees every alarm of the burst listed: the
+    // completion of the newest removes its row.
+    m_page->slotAlarmHandleCompleteNotice(hintOf(QStringLiteral("b119")));
+    QCOMPARE(rowGuids(), expectedTop(QStringLiteral("b"), 70, 118));
+    QCOMPARE(shownTotal(bar()), QString::number(total + 119));
+    QCOMPARE(shownCurrent(bar()), QStringLiteral("49"));
+
+    // Left alone, a burst reaches the list within the interval.
+    burst(QStringLiteral("c"), 3);
+    QTRY_COMPARE(table()->rowCount(), 50);
+    QCOMPARE(rowGuids().mid(0, 4), expectedTop(QStringLiteral("c"), 0, 2) << "b118");
+    QCOMPARE(rowGuids().last(), QStringLiteral("b72"));
+    QCOMPARE(table()->firstAlarmHint().alarmType, QStringLiteral("VideoMotion"));
+    QCOMPARE(shownTotal(bar()), QString::number(total + 122));
+    QCOMPARE(shownCurrent(bar()), QStringLiteral("50"));
+    // The boxes sit on their rows, and check what they show.
+    for (int row = 0; row < table()->rowCount(); ++row)
+        QCOMPARE(table()->cellWidget(row, 0)->geometry(),
+                 table()->visualRect(table()->model()->index(row, 0)));
+    table()->setCheckedByKeyValue(QStringLiteral("b100"));
+    QCOMPARE(table()->getCheckedRowsKeyValues(), QStringList{QStringLiteral("b100")});
+
+    // Off the home page news stay out, queued or not.
+    burst(QStringLiteral("d"), 2);
+    QVERIFY(page("trailerPageBt"));
+    burst(QStringLiteral("e"), 2);
+    m_page->slotAlarmHandleCompleteNotice(hintOf(QStringLiteral("elsewhere")));
+    QVERIFY(!rowGuids().contains(QStringLiteral("e0")));
 }
 
 void tst_LatestAlarmCheckPage::pagingNeverReachesAnEmptyPage_data()

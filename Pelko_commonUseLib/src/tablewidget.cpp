@@ -60,12 +60,29 @@ void TableWidget::insertRowByIndex(int row, const QStringList &values, const QSt
                                    const QSet<int> &numericColumns)
 {
     insertRow(row);
+    fillRow(row, {values, key}, numericColumns);
+}
+
+void TableWidget::insertRowsByIndex(int row, const QVector<Row> &rows,
+                                    const QSet<int> &numericColumns)
+{
+    if (rows.isEmpty())
+        return;
+    row = qBound(0, row, rowCount());
+    const LayoutBatch batch(this);
+    model()->insertRows(row, rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        fillRow(row + i, rows.at(i), numericColumns);
+}
+
+void TableWidget::fillRow(int row, const Row &values, const QSet<int> &numericColumns)
+{
     int column = 0;
     if (m_checkable) {
         addRowCheckBox(row);
         column = 1;
     }
-    for (const QString &value : values) {
+    for (const QString &value : values.values) {
         auto *item = new QTableWidgetItem;
         if (numericColumns.contains(column))
             item->setData(Qt::DisplayRole, value.toInt());
@@ -75,7 +92,7 @@ void TableWidget::insertRowByIndex(int row, const QStringList &values, const QSt
         setItem(row, column++, item);
     }
     if (QTableWidgetItem *keyItem = item(row, keyColumn()))
-        keyItem->setData(Qt::UserRole, key);
+        keyItem->setData(Qt::UserRole, values.key);
     if (rowHeight(row) != kRowHeight)
         setRowHeight(row, kRowHeight);
 }
@@ -321,6 +338,28 @@ void TableWidget::hideColumn(int column)
         return;
     QTableWidget::setColumnWidth(column, 0);
     m_header->addCustomSection(column);
+}
+
+TableWidget::LayoutBatch::LayoutBatch(TableWidget *table) : m_table(table)
+{
+    ++m_table->m_layoutBatches;
+}
+
+TableWidget::LayoutBatch::~LayoutBatch()
+{
+    if (--m_table->m_layoutBatches > 0 || !m_table->m_layoutPending)
+        return;
+    m_table->m_layoutPending = false;
+    m_table->QTableWidget::updateEditorGeometries();
+}
+
+void TableWidget::updateEditorGeometries()
+{
+    if (m_layoutBatches > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    QTableWidget::updateEditorGeometries();
 }
 
 void TableWidget::keyPressEvent(QKeyEvent *event)

@@ -62,6 +62,8 @@ class TestTableWidget : public QObject
 
 private slots:
     void insertsKeyedRows();
+    void insertsManyRowsInOneStep_data();
+    void insertsManyRowsInOneStep();
     void clampsRowForKeyLookup();
     void shiftClickChecksTheRangeAbove_data();
     void shiftClickChecksTheRangeAbove();
@@ -99,6 +101,45 @@ void TestTableWidget::insertsKeyedRows()
     QCOMPARE(f.table.getRowIndexByKeyValue(QStringLiteral("k1")), 1);
     f.table.deleteAllRows();
     QCOMPARE(f.table.rowCount(), 0);
+}
+
+void TestTableWidget::insertsManyRowsInOneStep_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("on top") << 0 << "a,b,c,k0,k1,k2";
+    QTest::newRow("between") << 1 << "k0,a,b,c,k1,k2";
+    QTest::newRow("past the end") << 99 << "k0,k1,k2,a,b,c";
+    QTest::newRow("before the start") << -4 << "a,b,c,k0,k1,k2";
+}
+
+void TestTableWidget::insertsManyRowsInOneStep()
+{
+    QFETCH(int, at);
+    QFETCH(QString, keys);
+    TableFixture f(3);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QSignalSpy inserted(f.table.model(), &QAbstractItemModel::rowsInserted);
+    f.table.insertRowsByIndex(at,
+                              {{{QStringLiteral("A"), QStringLiteral("1")}, QStringLiteral("a")},
+                               {{QStringLiteral("B"), QStringLiteral("2")}, QStringLiteral("b")},
+                               {{QStringLiteral("C"), QStringLiteral("3")}, QStringLiteral("c")}},
+                              {2});
+    QCOMPARE(inserted.count(), 1);
+    QStringList shown;
+    for (int row = 0; row < f.table.rowCount(); ++row)
+        shown << f.table.getRowKeyValue(row);
+    QCOMPARE(shown.join(QLatin1Char(',')), keys);
+    const int b = f.table.getRowIndexByKeyValue(QStringLiteral("b"));
+    QCOMPARE(f.table.getRowValues(b), (QStringList{QStringLiteral("B"), QStringLiteral("2")}));
+    QCOMPARE(f.table.item(b, 2)->data(Qt::DisplayRole).type(), QVariant::Int);
+    QCOMPARE(f.table.rowHeight(b), 25);
+    // Every box sits on its own row at once: the one layout has run.
+    for (int row = 0; row < f.table.rowCount(); ++row)
+        QCOMPARE(rowBox(&f.table, row)->geometry(),
+                 f.table.visualRect(f.table.model()->index(row, 0)));
+    rowBox(&f.table, b)->click();
+    QCOMPARE(f.checkedKeys(), QStringLiteral("b"));
 }
 
 void TestTableWidget::clampsRowForKeyLookup()

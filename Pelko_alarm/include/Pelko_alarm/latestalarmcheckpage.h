@@ -5,6 +5,7 @@
 #include <Pelko_commonUseLib/pagingbrowsewidget.h>
 #include <Pelko_commonUseLib/serversetuptypes.h>
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QUuid>
 #include <QWidget>
@@ -26,6 +27,10 @@ public:
 
     // The alarm on top; the oldest row goes past the limit.
     void insertAlarmHint(const AlarmHint &alarmHint);
+    // New alarms in arrival order, as insertAlarmHint one by one would put
+    // them (the last on top, the oldest rows past the limit gone), with one
+    // layout of the table.
+    void insertNewAlarmHints(const AlarmHintList &alarmHints);
     void insertAlarmHints(const AlarmHintList &alarmHints) override;
     AlarmHint alarmHintAt(int row) override;
     AlarmHint firstAlarmHint() override { return alarmHintAt(0); }
@@ -62,6 +67,9 @@ public:
     static constexpr int TotalCountIntervalMs = 5000;
     // A page or handling answer that takes longer ends its wait.
     static constexpr int WaitTimeoutMs = 15000;
+    // New alarms reach the list at most this often, all that came meanwhile
+    // at once: a storm would otherwise lay out and repaint the list for each.
+    static constexpr int NewAlarmsIntervalMs = 40;
 
 public slots:
     void slotHandleAlarmBtClicked();
@@ -93,12 +101,20 @@ private:
     // Runs the handling dialog; false when it was not accepted.
     bool askHandleDescribe(QString &describe);
     void selectLocatedAlarm();
+    // Puts the new alarms that came since the last time on top. Everything
+    // else the page does first shows them, so it sees the list as if each
+    // alarm had gone in on arrival.
+    void showNewAlarms();
 
     std::unique_ptr<Form> m_form;
     bool m_onHomePage = true;
     // The alarms of the running handling whose completion is still awaited.
     QSet<QString> m_pendingHandles;
     QTimer *m_totalCountTimer;
+    // Arrived on the home page, not yet in the list; oldest first.
+    AlarmHintList m_newAlarms;
+    QTimer *m_newAlarmTimer;
+    QElapsedTimer m_sinceNewAlarmsShown;
     bool m_locatePending = false;
     QString m_locateAlarmGuid;
     QUuid m_loadWait;

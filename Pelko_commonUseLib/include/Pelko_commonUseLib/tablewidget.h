@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QVector>
 
 class QCheckBox;
 
@@ -61,9 +62,20 @@ public:
     explicit TableWidget(QWidget *parent = nullptr, bool checkable = false);
     ~TableWidget() override;
 
+    // One row's texts, from the key column on, and its key.
+    struct Row
+    {
+        QStringList values;
+        QString key;
+    };
+
     void setHeaderViewColumnName(const QStringList &names);
     void insertRowByIndex(int row, const QStringList &values, const QString &key,
                           const QSet<int> &numericColumns = QSet<int>());
+    // The rows at row (clamped to the table), in their order, with one model
+    // change and one layout of the view however many they are.
+    void insertRowsByIndex(int row, const QVector<Row> &rows,
+                           const QSet<int> &numericColumns = QSet<int>());
     void insertBack(const QStringList &values, const QString &key,
                     const QSet<int> &numericColumns = QSet<int>());
     void insertFront(const QStringList &values, const QString &key,
@@ -96,8 +108,24 @@ public:
     void hideColumn(int column);
 
 protected:
+    // While one lives, the view does not lay out its rows and cell widgets;
+    // the last one to end does it once. Every row insertion or removal
+    // otherwise lays out the whole table and moves every row's check box.
+    class LayoutBatch
+    {
+    public:
+        explicit LayoutBatch(TableWidget *table);
+        ~LayoutBatch();
+        LayoutBatch(const LayoutBatch &) = delete;
+        LayoutBatch &operator=(const LayoutBatch &) = delete;
+
+    private:
+        TableWidget *m_table;
+    };
+
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void updateEditorGeometries() override;
 
 private slots:
     void slotHeaderSectionClicked(int logicalIndex);
@@ -114,6 +142,7 @@ private:
     QList<QCheckBox *> getAllRowsCheckBox();
     int getRowIndexByCheckBox(const QCheckBox *checkBox);
     void addRowCheckBox(int row);
+    void fillRow(int row, const Row &values, const QSet<int> &numericColumns);
     bool hasCellWidgetsBeyondCheckBoxes();
     void rebuildWithout(const QList<int> &removed);
 
@@ -122,6 +151,8 @@ private:
     bool m_shiftDown = false;
     bool m_orderBySection = true;
     QSet<int> m_disabledOrderSections;
+    int m_layoutBatches = 0;
+    bool m_layoutPending = false;
 };
 
 } // namespace COMMONUSELIB
