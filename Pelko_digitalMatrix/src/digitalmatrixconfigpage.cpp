@@ -5,8 +5,7 @@
 #include <Pelko_digitalMatrix/linuxdigitalmatrixpage.h>
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
-#include <Pelko_commonUseLib/picturehintwidget.h>
-#include <toolmanager/pelkotoolmanager.h>
+#include "serverkindpages_p.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -72,46 +71,23 @@ void DigitalMatrixConfigPage::init()
 
 void DigitalMatrixConfigPage::initPictureHint()
 {
-    const bool chinese =
-        PelkoToolExt::PelkoToolManager::instance()->uiLanguages() == QLatin1String("zh_cn");
-    m_pictureHint =
-        new COMMONUSELIB::PictureHintWidget(COMMONUSELIB::PictureHintWidget::MatrixConfig,
-                                            chinese ? COMMONUSELIB::PictureHintWidget::Chinese
-                                                    : COMMONUSELIB::PictureHintWidget::English,
-                                            this);
-    m_pictureHint->setObjectName(QStringLiteral("pictureHint"));
-    m_layout->addWidget(m_pictureHint);
+    m_pictureHint = addPictureHint(COMMONUSELIB::PictureHintWidget::MatrixConfig, this);
 }
 
 void DigitalMatrixConfigPage::showPictureHint()
 {
-    m_pictureHint->show();
-    m_stack->hide();
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    setPictureHintShown(true, m_pictureHint, m_stack, m_layout);
 }
 
 void DigitalMatrixConfigPage::hidePictureHint()
 {
-    m_pictureHint->hide();
-    m_stack->show();
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    setPictureHintShown(false, m_pictureHint, m_stack, m_layout);
 }
 
 void DigitalMatrixConfigPage::showPageByServerTypeAlreadyConfig()
 {
-    switch (DigitalMatrixInteractionPort::instance()->configuredServerKind()) {
-    case 1:
-        hidePictureHint();
-        m_stack->setCurrentIndex(0);
-        break;
-    case 2:
-        hidePictureHint();
-        m_stack->setCurrentIndex(1);
-        break;
-    default:
-        showPictureHint();
-        break;
-    }
+    showPageOfServerKind(DigitalMatrixInteractionPort::instance()->configuredServerKind(),
+                         m_pictureHint, m_stack, m_layout);
 }
 
 void DigitalMatrixConfigPage::slotAddServerBtClicked()

@@ -109,6 +109,13 @@
     </message>
 </context>
 <context>
+    <name>PELKO_STORAGE_MODULE::StorageConfigPage</name>
+    <message>
+        <source>DigitalMatrixConfigPage</source>
+        <translation>数字矩阵配置页</translation>
+    </message>
+</context>
+<context>
     <name>PELKO_STORAGE_MODULE::StorageChannelsImportDlg</name>
     <message>
         <source>Add</source>

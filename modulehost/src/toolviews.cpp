@@ -9,6 +9,7 @@
 #include <modulehost/electroicmapset.h>
 #include <modulehost/playbackcheck.h>
 #include <modulehost/pointconfig.h>
+#include <modulehost/storageconfig.h>
 #include <modulehost/videoview.h>
 
 namespace MODULEHost {
@@ -35,6 +36,7 @@ QList<IToolView *> createToolViews()
         new DigitalMatrixConfig(nullptr),
         new PointConfig(nullptr),
         new AccountMngr(nullptr),
+        new StorageConfig(nullptr),
         new AreaAlarmConfig(nullptr),
         new AlarmEventCheck(nullptr),
         new PlayBackCheck(nullptr),

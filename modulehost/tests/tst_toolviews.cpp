@@ -7,8 +7,8 @@
 
 using namespace MODULEHost;
 
-// The main window takes its views from createToolViews(): every view there must
-// be a row of the view table with its own flag, in the start-up order.
+// The main window takes its views from createToolViews(): one view per flag,
+// each a row of the view table, in the start-up order.
 class tst_ToolViews : public QObject
 {
     Q_OBJECT
@@ -28,27 +28,21 @@ private slots:
         QCOMPARE(seen.size(), order.size());
     }
 
-    void createdViewsMatchTheTableInStartUpOrder()
+    void createdViewsAreExactlyTheStartUpOrder()
     {
         const QList<IToolView *> created = createToolViews();
         std::vector<std::unique_ptr<IToolView>> views(created.begin(), created.end());
-        QVERIFY(!views.empty());
-        QCOMPARE(views.front()->tabFlag(), TAB_CONTROL_PANEL);
-        // The live view opens right after the control panel.
-        QVERIFY(views.size() >= 2);
-        QCOMPARE(views[1]->tabFlag(), TAB_VIDEO_VIEW);
-
-        int lastPosition = -1;
+        QList<TABFLAG> flags;
         for (const auto &view : views) {
             const char *className = view->metaObject()->className();
             const ToolViewInfo *info = toolViewInfo(className);
             QVERIFY2(info, className);
             QCOMPARE(view->tabFlag(), info->flag);
             QVERIFY2(!view->parent(), className);
-            const int position = toolViewOrder().indexOf(view->tabFlag());
-            QVERIFY2(position > lastPosition, className); // in order, each flag once
-            lastPosition = position;
+            flags << view->tabFlag();
         }
+        // Every flag has its view now: one each, in the start-up order.
+        QCOMPARE(flags, toolViewOrder());
     }
 };
 

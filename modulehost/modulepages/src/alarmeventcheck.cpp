@@ -1,10 +1,10 @@
 #include <modulehost/alarmeventcheck.h>
 
+#include "pagehost_p.h"
+
 #include <Pelko_alarm/alarmeventoperpage.h>
 
-#include <QGridLayout>
-#include <QPainter>
-#include <QStyleOption>
+#include <Pelko_commonUseLib/moveabledialog.h>
 
 namespace MODULEHost {
 
@@ -20,10 +20,7 @@ const ToolViewInfo &info()
 AlarmEventCheck::AlarmEventCheck(QWidget *parent)
     : IToolView(parent), m_page(new PELKO_ALARM_MODULE::AlarmEventOperPage(this))
 {
-    auto *layout = new QGridLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page, 0, 0);
-    setLayout(layout);
+    fillHostWithPage(this, m_page);
 }
 
 AlarmEventCheck::~AlarmEventCheck() = default;
@@ -50,17 +47,13 @@ TABFLAG AlarmEventCheck::tabFlag() const
 
 void AlarmEventCheck::paintEvent(QPaintEvent *event)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    COMMONUSELIB::paintStyleSheetBackground(this);
     IToolView::paintEvent(event);
 }
 
-void AlarmEventCheck::resizeEvent(QResizeEvent *event)
+void AlarmEventCheck::resizeEvent(QResizeEvent *)
 {
     // The grid layout sizes the page.
-    IToolView::resizeEvent(event);
 }
 
 } // namespace MODULEHost

@@ -1,10 +1,10 @@
 #include <modulehost/electroicmapset.h>
 
+#include "pagehost_p.h"
+
 #include <Pelko_electronicMap/electronicmapsetpage.h>
 
 #include <Pelko_commonUseLib/moveabledialog.h>
-
-#include <QGridLayout>
 
 namespace MODULEHost {
 
@@ -20,11 +20,7 @@ const ToolViewInfo &info()
 ElectroicMapSet::ElectroicMapSet(QWidget *parent)
     : IToolView(parent), m_page(new PELKO_ELECTRONICMAP_MODULE::ElectronicMapSetPage(this))
 {
-    // The page follows every size change of the tab.
-    auto *layout = new QGridLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_page, 0, 0);
-    setLayout(layout);
+    fillHostWithPage(this, m_page);
 }
 
 ElectroicMapSet::~ElectroicMapSet() = default;
@@ -55,10 +51,9 @@ void ElectroicMapSet::paintEvent(QPaintEvent *event)
     IToolView::paintEvent(event);
 }
 
-void ElectroicMapSet::resizeEvent(QResizeEvent *event)
+void ElectroicMapSet::resizeEvent(QResizeEvent *)
 {
-    // The grid layout resizes the page.
-    IToolView::resizeEvent(event);
+    // The grid layout sizes the page.
 }
 
 } // namespace MODULEHost

@@ -1,10 +1,10 @@
 #include <modulehost/playbackcheck.h>
 
+#include "pagehost_p.h"
+
 #include <Pelko_playback/videoplayback.h>
 
-#include <QPainter>
-#include <QResizeEvent>
-#include <QStyleOption>
+#include <Pelko_commonUseLib/moveabledialog.h>
 
 namespace MODULEHost {
 
@@ -20,6 +20,7 @@ const ToolViewInfo &info()
 PlayBackCheck::PlayBackCheck(QWidget *parent)
     : IToolView(parent), m_page(new PELKO_PLAYBACK_MODULE::Pelko_playback(this))
 {
+    fillHostWithPage(this, m_page);
 }
 
 PlayBackCheck::~PlayBackCheck() = default;
@@ -51,17 +52,13 @@ void PlayBackCheck::WindowMoved()
 
 void PlayBackCheck::paintEvent(QPaintEvent *event)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    COMMONUSELIB::paintStyleSheetBackground(this);
     IToolView::paintEvent(event);
 }
 
-void PlayBackCheck::resizeEvent(QResizeEvent *event)
+void PlayBackCheck::resizeEvent(QResizeEvent *)
 {
-    m_page->setGeometry(QRect(QPoint(0, 0), event->size()));
-    IToolView::resizeEvent(event);
+    // The grid layout sizes the page.
 }
 
 } // namespace MODULEHost
