@@ -179,6 +179,7 @@ private slots:
         QVERIFY(m_page->isFullScreenMode());
         QVERIFY(mapView()->isWindow());
         QVERIFY(mapView()->windowState() & Qt::WindowFullScreen);
+        QCOMPARE(mapView()->geometry(), mapView()->screen()->geometry());
         QVERIFY(!button->isVisible());
         QCOMPARE(dialogs(), QList<LinkChannelViewDlg *>{dialog});
         QCOMPARE(dialog->parentWidget(), mapView());

@@ -105,7 +105,10 @@ void ElectroicMapViewPage::on_showFullScreenBt_clicked()
     if (m_fullScreenMode)
         return;
     m_mapLayout->removeWidget(m_mapView);
+    QScreen *screen = m_mapView->screen();
     m_mapView->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Covers the screen also where no window manager makes it full screen.
+    m_mapView->setGeometry(screen->geometry());
     m_mapView->showFullScreen();
     m_mapView->activateWindow();
     m_mapView->setFocus();
