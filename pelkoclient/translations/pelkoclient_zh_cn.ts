@@ -563,6 +563,13 @@
     </message>
 </context>
 <context>
+    <name>MODULEHost::ElectroicMapViewPage</name>
+    <message>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::FormAccountTabView</name>
     <message>
         <source>User Manager</source>
