@@ -35,7 +35,10 @@ QPushButton *mapButton(QWidget *mapView, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text, mapView);
     button->setObjectName(QLatin1String(name));
-    button->setFixedSize(84, 26);
+    // 84 x 26, wider where the style's padding leaves the text too little room.
+    button->setMinimumSize(84, 26);
+    button->setMaximumHeight(26);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // The global style sheet styles the short buttons through this property.
     button->setProperty("shortButton", true);
     button->setCursor(Qt::ArrowCursor);
