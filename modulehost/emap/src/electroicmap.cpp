@@ -80,11 +80,6 @@ TABFLAG ElectroicMap::tabFlag() const
     return info().flag;
 }
 
-void ElectroicMap::initAttribute()
-{
-    IToolView::initAttribute();
-}
-
 void ElectroicMap::on_tabWidget_currentChanged(int index)
 {
     setEditorMode(index != 0);

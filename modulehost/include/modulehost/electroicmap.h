@@ -32,7 +32,6 @@ public:
     QString descriptionName() const override;
     QString icon() const override;
     TABFLAG tabFlag() const override;
-    void initAttribute() override;
 
 public slots:
     void on_tabWidget_currentChanged(int index);
