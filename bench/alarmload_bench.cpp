@@ -209,8 +209,9 @@ template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
 }
 
 // The client hands a storm's freed memory back to the system a second after
-// its last notice (the hub's trim); memory is read once that has run, as the
-// client leaves it, and never trimmed here.
+// its last notice, or after its last alarm video window closed (the hub's
+// trim); memory is read once that has run, as the client leaves it, and
+// never trimmed here.
 void waitForClientTrim()
 {
     const auto *timer =
@@ -384,7 +385,13 @@ void BM_AlarmStorm(benchmark::State &state)
         waitForClientTrim();
         ticker.stop();
         // After draining, the windows still open; then closed and deleted,
-        // as the operator would close them.
+        // as the operator would close them. Memory is read first: listing
+        // what the windows keep takes memory of its own.
+        QApplication::processEvents();
+        const long after = benchsupport::currentRssKiB();
+        const size_t heapAfter = heapInUse();
+        const long anonAfter = benchsupport::statusKiB("RssAnon:");
+        dumpMemory("after");
         const int windows = AlarmVideoDlgManager::instance()->dialogs().size();
         int pendingLeft = 0;
         int recordedLeft = 0;
@@ -393,12 +400,8 @@ void BM_AlarmStorm(benchmark::State &state)
             recordedLeft += dialog->recordedAlarmGuids().size();
         }
         const double sqliteMiB = sqlite3_memory_used() / 1048576.0;
-        QApplication::processEvents();
-        const long after = benchsupport::currentRssKiB();
-        const size_t heapAfter = heapInUse();
-        const long anonAfter = benchsupport::statusKiB("RssAnon:");
-        dumpMemory("after");
         closeWindows();
+        waitForClientTrim();
         const long closed = benchsupport::currentRssKiB();
         const size_t heapClosed = heapInUse();
         const long anonClosed = benchsupport::statusKiB("RssAnon:");

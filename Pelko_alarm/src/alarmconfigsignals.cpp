@@ -122,7 +122,12 @@ void AlarmConfigSignals::postNotice(NoticeSignal signal, BridgeNotice notice, Al
 void AlarmConfigSignals::noteNoticeDelivered()
 {
     if (++m_noticesSinceTrim >= StormNotices)
-        m_trimTimer->start();
+        trimFreedMemorySoon();
+}
+
+void AlarmConfigSignals::trimFreedMemorySoon()
+{
+    m_trimTimer->start();
 }
 
 void AlarmConfigSignals::postList(ListSignal signal, ReturnCode rt, AlarmHintList list)

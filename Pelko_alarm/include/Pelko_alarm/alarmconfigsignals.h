@@ -32,7 +32,8 @@ namespace PELKO_ALARM_MODULE {
 // A storm of alarm notices leaves the memory its records took free but
 // resident, spread over the heaps of the threads that made and freed them.
 // A second after the last notice of a storm (a thousand notices or more
-// since the last time), the hub hands that memory back to the system.
+// since the last time), or after the last alarm video window closed, the hub
+// hands that memory back to the system.
 class PELKO_ALARM_EXPORT AlarmConfigSignals : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,9 @@ class PELKO_ALARM_EXPORT AlarmConfigSignals : public QObject
 public:
     static AlarmConfigSignals *instance();
     static void release();
+
+    // Hands the freed memory back a second from now (GUI thread).
+    void trimFreedMemorySoon();
 
     // Server side (any thread), queued.
     void sendAlarmServerConnectResult(ConnType result);
