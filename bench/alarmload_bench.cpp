@@ -13,7 +13,9 @@
 //   drain_ms         from the last callback until the page had every alarm
 //   mem_growth_pct   resident memory after draining (the windows still open)
 //                    against before the storm; both warm: a 2,000-alarm
-//                    storm, its windows closed, goes before the measured one
+//                    storm, its windows closed, goes before the measured one;
+//                    both read once the client's own trim after a storm has
+//                    run (the benchmark trims nothing itself)
 //   mem_closed_pct   the same once the windows are closed and deleted
 //   anon_*_MiB       the growth of the anonymous resident pages at those
 //                    points (the rest is code and files mapped in)
@@ -26,7 +28,8 @@
 //   sqlite_MiB       what SQLite holds (the alarm-to-record store's caches)
 //   load             the load average (other developers share the machine)
 // Offscreen unless QT_QPA_PLATFORM says otherwise. PELKO_ALARM_STORM_SECONDS
-// shortens the storm for a trial run.
+// shortens the storm for a trial run; PELKO_ALARM_MEMDUMP prints the heap
+// arenas and the larger mappings at the three memory readings.
 //   build/bin/bench_alarmload
 #include "benchsupport.h"
 
@@ -46,6 +49,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -54,6 +58,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -137,6 +142,50 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+// PELKO_ALARM_MEMDUMP: the allocator's arenas and the anonymous mappings at a
+// point, on stderr, to tell what the resident growth is made of.
+void dumpMemory(const char *point)
+{
+    if (qEnvironmentVariableIsEmpty("PELKO_ALARM_MEMDUMP"))
+        return;
+    std::fprintf(stderr, "=== %s\n", point);
+    char *xml = nullptr;
+    size_t size = 0;
+    FILE *stream = open_memstream(&xml, &size);
+    malloc_info(0, stream);
+    std::fclose(stream);
+    // Per heap: its number, the bytes the system gave it and those free in it.
+    const QString text = QString::fromUtf8(xml, int(size));
+    std::free(xml);
+    QRegularExpression heap(QStringLiteral("<heap nr=\"(\\d+)\">(.*?)</heap>"),
+                            QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = heap.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const QString body = match.captured(2);
+        const auto field = [&](const QString &pattern) {
+            return QRegularExpression(pattern).match(body).captured(1).toLongLong() / 1024;
+        };
+        std::fprintf(stderr, "arena %s: system %lld KiB, free %lld KiB (fast bins) + %lld KiB\n",
+                     qPrintable(match.captured(1)),
+                     field(QStringLiteral("<system type=\"current\" size=\"(\\d+)\"")),
+                     field(QStringLiteral("<total type=\"fast\" count=\"\\d+\" size=\"(\\d+)\"")),
+                     field(QStringLiteral("<total type=\"rest\" count=\"\\d+\" size=\"(\\d+)\"")));
+    }
+    // The mappings with half a MiB or more resident.
+    std::ifstream smaps("/proc/self/smaps");
+    std::string header;
+    for (std::string line; std::getline(smaps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find('-') != std::string::npos && line.find(' ') > line.find('-'))
+            header = line;
+        else if (line.rfind("Rss:", 0) == 0) {
+            const long kib = std::stol(line.substr(4));
+            if (kib >= 512)
+                std::fprintf(stderr, "  %6ld KiB  %s\n", kib, header.c_str());
+        }
+    }
+}
+
 // Closes the alarm video windows as the operator would, and lets them go.
 void closeWindows()
 {
@@ -157,6 +206,17 @@ template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// The client hands a storm's freed memory back to the system a second after
+// its last notice, or after its last alarm video window closed (the hub's
+// trim); memory is read once that has run, as the client leaves it, and
+// never trimmed here.
+void waitForClientTrim()
+{
+    const auto *timer =
+        AlarmConfigSignals::instance()->findChild<QTimer *>(QStringLiteral("memoryTrimTimer"));
+    runUntil([timer] { return !timer->isActive(); }, 10000);
 }
 
 // A short storm before the measured one, from the GUI thread, its windows
@@ -192,6 +252,7 @@ void warmUp(int devices)
     QObject::disconnect(alarms);
     QObject::disconnect(completions);
     closeWindows();
+    waitForClientTrim();
 }
 
 struct Installation
@@ -283,9 +344,10 @@ void BM_AlarmStorm(benchmark::State &state)
             sinceTick.start();
         });
 
-        const long before = benchsupport::startMeasuredRun();
+        const long before = benchsupport::currentRssKiB();
         const size_t heapBefore = heapInUse();
         const long anonBefore = benchsupport::statusKiB("RssAnon:");
+        dumpMemory("before");
         sinceTick.start();
         ticker.start(StallTickMs);
         AlarmInteractionCallBack callback;
@@ -320,9 +382,16 @@ void BM_AlarmStorm(benchmark::State &state)
         runUntil([&] { return handled.done(); }, count + 60000);
         handled.join();
         runUntil([&] { return completed == count; }, 30000);
+        waitForClientTrim();
         ticker.stop();
         // After draining, the windows still open; then closed and deleted,
-        // as the operator would close them.
+        // as the operator would close them. Memory is read first: listing
+        // what the windows keep takes memory of its own.
+        QApplication::processEvents();
+        const long after = benchsupport::currentRssKiB();
+        const size_t heapAfter = heapInUse();
+        const long anonAfter = benchsupport::statusKiB("RssAnon:");
+        dumpMemory("after");
         const int windows = AlarmVideoDlgManager::instance()->dialogs().size();
         int pendingLeft = 0;
         int recordedLeft = 0;
@@ -331,16 +400,12 @@ void BM_AlarmStorm(benchmark::State &state)
             recordedLeft += dialog->recordedAlarmGuids().size();
         }
         const double sqliteMiB = sqlite3_memory_used() / 1048576.0;
-        QApplication::processEvents();
-        malloc_trim(0);
-        const long after = benchsupport::currentRssKiB();
-        const size_t heapAfter = heapInUse();
-        const long anonAfter = benchsupport::statusKiB("RssAnon:");
         closeWindows();
-        malloc_trim(0);
+        waitForClientTrim();
         const long closed = benchsupport::currentRssKiB();
         const size_t heapClosed = heapInUse();
         const long anonClosed = benchsupport::statusKiB("RssAnon:");
+        dumpMemory("closed");
 
         int completedLeft = 0;
         for (int row = 0; row < table->rowCount(); ++row)

@@ -7,6 +7,11 @@
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QMetaObject>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <utility>
 
@@ -19,6 +24,18 @@ COMMONUSELIB::ModuleSingleton<AlarmConfigSignals> s_instance;
 QString dataCenterDeviceName(const QString &deviceId)
 {
     return DATACore::UserManagerCore::instance()->getDeviceInfoByDeviceID(deviceId).name;
+}
+
+// Notices that make a storm, and the quiet after its last one.
+constexpr int StormNotices = 1000;
+constexpr int TrimDelayMs = 1000;
+
+// Hands the free pages of every heap back to the system.
+void trimFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 PELKO_CONTACTBRIDGE::ContactSignals *bridge()
@@ -39,8 +56,15 @@ void AlarmConfigSignals::release()
 }
 
 AlarmConfigSignals::AlarmConfigSignals(QObject *parent)
-    : QObject(parent), m_deviceName(&dataCenterDeviceName)
+    : QObject(parent), m_deviceName(&dataCenterDeviceName), m_trimTimer(new QTimer(this))
 {
+    m_trimTimer->setObjectName(QStringLiteral("memoryTrimTimer"));
+    m_trimTimer->setSingleShot(true);
+    m_trimTimer->setInterval(TrimDelayMs);
+    connect(m_trimTimer, &QTimer::timeout, this, [this] {
+        m_noticesSinceTrim = 0;
+        trimFreeMemory();
+    });
     // By the names the module's records go by, and as the signals spell them.
     qRegisterMetaType<AlarmHint>("AlarmHint");
     qRegisterMetaType<AlarmHintList>("AlarmHintList");
@@ -91,7 +115,19 @@ void AlarmConfigSignals::postNotice(NoticeSignal signal, BridgeNotice notice, Al
         nameDevice(hint);
         emit(this->*signal)(hint);
         (bridge()->*notice)(hint.areaGuid, hint.areaUnhandleCount);
+        noteNoticeDelivered();
     });
+}
+
+void AlarmConfigSignals::noteNoticeDelivered()
+{
+    if (++m_noticesSinceTrim >= StormNotices)
+        trimFreedMemorySoon();
+}
+
+void AlarmConfigSignals::trimFreedMemorySoon()
+{
+    m_trimTimer->start();
 }
 
 void AlarmConfigSignals::postList(ListSignal signal, ReturnCode rt, AlarmHintList list)

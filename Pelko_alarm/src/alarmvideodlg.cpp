@@ -130,7 +130,8 @@ void AlarmVideoDlg::showAlarm(const AlarmHint &alarm)
         m_videoPanel->startRecording();
         restartRecordingQualification();
     }
-    m_recordedAlarmGuids.append(alarm.alarmGuid);
+    m_recordedGuidChars.append(alarm.alarmGuid);
+    m_recordedGuidEnds.append(m_recordedGuidChars.size());
     m_pendingAlarms.insert(alarm.alarmGuid, alarm);
     m_currentAlarm = alarm;
     // Its text takes look-ups in the data center: in a burst only the last
@@ -182,15 +183,30 @@ void AlarmVideoDlg::saveAlarmVideoRelations()
     if (fileName.isEmpty())
         fileName = m_recordFileName;
     QList<AlarmVideoRelationInfo> relations;
-    for (const QString &guid : qAsConst(m_recordedAlarmGuids))
+    const QList<QString> guids = recordedAlarmGuids();
+    relations.reserve(guids.size());
+    for (const QString &guid : guids)
         relations.append({guid, fileName});
     AlarmVideoRelation::instance()->addRelations(relations);
+}
+
+QList<QString> AlarmVideoDlg::recordedAlarmGuids() const
+{
+    QList<QString> guids;
+    guids.reserve(m_recordedGuidEnds.size());
+    int begin = 0;
+    for (const int end : m_recordedGuidEnds) {
+        guids.append(m_recordedGuidChars.mid(begin, end - begin));
+        begin = end;
+    }
+    return guids;
 }
 
 void AlarmVideoDlg::restartRecordingQualification()
 {
     m_recordingQualified = false;
-    m_recordedAlarmGuids.clear();
+    m_recordedGuidChars.clear();
+    m_recordedGuidEnds.clear();
     m_qualifyTimer->start(m_qualifyDelayMs);
 }
 

@@ -167,6 +167,9 @@ void AlarmVideoDlgManager::removeAlarmVideoDlg(const QString &deviceId)
     switchAlarmSounding(deviceId, true);
     removed->deleteLater();
     m_alarmVideoDlgs.remove(deviceId);
+    // The windows of a storm leave much memory free behind them.
+    if (m_alarmVideoDlgs.isEmpty())
+        AlarmConfigSignals::instance()->trimFreedMemorySoon();
 }
 
 void AlarmVideoDlgManager::forget(AlarmVideoDlg *dialog)
@@ -217,6 +220,8 @@ void AlarmVideoDlgManager::clearAll()
         disconnect(dialog, &QObject::destroyed, this, nullptr);
         dialog->deleteLater();
     }
+    if (!m_alarmVideoDlgs.isEmpty())
+        AlarmConfigSignals::instance()->trimFreedMemorySoon();
     m_alarmVideoDlgs.clear();
     m_soundingDevices.clear();
     m_alarmSound->stop();

@@ -6,11 +6,13 @@
 #include <Pelko_contactBridge/contactsignals.h>
 
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace PELKO_ALARM_MODULE;
 using PELKO_CONTACTBRIDGE::ContactSignals;
@@ -89,6 +91,7 @@ private slots:
     void dictionaryAnswerKeepsItsResult();
     void areaCountReachesTheBridgeWhateverTheResult();
     void callbackStormArrivesInOrderOnTheGuiThread();
+    void storesFreedMemoryBackOnceAStormIsOver();
 
 private:
     AlarmConfigSignals *hub() { return AlarmConfigSignals::instance(); }
@@ -479,6 +482,57 @@ void tst_AlarmConfigSignals::callbackStormArrivesInOrderOnTheGuiThread()
         QCOMPARE(thread, gui);
     QVERIFY(core->EditDevice(m_deviceGuid, QStringLiteral("KX5"), names[0], QStringLiteral("admin"),
                              QStringLiteral("devpw"), QStringLiteral("10.1.0.1"), 8000));
+}
+
+// A thousand notices or more make a storm: a second after its last one the
+// hub hands the freed memory back, once; fewer notices, or pages, do not.
+void tst_AlarmConfigSignals::storesFreedMemoryBackOnceAStormIsOver()
+{
+    auto *trim = hub()->findChild<QTimer *>(QStringLiteral("memoryTrimTimer"));
+    QVERIFY(trim);
+    int delivered = 0;
+    QObject receiver;
+    connect(hub(), &AlarmConfigSignals::signalAlarmFromServer, &receiver, [&] { ++delivered; });
+    connect(hub(), &AlarmConfigSignals::signalAlarmHandleCompleteNotice, &receiver,
+            [&] { ++delivered; });
+    const auto notices = [&](int count) {
+        std::thread library([count] {
+            AlarmInteractionCallBack callBack;
+            for (int i = 0; i < count; ++i) {
+                AlarmInfo record =
+                    alarmRecord("s" + QByteArray::number(i), "KX5", "2024-03-01 08:00:00");
+                if (i % 2)
+                    callBack.onAlarmHandleCompleteNotice(&record);
+                else
+                    callBack.onAlarmFromServer(&record);
+            }
+        });
+        library.join();
+        delivered = 0;
+        QTRY_COMPARE(delivered, count);
+    };
+    // From a known count: whatever earlier tests left, a storm ends it.
+    notices(1000);
+    QVERIFY(trim->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!trim->isActive(), 5000);
+
+    // Pages are no storm, however long.
+    std::vector<AlarmInfo> page(2000, alarmRecord("p", "KX5", "2024-03-01 08:00:00"));
+    AlarmInteractionCallBack().onUnhandleAlarm(RET_OK, page.data(), int(page.size()));
+    QSignalSpy pages(hub(), &AlarmConfigSignals::signalUnhandleAlarm);
+    QVERIFY(pages.wait());
+    QVERIFY(!trim->isActive());
+
+    notices(999);
+    QVERIFY(!trim->isActive());
+    notices(1); // the thousandth
+    QVERIFY(trim->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!trim->isActive(), 5000);
+    // Counted afresh after each trim.
+    notices(999);
+    QVERIFY(!trim->isActive());
+    notices(1);
+    QVERIFY(trim->isActive());
 }
 
 QTEST_MAIN(tst_AlarmConfigSignals)

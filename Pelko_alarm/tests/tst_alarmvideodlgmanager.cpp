@@ -14,6 +14,7 @@
 
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 using namespace PELKO_ALARM_MODULE;
@@ -37,6 +38,7 @@ private slots:
     void newAlarmEndsFullScreenOnEveryWindow();
     void handledAlarmsLeaveEveryWindow();
     void alarmsArriveThroughTheHub();
+    void closingTheLastWindowHandsMemoryBack();
     void popupStaysHiddenAndItsButtonsReachTheBridge();
 
 private:
@@ -278,6 +280,28 @@ void tst_AlarmVideoDlgManager::alarmsArriveThroughTheHub()
     QCOMPARE(layout(), QStringLiteral("A:4"));
     QCOMPARE(QStringList(manager()->dialogs().value(QStringLiteral("A"))->recordedAlarmGuids()),
              QStringList{QStringLiteral("A-guid")});
+}
+
+// The hub's trim runs a second after the last window closed, by its button
+// or all at once; not while one is left open.
+void tst_AlarmVideoDlgManager::closingTheLastWindowHandsMemoryBack()
+{
+    auto *trim =
+        AlarmConfigSignals::instance()->findChild<QTimer *>(QStringLiteral("memoryTrimTimer"));
+    QVERIFY(trim);
+    manager()->slotNewAlarmComing(alarm(QStringLiteral("A")));
+    manager()->slotNewAlarmComing(alarm(QStringLiteral("B")));
+    trim->stop();
+    manager()->dialogs().value(QStringLiteral("A"))->slotCloseBtClicked();
+    QVERIFY(!trim->isActive());
+    manager()->dialogs().value(QStringLiteral("B"))->slotCloseBtClicked();
+    QVERIFY(manager()->dialogs().isEmpty());
+    QVERIFY(trim->isActive());
+    trim->stop();
+    manager()->slotNewAlarmComing(alarm(QStringLiteral("C")));
+    manager()->clearAll();
+    QVERIFY(trim->isActive());
+    trim->stop();
 }
 
 void tst_AlarmVideoDlgManager::popupStaysHiddenAndItsButtonsReachTheBridge()

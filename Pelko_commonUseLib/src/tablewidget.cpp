@@ -202,6 +202,23 @@ void TableWidget::addRowCheckBox(int row)
     connect(box, &QCheckBox::clicked, this, &TableWidget::slotCheckBoxClicked);
 }
 
+void TableWidget::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // A row's check box is a persistent index widget. The view lets the boxes
+    // of removed rows go but keeps them in its set of persistent editors,
+    // dangling, one entry per address a box ever had: scattered over the
+    // heap, they keep the memory of a busy table's old rows resident. Closed
+    // first, a box leaves that set and goes as the view would let it go.
+    if (m_checkable && !parent.isValid()) {
+        for (int row = start; row <= end; ++row) {
+            const QModelIndex box = model()->index(row, 0);
+            if (indexWidget(box))
+                QAbstractItemView::closePersistentEditor(box);
+        }
+    }
+    QTableWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
 bool TableWidget::hasCellWidgetsBeyondCheckBoxes()
 {
     for (int row = 0; row < rowCount(); ++row) {

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QPointer>
 
 using COMMONUSELIB::TableHeaderView;
 using COMMONUSELIB::TableWidget;
@@ -77,6 +78,8 @@ private slots:
     void hideColumnInsideTheTableOnly();
     void deleteCheckedRowsKeepsTheOthers();
     void deletesManyScatteredCheckedRows();
+    void removedRowsTakeTheirBoxesAlong_data();
+    void removedRowsTakeTheirBoxesAlong();
     void setCheckedByKeyValue();
     void modifiesAndReadsRowValues();
 };
@@ -345,6 +348,61 @@ void TestTableWidget::deletesManyScatteredCheckedRows()
     f.shiftClick(6);
     QCOMPARE(f.table.getCheckedRowsKeyValues(),
              (QStringList{QStringLiteral("k12"), QStringLiteral("k15"), QStringLiteral("k18")}));
+}
+
+void TestTableWidget::removedRowsTakeTheirBoxesAlong_data()
+{
+    QTest::addColumn<int>("removal");
+    QTest::addColumn<QString>("keptKeys");
+    QTest::newRow("one row") << 0 << "k0,k1,k3,k4,k5";
+    QTest::newRow("the bottom rows") << 1 << "k0,k1,k2";
+    QTest::newRow("checked rows") << 2 << "k0,k1,k4,k5";
+    QTest::newRow("every row") << 3 << "";
+}
+
+// Whichever way rows go, the current one among them, their boxes go with
+// them (once) and the kept rows' boxes keep working.
+void TestTableWidget::removedRowsTakeTheirBoxesAlong()
+{
+    QFETCH(int, removal);
+    QFETCH(QString, keptKeys);
+    TableFixture f(6);
+    QList<QPointer<QCheckBox>> boxes;
+    for (int row = 0; row < 6; ++row)
+        boxes << rowBox(&f.table, row);
+    f.table.setCurrentCell(2, 0);
+    boxes.at(2)->setFocus();
+    switch (removal) {
+    case 0:
+        f.table.deleteRowByKeyValue(QStringLiteral("k2"));
+        break;
+    case 1:
+        f.table.setRowCount(3);
+        break;
+    case 2:
+        boxes.at(2)->setChecked(true);
+        boxes.at(3)->setChecked(true);
+        f.table.deleteCheckedRows();
+        break;
+    default:
+        f.table.deleteAllRows();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList keys;
+    for (int row = 0; row < f.table.rowCount(); ++row) {
+        keys << f.table.getRowKeyValue(row);
+        QVERIFY(rowBox(&f.table, row));
+        QVERIFY(rowBox(&f.table, row)->isVisible());
+    }
+    QCOMPARE(keys.join(QLatin1Char(',')), keptKeys);
+    int alive = 0;
+    for (const QPointer<QCheckBox> &box : boxes)
+        alive += !box.isNull();
+    QCOMPARE(alive, f.table.rowCount());
+    if (f.table.rowCount() > 1) {
+        rowBox(&f.table, 1)->click();
+        QCOMPARE(f.table.getCheckedRowsKeyValues(), QStringList{keys.at(1)});
+    }
 }
 
 void TestTableWidget::setCheckedByKeyValue()

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace PELKO_CONTACTBRIDGE {
 class ContactSignals;
 }
@@ -26,6 +28,12 @@ namespace PELKO_ALARM_MODULE {
 // call of the module signal bridge that goes with it, follow. So every signal
 // is emitted on the GUI thread, in the order the answers arrived, and no
 // library thread reads the data center.
+//
+// A storm of alarm notices leaves the memory its records took free but
+// resident, spread over the heaps of the threads that made and freed them.
+// A second after the last notice of a storm (a thousand notices or more
+// since the last time), or after the last alarm video window closed, the hub
+// hands that memory back to the system.
 class PELKO_ALARM_EXPORT AlarmConfigSignals : public QObject
 {
     Q_OBJECT
@@ -33,6 +41,9 @@ class PELKO_ALARM_EXPORT AlarmConfigSignals : public QObject
 public:
     static AlarmConfigSignals *instance();
     static void release();
+
+    // Hands the freed memory back a second from now (GUI thread).
+    void trimFreedMemorySoon();
 
     // Server side (any thread), queued.
     void sendAlarmServerConnectResult(ConnType result);
@@ -129,8 +140,12 @@ private:
     // The names of the devices, looked up once per record.
     void nameDevice(AlarmHint &hint) const;
     void nameDevices(AlarmHintList &list) const;
+    // Counts a notice delivered; a storm's last one arms the trim.
+    void noteNoticeDelivered();
 
     DeviceNameLookup m_deviceName;
+    int m_noticesSinceTrim = 0;
+    QTimer *m_trimTimer;
 };
 
 } // namespace PELKO_ALARM_MODULE

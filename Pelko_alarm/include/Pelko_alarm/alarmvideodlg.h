@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVector>
 
 class QTimer;
 
@@ -50,7 +51,7 @@ public:
     void setQualifyDelayMs(int milliseconds) { m_qualifyDelayMs = milliseconds; }
     bool isRecordingQualified() const { return m_recordingQualified; }
     QMap<QString, AlarmHint> pendingAlarms() const { return m_pendingAlarms; }
-    QList<QString> recordedAlarmGuids() const { return m_recordedAlarmGuids; }
+    QList<QString> recordedAlarmGuids() const;
 
 public slots:
     void slotCloseBtClicked();
@@ -87,7 +88,12 @@ private:
     // meanwhile are taken: the bar only ever shows the last.
     QTimer *m_infoTimer;
     AlarmHint m_currentAlarm;
-    QList<QString> m_recordedAlarmGuids;
+    // The guids of the alarms the running recording covers, up to 15 s of
+    // a storm's: their characters in one string and where each ends. Kept
+    // as the alarms' own strings, each would hold on to the memory around
+    // it, which the storm's other records freed long ago.
+    QString m_recordedGuidChars;
+    QVector<int> m_recordedGuidEnds;
     QMap<QString, AlarmHint> m_pendingAlarms;
     AlarmVideoInfoLabel *m_infoLabel;
     AlarmVideoOperButtonsWt *m_operButtons;

@@ -112,7 +112,7 @@ void SimWorld::resetLocked()
     m_cameraFile.clear();
     m_camerasLoaded = true;
     m_cameras.clear();
-    m_callLog.clear();
+    m_callLogNext = m_callLogSize = 0;
 }
 
 void SimWorld::logCall(std::string line)
@@ -120,21 +120,29 @@ void SimWorld::logCall(std::string line)
     // Enough for any test's sequence; a long-running demonstration keeps the latest.
     constexpr size_t MaxLines = 4096;
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (m_callLog.size() == MaxLines)
-        m_callLog.pop_front();
-    m_callLog.push_back(std::move(line));
+    if (m_callLog.empty())
+        m_callLog.resize(MaxLines);
+    m_callLog[m_callLogNext].assign(line);
+    m_callLogNext = (m_callLogNext + 1) % MaxLines;
+    m_callLogSize = std::min(m_callLogSize + 1, MaxLines);
 }
 
 std::vector<std::string> SimWorld::callLog()
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    return {m_callLog.begin(), m_callLog.end()};
+    std::vector<std::string> lines;
+    lines.reserve(m_callLogSize);
+    const size_t first =
+        (m_callLogNext + m_callLog.size() - m_callLogSize) % std::max<size_t>(m_callLog.size(), 1);
+    for (size_t i = 0; i < m_callLogSize; ++i)
+        lines.push_back(m_callLog[(first + i) % m_callLog.size()]);
+    return lines;
 }
 
 void SimWorld::clearCallLog()
 {
     std::lock_guard<std::mutex> guard(m_mutex);
-    m_callLog.clear();
+    m_callLogNext = m_callLogSize = 0;
 }
 
 void SimWorld::reset()

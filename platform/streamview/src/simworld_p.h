@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <chrono>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -114,7 +113,12 @@ private:
     QString m_cameraFile; // empty: the cameras are kept in memory only
     bool m_camerasLoaded = false;
     std::map<std::string, Camera> m_cameras;
-    std::deque<std::string> m_callLog;
+    // The latest lines, as a ring: each slot's text is overwritten in place,
+    // so a busy player allocates nothing once the ring is full, and its log
+    // holds no memory scattered over the heap of what ran meanwhile.
+    std::vector<std::string> m_callLog;
+    size_t m_callLogNext = 0; // the slot the next line goes to
+    size_t m_callLogSize = 0;
 };
 
 // Copies text into a fixed field, cut so that a terminating zero always fits.

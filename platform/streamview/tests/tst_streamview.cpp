@@ -192,6 +192,29 @@ private slots:
         QCOMPARE(bool(bits & ChannelStateVideo), state == CS_CONNECTED);
     }
 
+    // The latest 4096 lines, oldest first, across the ring's wrap; a clear
+    // or a reset starts it again.
+    void callLogKeepsTheLatestLines()
+    {
+        CStreamView player;
+        PlayerSim_ClearCallLog();
+        for (int i = 1; i <= 4100; ++i)
+            player.SetDisplayRect(nullptr, QRect(0, 0, i, 10));
+        std::vector<std::string> lines = PlayerSim_CallLog();
+        QCOMPARE(lines.size(), size_t(4096));
+        QCOMPARE(lines.front(), std::string("SetDisplayRect 5x10"));
+        QCOMPARE(lines.back(), std::string("SetDisplayRect 4100x10"));
+        PlayerSim_ClearCallLog();
+        QVERIFY(PlayerSim_CallLog().empty());
+        player.SetDisplayRect(nullptr, QRect(0, 0, 7, 10));
+        player.DividWindow(SPLIT_4);
+        lines = PlayerSim_CallLog();
+        QCOMPARE(lines.size(), size_t(2));
+        QCOMPARE(lines.front(), std::string("SetDisplayRect 7x10"));
+        PlayerSim_Reset();
+        QVERIFY(PlayerSim_CallLog().empty());
+    }
+
     void connectIntoMissingWindowFails()
     {
         CStreamView player;
