@@ -4,12 +4,19 @@
 // current directory is the store's temporary folder, so the editor's folder
 // "electroicMap" and its database land beside the account store. With helpers
 // to place channels in areas, to write pictures, and to read the editor's
-// database through a connection of the test's own.
+// database through a connection of the test's own; and helpers to read the
+// editor's scene and to drive its views with the mouse.
+
+#include <modulehost/mapoper.h>
+#include <modulehost/mapscene.h>
 
 #include <pointconfigstore.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -93,3 +100,40 @@ private:
     static QString connection() { return QStringLiteral("map editor test"); }
     int m_devices = 0;
 };
+
+// The points of the editor's scene.
+inline QList<MODULEHost::MapPoint *> mapPoints()
+{
+    QList<MODULEHost::MapPoint *> found;
+    for (QGraphicsItem *item : MODULEHost::MapOper::instance()->scene()->items()) {
+        if (auto *point = dynamic_cast<MODULEHost::MapPoint *>(item))
+            found << point;
+    }
+    return found;
+}
+
+// The file's bytes, or "(missing)".
+inline QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// A left-button press, move (button held) or release at pos.
+inline void sendMouse(QWidget *viewport, QEvent::Type type, const QPoint &pos)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// Presses at `from`, moves by `by` in two steps and releases.
+inline void dragWithMouse(QWidget *viewport, const QPoint &from, const QPoint &by)
+{
+    sendMouse(viewport, QEvent::MouseButtonPress, from);
+    sendMouse(viewport, QEvent::MouseMove, from + by / 2);
+    sendMouse(viewport, QEvent::MouseMove, from + by);
+    sendMouse(viewport, QEvent::MouseButtonRelease, from + by);
+}

@@ -17,12 +17,6 @@ const char *const MapInfoStatement =
 const char *const PointInfoStatement = "CREATE TABLE pointInfo( channelPointUid text PRIMARY KEY, "
                                        "channelUid text, areasUid text, posX int, posY int)";
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
 // Every file under the folder, relative to it, sorted.
 QStringList filesUnder(const QString &folder)
 {
@@ -32,16 +26,6 @@ QStringList filesUnder(const QString &folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
-}
-
-QList<MapPoint *> points()
-{
-    QList<MapPoint *> found;
-    for (QGraphicsItem *item : MapOper::instance()->scene()->items()) {
-        if (auto *point = dynamic_cast<MapPoint *>(item))
-            found << point;
-    }
-    return found;
 }
 
 // The item that is not a point: the picture, or null.
@@ -171,7 +155,7 @@ void tst_MapOper::addMapCopiesShowsAndRecords()
     const QString first = m_store.picture(QStringLiteral("first.png"), 40, 30);
     QVERIFY(store->addMap(first, area));
     const QString stored = QStringLiteral("electroicMap/%1.png").arg(area);
-    QCOMPARE(contents(stored), contents(first));
+    QCOMPARE(fileContents(stored), fileContents(first));
     auto *picture = dynamic_cast<QGraphicsPixmapItem *>(pictureItem());
     QVERIFY(picture);
     QCOMPARE(picture->pixmap().size(), QSize(40, 30));
@@ -183,7 +167,7 @@ void tst_MapOper::addMapCopiesShowsAndRecords()
     // temporary file is left behind.
     const QString second = m_store.picture(QStringLiteral("second.png"), 50, 20, Qt::red);
     QVERIFY(store->addMap(second, area));
-    QCOMPARE(contents(stored), contents(second));
+    QCOMPARE(fileContents(stored), fileContents(second));
     QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|png|1"});
     QCOMPARE(
         QDir(QStringLiteral("electroicMap")).entryList({area + '*'}, QDir::Files | QDir::Hidden),
@@ -243,17 +227,17 @@ void tst_MapOper::replaceMapDropsOldPictureAndPoints()
     const QStringList channels = m_store.placeChannels(area, 3);
     for (int i = 0; i < channels.size(); ++i)
         store->addChannelPoint(QPointF(10 * i, 5), channels[i]);
-    QCOMPARE(points().size(), 3);
+    QCOMPARE(mapPoints().size(), 3);
 
     // Another suffix: the old file goes, the new one comes.
     const QString jpeg = m_store.folder.filePath(QStringLiteral("pictures/new.jpg"));
     QVERIFY(QImage(80, 60, QImage::Format_RGB32).save(jpeg, "JPG"));
     QVERIFY(store->replaceMap(jpeg, area));
     QVERIFY(!QFileInfo::exists(QStringLiteral("electroicMap/%1.png").arg(area)));
-    QCOMPARE(contents(QStringLiteral("electroicMap/%1.jpg").arg(area)), contents(jpeg));
+    QCOMPARE(fileContents(QStringLiteral("electroicMap/%1.jpg").arg(area)), fileContents(jpeg));
     QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|jpg|1"});
     QCOMPARE(areaRows("pointInfo", area), QStringList());
-    QCOMPARE(points().size(), 0);
+    QCOMPARE(mapPoints().size(), 0);
     QCOMPARE(store->scene()->items().size(), 1);
 }
 
@@ -263,10 +247,10 @@ void tst_MapOper::replaceWithTheAreasOwnFileKeepsThePicture()
     const QString area = shownAreaWithMap(QStringLiteral("roof"));
     QVERIFY(!area.isEmpty());
     const QString own = QStringLiteral("electroicMap/%1.png").arg(area);
-    const QByteArray before = contents(own);
+    const QByteArray before = fileContents(own);
 
     QVERIFY(store->replaceMap(own, area));
-    QCOMPARE(contents(own), before);
+    QCOMPARE(fileContents(own), before);
     QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|png|1"});
     store->showAreaMap(area);
     auto *picture = dynamic_cast<QGraphicsPixmapItem *>(pictureItem());
@@ -305,7 +289,7 @@ void tst_MapOper::failedCopyChangesNothing()
     QCOMPARE(areaRows("mapInfo", area), mapRows);
     QCOMPARE(areaRows("pointInfo", area), pointRows);
     QCOMPARE(store->areaMapInfo(area).hasMap, replacing);
-    QCOMPARE(points().size(), channels.size());
+    QCOMPARE(mapPoints().size(), channels.size());
 }
 
 void tst_MapOper::unsafeGuidTouchesNoFile_data()
@@ -354,7 +338,7 @@ void tst_MapOper::pointOfAMissingChannelIsHiddenAndKept()
     QVERIFY(m_store.core()->DeleteRegionChannel(area, channels[1]));
 
     store->showAreaMap(area);
-    const QList<MapPoint *> shown = points();
+    const QList<MapPoint *> shown = mapPoints();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0]->channelUid(), channels[0]);
     QCOMPARE(shown[0]->pos(), QPointF(1, 2));
@@ -404,7 +388,7 @@ void tst_MapOper::deleteSelectedPointsReturnsTheirChannels()
         store->addChannelPoint(QPointF(2, 2), channel);
     // Adding selects the new point alone; the picture is selected too, and stays.
     QVERIFY(store->hasSelectedPoint());
-    for (MapPoint *point : points())
+    for (MapPoint *point : mapPoints())
         point->setSelected(point->channelUid() == channels[0] || point->isSelected());
     pictureItem()->setFlag(QGraphicsItem::ItemIsSelectable);
     pictureItem()->setSelected(true);

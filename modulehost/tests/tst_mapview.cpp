@@ -24,24 +24,6 @@ public:
     using MapView::dropEvent;
 };
 
-void mouse(QWidget *viewport, QEvent::Type type, const QPoint &pos)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
-}
-
-// Presses at `from`, moves by `by` in two steps and releases.
-void drag(QWidget *viewport, const QPoint &from, const QPoint &by)
-{
-    mouse(viewport, QEvent::MouseButtonPress, from);
-    mouse(viewport, QEvent::MouseMove, from + by / 2);
-    mouse(viewport, QEvent::MouseMove, from + by);
-    mouse(viewport, QEvent::MouseButtonRelease, from + by);
-}
-
 bool near(const QPointF &a, const QPointF &b)
 {
     return qAbs(a.x() - b.x()) <= 1 && qAbs(a.y() - b.y()) <= 1;
@@ -95,7 +77,7 @@ private slots:
         const QPoint press(120, 90);
         const QPointF pressed = m_view->mapToScene(press);
 
-        drag(viewport, press, QPoint(-30, -20));
+        dragWithMouse(viewport, press, QPoint(-30, -20));
         // The pressed map point stays under the mouse.
         QVERIFY(near(m_view->mapToScene(press + QPoint(-30, -20)), pressed));
         const QPointF centre =
@@ -139,11 +121,11 @@ private slots:
         const QPoint at = m_view->mapFromScene(point->scenePos());
 
         // A click without a move writes nothing.
-        mouse(viewport, QEvent::MouseButtonPress, at);
-        mouse(viewport, QEvent::MouseButtonRelease, at);
+        sendMouse(viewport, QEvent::MouseButtonPress, at);
+        sendMouse(viewport, QEvent::MouseButtonRelease, at);
         QCOMPARE(m_store.rows("select count(*) from audit"), QStringList{"0"});
 
-        drag(viewport, at, QPoint(10, 10));
+        dragWithMouse(viewport, at, QPoint(10, 10));
         QVERIFY(near(point->scenePos(), QPointF(100.9, -3.7)));
         QCOMPARE(m_store.rows("select count(*) from audit"), QStringList{"1"});
         QCOMPARE(m_store.rows(QStringLiteral("select posX, posY from pointInfo where "
@@ -170,10 +152,10 @@ private slots:
         QVERIFY(point);
         QSignalSpy opened(store, &MapOper::signalChannelPointDoubleClicked);
         const QPoint at = m_view->mapFromScene(point->scenePos());
-        drag(m_view->viewport(), at, QPoint(10, 10));
+        dragWithMouse(m_view->viewport(), at, QPoint(10, 10));
         QCOMPARE(point->scenePos(), QPointF(20, 15));
         QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        mouse(m_view->viewport(), QEvent::MouseButtonRelease, at);
+        sendMouse(m_view->viewport(), QEvent::MouseButtonRelease, at);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened[0][0].toString(), point->channelUid());
     }

@@ -506,6 +506,70 @@
     </message>
 </context>
 <context>
+    <name>MODULEHost::ElectroicMap</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::ElectroicMapSetPage</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>Delete Point</source>
+        <translation>删除点位</translation>
+    </message>
+    <message>
+        <source>Delete Map</source>
+        <translation>删除地图</translation>
+    </message>
+    <message>
+        <source>Replace Map</source>
+        <translation>替换地图</translation>
+    </message>
+    <message>
+        <source>Add Map</source>
+        <translation>添加地图</translation>
+    </message>
+    <message>
+        <source>Please select channel point to delete</source>
+        <translation>请选择要删除的通道点位</translation>
+    </message>
+    <message>
+        <source>The operation will delete channel point,continue?</source>
+        <translation>该操作将删除通道点位，是否继续？</translation>
+    </message>
+    <message>
+        <source>The operation will delete areas map,continue?</source>
+        <translation>该操作将删除区域地图，是否继续？</translation>
+    </message>
+    <message>
+        <source>Copy map file fail!</source>
+        <translation>复制地图文件失败！</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::ElectroicMapTabView</name>
+    <message>
+        <source>Map View</source>
+        <translation>地图浏览</translation>
+    </message>
+    <message>
+        <source>Map Set</source>
+        <translation>地图设置</translation>
+    </message>
+</context>
+<context>
+    <name>MODULEHost::ElectroicMapViewPage</name>
+    <message>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::FormAccountTabView</name>
     <message>
         <source>User Manager</source>
