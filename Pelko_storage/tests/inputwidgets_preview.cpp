@@ -6,10 +6,8 @@
 #include "customsearchedit.h"
 #include "ispinbox.h"
 #include "serversetuptreeitem.h"
+#include "storagepreview.h"
 
-#include <Pelko_storage/storagemoduleconfig.h>
-
-#include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
 #include <toolmanager/pelkotoolmanager.h>
 
@@ -30,10 +28,7 @@ int main(int argc, char *argv[])
     QTranslator clientTranslation;
     const QString out = dialogtest::startPreview(argc, argv, clientTranslation);
     PelkoToolExt::PelkoToolManager tools;
-    tools.setUiLanguages(argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("en_us"));
-    StorageModuleConfig::instance()->installStorageTranslator();
-    if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
-        std::fprintf(stderr, "the style sheet could not be loaded\n");
+    startStoragePreview(tools, argc, argv);
 
     QDialog form;
     form.resize(360, 420);

@@ -10,13 +10,12 @@
 // temporary folder. With "zh_cn" the module installs its own Chinese catalog.
 #include <Pelko_storage/linuxstorageconfigpage.h>
 #include <Pelko_storage/storageinteractionport.h>
-#include <Pelko_storage/storagemoduleconfig.h>
 
 #include "matrixchannels.h"
 #include "pointconfigstore.h"
+#include "storagepreview.h"
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
-#include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
 #include <serversetup/serversetup_sim.h>
 #include <toolmanager/pelkotoolmanager.h>
@@ -49,10 +48,7 @@ int main(int argc, char *argv[])
     QTranslator clientTranslation;
     const QString out = dialogtest::startPreview(argc, argv, clientTranslation);
     PelkoToolExt::PelkoToolManager tools;
-    tools.setUiLanguages(argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("en_us"));
-    StorageModuleConfig::instance()->installStorageTranslator();
-    if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
-        std::fprintf(stderr, "the style sheet could not be loaded\n");
+    startStoragePreview(tools, argc, argv);
 
     PointConfigStore store;
     if (!store.open() || !store.wipe()) {

@@ -6,15 +6,15 @@
 // screen; run under a
 // real or virtual X server). With "zh_cn" the module installs its own Chinese
 // catalog.
+#include "storagepreview.h"
+
 #include <Pelko_storage/modifyx86storageserverdlg.h>
 #include <Pelko_storage/servertablewdt.h>
 #include <Pelko_storage/setstoragesourcewdt.h>
-#include <Pelko_storage/storagemoduleconfig.h>
 #include <Pelko_storage/storageserverbutton.h>
 #include <Pelko_storage/winstorageconfigpageform.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
-#include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
 #include <pelkodatacenter/userdatacache.h>
 #include <toolmanager/pelkotoolmanager.h>
@@ -30,8 +30,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 using namespace PELKO_STORAGE_MODULE;
 using dialogtest::shootAndClose;
@@ -177,10 +175,7 @@ int main(int argc, char *argv[])
     QTranslator clientTranslation;
     const QString out = dialogtest::startPreview(argc, argv, clientTranslation);
     PelkoToolExt::PelkoToolManager tools;
-    tools.setUiLanguages(argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("en_us"));
-    StorageModuleConfig::instance()->installStorageTranslator();
-    if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
-        std::fprintf(stderr, "the style sheet could not be loaded\n");
+    startStoragePreview(tools, argc, argv);
     serverDialogs(out);
     pageForm(out);
     setResourceDialog(out);

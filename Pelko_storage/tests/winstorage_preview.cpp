@@ -6,12 +6,11 @@
 // server, from the program folder so that the style's pictures are found).
 // The data center runs on a local store in a temporary folder. With "zh_cn"
 // the module installs its own Chinese catalog.
-#include <Pelko_storage/storagemoduleconfig.h>
 #include <Pelko_storage/winstorageconfigpage.h>
 
 #include "pointconfigstore.h"
+#include "storagepreview.h"
 
-#include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
 #include <serversetup/serversetup_sim.h>
 #include <toolmanager/pelkotoolmanager.h>
@@ -52,10 +51,7 @@ int main(int argc, char *argv[])
     QTranslator clientTranslation;
     const QString out = dialogtest::startPreview(argc, argv, clientTranslation);
     PelkoToolExt::PelkoToolManager tools;
-    tools.setUiLanguages(argc > 2 ? QString::fromLatin1(argv[2]) : QStringLiteral("en_us"));
-    StorageModuleConfig::instance()->installStorageTranslator();
-    if (!PARSERCFG::SystemConfig::instance()->initStyleSheet())
-        std::fprintf(stderr, "the style sheet could not be loaded\n");
+    startStoragePreview(tools, argc, argv);
 
     PointConfigStore store;
     if (!store.open() || !store.wipe()) {
