@@ -1,5 +1,31 @@
 # Small helpers shared by the deliverables' CMakeLists.
 
+# pelko_build_test_code_quickly(<folder>)
+# Everything built in a tests/ folder at or below <folder> (test programs,
+# their helpers and preview programs) is test code. In the default build it
+# is compiled without optimisation and with line tables only: it is more
+# than half of the build's compile time, and optimising it or describing
+# its variables buys nothing there (the libraries under test keep the build
+# type's flags; a Debug build describes everything in full).
+function(pelko_build_test_code_quickly folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(subfolder IN LISTS subfolders)
+        pelko_build_test_code_quickly(${subfolder})
+    endforeach()
+    get_filename_component(name ${folder} NAME)
+    if(NOT name STREQUAL "tests")
+        return()
+    endif()
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+            target_compile_options(${target} PRIVATE
+                "$<$<CONFIG:RelWithDebInfo>:-O0;-g1>")
+        endif()
+    endforeach()
+endfunction()
+
 # pelko_add_gtest(<name> SOURCES ... LIBS ...)
 # A GoogleTest program registered with CTest.
 function(pelko_add_gtest name)
