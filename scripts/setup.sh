@@ -38,11 +38,12 @@ fi
 builddir=${1:-build}
 shift || true
 jobs=$(nproc)
-# CMake runs when the folder has no build yet or is asked for other
-# arguments; otherwise Ninja runs it again by itself when a CMakeLists.txt
-# changes, and a start with nothing changed costs no configure.
+# CMake runs when the folder has no build yet or is given other arguments
+# than last time (none keep the folder's settings); otherwise Ninja runs it
+# again by itself when a CMakeLists.txt changes, and a start with nothing
+# changed costs no configure.
 arguments="$builddir/.setup-arguments"
-if [ ! -f "$builddir/build.ninja" ] || [ "$(cat "$arguments" 2>/dev/null)" != "$*" ]; then
+if [ ! -f "$builddir/build.ninja" ] || { (($#)) && [ "$(cat "$arguments" 2>/dev/null)" != "$*" ]; }; then
     cmake -S . -B "$builddir" -G Ninja "$@" >/dev/null
     printf '%s' "$*" >"$arguments"
 fi
