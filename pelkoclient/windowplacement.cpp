@@ -1,8 +1,7 @@
 #include "windowplacement.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QWidget>
+#include <QVariant>
 #include <QWindow>
 
 namespace {
@@ -43,17 +42,8 @@ void WindowPlacement::place(QWindow *window)
         window->flags().testFlag(Qt::X11BypassWindowManagerHint))
         return;
     const std::optional<QPoint> real = m_locate ? m_locate(window) : std::nullopt;
-    if (!real)
-        return;
-    const QPoint shift = *real - window->mapToGlobal(QPoint(0, 0));
-    if (shift.isNull())
-        return;
-    // Moved through its widget so that the widget's geometry follows too.
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->windowHandle() == window) {
-            widget->move(widget->pos() + shift);
-            return;
-        }
-    }
-    window->setPosition(window->position() + shift);
+    // Through the window, not its widget: a moved widget would no longer be
+    // centred by its dialog when shown again.
+    if (real && *real != window->position())
+        window->setPosition(*real);
 }
