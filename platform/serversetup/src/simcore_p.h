@@ -21,12 +21,14 @@ namespace ServerSetupSim {
 namespace Internal {
 
 // The library's one callback thread: answers run in the order queued, each not
-// before its due time, outside every lock of the library.
+// before its due time, outside every lock of the library. An answer posted
+// with a lane (one server's) waits only for the earlier answers of its lane
+// and those without one, so one server's late answer holds back no other's.
 class Dispatcher
 {
 public:
     ~Dispatcher();
-    void post(std::function<void()> task, int delayMs = 0);
+    void post(std::function<void()> task, int delayMs = 0, std::string lane = {});
     void waitIdle();
     bool onThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
@@ -36,8 +38,12 @@ private:
     {
         Clock::time_point due;
         std::function<void()> run;
+        std::string lane;
     };
     void run();
+    // The task that may run first: of those no earlier task holds back, the
+    // one due first.
+    size_t nextTask() const;
 
     std::mutex m_lock;
     std::condition_variable m_wake;

@@ -41,6 +41,13 @@ std::string num(int value)
     return std::to_string(value);
 }
 
+// The answers of one Windows storage server keep their order; a late one holds
+// back no other server's.
+std::string storeLane(const std::string &ip)
+{
+    return "store " + ip;
+}
+
 struct StoreCallbacks
 {
     void *user = nullptr;
@@ -82,7 +89,7 @@ public:
                         cb.connect(cb.user, result, login);
                 });
             },
-            answer.delayMs);
+            answer.delayMs, storeLane(m_caller.ip));
         return 1;
     }
     int disconnect() override
@@ -133,7 +140,7 @@ public:
                                        int(list.size()));
                     });
                 },
-                answer.delayMs);
+                answer.delayMs, storeLane(m_caller.ip));
             return 0;
         });
     }
@@ -166,7 +173,7 @@ public:
                                 cb.index(index);
                         });
                     },
-                    answer.delayMs);
+                    answer.delayMs, storeLane(m_caller.ip));
             return 0;
         });
     }

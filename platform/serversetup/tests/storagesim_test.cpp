@@ -227,7 +227,31 @@ TEST_F(WindowsStoreTest, ConnectsFailAtOnceLaterOrNever)
     EXPECT_NE(m_store->connect("10.0.0.2", 9000, "admin", "pw"), 0);
     EXPECT_NE(m_store->connect("10.0.0.3", 9000, "admin", "pw"), 0);
     EXPECT_NE(m_store->connect("10.0.0.4", 9000, "admin", "pw"), 0);
-    EXPECT_EQ(answers(), (std::vector<std::string>{"connect 0 2", "connect 2 1"}));
+    // The late answer of 10.0.0.2 does not hold back the one of 10.0.0.4.
+    EXPECT_EQ(answers(), (std::vector<std::string>{"connect 2 1", "connect 0 2"}));
+}
+
+TEST_F(WindowsStoreTest, LateAnswerHoldsBackOnlyItsOwnServersAnswers)
+{
+    // KX5/1 is first on 10.0.0.2, second on 10.0.0.5.
+    IStoreConfig *seed = GetStoreConfig();
+    _ST_ChnInfoName first[] = {record("KX5", 1)};
+    _ST_ChnInfoName second[] = {record("KX6", 2), record("KX5", 1)};
+    seed->connect("10.0.0.2", 9000, "admin", "pw");
+    seed->setStoreRecordRes(first, 1);
+    seed->connect("10.0.0.5", 9000, "admin", "pw");
+    seed->setStoreRecordRes(second, 2);
+    ReleaseStoreConfig(seed);
+    ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+        return server == "10.0.0.2" && call == "store connect" ? ServerSetupSim::Answer::late(100)
+                                                               : ServerSetupSim::Answer{};
+    });
+    ASSERT_NE(m_store->connect("10.0.0.2", 9000, "admin", "pw"), 0);
+    m_store->GetRecordIndex(record("KX5", 1));
+    ASSERT_NE(m_store->connect("10.0.0.5", 9000, "admin", "pw"), 0);
+    m_store->GetRecordIndex(record("KX5", 1));
+    EXPECT_EQ(answers(),
+              (std::vector<std::string>{"connect 0 0", "index 1", "connect 0 0", "index 0"}));
 }
 
 } // namespace

@@ -47,8 +47,9 @@ struct Answer
 //   record index, handle-complete notice, device control state) is not sent.
 // A delay holds back the callback of a call answered through one (connects,
 // the X86 decoder's layout and information, the Windows store, every alarm
-// request), and the answers queued after it, so order is kept; any other call
-// blocks its caller for the delay.
+// request), and the answers queued after it, so order is kept; a Windows
+// storage server's late answer holds back only that server's later answers.
+// Any other call blocks its caller for the delay.
 using CallRule = std::function<Answer(const std::string &server, const std::string &call)>;
 SERVERSETUP_EXPORT void setCallRule(CallRule rule);
 
