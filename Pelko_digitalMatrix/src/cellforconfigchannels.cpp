@@ -551,7 +551,9 @@ void CellForConfigChannels::loadFromServer()
     showAllChannelWidgets();
     int enlarged = -1;
     port()->getWindowZoom(getIndex(), &enlarged);
-    if (enlarged != -1)
+    // A window the cell's split does not hold would hide every sub-window:
+    // it reads as none, and nothing goes back to the decoder for it.
+    if (enlarged >= 0 && enlarged < getSplitScreenCount())
         showOneChannelWidget(enlarged);
     // A state the decoder names otherwise stays as it was.
     TurnShowInfo turnShow = m_turnShow;

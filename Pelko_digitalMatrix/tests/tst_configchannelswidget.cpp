@@ -47,6 +47,8 @@ private slots:
     void moreChannelsThanWindowsOfferTheTurnShow();
     void refusedChannelListKeepsTheCell();
     void oneChannelModifiesAnOccupiedWindowAndAddsToAnEmptyOne();
+    void credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage_data();
+    void credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage();
     void dropIsRelayedWithTheSubWindow();
 
     void doubleClicksEnlargeThenMergeThenShowAll();
@@ -185,6 +187,55 @@ void tst_ConfigChannelsWidget::oneChannelModifiesAnOccupiedWindowAndAddsToAnEmpt
                           "Please select channel to set!"}));
     QCOMPARE(cell->channels().keys(), QList<int>({0, 3}));
     QCOMPARE(cell->getChannelAtPosition(0).channelName, QStringLiteral("ch7"));
+}
+
+void tst_ConfigChannelsWidget::credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("list, password") << "setCellChannels"
+                                    << "password"
+                                    << "set cell channels fail!";
+    QTest::newRow("list, user") << "setCellChannels"
+                                << "user"
+                                << "set cell channels fail!";
+    QTest::newRow("add, password") << "addCellChannel"
+                                   << "password"
+                                   << "add channel to cell fail";
+    QTest::newRow("modify, user") << "modifyCellChannel"
+                                  << "user"
+                                  << "modify cell channel fail";
+}
+
+void tst_ConfigChannelsWidget::credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    MatrixDevice device;
+    device.devNo = QStringLiteral("W200");
+    const QString odd = QStringLiteral("x\U0001F600");
+    device.password = field == QLatin1String("password") ? odd : device.password;
+    device.user = field == QLatin1String("user") ? odd : device.user;
+    const QString deviceGuid = addMatrixDevice(device);
+    QVERIFY(!deviceGuid.isEmpty());
+    arrangeFourSplitCells();
+    m_grid->setChannelsToCell({m_fixture.channel(1, 0)}, 2);
+    m_grid->slotCellIsChecked(2);
+    ServerSetupSim::clearCalls();
+
+    const int position = operation == QLatin1String("modifyCellChannel") ? 0 : 1;
+    const CellChannelInfo channel{QString(), matrixChannelGuid(deviceGuid, 1),
+                                  QStringLiteral("odd"), position};
+    if (operation == QLatin1String("setCellChannels"))
+        m_grid->setChannelsToCell({channel}, 2);
+    else
+        m_grid->setChannelToCheckedCell(channel);
+    QCOMPARE(m_fixture.prompts(), QStringList({message}));
+    QVERIFY(ChannelCellsFixture::sent(operation.toStdString()).isEmpty());
+    QCOMPARE(m_grid->getCellByIndex(2)->channels().keys(), QList<int>({0}));
+    QCOMPARE(m_grid->getCellByIndex(2)->getChannelAtPosition(0).channelName, QStringLiteral("ch1"));
 }
 
 void tst_ConfigChannelsWidget::dropIsRelayedWithTheSubWindow()
