@@ -1,6 +1,7 @@
 #include <Pelko_digitalMatrix/cellforconfigchannels.h>
 
 #include <Pelko_digitalMatrix/cellchannelscheckdlg.h>
+#include <Pelko_digitalMatrix/cellsarrangewidget.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/matrixtoolbars.h>
 #include <Pelko_digitalMatrix/turnshowtimesetdlg.h>
@@ -110,6 +111,9 @@ void ChannelWidget::mouseDoubleClickEvent(QMouseEvent *event)
 void ChannelWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Each sub-window shows its edge, with or without a channel.
+    painter.setPen(CellsArrangeWidget::cellEdgeColor());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setPen(Qt::white);
     QFont font(QStringLiteral("黑体"));
     const double side = width() > height() ? height() : width();

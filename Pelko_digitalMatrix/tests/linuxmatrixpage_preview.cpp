@@ -10,7 +10,9 @@
 // - linuxmatrixpage_empty.png: a second decoder just connected, its four cells
 //   empty and split in 1, 4, 9 and 4 windows, none checked;
 // - linuxmatrixpage_saved_1.png, _saved_2.png, _saved_4.png: the walls of 1 x
-//   1, 1 x 2 and 2 x 2 cells that Save Config leaves, none checked.
+//   1, 1 x 2 and 2 x 2 cells that Save Config leaves, none checked;
+// - linuxmatrixpage_upgrading.png: the page held under its notice while the
+//   decoder upgrades from USB.
 // Whole screen; run under a real or virtual X server, from the program folder
 // so that the style's pictures are found. The data center runs on a local
 // store in a temporary folder; with "zh_cn" the client's Chinese catalog is
@@ -26,6 +28,7 @@
 
 #include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
+#include <serversetup/serversetup_sim.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -178,5 +181,22 @@ int main(int argc, char *argv[])
         saveWall(page, wall.first, wall.second);
         shoot(out + QStringLiteral("/linuxmatrixpage_saved_%1.png").arg(wall.first * wall.second));
     }
+
+    // Upgrade from USB: Save in the dialog, Ok on its question.
+    ServerSetupSim::setUpgradeReads(1000000);
+    const auto clickInModal = [](const char *button) {
+        auto *dialog = QApplication::activeModalWidget();
+        if (QPushButton *found =
+                dialog ? dialog->findChild<QPushButton *>(QLatin1String(button)) : nullptr)
+            found->click();
+        else
+            std::fprintf(stderr, "no %s to click\n", button);
+    };
+    QTimer::singleShot(300, &page, [clickInModal] {
+        QTimer::singleShot(300, qApp, [clickInModal] { clickInModal("firstbutton"); });
+        clickInModal("saveBt");
+    });
+    page.findChild<QPushButton *>(QStringLiteral("upgradeBt"))->click();
+    shoot(out + QStringLiteral("/linuxmatrixpage_upgrading.png"));
     return 0;
 }
