@@ -2062,6 +2062,10 @@
         <translation>失败</translation>
     </message>
     <message>
+        <source>Digital matrix server connect fail!</source>
+        <translation>数字矩阵服务器连接失败！</translation>
+    </message>
+    <message>
         <source>Connecting...</source>
         <translation>正在连接...</translation>
     </message>
