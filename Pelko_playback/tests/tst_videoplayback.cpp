@@ -302,7 +302,10 @@ private Q_SLOTS:
         slider->resize(400, slider->height());
         QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
         QCOMPARE(playerCalls(QStringLiteral("PlayBackSeek")).size(), 1);
-        QTRY_VERIFY(events.count(ProgressEvent) > reports && core()->playProgress() == 500);
+        // A report queued before the seek may still be on its way: wait for the one that
+        // carries the seek's place to reach the slider.
+        QTRY_VERIFY(events.count(ProgressEvent) > reports && core()->playProgress() == 500 &&
+                    slider->value() == 500);
         QVERIFY(play->isChecked());
         QCOMPARE(play->toolTip(), QStringLiteral("Play"));
         QVERIFY(page.windowState(core()->GetSelectedIndex()).paused);
