@@ -87,10 +87,17 @@ struct PassFixture
     std::vector<ST_Device> answers;
 };
 
-PassFixture &passFixture(int devices)
+// Kept across benchmarks; emptied before the application ends, as shown
+// widgets must go before it.
+std::map<int, PassFixture> &passFixtures()
 {
     static std::map<int, PassFixture> fixtures;
-    PassFixture &fixture = fixtures[devices];
+    return fixtures;
+}
+
+PassFixture &passFixture(int devices)
+{
+    PassFixture &fixture = passFixtures()[devices];
     if (fixture.page)
         return fixture;
     const benchsupport::Installation site =
@@ -223,5 +230,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    passFixtures().clear();
     return 0;
 }
