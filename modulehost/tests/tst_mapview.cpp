@@ -169,6 +169,7 @@ private slots:
         QTest::newRow("wider and higher") << QSize(800, 600) << true << true;
         QTest::newRow("wider only") << QSize(800, 60) << true << false;
         QTest::newRow("fits") << QSize(100, 80) << false << false;
+        QTest::newRow("no picture, after a large one") << QSize() << false << false;
     }
 
     void planLargerThanTheViewScrolls()
@@ -176,12 +177,18 @@ private slots:
         QFETCH(QSize, plan);
         QFETCH(bool, across);
         QFETCH(bool, down);
-        QVERIFY(!shownArea(QStringLiteral("plan"), plan.width(), plan.height()).isEmpty());
+        QVERIFY(!shownArea(QStringLiteral("plan"), 800, 600).isEmpty());
+        if (plan.isValid())
+            QVERIFY(!shownArea(QStringLiteral("plan"), plan.width(), plan.height()).isEmpty());
+        else
+            MapOper::instance()->showAreaMap(m_store.addArea(QStringLiteral("bare")));
         m_view->centerOnMap();
         // The bars follow the new plan once the view has laid itself out.
         QTRY_COMPARE(QString::number(m_view->horizontalScrollBar()->isVisible()) +
                          QString::number(m_view->verticalScrollBar()->isVisible()),
                      QString::number(across) + QString::number(down));
+        if (!plan.isValid())
+            return;
         // Both edges of the plan can be brought into view.
         QScrollBar *bar = m_view->horizontalScrollBar();
         bar->setValue(bar->minimum());

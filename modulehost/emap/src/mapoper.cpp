@@ -289,7 +289,7 @@ void MapOper::deleteMap(const QString &areaUid)
         QFile::remove(path);
     info.hasMap = false;
     info.mapSuffix.clear();
-    m_scene->clear();
+    clearScene();
     deleteAreaPointInfo(areaUid);
     deleteMapInfo(areaUid);
 }
@@ -299,7 +299,7 @@ void MapOper::showAreaMap(const QString &areaUid)
     const AreaMapInfo info = areaMapInfo(areaUid);
     const QString path = picturePath(areaUid, info.mapSuffix);
     if (path.isEmpty())
-        m_scene->clear();
+        clearScene();
     else
         loadMapPicture(path);
 
@@ -334,9 +334,17 @@ void MapOper::showAreaMap(const QString &areaUid)
     emit signalChangeViewCenter(info.centerX, info.centerY);
 }
 
-void MapOper::loadMapPicture(const QString &filePath)
+void MapOper::clearScene()
 {
     m_scene->clear();
+    // Without a picture there is nothing to scroll to. (An empty rectangle
+    // would make the scene grow with everything it ever held.)
+    m_scene->setSceneRect(QRectF(0, 0, 1, 1));
+}
+
+void MapOper::loadMapPicture(const QString &filePath)
+{
+    clearScene();
     const QFileInfo file(filePath);
     if (!file.exists())
         return;

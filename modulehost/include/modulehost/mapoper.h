@@ -128,6 +128,8 @@ signals:
 private:
     MapOper();
 
+    // Empties the scene, points included, and its scrolling area.
+    void clearScene();
     // Copies the picture into a temporary file in the folder, writes the
     // area's row (and, when replacing, drops its points) in one transaction,
     // and moves the copy over the area's file before that commits.
