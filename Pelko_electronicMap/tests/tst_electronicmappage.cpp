@@ -452,18 +452,20 @@ void tst_ElectronicMapPage::pageDestroyedWhileLoadingHearsNothingMore()
     // server has not answered yet.
     m_server->setSilent(true);
     QVERIFY(configure(QStringLiteral("127.0.0.1"), m_server->port()));
-    QWidget tab;
+    // The workspace's tab, the page's only owner, goes with the main window.
+    auto *tab = new QWidget;
     QPointer<ElectronicMapPage> page;
     if (kind == 0)
-        page = new ElectronicMapPreviewPage(&tab);
+        page = new ElectronicMapPreviewPage(tab);
     else
-        page = new ElectronicMapSetPage(&tab);
-    tab.resize(600, 400);
-    tab.show();
+        page = new ElectronicMapSetPage(tab);
+    tab->resize(600, 400);
+    tab->show();
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(), QStringList{path}, 20000);
     QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 
-    delete page;
+    delete tab;
+    QVERIFY(page.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
