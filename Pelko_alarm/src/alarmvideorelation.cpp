@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PELKO_ALARM_MODULE {
 
@@ -165,6 +169,11 @@ void AlarmVideoRelation::initDatabase()
 {
     if (!QDir().mkpath(Folder))
         qDebug() << Q_FUNC_INFO << "cannot create" << Folder;
+    // Owner-only, made before SQLite would create it readable by all.
+    const int fd =
+        ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
     m_database.setDatabaseName(FileName);
     if (!m_database.open()) {

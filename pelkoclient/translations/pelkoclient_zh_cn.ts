@@ -550,6 +550,14 @@
         <source>Copy map file fail!</source>
         <translation>复制地图文件失败！</translation>
     </message>
+    <message>
+        <source>Map Set</source>
+        <translation>地图设置</translation>
+    </message>
+    <message>
+        <source>Save map point fail!</source>
+        <translation>保存地图点位失败！</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::ElectroicMapTabView</name>
