@@ -132,12 +132,48 @@ void AlarmVideoDlg::showAlarm(const AlarmHint &alarm)
     }
     m_recordedGuidChars.append(alarm.alarmGuid);
     m_recordedGuidEnds.append(m_recordedGuidChars.size());
-    m_pendingAlarms.insert(alarm.alarmGuid, alarm);
+    addPendingAlarm(alarm);
     m_currentAlarm = alarm;
     // Its text takes look-ups in the data center: in a burst only the last
     // alarm's is worth making.
     if (!m_infoTimer->isActive())
         m_infoTimer->start(0);
+}
+
+void AlarmVideoDlg::addPendingAlarm(const AlarmHint &alarm)
+{
+    // The same alarm again counts as its latest arrival.
+    removePendingAlarm(alarm.alarmGuid);
+    const quint64 arrival = ++m_arrivals;
+    m_pendingAlarms.insert(arrival, alarm);
+    m_pendingArrivals.insert(alarm.alarmGuid, arrival);
+    // A storm of one device would otherwise grow the window without bound;
+    // the oldest leave the window, not the lists.
+    while (m_pendingAlarms.size() > MaxPendingAlarms)
+        m_pendingArrivals.remove(m_pendingAlarms.take(m_pendingAlarms.firstKey()).alarmGuid);
+}
+
+void AlarmVideoDlg::removePendingAlarm(const QString &alarmGuid)
+{
+    const auto arrival = m_pendingArrivals.constFind(alarmGuid);
+    if (arrival == m_pendingArrivals.constEnd())
+        return;
+    m_pendingAlarms.remove(*arrival);
+    m_pendingArrivals.erase(arrival);
+}
+
+void AlarmVideoDlg::clearPendingAlarms()
+{
+    m_pendingAlarms.clear();
+    m_pendingArrivals.clear();
+}
+
+QMap<QString, AlarmHint> AlarmVideoDlg::pendingAlarms() const
+{
+    QMap<QString, AlarmHint> byGuid;
+    for (const AlarmHint &alarm : m_pendingAlarms)
+        byGuid.insert(alarm.alarmGuid, alarm);
+    return byGuid;
 }
 
 void AlarmVideoDlg::setSoundClosed(bool closed)
@@ -224,13 +260,16 @@ void AlarmVideoDlg::closeWindow()
     m_infoLabel->hide();
     m_operButtons->hide();
     hide();
-    AlarmVideoDlgManager::instance()->removeAlarmVideoDlg(m_currentAlarm.deviceId);
+    // After the module's release no manager is brought back for this.
+    if (AlarmVideoDlgManager *manager = AlarmVideoDlgManager::existing())
+        manager->removeAlarmVideoDlg(this);
 }
 
 void AlarmVideoDlg::slotCloseAlarmSoundingBtClicked(bool closed)
 {
-    if (closed)
-        AlarmVideoDlgManager::instance()->closeAllSounding();
+    AlarmVideoDlgManager *manager = AlarmVideoDlgManager::existing();
+    if (closed && manager)
+        manager->closeAllSounding();
 }
 
 void AlarmVideoDlg::slotJumpMapBtClicked()
@@ -252,7 +291,7 @@ void AlarmVideoDlg::slotHandleAlarmBtClicked()
                                              COMMONUSELIB::MessageBox::Ok);
         return;
     }
-    AlarmHintList alarms = m_pendingAlarms.values();
+    AlarmHintList alarms = pendingAlarms().values();
     QString describe;
     AlarmConfigSignals::instance()->sendHandleAlarms(alarms, describe);
 }
@@ -270,9 +309,9 @@ void AlarmVideoDlg::slotFaultAlarmBtClicked()
     closeWindow();
     if (m_pendingAlarms.isEmpty())
         return;
-    AlarmHintList alarms = m_pendingAlarms.values();
+    AlarmHintList alarms = pendingAlarms().values();
     QString describe = tr("Fault Alarm");
-    m_pendingAlarms.clear();
+    clearPendingAlarms();
     AlarmConfigSignals::instance()->sendHandleAlarms(alarms, describe);
 }
 
@@ -288,7 +327,7 @@ void AlarmVideoDlg::slotChannelConnnectOK()
 
 void AlarmVideoDlg::slotAlarmHandleCompleted(const AlarmHint &alarmHint)
 {
-    m_pendingAlarms.remove(alarmHint.alarmGuid);
+    removePendingAlarm(alarmHint.alarmGuid);
 }
 
 void AlarmVideoDlg::toggleFullScreen()

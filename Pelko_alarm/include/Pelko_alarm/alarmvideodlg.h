@@ -5,6 +5,7 @@
 
 #include <Pelko_commonUseLib/moveabledialog.h>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -19,10 +20,11 @@ class AlarmVideoOperButtonsWt;
 class AlarmVideoPanel;
 
 // The live video of one alarming device, opened by the alarm video manager.
-// It keeps the device's alarms that are not handled yet, records the video
-// while alarms come in and links every alarm to the file of the recording
-// that covers it: a recording covers the alarms that arrive within the
-// qualification delay of its start, and the first alarm after that cuts it.
+// It keeps the device's alarms that are not handled yet (the latest 10,000),
+// records the video while alarms come in and links every alarm to the file of
+// the recording that covers it: a recording covers the alarms that arrive
+// within the qualification delay of its start, and the first alarm after that
+// cuts it.
 // An information bar floats over its top edge and a bar of four buttons
 // (sound off, map, handle, fault alarm) over its bottom edge while the
 // pointer is over it. Index 4 is large in the middle of the first screen,
@@ -50,7 +52,11 @@ public:
     // 15000 ms unless changed; applies from the next restart.
     void setQualifyDelayMs(int milliseconds) { m_qualifyDelayMs = milliseconds; }
     bool isRecordingQualified() const { return m_recordingQualified; }
-    QMap<QString, AlarmHint> pendingAlarms() const { return m_pendingAlarms; }
+    // At most this many alarms wait in a window; past it the oldest leave
+    // the window (they stay in the lists).
+    static constexpr int MaxPendingAlarms = 10000;
+    // The alarms not handled yet, by guid.
+    QMap<QString, AlarmHint> pendingAlarms() const;
     QList<QString> recordedAlarmGuids() const;
 
 public slots:
@@ -75,6 +81,9 @@ protected:
 
 private:
     void toggleFullScreen();
+    void addPendingAlarm(const AlarmHint &alarm);
+    void removePendingAlarm(const QString &alarmGuid);
+    void clearPendingAlarms();
     // Relations stored, bars and window hidden, the manager told; once.
     void closeWindow();
     int normalOverlayMode() const;
@@ -94,7 +103,10 @@ private:
     // it, which the storm's other records freed long ago.
     QString m_recordedGuidChars;
     QVector<int> m_recordedGuidEnds;
-    QMap<QString, AlarmHint> m_pendingAlarms;
+    // The pending alarms by arrival, and each one's arrival by guid.
+    QMap<quint64, AlarmHint> m_pendingAlarms;
+    QHash<QString, quint64> m_pendingArrivals;
+    quint64 m_arrivals = 0;
     AlarmVideoInfoLabel *m_infoLabel;
     AlarmVideoOperButtonsWt *m_operButtons;
     QString m_recordFileName;
