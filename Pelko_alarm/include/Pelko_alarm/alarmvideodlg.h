@@ -5,11 +5,13 @@
 
 #include <Pelko_commonUseLib/moveabledialog.h>
 
-#include <QHash>
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 class QTimer;
 
@@ -35,6 +37,7 @@ class PELKO_ALARM_EXPORT AlarmVideoDlg : public COMMONUSELIB::MoveableDialog
 
 public:
     explicit AlarmVideoDlg(QWidget *parent = nullptr);
+    ~AlarmVideoDlg() override;
 
     int index() const { return m_index; }
     void setIndex(int index);
@@ -98,14 +101,16 @@ private:
     QTimer *m_infoTimer;
     AlarmHint m_currentAlarm;
     // The guids of the alarms the running recording covers, up to 15 s of
-    // a storm's: their characters in one string and where each ends. Kept
-    // as the alarms' own strings, each would hold on to the memory around
-    // it, which the storm's other records freed long ago.
-    QString m_recordedGuidChars;
+    // a storm's: their UTF-8 bytes (guids are plain ASCII: half the size of
+    // QString's) in one array and where each ends. Kept as the alarms' own
+    // strings, each would hold on to the memory around it, which the storm's
+    // other records freed long ago.
+    QByteArray m_recordedGuidBytes;
     QVector<int> m_recordedGuidEnds;
-    // The pending alarms by arrival, and each one's arrival by guid.
-    QMap<quint64, AlarmHint> m_pendingAlarms;
-    QHash<QString, quint64> m_pendingArrivals;
+    // The pending alarms by arrival and by guid; made with the first, let go
+    // with the last.
+    struct PendingAlarms;
+    std::unique_ptr<PendingAlarms> m_pending;
     quint64 m_arrivals = 0;
     AlarmVideoInfoLabel *m_infoLabel;
     AlarmVideoOperButtonsWt *m_operButtons;
