@@ -3942,6 +3942,10 @@
         <translation>正在处理报警...</translation>
     </message>
     <message>
+        <source>handle alarm failed!</source>
+        <translation>处理报警失败！</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>

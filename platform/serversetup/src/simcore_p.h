@@ -71,6 +71,16 @@ public:
         f(m_callbacks);
     }
 
+    // As update, and returns only after a callback in progress on another
+    // thread has returned, so what it replaced is no longer called.
+    template <typename F> void replace(F &&f)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        f(m_callbacks);
+        if (!dispatcher().onThread())
+            m_done.wait(guard, [this] { return m_active == 0; });
+    }
+
     // Runs f with the callbacks unless the object was released; a release
     // waits for it.
     template <typename F> void call(F &&f)

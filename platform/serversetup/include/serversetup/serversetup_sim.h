@@ -198,7 +198,9 @@ struct Alarm
 
 // Stores an alarm and sends it to every logged-in request object with an
 // event sink (onAlarmFromServer, with its area's unhandled count). Returns
-// its guid. The server keeps the latest 10000 alarms.
+// its guid. The server holds 10000 alarms at most: a new one takes the place
+// of the oldest handled alarm, and is refused (the empty guid, nothing sent)
+// when all it holds are unhandled.
 SERVERSETUP_EXPORT std::string raiseAlarm(Alarm alarm);
 // Every alarm the server holds, oldest first.
 SERVERSETUP_EXPORT std::vector<Alarm> alarms();
