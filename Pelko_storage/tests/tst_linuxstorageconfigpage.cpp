@@ -14,12 +14,23 @@
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace PELKO_STORAGE_MODULE;
 using dialogtest::field;
@@ -95,6 +106,127 @@ QStringList storageCalls()
     return calls;
 }
 
+// How long this thread has waited to be run since it started, in
+// milliseconds: the time it was ready but the machine ran other work; 0 where
+// the system does not tell.
+double runQueueWaitMs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields.at(1).toDouble() / 1e6 : 0;
+}
+
+// The longest the GUI thread spent on one event, or on one step of the test,
+// less the time it only waited for the machine (a loaded machine delays every
+// thread; the thread's own work and its blocking calls are what count). An
+// event's time runs until the next event or until the event loop goes to
+// wait; waits must therefore be event loops (waitUntil), not sleeps.
+class StallMeter : public QObject
+{
+public:
+    StallMeter()
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                &StallMeter::close);
+    }
+    ~StallMeter() override { qApp->removeEventFilter(this); }
+
+    template <typename Step> void step(Step &&run)
+    {
+        close();
+        open();
+        run();
+        close();
+    }
+    double longestMs()
+    {
+        close();
+        return m_longest;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        close();
+        open();
+        return false;
+    }
+
+private:
+    void open()
+    {
+        m_open = true;
+        m_start = m_clock.elapsed();
+        m_startWait = runQueueWaitMs();
+    }
+    void close()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        m_longest =
+            qMax(m_longest, double(m_clock.elapsed() - m_start) - (runQueueWaitMs() - m_startWait));
+    }
+
+    QElapsedTimer m_clock;
+    bool m_open = false;
+    qint64 m_start = 0;
+    double m_startWait = 0;
+    double m_longest = 0;
+};
+
+// Runs the event loop until the condition holds or the time is up; whether
+// it holds.
+template <typename Condition> bool waitUntil(Condition &&holds, int timeoutMs)
+{
+    if (holds())
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (holds() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    return holds();
+}
+
+// The channel reads the servers were sent, in order: the server and when the
+// read was sent, in milliseconds from the log's start. Kept on the thread
+// that reads.
+struct ReadLog
+{
+    struct Read
+    {
+        std::string server;
+        qint64 atMs;
+        bool onGuiThread;
+    };
+    std::mutex lock;
+    std::vector<Read> reads;
+    QElapsedTimer clock;
+
+    ReadLog() { clock.start(); }
+    void add(const std::string &server)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        reads.push_back(Read{server, clock.elapsed(), QThread::currentThread() == qApp->thread()});
+    }
+    std::vector<Read> taken()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return reads;
+    }
+    size_t count() { return taken().size(); }
+};
+
 } // namespace
 
 // The Linux storage page over the simulated storage servers, with the data
@@ -121,6 +253,8 @@ private slots:
     void dataCenterSignalsActOnTheSignalledServer();
     void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
     void checkedChannelsAreDeletedFromTheServer();
+    void slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileShown();
+    void destroyingThePageWaitsForTheReadOnItsWay();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type = 7);
@@ -175,6 +309,8 @@ void tst_LinuxStorageConfigPage::showPage(LinuxStorageConfigPage &page, bool con
     if (connect) {
         QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
         QVERIFY(barConnected(page));
+        // The first read, on the table's thread, is taken.
+        QTRY_VERIFY(!table(page)->isReading());
     }
     ServerSetupSim::clearCalls();
 }
@@ -213,8 +349,10 @@ void tst_LinuxStorageConfigPage::connectFillsTheTableAndRefreshes()
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(table(page)->isEnabled());
     QVERIFY(table(page)->isRefreshing());
-    QCOMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
+    QTRY_COMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
     QCOMPARE(table(page)->item(0, 5)->text(), QStringLiteral("connected"));
+    QTRY_VERIFY(!table(page)->isReading());
+    ServerSetupSim::clearCalls();
 
     QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
     QCOMPARE(hint(page), QStringLiteral("Storage server disconnect!"));
@@ -454,9 +592,10 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     QVERIFY(m_store.core()->DeleteDevice(goneGuid));
     LinuxStorageConfigPage page(nullptr, m_port.get());
     showPage(page, true);
-    QCOMPARE(table(page)->channelGuids(),
-             QStringList({matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2),
-                          QStringLiteral("device:Z1/1")}));
+    QTRY_COMPARE(table(page)->channelGuids(),
+                 QStringList({matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2),
+                              QStringLiteral("device:Z1/1")}));
+    QTRY_VERIFY(!table(page)->isReading());
 
     UI_PARTS::ModalResponder responder;
     responder.setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
@@ -482,6 +621,121 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     QCOMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
     QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").size(), size_t(1));
     QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").front().nChannel, 2);
+}
+
+void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileShown()
+{
+    // Vault A records channel 1 of D1 and answers a read in 6 s; Vault B
+    // records channel 2 and answers in 1 s.
+    MatrixDevice device;
+    device.devNo = QStringLiteral("D1");
+    device.channels = 2;
+    const QString deviceGuid = addMatrixDevice(device);
+    const QString channelOfA = matrixChannelGuid(deviceGuid, 1);
+    const QString channelOfB = matrixChannelGuid(deviceGuid, 2);
+    StorageServerInfo vault;
+    vault.ip = QStringLiteral("10.0.0.30");
+    QCOMPARE(m_port->connectLinuxStorage(vault), 0);
+    QCOMPARE(m_port->addLinuxChannels({channelOfA}), 0);
+    vault.ip = QStringLiteral("10.0.0.31");
+    QCOMPARE(m_port->connectLinuxStorage(vault), 0);
+    QCOMPARE(m_port->addLinuxChannels({channelOfB}), 0);
+    m_port->disconnectLinuxStorage();
+    ReadLog log;
+    ServerSetupSim::setCallRule([&log](const std::string &server, const std::string &call) {
+        if (call != "storage getChannels")
+            return ServerSetupSim::Answer();
+        log.add(server);
+        return ServerSetupSim::Answer::late(server == "10.0.0.30" ? 6000 : 1000);
+    });
+
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    ChannelInfoTableWt *channels = table(page);
+    channels->setRefreshInterval(100);
+    auto *period = channels->findChild<QTimer *>();
+    QVERIFY(period);
+    QSignalSpy due(period, &QTimer::timeout);
+    page.show();
+    QTRY_COMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    auto *connectButton = field<QPushButton>(page, "connectServerBtn");
+    StallMeter meter;
+    meter.step([&] { QTest::mouseClick(connectButton, Qt::LeftButton); });
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QVERIFY(channels->isReading());
+
+    // The tab is left while the first read is on its way: its answer is
+    // taken, and no read runs while the page is hidden.
+    meter.step([&] { page.hide(); });
+    QVERIFY(waitUntil([&] { return due.count() >= 1; }, 10000));
+    QCOMPARE(channels->channelGuids(), QStringList({channelOfA}));
+    QVERIFY(!channels->isReading());
+    QCOMPARE(log.count(), size_t(1));
+
+    // Shown again: the read that is due runs. Vault B is connected while it
+    // is on its way, and waits for it.
+    meter.step([&] { page.show(); });
+    QVERIFY(channels->isReading());
+    QVERIFY(waitUntil([&] { return log.count() == 2; }, 5000));
+    meter.step([&] {
+        serverRow(page)->setCurSelServerBt(1);
+        QTest::mouseClick(connectButton, Qt::LeftButton);
+    });
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QCOMPARE(log.count(), size_t(2));
+    QVERIFY(channels->channelGuids().isEmpty());
+
+    // Vault A's late answer goes nowhere; Vault B's read follows it.
+    QVERIFY(waitUntil([&] { return log.count() == 3; }, 10000));
+    QVERIFY(channels->channelGuids().isEmpty());
+    QVERIFY(waitUntil([&] { return !channels->channelGuids().isEmpty(); }, 5000));
+    QCOMPARE(channels->channelGuids(), QStringList({channelOfB}));
+    const double longest = meter.longestMs();
+
+    const std::vector<ReadLog::Read> reads = log.taken();
+    QCOMPARE(reads.at(0).server, std::string("10.0.0.30"));
+    QCOMPARE(reads.at(1).server, std::string("10.0.0.30"));
+    QCOMPARE(reads.at(2).server, std::string("10.0.0.31"));
+    for (const ReadLog::Read &read : reads)
+        QVERIFY(!read.onGuiThread);
+    // Each read began after the one before had ended.
+    QVERIFY2(reads.at(1).atMs - reads.at(0).atMs >= 6000,
+             qPrintable(QString::number(reads.at(1).atMs - reads.at(0).atMs)));
+    QVERIFY2(reads.at(2).atMs - reads.at(1).atMs >= 6000,
+             qPrintable(QString::number(reads.at(2).atMs - reads.at(1).atMs)));
+    qInfo("The GUI thread's longest stall: %.1f ms", longest);
+    QVERIFY2(longest <= 50, qPrintable(QStringLiteral("stalled %1 ms").arg(longest)));
+}
+
+void tst_LinuxStorageConfigPage::destroyingThePageWaitsForTheReadOnItsWay()
+{
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    std::atomic<bool> reading{false};
+    ServerSetupSim::setCallRule([gate, &reading](const std::string &, const std::string &call) {
+        if (call == "storage getChannels") {
+            reading = true;
+            gate.wait();
+        }
+        return ServerSetupSim::Answer();
+    });
+    auto *page = new LinuxStorageConfigPage(nullptr, m_port.get());
+    showPage(*page, false);
+    QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
+    QTRY_VERIFY(reading.load());
+    // The read is held inside the server until the page is being destroyed.
+    std::atomic<bool> opened{false};
+    std::thread opener([&open, &opened] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        opened = true;
+        open.set_value();
+    });
+    delete page;
+    const bool waited = opened.load();
+    opener.join();
+    QVERIFY(waited);
+    // Its answer has nowhere to go.
+    QCoreApplication::processEvents();
+    ServerSetupSim::setCallRule(nullptr);
 }
 
 QTEST_MAIN(tst_LinuxStorageConfigPage)
