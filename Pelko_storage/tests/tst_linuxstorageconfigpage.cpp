@@ -14,9 +14,8 @@
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
 
-#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,10 +25,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <atomic>
+#include <ctime>
 #include <future>
 #include <memory>
-#include <mutex>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace PELKO_STORAGE_MODULE;
@@ -106,125 +107,151 @@ QStringList storageCalls()
     return calls;
 }
 
-// How long this thread has waited to be run since it started, in
-// milliseconds: the time it was ready but the machine ran other work; 0 where
-// the system does not tell.
-double runQueueWaitMs()
+// What this thread has used since it started: how long it ran (its own
+// clock, exact when read), how long it waited to be run (none where the
+// system does not tell), in milliseconds, and how often it gave up the
+// processor to wait for something.
+struct ThreadTimes
 {
-    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-    return fields.size() >= 2 ? fields.at(1).toDouble() / 1e6 : 0;
-}
+    double runMs = 0;
+    double waitMs = 0;
+    long sleeps = 0;
 
-// The longest the GUI thread spent on one event, or on one step of the test,
-// less the time it only waited for the machine (a loaded machine delays every
-// thread; the thread's own work and its blocking calls are what count). An
-// event's time runs until the next event or until the event loop goes to
-// wait; waits must therefore be event loops (waitUntil), not sleeps.
-class StallMeter : public QObject
+    static ThreadTimes now()
+    {
+        ThreadTimes times;
+        timespec run{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &run);
+        times.runMs = double(run.tv_sec) * 1e3 + double(run.tv_nsec) / 1e6;
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+            if (fields.size() >= 2)
+                times.waitMs = fields.at(1).toDouble() / 1e6;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        times.sleeps = usage.ru_nvcsw;
+        return times;
+    }
+};
+
+// The longest the GUI thread was held by one event or one step of the test:
+// the time it ran, and the time it was blocked (when it gave up the
+// processor to wait: the rest of the time but what it spent waiting to be
+// run again). A shared machine delays every thread, also while it runs (the
+// host's own turns, which the thread's clocks do not count); that time says
+// nothing of the client and is left out. Events are timed by the test's
+// application while a meter lives.
+class StallMeter
 {
 public:
-    StallMeter()
-    {
-        m_clock.start();
-        qApp->installEventFilter(this);
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                &StallMeter::close);
-    }
-    ~StallMeter() override { qApp->removeEventFilter(this); }
+    StallMeter() { s_active = this; }
+    ~StallMeter() { s_active = nullptr; }
+    StallMeter(const StallMeter &) = delete;
+    StallMeter &operator=(const StallMeter &) = delete;
+
+    static StallMeter *active() { return s_active; }
 
     template <typename Step> void step(Step &&run)
     {
-        close();
-        open();
+        enter();
         run();
-        close();
+        leave();
     }
-    double longestMs()
+    // An event or a step begins and ends; nested ones count with the
+    // outermost.
+    void enter()
     {
-        close();
-        return m_longest;
+        if (m_depth++ > 0)
+            return;
+        m_clock.start();
+        m_start = ThreadTimes::now();
     }
-
-protected:
-    bool eventFilter(QObject *, QEvent *) override
+    void leave()
     {
-        close();
-        open();
-        return false;
+        if (--m_depth > 0)
+            return;
+        const ThreadTimes end = ThreadTimes::now();
+        const double ran = end.runMs - m_start.runMs;
+        const double blocked = end.sleeps > m_start.sleeps
+                                   ? qMax(0.0, double(m_clock.nsecsElapsed()) / 1e6 -
+                                                   (end.waitMs - m_start.waitMs) - ran)
+                                   : 0.0;
+        m_longest = qMax(m_longest, ran + blocked);
+        m_longestBlocked = qMax(m_longestBlocked, blocked);
     }
+    double longestMs() const { return m_longest; }
+    // Only the time blocked, without the time run.
+    double longestBlockedMs() const { return m_longestBlocked; }
 
 private:
-    void open()
-    {
-        m_open = true;
-        m_start = m_clock.elapsed();
-        m_startWait = runQueueWaitMs();
-    }
-    void close()
-    {
-        if (!m_open)
-            return;
-        m_open = false;
-        m_longest =
-            qMax(m_longest, double(m_clock.elapsed() - m_start) - (runQueueWaitMs() - m_startWait));
-    }
-
+    static StallMeter *s_active;
     QElapsedTimer m_clock;
-    bool m_open = false;
-    qint64 m_start = 0;
-    double m_startWait = 0;
+    int m_depth = 0;
+    ThreadTimes m_start;
     double m_longest = 0;
+    double m_longestBlocked = 0;
 };
 
-// Runs the event loop until the condition holds or the time is up; whether
-// it holds.
-template <typename Condition> bool waitUntil(Condition &&holds, int timeoutMs)
-{
-    if (holds())
-        return true;
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (holds() || clock.elapsed() > timeoutMs)
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-    return holds();
-}
+StallMeter *StallMeter::s_active = nullptr;
 
-// The channel reads the servers were sent, in order: the server and when the
-// read was sent, in milliseconds from the log's start. Kept on the thread
-// that reads.
+// The test's application: times each event while a meter lives.
+class MeteredApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        StallMeter *meter = QThread::currentThread() == thread() ? StallMeter::active() : nullptr;
+        if (!meter)
+            return QApplication::notify(receiver, event);
+        meter->enter();
+        const bool handled = QApplication::notify(receiver, event);
+        meter->leave();
+        return handled;
+    }
+};
+
+// The channel reads the servers were sent, in order (the first 16): the
+// server, when the read was sent, in milliseconds from the log's start, and
+// whether it was sent on the GUI thread. Written on the thread that reads,
+// without a lock, so that the GUI thread never waits for it.
 struct ReadLog
 {
+    static constexpr size_t Capacity = 16;
     struct Read
     {
         std::string server;
-        qint64 atMs;
-        bool onGuiThread;
+        qint64 atMs = 0;
+        bool onGuiThread = false;
     };
-    std::mutex lock;
-    std::vector<Read> reads;
+    std::array<Read, Capacity> reads;
+    std::array<std::atomic<bool>, Capacity> written{};
+    std::atomic<size_t> next{0};
     QElapsedTimer clock;
 
     ReadLog() { clock.start(); }
     void add(const std::string &server)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        reads.push_back(Read{server, clock.elapsed(), QThread::currentThread() == qApp->thread()});
+        const size_t at = next.fetch_add(1);
+        if (at >= Capacity)
+            return;
+        reads[at] = Read{server, clock.elapsed(), QThread::currentThread() == qApp->thread()};
+        written[at].store(true, std::memory_order_release);
     }
-    std::vector<Read> taken()
+    size_t count() const
     {
-        std::lock_guard<std::mutex> guard(lock);
-        return reads;
+        size_t n = 0;
+        while (n < Capacity && written[n].load(std::memory_order_acquire))
+            ++n;
+        return n;
     }
-    size_t count() { return taken().size(); }
+    std::vector<Read> taken() const
+    {
+        return std::vector<Read>(reads.begin(), reads.begin() + long(count()));
+    }
 };
 
 } // namespace
@@ -641,6 +668,21 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
     QCOMPARE(m_port->connectLinuxStorage(vault), 0);
     QCOMPARE(m_port->addLinuxChannels({channelOfB}), 0);
     m_port->disconnectLinuxStorage();
+
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    ChannelInfoTableWt *channels = table(page);
+    page.show();
+    QTRY_COMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    auto *connectButton = field<QPushButton>(page, "connectServerBtn");
+    // The page's pictures and code are loaded from disk once before anything
+    // is measured: a first load is no read's doing.
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    QTRY_VERIFY(!channels->channelGuids().isEmpty());
+    page.hide();
+    page.show();
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    QTRY_VERIFY(!channels->isReading());
+
     ReadLog log;
     ServerSetupSim::setCallRule([&log](const std::string &server, const std::string &call) {
         if (call != "storage getChannels")
@@ -648,16 +690,10 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
         log.add(server);
         return ServerSetupSim::Answer::late(server == "10.0.0.30" ? 6000 : 1000);
     });
-
-    LinuxStorageConfigPage page(nullptr, m_port.get());
-    ChannelInfoTableWt *channels = table(page);
     channels->setRefreshInterval(100);
     auto *period = channels->findChild<QTimer *>();
     QVERIFY(period);
     QSignalSpy due(period, &QTimer::timeout);
-    page.show();
-    QTRY_COMPARE(serverRow(page)->getCurServerGuid(), m_a);
-    auto *connectButton = field<QPushButton>(page, "connectServerBtn");
     StallMeter meter;
     meter.step([&] { QTest::mouseClick(connectButton, Qt::LeftButton); });
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
@@ -666,7 +702,7 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
     // The tab is left while the first read is on its way: its answer is
     // taken, and no read runs while the page is hidden.
     meter.step([&] { page.hide(); });
-    QVERIFY(waitUntil([&] { return due.count() >= 1; }, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(due.count() >= 1, 10000);
     QCOMPARE(channels->channelGuids(), QStringList({channelOfA}));
     QVERIFY(!channels->isReading());
     QCOMPARE(log.count(), size_t(1));
@@ -675,7 +711,7 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
     // is on its way, and waits for it.
     meter.step([&] { page.show(); });
     QVERIFY(channels->isReading());
-    QVERIFY(waitUntil([&] { return log.count() == 2; }, 5000));
+    QTRY_COMPARE(log.count(), size_t(2));
     meter.step([&] {
         serverRow(page)->setCurSelServerBt(1);
         QTest::mouseClick(connectButton, Qt::LeftButton);
@@ -685,11 +721,12 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
     QVERIFY(channels->channelGuids().isEmpty());
 
     // Vault A's late answer goes nowhere; Vault B's read follows it.
-    QVERIFY(waitUntil([&] { return log.count() == 3; }, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(), size_t(3), 10000);
     QVERIFY(channels->channelGuids().isEmpty());
-    QVERIFY(waitUntil([&] { return !channels->channelGuids().isEmpty(); }, 5000));
+    QTRY_VERIFY(!channels->channelGuids().isEmpty());
     QCOMPARE(channels->channelGuids(), QStringList({channelOfB}));
     const double longest = meter.longestMs();
+    const double blocked = meter.longestBlockedMs();
 
     const std::vector<ReadLog::Read> reads = log.taken();
     QCOMPARE(reads.at(0).server, std::string("10.0.0.30"));
@@ -702,8 +739,13 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
              qPrintable(QString::number(reads.at(1).atMs - reads.at(0).atMs)));
     QVERIFY2(reads.at(2).atMs - reads.at(1).atMs >= 6000,
              qPrintable(QString::number(reads.at(2).atMs - reads.at(1).atMs)));
-    qInfo("The GUI thread's longest stall: %.1f ms", longest);
-    QVERIFY2(longest <= 50, qPrintable(QStringLiteral("stalled %1 ms").arg(longest)));
+    qInfo("The GUI thread was held at most %.1f ms, blocked at most %.1f ms", longest, blocked);
+#if defined(__SANITIZE_ADDRESS__)
+    // Instrumented code runs many times slower: only the blocking is bounded.
+    QVERIFY2(blocked <= 50, qPrintable(QStringLiteral("blocked %1 ms").arg(blocked)));
+#else
+    QVERIFY2(longest <= 50, qPrintable(QStringLiteral("held %1 ms").arg(longest)));
+#endif
 }
 
 void tst_LinuxStorageConfigPage::destroyingThePageWaitsForTheReadOnItsWay()
@@ -738,5 +780,12 @@ void tst_LinuxStorageConfigPage::destroyingThePageWaitsForTheReadOnItsWay()
     ServerSetupSim::setCallRule(nullptr);
 }
 
-QTEST_MAIN(tst_LinuxStorageConfigPage)
+int main(int argc, char *argv[])
+{
+    MeteredApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_LinuxStorageConfigPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_linuxstorageconfigpage.moc"
