@@ -155,24 +155,29 @@ int main(int argc, char *argv[])
         clickFirstButton(question);
     });
     page.findChild<QPushButton *>(QStringLiteral("_deleteSourceBtn"))->click();
-    QTest::qWaitFor([table] { return table->rowCount() == 6; }, 5000);
+    if (!QTest::qWaitFor([table] { return table->rowCount() == 6; }, 5000))
+        std::fprintf(stderr, "the server's list did not come\n");
     shoot(out + QStringLiteral("/winstorage_deleted.png"));
 
     // A camera set as a resource: the dialog with it checked, then the list.
     onNextModal(&page, [&out](QWidget *dialog) {
         auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("_treeWidget"));
-        QTest::qWaitFor([tree] { return tree && tree->topLevelItemCount() > 0; }, 3000);
+        if (!QTest::qWaitFor([tree] { return tree && tree->topLevelItemCount() > 0; }, 3000))
+            std::fprintf(stderr, "the channel tree did not fill\n");
         if (tree) {
             tree->expandAll();
-            if (QTreeWidgetItem *camera = grouptreesite::nodeNamed(tree, QStringLiteral("Stairs")))
+            if (QTreeWidgetItem *camera =
+                    grouptreesite::nodeNamed(tree, QStringLiteral("Entrance")))
                 camera->setCheckState(0, Qt::Checked);
         }
         shoot(out + QStringLiteral("/winstorage_setresource.png"));
+        // Pressed with the mouse, which takes the focus from the search field.
         if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("_setBtn")))
-            ok->click();
+            QTest::mouseClick(ok, Qt::LeftButton);
     });
     page.findChild<QPushButton *>(QStringLiteral("_importSourceBtn"))->click();
-    QTest::qWaitFor([table] { return table->rowCount() == 7; }, 5000);
+    if (!QTest::qWaitFor([table] { return table->rowCount() == 7; }, 5000))
+        std::fprintf(stderr, "the new resource did not come\n");
     shoot(out + QStringLiteral("/winstorage_afterset.png"));
 
     // Another delete; while its question is open the connection breaks and
@@ -186,7 +191,8 @@ int main(int argc, char *argv[])
         });
         StorageConfigSignals::instance()->sendConnectStoreResult(CONN_DISCONNECT, LOGIN_OK,
                                                                  page.storeSession());
-        QTest::qWaitFor([&page] { return page.isConnected(); }, 5000);
+        if (!QTest::qWaitFor([&page] { return page.isConnected(); }, 5000))
+            std::fprintf(stderr, "the page did not connect again\n");
         onNextModal(&page, [&out](QWidget *box) {
             shoot(out + QStringLiteral("/winstorage_deletedropped.png"));
             clickFirstButton(box);
