@@ -255,7 +255,7 @@ Run rawInsertAndSelect()
 // alternating which goes first; reports the ratio's spread.
 void BM_LibraryVsRawSqlite(benchmark::State &state)
 {
-    std::vector<double> ratios;
+    std::vector<double> ratios, libraryMs, rawMs;
     long libraryPeak = 0, rawPeak = 0;
     int iteration = 0;
     for (auto _ : state) {
@@ -273,12 +273,16 @@ void BM_LibraryVsRawSqlite(benchmark::State &state)
         }
         state.SetIterationTime(library.seconds);
         ratios.push_back(library.seconds / raw.seconds);
+        libraryMs.push_back(library.seconds * 1000);
+        rawMs.push_back(raw.seconds * 1000);
         libraryPeak = std::max(libraryPeak, library.peakKiB);
         rawPeak = std::max(rawPeak, raw.peakKiB);
     }
     if (ratios.empty())
         return;
     benchsupport::reportSpread(state, "ratio", ratios);
+    benchsupport::reportSpread(state, "library_ms", libraryMs);
+    benchsupport::reportSpread(state, "raw_ms", rawMs);
     state.counters["library_peak_MiB"] = double(libraryPeak) / 1024.0;
     state.counters["raw_peak_MiB"] = double(rawPeak) / 1024.0;
     state.counters["rows"] = kDevices * (kChannels + 1);
