@@ -180,6 +180,10 @@ void AlarmVideoRelation::initDatabase()
         qDebug() << Q_FUNC_INFO << m_database.lastError().text();
         return;
     }
+    // A cut is written in one transaction; with a write-ahead log its commit
+    // syncs the disk once, where a rollback journal needs a sync for the
+    // journal, one for the file and the journal's removal.
+    QSqlQuery(m_database).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     createTables();
     // By its absolute path: the current directory may change meanwhile.
     m_writer.reset(new Writer(QFileInfo(FileName).absoluteFilePath()));
