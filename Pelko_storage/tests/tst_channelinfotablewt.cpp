@@ -274,7 +274,8 @@ void tst_ChannelInfoTableWt::readsWaitWhileHiddenOrDisconnected()
     // Shown again, the read that is due runs at once.
     table.show();
     QVERIFY(table.isReading());
-    QTRY_COMPARE(reads(m_server), size_t(2));
+    // Shown, the period goes on: later reads may follow before the next look.
+    QTRY_VERIFY(reads(m_server) >= size_t(2));
 
     // Without a connection nothing is read, shown or not.
     table.stopRefresh();
