@@ -26,14 +26,10 @@ bool Migrator::Import(const std::string &path, bool gbkMode)
 bool Migrator::Export(const std::string &path, bool gbkMode)
 {
     m_context.gbkMode = gbkMode;
-    // An export reads each row once: beyond the index pages its joins look up
-    // again, a cache as large as the client's (64 MiB) only keeps what was
-    // read already, and a large store would fill it whole. Imports keep the
-    // store's own size, which their inserts at random keys need.
-    BizPelkoSetLocalCacheSize(kExportCacheKiB);
-    const bool ok = ExportToFile(path);
-    BizPelkoSetLocalCacheSize(0);
-    return ok;
+    // The store's own page cache, as for an import: the group channels' joins
+    // look channels up at random keys, and a smaller cache reads the same
+    // index pages again and again on a large store.
+    return ExportToFile(path);
 }
 
 bool Migrator::ExportToFile(const std::string &path)

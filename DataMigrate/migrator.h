@@ -22,11 +22,6 @@ public:
     bool ImportFromFile(const std::string &path);
 
 private:
-    // The store's page cache during an export, in KiB: half the client's. A
-    // store of a million channels then costs an export a tenth more time, and
-    // its memory no longer grows with the store.
-    static constexpr int kExportCacheKiB = 32768;
-
     // False, with `error` set, when a section of the file has no end marker.
     static bool CheckSections(DataTextFile &file, const std::string &path, std::string &error);
     // Waits for the queued lines and reports their failures; false when there was one.

@@ -2,7 +2,9 @@
 // use it, over a store of 1,000,000 relations (1,000 recordings of 1,000
 // alarms each, every recording a real file in the storage folder):
 //   BM_AlarmHasVideoRecording  one isAlarmHasVideoRecording of a random alarm
-//   BM_StoreOneCut             the 1,000 relations of one cut, in one transaction
+//   BM_StoreOneCut             the 1,000 relations of one cut written, in one
+//                              transaction (the hand-over to the store's
+//                              writer thread reported beside it)
 // Both run in a program folder of their own; the load average is reported.
 #include "benchsupport.h"
 
@@ -16,8 +18,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 using PELKO_ALARM_MODULE::AlarmVideoRelation;
 using PELKO_ALARM_MODULE::AlarmVideoRelationInfo;
@@ -90,22 +94,42 @@ BENCHMARK(BM_AlarmHasVideoRecording)->Unit(benchmark::kMicrosecond)->MinTime(2.0
 void BM_StoreOneCut(benchmark::State &state)
 {
     installation();
+    AlarmVideoRelation *store = AlarmVideoRelation::instance();
     // New alarms each cut, as a window stores the alarms of its recording.
     int next = Relations;
     QList<AlarmVideoRelationInfo> cut;
+    std::vector<double> handOverMs, writtenMs;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        state.PauseTiming();
         cut.clear();
         const QString name = recordingName(next);
         for (int i = 0; i < CutSize; ++i)
             cut.append({alarmGuid(next++), name});
-        state.ResumeTiming();
-        AlarmVideoRelation::instance()->addRelations(cut);
+        // The cut counts once it is in the file: the caller hands it to the
+        // store's writer thread, which writes it in one transaction.
+        const auto start = Clock::now();
+        store->addRelations(cut);
+        const auto handedOver = Clock::now();
+        store->flush();
+        const auto written = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(written - start).count());
+        handOverMs.push_back(std::chrono::duration<double, std::milli>(handedOver - start).count());
+        writtenMs.push_back(std::chrono::duration<double, std::milli>(written - start).count());
+        if (store->getRelationByAlarmGuid(cut.last().alarmGuid).videoFileName != name) {
+            state.SkipWithError("the cut was not written");
+            return;
+        }
     }
+    benchsupport::reportSpread(state, "written_ms", writtenMs);
+    benchsupport::reportSpread(state, "handover_ms", handOverMs);
     state.counters["cut"] = CutSize;
     state.counters["load"] = benchsupport::loadAverage();
 }
-BENCHMARK(BM_StoreOneCut)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+BENCHMARK(BM_StoreOneCut)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->UseManualTime();
 
 } // namespace
 

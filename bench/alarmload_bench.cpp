@@ -1,36 +1,40 @@
-// The alarm module under a storm: 1,000 new alarms a second for 60 s from 1, 5
-// or 50 devices in 100 areas, with the alarm video windows and the latest
-// alarm page open, then 1,000 handle-complete notices a second, one for each
-// of those alarms; and the same with the page alone (windows:0), to tell the
-// windows' share apart. A feeder thread calls the module's alarm callbacks at that
-// rate, as the alarm library's thread does; everything after the callback is
-// the client's own path (the hub's copy, the queue to the GUI thread, the
-// device name look-up, the windows and the page's table). Reported per run:
+// The alarm module under a storm: new alarms at a rate (1,000 a second by
+// default) for a time (60 s) from some devices (1, 5 and 50) in 100 areas,
+// with the alarm video windows and the latest alarm page open, then as many
+// handle-complete notices at the same rate, one for each of those alarms; and
+// the same with the page alone (windows:0), to tell the windows' share apart.
+// A feeder thread calls the module's alarm callbacks at that rate, as the
+// alarm library's thread does; everything after the callback is the client's
+// own path (the hub's copy, the queue to the GUI thread, the device name
+// look-up, the windows and the page's table).
+//
+// Every run is a process of its own that starts the module and the page and
+// reads its memory before any storm, so that what a storm leaves behind counts
+// in full. Each benchmark reports, over its runs, the min/med/max of:
 //   p99_ms / max_ms  callback-to-row latency: from the callback until the
 //                    event loop's turn that ends with the alarm (or a newer
 //                    one) on top of the list
 //   stall_ms         the longest gap of the GUI thread's event loop
 //   drain_ms         from the last callback until the page had every alarm
-//   mem_growth_pct   resident memory after draining (the windows still open)
-//                    against before the storm; both warm: a 2,000-alarm
-//                    storm, its windows closed, goes before the measured one;
-//                    both read once the client's own trim after a storm has
-//                    run (the benchmark trims nothing itself)
+//   mem_growth_pct   resident memory after draining (every alarm listed and
+//                    handled, the windows still open) against before any
+//                    storm; read once the client's own trim after a storm
+//                    has run (the benchmark trims nothing itself)
 //   mem_closed_pct   the same once the windows are closed and deleted
-//   anon_*_MiB       the growth of the anonymous resident pages at those
-//                    points (the rest is code and files mapped in)
-//   heap_*_MiB       the heap in use (mallinfo2) before, and its growth at
-//                    those two points: live allocations, apart from the
-//                    pages a fragmented heap keeps
-//   windows, rows    what is left open; completed_rows_left must be 0
-//   pending_left     unhandled alarms the windows still keep (0 once drained)
-//   recorded_left    alarm guids of the windows' running recordings
-//   sqlite_MiB       what SQLite holds (the alarm-to-record store's caches)
-//   load             the load average (other developers share the machine)
-// Offscreen unless QT_QPA_PLATFORM says otherwise. PELKO_ALARM_STORM_SECONDS
-// shortens the storm for a trial run; PELKO_ALARM_MEMDUMP prints the heap
-// arenas and the larger mappings at the three memory readings.
-//   build/bin/bench_alarmload
+//   mem_before_MiB   the resident memory before any storm
+//   anon_growth_MiB  the growth of the anonymous resident pages after draining
+//   heap_growth_MiB  the growth of the heap in use (mallinfo2) after draining
+//   load             the load average at the run's end (the machine is shared)
+// and the worst of: windows and rows left open, pending_left (unhandled
+// alarms the windows still keep; 0 once drained), recorded_left (alarm guids
+// of the windows' running recordings), sqlite_MiB (what SQLite holds: the
+// alarm-to-record store's caches), completed_rows_left (must be 0), dropped
+// (new alarms the hub dropped for a GUI thread that fell behind).
+// Offscreen unless QT_QPA_PLATFORM says otherwise. PELKO_ALARM_MEMDUMP
+// prints the heap arenas and the larger mappings at the memory readings.
+//
+//   build/bin/bench_alarmload [--rate=1000] [--seconds=60] [--devices=1,5,50]
+//                             [--windows=1,0] [--runs=1] [benchmark flags]
 #include "benchsupport.h"
 
 #include <Pelko_alarm/alarmconfigsignals.h>
@@ -38,7 +42,6 @@
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmvideodlg.h>
 #include <Pelko_alarm/alarmvideodlgmanager.h>
-#include <Pelko_alarm/alarmvideorelation.h>
 #include <Pelko_alarm/latestalarmcheckpage.h>
 
 #include "alarmstore.h"
@@ -49,7 +52,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -58,7 +60,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -67,14 +72,68 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int RatePerSecond = 1000;
 constexpr int Areas = 100;
 constexpr int StallTickMs = 5;
+// The devices of the installation; a storm uses the first of them.
+constexpr int MaxDevices = 50;
+// The first argument of a run in a process of its own.
+constexpr char kStormRun[] = "--storm-run";
 
-int stormSeconds()
+// What the command line asks for.
+struct Options
 {
-    const int seconds = qEnvironmentVariableIntValue("PELKO_ALARM_STORM_SECONDS");
-    return seconds > 0 ? seconds : 60;
+    int rate = 1000;
+    int seconds = 60;
+    std::vector<int> devices{1, 5, 50};
+    std::vector<int> windows{1, 0};
+    int runs = 1;
+};
+
+Options &options()
+{
+    static Options made;
+    return made;
+}
+
+std::vector<int> numbers(const std::string &list)
+{
+    std::vector<int> out;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');)
+        out.push_back(std::atoi(item.c_str()));
+    return out;
+}
+
+// Takes this benchmark's own flags out of argv; false on a value out of range.
+bool takeOptions(int &argc, char **argv)
+{
+    Options &o = options();
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](const char *name) -> const char * {
+            const size_t n = std::strlen(name);
+            return arg.compare(0, n, name) == 0 ? argv[i] + n : nullptr;
+        };
+        if (const char *v = value("--rate="))
+            o.rate = std::atoi(v);
+        else if (const char *v = value("--seconds="))
+            o.seconds = std::atoi(v);
+        else if (const char *v = value("--devices="))
+            o.devices = numbers(v);
+        else if (const char *v = value("--windows="))
+            o.windows = numbers(v);
+        else if (const char *v = value("--runs="))
+            o.runs = std::atoi(v);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    const auto devicesOk = [](int d) { return d >= 1 && d <= MaxDevices; };
+    const auto windowsOk = [](int w) { return w == 0 || w == 1; };
+    return o.rate > 0 && o.seconds > 0 && o.runs > 0 && !o.devices.empty() &&
+           std::all_of(o.devices.begin(), o.devices.end(), devicesOk) && !o.windows.empty() &&
+           std::all_of(o.windows.begin(), o.windows.end(), windowsOk);
 }
 
 QString deviceNo(int device)
@@ -87,10 +146,10 @@ void copyText(char *field, size_t size, const QByteArray &text)
     qstrncpy(field, text.constData(), uint(size));
 }
 
-AlarmInfo alarmRecord(int index, int devices, const QByteArray &prefix = "storm-")
+AlarmInfo alarmRecord(int index, int devices)
 {
     AlarmInfo info{};
-    copyText(info.szAlarmGuid, sizeof info.szAlarmGuid, prefix + QByteArray::number(index));
+    copyText(info.szAlarmGuid, sizeof info.szAlarmGuid, "storm-" + QByteArray::number(index));
     copyText(info.szDeviceNo, sizeof info.szDeviceNo, deviceNo(index % devices).toUtf8());
     copyText(info.szDeviceType, sizeof info.szDeviceType, "ipc");
     copyText(info.szAlarmType, sizeof info.szAlarmType, "VideoMotion");
@@ -109,14 +168,14 @@ class Feeder
 {
 public:
     template <typename Call>
-    void start(int count, std::vector<Clock::time_point> *stamps, Call call)
+    void start(int count, int rate, std::vector<Clock::time_point> *stamps, Call call)
     {
         m_done = false;
         m_thread = std::thread([=] {
             const Clock::time_point begin = Clock::now();
             for (int i = 0; i < count; ++i) {
-                std::this_thread::sleep_until(
-                    begin + std::chrono::microseconds(1000000LL * i / RatePerSecond));
+                std::this_thread::sleep_until(begin +
+                                              std::chrono::microseconds(1000000LL * i / rate));
                 if (stamps)
                     (*stamps)[size_t(i)] = Clock::now();
                 call(i);
@@ -154,22 +213,25 @@ void dumpMemory(const char *point)
     FILE *stream = open_memstream(&xml, &size);
     malloc_info(0, stream);
     std::fclose(stream);
-    // Per heap: its number, the bytes the system gave it and those free in it.
-    const QString text = QString::fromUtf8(xml, int(size));
+    // Per heap: its number, the bytes the system gave it and those free in it
+    // (read without regular expressions, whose library would add to the
+    // memory measured).
+    const std::string text(xml, size);
     std::free(xml);
-    QRegularExpression heap(QStringLiteral("<heap nr=\"(\\d+)\">(.*?)</heap>"),
-                            QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = heap.globalMatch(text); it.hasNext();) {
-        const auto match = it.next();
-        const QString body = match.captured(2);
-        const auto field = [&](const QString &pattern) {
-            return QRegularExpression(pattern).match(body).captured(1).toLongLong() / 1024;
-        };
-        std::fprintf(stderr, "arena %s: system %lld KiB, free %lld KiB (fast bins) + %lld KiB\n",
-                     qPrintable(match.captured(1)),
-                     field(QStringLiteral("<system type=\"current\" size=\"(\\d+)\"")),
-                     field(QStringLiteral("<total type=\"fast\" count=\"\\d+\" size=\"(\\d+)\"")),
-                     field(QStringLiteral("<total type=\"rest\" count=\"\\d+\" size=\"(\\d+)\"")));
+    const auto number = [&](size_t from, size_t to, const std::string &key) -> long long {
+        const size_t at = text.find(key, from);
+        if (at == std::string::npos || at > to)
+            return 0;
+        const size_t value = text.find("size=\"", at);
+        return value == std::string::npos ? 0 : std::atoll(text.c_str() + value + 6) / 1024;
+    };
+    for (size_t at = text.find("<heap nr=\""); at != std::string::npos;
+         at = text.find("<heap nr=\"", at + 1)) {
+        const size_t end = std::min(text.find("</heap>", at), text.size());
+        std::fprintf(stderr, "arena %d: system %lld KiB, free %lld KiB (fast bins) + %lld KiB\n",
+                     std::atoi(text.c_str() + at + 10), number(at, end, "<system type=\"current\""),
+                     number(at, end, "<total type=\"fast\""),
+                     number(at, end, "<total type=\"rest\""));
     }
     // The mappings with half a MiB or more resident.
     std::ifstream smaps("/proc/self/smaps");
@@ -219,244 +281,250 @@ void waitForClientTrim()
     runUntil([timer] { return !timer->isActive(); }, 10000);
 }
 
-// A short storm before the measured one, from the GUI thread, its windows
-// closed and deleted after it: the threads, heap arenas, caches and code the
-// storm brings in are there on both sides of the memory comparison.
-void warmUp(int devices)
+// The memory figures at one point.
+struct Memory
 {
-    constexpr int Alarms = 2000;
-    AlarmVideoRelation::instance()->addRelation({"warm-relation", "warm.mp4"});
-    AlarmVideoRelation::instance()->flush();
-    int arrived = 0;
-    int completed = 0;
-    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
-    const QMetaObject::Connection alarms =
-        QObject::connect(hub, &AlarmConfigSignals::signalAlarmFromServer, [&] { ++arrived; });
-    const QMetaObject::Connection completions = QObject::connect(
-        hub, &AlarmConfigSignals::signalAlarmHandleCompleteNotice, [&] { ++completed; });
-    AlarmInteractionCallBack callback;
-    for (int i = 0; i < Alarms; ++i) {
-        AlarmInfo info = alarmRecord(i, devices, "warm-");
-        callback.onAlarmFromServer(&info);
-        if (i % 20 == 19)
-            QApplication::processEvents();
-    }
-    runUntil([&] { return arrived == Alarms; }, 30000);
-    for (int i = 0; i < Alarms; ++i) {
-        AlarmInfo info = alarmRecord(Alarms - 1 - i, devices, "warm-");
-        callback.onAlarmHandleCompleteNotice(&info);
-        if (i % 20 == 19)
-            QApplication::processEvents();
-    }
-    runUntil([&] { return completed == Alarms; }, 30000);
-    QObject::disconnect(alarms);
-    QObject::disconnect(completions);
-    closeWindows();
-    waitForClientTrim();
-}
-
-struct Installation
-{
-    AlarmStore store;
-    bool ready = false;
-
-    Installation()
-    {
-        FakeAlarmSound::install();
-        if (!store.open() || !store.wipe())
-            return;
-        for (int device = 0; device < 50; ++device) {
-            if (store
-                    .addDevice(deviceNo(device), QStringLiteral("Storm camera %1").arg(device), 3,
-                               1)
-                    .isEmpty())
-                return;
-        }
-        QDir::setCurrent(store.folder.path());
-        AlarmModuleConfig::instance();
-        ready = true;
-    }
+    long residentKiB = benchsupport::currentRssKiB();
+    long anonKiB = benchsupport::statusKiB("RssAnon:");
+    size_t heap = heapInUse();
 };
 
-Installation &installation()
+// One storm, in this process, from start-up on: prints its figures as
+// "name=value" words on one line.
+int stormRun(int devices, bool windows)
 {
-    static Installation made;
-    return made;
-}
-
-void BM_AlarmStorm(benchmark::State &state)
-{
-    if (!installation().ready) {
-        state.SkipWithError("no installation");
-        return;
+    const Options &o = options();
+    const int count = o.seconds * o.rate;
+    FakeAlarmSound::install();
+    AlarmStore store;
+    if (!store.open() || !store.wipe())
+        return 2;
+    for (int device = 0; device < MaxDevices; ++device) {
+        if (store.addDevice(deviceNo(device), QStringLiteral("Storm camera %1").arg(device), 3, 1)
+                .isEmpty())
+            return 2;
     }
-    const int devices = int(state.range(0));
-    const bool windows = state.range(1) != 0;
-    const int count = stormSeconds() * RatePerSecond;
+    QDir::setCurrent(store.folder.path());
+    AlarmModuleConfig::instance();
     // Without windows: the page alone, to tell their costs apart.
     if (!windows)
         QObject::disconnect(
             AlarmConfigSignals::instance(), &AlarmConfigSignals::signalAlarmFromServer,
             AlarmVideoDlgManager::instance(), &AlarmVideoDlgManager::slotNewAlarmComing);
     UI_PARTS::ModalResponder responder; // the page's waits and boxes do not block
-    for (auto _ : state) {
-        auto page = std::make_unique<LatestAlarmCheckPage>();
-        page->resize(1200, 800);
-        page->show();
-        auto *table = page->findChild<LatestAlarmTableWt *>();
-        auto *total = page->findChild<QLabel *>(QStringLiteral("totallCount"));
-        QApplication::processEvents();
-        warmUp(devices);
+    auto page = std::make_unique<LatestAlarmCheckPage>();
+    page->resize(1200, 800);
+    page->show();
+    auto *table = page->findChild<LatestAlarmTableWt *>();
+    auto *total = page->findChild<QLabel *>(QStringLiteral("totallCount"));
+    bool settled = false; // the page laid out and painted
+    QTimer::singleShot(500, [&] { settled = true; });
+    runUntil([&] { return settled; }, 10000);
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    int dropped = 0;
+    QObject::connect(hub, &AlarmConfigSignals::signalNewAlarmsDropped,
+                     [&](int count) { dropped += count; });
 
-        // The row latency: after each turn of the event loop, every alarm up
-        // to the one on top of the list has reached it (or was pushed out
-        // by newer ones of the same burst); stamped at that moment.
-        std::vector<Clock::time_point> stamps(static_cast<size_t>(count));
-        std::vector<double> latencies;
-        latencies.reserve(size_t(count));
-        int listed = 0;
-        const auto stampListed = [&] {
-            const QString top = table->getFirstRowKeyValue();
-            if (!top.startsWith(QLatin1String("storm-")))
-                return;
-            const int newest = top.midRef(6).toInt();
-            const Clock::time_point now = Clock::now();
-            for (; listed <= newest && listed < count; ++listed)
-                latencies.push_back(
-                    std::chrono::duration<double, std::milli>(now - stamps[size_t(listed)])
-                        .count());
-        };
-        int arrived = 0;
-        const QMetaObject::Connection rows =
-            QObject::connect(AlarmConfigSignals::instance(),
-                             &AlarmConfigSignals::signalAlarmFromServer, [&] { ++arrived; });
-        int completed = 0;
-        const QMetaObject::Connection completions = QObject::connect(
-            AlarmConfigSignals::instance(), &AlarmConfigSignals::signalAlarmHandleCompleteNotice,
-            [&](const AlarmHint &) { ++completed; });
-        // The event loop's longest gap.
-        QElapsedTimer sinceTick;
-        double stall = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6 - StallTickMs);
-            sinceTick.start();
-        });
-
-        const long before = benchsupport::currentRssKiB();
-        const size_t heapBefore = heapInUse();
-        const long anonBefore = benchsupport::statusKiB("RssAnon:");
-        dumpMemory("before");
+    // The row latency: after each turn of the event loop, every alarm up to
+    // the one on top of the list has reached it (or was pushed out by newer
+    // ones of the same burst); stamped at that moment.
+    std::vector<Clock::time_point> stamps(static_cast<size_t>(count));
+    std::vector<double> latencies;
+    latencies.reserve(size_t(count));
+    int listed = 0;
+    const auto stampListed = [&] {
+        const QString top = table->getFirstRowKeyValue();
+        if (!top.startsWith(QLatin1String("storm-")))
+            return;
+        const int newest = top.midRef(6).toInt();
+        const Clock::time_point now = Clock::now();
+        for (; listed <= newest && listed < count; ++listed)
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(now - stamps[size_t(listed)]).count());
+    };
+    int arrived = 0;
+    QObject::connect(hub, &AlarmConfigSignals::signalAlarmFromServer, [&] { ++arrived; });
+    int completed = 0;
+    QObject::connect(hub, &AlarmConfigSignals::signalAlarmHandleCompleteNotice,
+                     [&](const AlarmHint &) { ++completed; });
+    // The event loop's longest gap.
+    QElapsedTimer sinceTick;
+    double stall = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6 - StallTickMs);
         sinceTick.start();
-        ticker.start(StallTickMs);
-        AlarmInteractionCallBack callback;
-        Feeder alarms;
-        alarms.start(count, &stamps, [&callback, devices](int i) {
-            AlarmInfo info = alarmRecord(i, devices);
-            callback.onAlarmFromServer(&info);
-        });
-        runUntil(
-            [&] {
-                stampListed();
-                return alarms.done();
-            },
-            count + 60000);
-        alarms.join();
-        const bool drained = runUntil(
-            [&] {
-                stampListed();
-                return arrived == count && listed == count;
-            },
-            30000);
-        const double drainMs =
-            std::chrono::duration<double, std::milli>(Clock::now() - alarms.end()).count();
-        const double stormStall = stall;
+    });
 
-        // Every alarm is handled elsewhere, newest first.
-        Feeder handled;
-        handled.start(count, nullptr, [&callback, devices, count](int i) {
-            AlarmInfo info = alarmRecord(count - 1 - i, devices);
-            callback.onAlarmHandleCompleteNotice(&info);
-        });
-        runUntil([&] { return handled.done(); }, count + 60000);
-        handled.join();
-        runUntil([&] { return completed == count; }, 30000);
-        waitForClientTrim();
-        ticker.stop();
-        // After draining, the windows still open; then closed and deleted,
-        // as the operator would close them. Memory is read first: listing
-        // what the windows keep takes memory of its own.
-        QApplication::processEvents();
-        const long after = benchsupport::currentRssKiB();
-        const size_t heapAfter = heapInUse();
-        const long anonAfter = benchsupport::statusKiB("RssAnon:");
-        dumpMemory("after");
-        const int windows = AlarmVideoDlgManager::instance()->dialogs().size();
-        int pendingLeft = 0;
-        int recordedLeft = 0;
-        for (AlarmVideoDlg *dialog : AlarmVideoDlgManager::instance()->dialogs()) {
-            pendingLeft += dialog->pendingAlarms().size();
-            recordedLeft += dialog->recordedAlarmGuids().size();
-        }
-        const double sqliteMiB = sqlite3_memory_used() / 1048576.0;
-        closeWindows();
-        waitForClientTrim();
-        const long closed = benchsupport::currentRssKiB();
-        const size_t heapClosed = heapInUse();
-        const long anonClosed = benchsupport::statusKiB("RssAnon:");
-        dumpMemory("closed");
+    const Memory before;
+    dumpMemory("before any storm");
+    sinceTick.start();
+    ticker.start(StallTickMs);
+    AlarmInteractionCallBack callback;
+    Feeder alarms;
+    alarms.start(count, o.rate, &stamps, [&callback, devices](int i) {
+        AlarmInfo info = alarmRecord(i, devices);
+        callback.onAlarmFromServer(&info);
+    });
+    runUntil(
+        [&] {
+            stampListed();
+            return alarms.done();
+        },
+        count * 1000 / o.rate + 60000);
+    alarms.join();
+    const bool drained = runUntil(
+        [&] {
+            stampListed();
+            return arrived + dropped == count && (listed == count || dropped > 0);
+        },
+        30000);
+    const double drainMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - alarms.end()).count();
+    const double stormStall = stall;
 
-        int completedLeft = 0;
-        for (int row = 0; row < table->rowCount(); ++row)
-            completedLeft += table->getRowKeyValue(row).startsWith(QLatin1String("storm-"));
-        std::sort(latencies.begin(), latencies.end());
-        const auto at = [&](double q) {
-            return latencies.empty() ? 0.0 : latencies[size_t(q * (latencies.size() - 1))];
-        };
-        state.counters["p99_ms"] = at(0.99);
-        state.counters["max_ms"] = at(1.0);
-        state.counters["stall_ms"] = std::max(stormStall, stall);
-        state.counters["drain_ms"] = drained ? drainMs : -1;
-        state.counters["mem_before_MiB"] = before / 1024.0;
-        state.counters["mem_growth_pct"] = 100.0 * (after - before) / before;
-        state.counters["mem_closed_pct"] = 100.0 * (closed - before) / before;
-        state.counters["anon_growth_MiB"] = (anonAfter - anonBefore) / 1024.0;
-        state.counters["anon_closed_MiB"] = (anonClosed - anonBefore) / 1024.0;
-        state.counters["heap_before_MiB"] = heapBefore / 1048576.0;
-        state.counters["heap_growth_MiB"] = (double(heapAfter) - double(heapBefore)) / 1048576.0;
-        state.counters["heap_closed_MiB"] = (double(heapClosed) - double(heapBefore)) / 1048576.0;
-        state.counters["windows"] = windows;
-        state.counters["pending_left"] = pendingLeft;
-        state.counters["recorded_left"] = recordedLeft;
-        state.counters["sqlite_MiB"] = sqliteMiB;
-        state.counters["rows"] = table->rowCount();
-        state.counters["completed_rows_left"] = completedLeft;
-        state.counters["total_shown"] = total->text().toInt();
-        state.counters["load"] = benchsupport::loadAverage();
-        QObject::disconnect(rows);
-        QObject::disconnect(completions);
+    // Every alarm is handled elsewhere, newest first.
+    Feeder handled;
+    handled.start(count, o.rate, nullptr, [&callback, devices, count](int i) {
+        AlarmInfo info = alarmRecord(count - 1 - i, devices);
+        callback.onAlarmHandleCompleteNotice(&info);
+    });
+    runUntil([&] { return handled.done(); }, count * 1000 / o.rate + 60000);
+    handled.join();
+    runUntil([&] { return completed == count; }, 30000);
+    waitForClientTrim();
+    ticker.stop();
+    // After draining, the windows still open; then closed and deleted, as the
+    // operator would close them. Memory is read first: listing what the
+    // windows keep takes memory of its own.
+    QApplication::processEvents();
+    const Memory after;
+    dumpMemory("after draining");
+    const int windowsLeft = AlarmVideoDlgManager::instance()->dialogs().size();
+    int pendingLeft = 0;
+    int recordedLeft = 0;
+    for (AlarmVideoDlg *dialog : AlarmVideoDlgManager::instance()->dialogs()) {
+        pendingLeft += dialog->pendingAlarms().size();
+        recordedLeft += dialog->recordedAlarmGuids().size();
     }
-    if (!windows)
-        AlarmVideoDlgManager::instance()->init();
+    const double sqliteMiB = double(sqlite3_memory_used()) / 1048576.0;
+    closeWindows();
+    waitForClientTrim();
+    const Memory closed;
+    dumpMemory("windows closed");
+
+    int completedLeft = 0;
+    for (int row = 0; row < table->rowCount(); ++row)
+        completedLeft += table->getRowKeyValue(row).startsWith(QLatin1String("storm-"));
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[size_t(q * double(latencies.size() - 1))];
+    };
+    const auto pct = [&](long kib) {
+        return 100.0 * double(kib - before.residentKiB) / double(before.residentKiB);
+    };
+    std::printf("p99_ms=%.3f max_ms=%.3f stall_ms=%.3f drain_ms=%.1f "
+                "mem_growth_pct=%.2f mem_closed_pct=%.2f mem_before_MiB=%.1f "
+                "anon_growth_MiB=%.2f heap_growth_MiB=%.2f windows=%d rows=%d pending_left=%d "
+                "recorded_left=%d sqlite_MiB=%.2f completed_rows_left=%d dropped=%d "
+                "total_shown=%d load=%.2f\n",
+                at(0.99), at(1.0), std::max(stormStall, stall), drained ? drainMs : -1.0,
+                pct(after.residentKiB), pct(closed.residentKiB), before.residentKiB / 1024.0,
+                (after.anonKiB - before.anonKiB) / 1024.0,
+                (double(after.heap) - double(before.heap)) / 1048576.0, windowsLeft,
+                table->rowCount(), pendingLeft, recordedLeft, sqliteMiB, completedLeft, dropped,
+                total->text().toInt(), benchsupport::loadAverage());
+    std::fflush(stdout);
+    page.reset();
+    AlarmModuleConfig::release();
+    store.close();
+    return 0;
+}
+
+// The figures a run printed, by name; empty when it failed.
+std::map<std::string, double> runFigures(int devices, bool windows)
+{
+    const Options &o = options();
+    const benchsupport::ProcessRun run = benchsupport::runSelf(
+        {kStormRun, std::to_string(devices), std::to_string(windows ? 1 : 0),
+         "--rate=" + std::to_string(o.rate), "--seconds=" + std::to_string(o.seconds)});
+    std::map<std::string, double> figures;
+    if (run.exitCode != 0)
+        return figures;
+    std::stringstream words(run.out.substr(run.out.rfind("p99_ms=")));
+    for (std::string word; words >> word;) {
+        const size_t equals = word.find('=');
+        if (equals != std::string::npos)
+            figures[word.substr(0, equals)] = std::atof(word.c_str() + equals + 1);
+    }
+    return figures;
+}
+
+void BM_AlarmStorm(benchmark::State &state, int devices, bool windows)
+{
+    // The spread of these over the runs, and the worst of the rest.
+    const std::vector<std::string> spread = {
+        "p99_ms",         "max_ms",         "stall_ms",        "drain_ms",        "mem_growth_pct",
+        "mem_closed_pct", "mem_before_MiB", "anon_growth_MiB", "heap_growth_MiB", "load"};
+    const std::vector<std::string> worst = {"windows",       "rows",       "pending_left",
+                                            "recorded_left", "sqlite_MiB", "completed_rows_left",
+                                            "dropped"};
+    std::map<std::string, std::vector<double>> values;
+    std::map<std::string, double> highest;
+    for (auto _ : state) {
+        for (int run = 0; run < options().runs; ++run) {
+            const std::map<std::string, double> figures = runFigures(devices, windows);
+            if (figures.empty()) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            for (const std::string &name : spread)
+                values[name].push_back(figures.at(name));
+            for (const std::string &name : worst)
+                highest[name] = std::max(highest[name], figures.at(name));
+        }
+    }
+    for (auto &entry : values)
+        benchsupport::reportSpread(state, entry.first, entry.second);
+    for (const auto &entry : highest)
+        state.counters[entry.first] = entry.second;
+    state.counters["runs"] = options().runs;
+    state.counters["rate"] = options().rate;
+    state.counters["seconds"] = options().seconds;
 }
 
 } // namespace
 
-BENCHMARK(BM_AlarmStorm)
-    ->ArgNames({"devices", "windows"})
-    ->ArgsProduct({{1, 5, 50}, {1, 0}})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-
 int main(int argc, char **argv)
 {
+    const int launched = benchsupport::runAsLauncher(argc, argv);
+    if (launched >= 0)
+        return launched;
+    if (!takeOptions(argc, argv)) {
+        std::fprintf(stderr, "bench_alarmload: --rate, --seconds and --runs take positive "
+                             "numbers, --devices 1 to 50 each, --windows 0 or 1 each\n");
+        return 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], kStormRun) == 0) {
+        QApplication app(argc, argv);
+        return stormRun(std::atoi(argv[2]), std::atoi(argv[3]) != 0);
+    }
+    for (const int windows : options().windows) {
+        for (const int devices : options().devices) {
+            const std::string name = "BM_AlarmStorm/devices:" + std::to_string(devices) +
+                                     "/windows:" + std::to_string(windows);
+            benchmark::RegisterBenchmark(name.c_str(), BM_AlarmStorm, devices, windows != 0)
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
-    AlarmModuleConfig::release();
-    installation().store.close();
+    benchmark::Shutdown();
     return 0;
 }

@@ -7,8 +7,12 @@
 // (no order, no roles, no signals). Both clocks start before the tree widget
 // is made, on the same cold placement index; each iteration runs both,
 // alternating which goes first. Reports the ratio fill / plain (min, median,
-// max), each side's peak resident growth and the load average. Then one search
-// that matches few and one that matches many nodes.
+// max), each side's peak resident growth and the load average. Then the
+// search as the operator runs it on the shown tree (text typed, Return, until
+// painted): one that shows one area and one that shows every channel, each
+// from everything showing and after a search of another area; each reports
+// its milliseconds (min, median, max), its peak resident growth, the load
+// and the nodes it leaves showing.
 //
 //   build/bin/bench_cameratree
 
@@ -23,9 +27,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <memory>
@@ -125,25 +129,75 @@ void BM_FillAgainstPlainTree(benchmark::State &state)
     state.counters["load"] = benchsupport::loadAverage();
 }
 
-void BM_Search(benchmark::State &state, const QString &key)
+// Nodes the operator sees: neither they nor a node above them hidden.
+int shownNodes(QTreeWidgetItem *node)
+{
+    if (node->isHidden())
+        return 0;
+    int shown = 1;
+    for (int i = 0; i < node->childCount(); ++i)
+        shown += shownNodes(node->child(i));
+    return shown;
+}
+
+int shownNodes(QTreeWidget *tree)
+{
+    int shown = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        shown += shownNodes(tree->topLevelItem(i));
+    return shown;
+}
+
+// Lets the shown tree lay itself out and paint, as the event loop does after
+// a key press.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+// The text typed into the search field, then Return (the key release
+// searches).
+void typeSearch(QLineEdit *edit, const QString &key)
+{
+    edit->setText(key);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &press);
+    QCoreApplication::sendEvent(edit, &release);
+}
+
+// One search of `key` on the tree as the live view holds it: filled from the
+// data center and shown at the size of the live view's panel, every node
+// showing and every area closed (the field cleared), after a search of
+// `before` when that is not empty. Timed from the Return key to the result
+// painted.
+void BM_Search(benchmark::State &state, const QString &before, const QString &key, int expected)
 {
     fillDataCenter(1000);
     CameraTree tree;
     tree.attachToDataCenter();
+    tree.resize(300, 800);
+    tree.show();
+    settle();
     auto *edit = tree.findChild<QLineEdit *>(QStringLiteral("_searchEdit"));
     int shown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    benchsupport::reportRuns(state, [&] {
         edit->clear();
         tree.treeWidget()->collapseAll();
-        edit->setText(key);
-        state.ResumeTiming();
-        tree.slotDoSearch();
-    }
-    for (QTreeWidgetItemIterator it(tree.treeWidget(), QTreeWidgetItemIterator::NotHidden); *it;
-         ++it)
-        ++shown;
+        if (!before.isEmpty())
+            typeSearch(edit, before);
+        settle();
+        const benchsupport::TimedRun run = benchsupport::timedRun([&] {
+            typeSearch(edit, key);
+            settle();
+        });
+        shown = shownNodes(tree.treeWidget());
+        return run;
+    });
     state.counters["shown"] = shown;
+    if (shown != expected)
+        state.SkipWithError("the search shows other nodes");
 }
 
 } // namespace
@@ -156,9 +210,27 @@ BENCHMARK(BM_FillAgainstPlainTree)
     ->Iterations(6)
     ->UseManualTime();
 // One area and its channels.
-BENCHMARK_CAPTURE(BM_Search, few, QStringLiteral("area 00777"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, few, QString(), QStringLiteral("area 00777"), 161)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->UseManualTime();
+// The same after a search of another area.
+BENCHMARK_CAPTURE(BM_Search, few_after_few, QStringLiteral("area 00123"),
+                  QStringLiteral("area 00777"), 161)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->UseManualTime();
 // Every channel, and through them every area.
-BENCHMARK_CAPTURE(BM_Search, many, QStringLiteral("CAM"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, many, QString(), QStringLiteral("CAM"), 161000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->UseManualTime();
+// The same after a search of one area.
+BENCHMARK_CAPTURE(BM_Search, many_after_few, QStringLiteral("area 00123"), QStringLiteral("CAM"),
+                  161000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9)
+    ->UseManualTime();
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,9 @@
 // Adding 10,000 devices of 16 channels through the client library's local road
-// and fetching them back, against the same rows written with raw SQLite in one
-// transaction under the store's own settings and read back with one select
-// each. Reports the ratio's min/median/max and the peak memory of each side.
+// and fetching them back in pages (as the client's data center and the
+// migration tool take a whole store), against the same rows written with raw
+// SQLite in one transaction under the store's own settings and open mode and
+// read back with one select each. Reports the ratio's min/median/max and the
+// peak memory of each side.
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
@@ -61,15 +63,10 @@ public:
     int OnDeviceAdd(int, int result, tabDEVICEINFO *) override { return count(result); }
     int OnDeviceEdit(int, int) override { return 0; }
     int OnDeviceDelete(int, int) override { return 0; }
-    int OnDeviceGet(int, int result, tabDEVICEINFO *, int n) override
-    {
-        rows = n;
-        return count(result);
-    }
+    int OnDeviceGet(int, int result, tabDEVICEINFO *, int n) override { return fetched(result, n); }
     int OnDeviceChannelGet(int, int result, tabCHANNELINFO *, int n) override
     {
-        rows = n;
-        return count(result);
+        return fetched(result, n);
     }
 
     void expect(int n)
@@ -77,6 +74,7 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         pending = n;
         failures = 0;
+        rows = 0;
     }
     void wait()
     {
@@ -88,6 +86,12 @@ public:
     int failures = 0;
 
 private:
+    // A fetch's pages come before its last call.
+    int fetched(int result, int n)
+    {
+        rows += n;
+        return result == kBizPelkoMoreRecords ? 0 : count(result);
+    }
     int count(int result)
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -116,6 +120,9 @@ Run libraryAddAndFetch()
         const std::string folder = makeFolder();
         BizPelkoTestOnly_SetStoreFolder(folder.c_str());
         IBizPelko *root = CreatePelko(nullptr, 0, false);
+        // As the programs that read a whole store take it: the client's data
+        // center and the migration tool.
+        BizPelkoSetLocalFetchPage(256);
         CountingSink sink;
         root->SetDeviceEvent(&sink);
         const long base = benchsupport::startMeasuredRun();
@@ -142,6 +149,7 @@ Run libraryAddAndFetch()
         run.peakKiB = peakRssKiB() - base;
 
         DestroyPelko(root);
+        BizPelkoSetLocalFetchPage(0);
         BizPelkoTestOnly_SetStoreFolder(nullptr);
         std::filesystem::remove_all(folder);
         return run;
@@ -247,7 +255,7 @@ Run rawInsertAndSelect()
 // alternating which goes first; reports the ratio's spread.
 void BM_LibraryVsRawSqlite(benchmark::State &state)
 {
-    std::vector<double> ratios;
+    std::vector<double> ratios, libraryMs, rawMs;
     long libraryPeak = 0, rawPeak = 0;
     int iteration = 0;
     for (auto _ : state) {
@@ -265,12 +273,16 @@ void BM_LibraryVsRawSqlite(benchmark::State &state)
         }
         state.SetIterationTime(library.seconds);
         ratios.push_back(library.seconds / raw.seconds);
+        libraryMs.push_back(library.seconds * 1000);
+        rawMs.push_back(raw.seconds * 1000);
         libraryPeak = std::max(libraryPeak, library.peakKiB);
         rawPeak = std::max(rawPeak, raw.peakKiB);
     }
     if (ratios.empty())
         return;
     benchsupport::reportSpread(state, "ratio", ratios);
+    benchsupport::reportSpread(state, "library_ms", libraryMs);
+    benchsupport::reportSpread(state, "raw_ms", rawMs);
     state.counters["library_peak_MiB"] = double(libraryPeak) / 1024.0;
     state.counters["raw_peak_MiB"] = double(rawPeak) / 1024.0;
     state.counters["rows"] = kDevices * (kChannels + 1);

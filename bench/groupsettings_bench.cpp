@@ -5,6 +5,10 @@
 //   of the showing); its spread, peak resident growth and the load;
 // - the growth of that opening from 5,000 to 10,000 devices, both timed in
 //   every iteration, alternating which goes first;
+// - the first search in the import dialog's device tree, as the operator
+//   runs it on the opened dialog (text typed, Return, until painted): one that
+//   finds eleven devices and one that finds eight channels of one device;
+//   its spread, peak resident growth and the load;
 // - building the group page (the groups sorted into its tree, the channels of
 //   one group loaded once).
 //
@@ -13,6 +17,7 @@
 #include <modulehost/channeltableview.h>
 #include <modulehost/groupsettingpage.h>
 #include <modulehost/importdlg.h>
+#include <modulehost/multiselectdevicetree.h>
 
 #include "benchsupport.h"
 #include "installation.h"
@@ -20,6 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 #include <map>
 #include <memory>
@@ -72,6 +80,67 @@ void BM_ImportDialogGrowth(benchmark::State &state)
         state, [] { return timeOpening(5000); }, [] { return timeOpening(10000); });
 }
 
+// Lets the shown dialog lay itself out and paint, as the event loop does
+// after a key press.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+// The first search in the device tree of a dialog opened as the group page
+// opens it: the text typed into the tree's search field, then Return (the
+// key release searches), timed from the Return key to the result painted.
+// `shown` gets the device and channel nodes that the tree then shows.
+benchsupport::TimedRun timeFirstSearch(int devices, const QString &key, int *shown)
+{
+    installation(devices).install();
+    ImportDlg dialog;
+    dialog.setImportGroupGuid(QStringLiteral("area-0"));
+    dialog.loadTrees();
+    dialog.selectGroup(QStringLiteral("Area 00000"));
+    dialog.setWindowTitle(QStringLiteral("Import"));
+    dialog.show();
+    settle();
+    auto *edit = dialog.deviceTree()->findChild<QLineEdit *>(QStringLiteral("_searchEdit"));
+    for (const QChar c : key)
+        edit->insert(QString(c));
+    settle();
+    const benchsupport::TimedRun run = benchsupport::timedRun([edit] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &press);
+        QCoreApplication::sendEvent(edit, &release);
+        settle();
+    });
+    *shown = 0;
+    QTreeWidget *tree = dialog.deviceTree()->treeWidget();
+    for (int d = 0; d < tree->topLevelItemCount(); ++d) {
+        const QTreeWidgetItem *device = tree->topLevelItem(d);
+        if (device->isHidden())
+            continue;
+        ++*shown;
+        for (int c = 0; c < device->childCount(); ++c)
+            *shown += device->child(c)->isHidden() ? 0 : 1;
+    }
+    return run;
+}
+
+void BM_ImportDialogFirstSearch(benchmark::State &state, const QString &key, int expected)
+{
+    const int devices = int(state.range(0));
+    int shown = 0;
+    bool right = true;
+    benchsupport::reportRuns(state, [&] {
+        const benchsupport::TimedRun run = timeFirstSearch(devices, key, &shown);
+        right = right && shown == expected;
+        return run;
+    });
+    state.counters["shown"] = shown;
+    if (!right)
+        state.SkipWithError("the search shows other nodes");
+}
+
 void BM_BuildPage(benchmark::State &state)
 {
     installation(int(state.range(0))).install();
@@ -99,6 +168,21 @@ BENCHMARK(BM_ImportDialogOpening)
     ->Iterations(7)
     ->UseManualTime();
 BENCHMARK(BM_ImportDialogGrowth)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+// Eleven devices, "Device 777" and "Device 7770" to "Device 7779", with
+// their channels (the expected count of nodes shown).
+BENCHMARK_CAPTURE(BM_ImportDialogFirstSearch, devices, QStringLiteral("device 777"), 11 * 17)
+    ->ArgName("devices")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
+// Channels 1 and 10 to 16 of "Device 777", under their device.
+BENCHMARK_CAPTURE(BM_ImportDialogFirstSearch, channels, QStringLiteral("cam 777-1"), 1 + 8)
+    ->ArgName("devices")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7)
+    ->UseManualTime();
 BENCHMARK(BM_BuildPage)->ArgName("devices")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -1,8 +1,9 @@
 // Import and export of a large migration file by the built DataMigrate, in a
 // temporary folder with a fresh store for every run, against a raw SQLite load
 // and dump of the same rows, with SQLite opened and set up as the store opens
-// it. Each of the four runs is a process of its own, so each starts on a fresh
-// heap and its peak memory is its own.
+// it; and the export's growth from 1x to 10x against the raw dump's. Each run
+// is a process of its own, so each starts on a fresh heap and its peak memory
+// is its own, and both clocks run around the whole process.
 
 #include "migrateprocess.h"
 
@@ -120,9 +121,8 @@ void Bind(sqlite3_stmt *stmt, int column, const std::string &text)
 // The baseline of an import: the same file read and the same rows written with
 // raw SQLite, in one transaction of prepared inserts, under the store's own
 // settings and tables.
-double RawImport(const std::string &dbPath, const std::string &filePath)
+bool RawImport(const std::string &dbPath, const std::string &filePath)
 {
-    const auto start = std::chrono::steady_clock::now();
     std::ifstream in(filePath, std::ios::binary);
     sqlite3 *db = OpenAsTheStore(dbPath);
     Exec(db, "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) NOT "
@@ -225,18 +225,17 @@ double RawImport(const std::string &dbPath, const std::string &filePath)
             sqlite3_reset(placement);
         }
     }
-    Exec(db, "COMMIT");
+    const bool committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (sqlite3_stmt *stmt : {device, channel, region, placement})
         sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return SecondsOf(start);
+    return committed;
 }
 
 // The baseline of an export: the same rows read back with raw SQLite and
 // written in the file's line formats.
-double RawExport(const std::string &dbPath, const std::string &filePath)
+bool RawExport(const std::string &dbPath, const std::string &filePath)
 {
-    const auto start = std::chrono::steady_clock::now();
     sqlite3 *db = OpenAsTheStore(dbPath);
     std::string out = "[deviceinfo start]\r\n";
     char line[512];
@@ -270,14 +269,17 @@ double RawExport(const std::string &dbPath, const std::string &filePath)
     sqlite3_finalize(stmt);
     out += "[groupchannelinfo end]\r\n";
     sqlite3_close(db);
-    std::ofstream(filePath, std::ios::binary) << out;
-    return SecondsOf(start);
+    std::ofstream file(filePath, std::ios::binary);
+    file << out;
+    return bool(file.flush());
 }
 
 constexpr char kRawImport[] = "--raw-import";
 constexpr char kRawExport[] = "--raw-export";
 
-// A raw step in a process of its own; seconds negative when it failed.
+// A step in a process of its own; seconds negative when it failed. Both
+// clocks run around the whole process, its start and exit included, as a
+// user waits for the tool.
 struct Step
 {
     double seconds = -1;
@@ -286,12 +288,12 @@ struct Step
 
 Step RunRaw(const char *step, const std::string &dbPath, const std::string &filePath)
 {
+    const auto start = std::chrono::steady_clock::now();
     const benchsupport::ProcessRun run = benchsupport::runSelf({step, dbPath, filePath});
-    Step result;
-    if (run.exitCode != 0 || std::sscanf(run.out.c_str(), "%lf", &result.seconds) != 1)
+    const double seconds = SecondsOf(start);
+    if (run.exitCode != 0)
         return Step{};
-    result.peakKiB = run.maxRssKiB;
-    return result;
+    return Step{seconds, run.maxRssKiB};
 }
 
 Step RunTool(const MigrateInstall &install, const std::vector<std::string> &args,
@@ -395,6 +397,78 @@ BENCHMARK(BM_MigrateRoundTrip)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();
 
+// The export's growth from 1x to 10x against raw SQLite's own growth over the
+// same stores: both stores are imported once (untimed), then each iteration
+// exports each size with the tool and with the raw baseline, rotating the
+// order of the four. Reports the spreads of tool growth / raw growth, of each
+// growth and of the four times, each side's largest peak and the load.
+void BM_ExportGrowth(benchmark::State &state)
+{
+    constexpr int kSmall = 10000, kLarge = 100000;
+    MigrateInstall installs[2];
+    std::string files[2];
+    for (int i = 0; i < 2; ++i) {
+        files[i] = MakeFile(i == 0 ? kSmall : kLarge);
+        installs[i].WriteFile("in.txt", files[i]);
+        const MigrateInstall::Result imported =
+            installs[i].Run({"in", installs[i].PathOf("in.txt")}, "");
+        if (imported.exitCode != 0 ||
+            !RawImport(installs[i].PathOf("raw.db"), installs[i].PathOf("in.txt"))) {
+            state.SkipWithError(("import failed: " + imported.err).c_str());
+            return;
+        }
+    }
+    const char *names[4] = {"tool_1x", "tool_10x", "raw_1x", "raw_10x"};
+    std::vector<double> seconds[4], toolGrowth, rawGrowth, growthRatio;
+    long peaks[4] = {0, 0, 0, 0};
+    int iteration = 0;
+    for (auto _ : state) {
+        Step steps[4];
+        for (int k = 0; k < 4; ++k) {
+            const int which = (k + iteration) % 4;
+            const MigrateInstall &install = installs[which % 2];
+            SettleDisk();
+            if (which < 2) {
+                MigrateInstall::Result exported;
+                steps[which] = RunTool(install, {"out", install.PathOf("out.txt")}, exported);
+                if (exported.exitCode != 0)
+                    steps[which].seconds = -1;
+            } else {
+                steps[which] =
+                    RunRaw(kRawExport, install.PathOf("raw.db"), install.PathOf("raw.txt"));
+            }
+        }
+        ++iteration;
+        bool whole = true;
+        for (int i = 0; i < 4; ++i)
+            whole = whole && steps[i].seconds > 0;
+        for (int i = 0; i < 2 && whole; ++i)
+            whole = installs[i].ReadFile("out.txt") == files[i] &&
+                    installs[i].ReadFile("raw.txt") == files[i];
+        if (!whole) {
+            state.SkipWithError("an export failed or differs from the imported file");
+            return;
+        }
+        state.SetIterationTime(steps[1].seconds);
+        for (int i = 0; i < 4; ++i) {
+            seconds[i].push_back(steps[i].seconds);
+            peaks[i] = std::max(peaks[i], steps[i].peakKiB);
+        }
+        toolGrowth.push_back(steps[1].seconds / steps[0].seconds);
+        rawGrowth.push_back(steps[3].seconds / steps[2].seconds);
+        growthRatio.push_back(toolGrowth.back() / rawGrowth.back());
+    }
+    benchsupport::reportSpread(state, "growth_ratio", growthRatio);
+    benchsupport::reportSpread(state, "tool_growth", toolGrowth);
+    benchsupport::reportSpread(state, "raw_growth", rawGrowth);
+    for (int i = 0; i < 4; ++i) {
+        benchsupport::reportSpread(state, std::string(names[i]) + "_s", seconds[i]);
+        state.counters[std::string(names[i]) + "_peak_MiB"] = double(peaks[i]) / 1024.0;
+    }
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(BM_ExportGrowth)->Iterations(5)->Unit(benchmark::kSecond)->UseManualTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -402,13 +476,11 @@ int main(int argc, char **argv)
     const int launched = benchsupport::runAsLauncher(argc, argv);
     if (launched >= 0)
         return launched;
-    // A raw step run in a process of its own: prints its seconds.
+    // A raw step run in a process of its own.
     if (argc == 4 &&
         (std::strcmp(argv[1], kRawImport) == 0 || std::strcmp(argv[1], kRawExport) == 0)) {
         const bool import = std::strcmp(argv[1], kRawImport) == 0;
-        const double seconds = import ? RawImport(argv[2], argv[3]) : RawExport(argv[2], argv[3]);
-        std::printf("%.6f\n", seconds);
-        return 0;
+        return (import ? RawImport(argv[2], argv[3]) : RawExport(argv[2], argv[3])) ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

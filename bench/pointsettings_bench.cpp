@@ -1,8 +1,10 @@
 // The point settings page over 1,000, 5,000 and 10,000 configured devices
 // (16 channels each, 2,000 areas, in the data center's cache):
-// - one state pass with every device found: the records the refresh thread
-//   hands over (each device online at its configured address and port, so no
-//   edit goes out) taken in by the page, as the GUI thread does; its spread,
+// - one state pass with every device found, through the page's own refresh
+//   path on the shown page: its refresh thread asks the player for every
+//   device (each answers online at its configured address and port, so no
+//   edit goes out, after a pass that found them all offline) and the page
+//   takes in the answers as they arrive, until the last is shown; its spread,
 //   peak resident growth and the load;
 // - the growth of that pass from 5,000 to 10,000 devices, both pages timed in
 //   every iteration, alternating which goes first;
@@ -11,6 +13,7 @@
 //
 //   build/bin/bench_pointsettings
 
+#include <modulehost/clientrefreshthrd.h>
 #include <modulehost/localtableview.h>
 #include <modulehost/pointsettingpage.h>
 
@@ -22,14 +25,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
 
+using MODULEHost::ClientRefreshThrd;
 using MODULEHost::DeviceTableView;
+using MODULEHost::LocalTableView;
 using MODULEHost::PointSettingPage;
 
 namespace {
@@ -56,18 +64,40 @@ void scriptNetwork()
     PlayerSim_SetLanDevices(1, nullptr, 0);
 }
 
-// A page over an installation of that many devices, with the records of one
-// state pass in which every device is found where it is configured.
+// Lets the shown page lay itself out and paint, as the event loop does.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+int everyDeviceOffline(const char *, void *)
+{
+    return 0;
+}
+
+// A page over an installation of that many devices, shown as the point
+// settings tab shows it, with the player's answers of a state pass in which
+// every device is found where it is configured (so no edit goes out). The
+// page's timers are stopped: the benchmark starts each pass itself, as the
+// state timer does, and no network search falls into a measured pass.
 struct PassFixture
 {
     std::unique_ptr<PointSettingPage> page;
-    std::vector<ST_Device> records;
+    std::vector<ST_Device> answers;
 };
+
+// Kept across benchmarks; emptied before the application ends, as shown
+// widgets must go before it.
+std::map<int, PassFixture> &passFixtures()
+{
+    static std::map<int, PassFixture> fixtures;
+    return fixtures;
+}
 
 PassFixture &passFixture(int devices)
 {
-    static std::map<int, PassFixture> fixtures;
-    PassFixture &fixture = fixtures[devices];
+    PassFixture &fixture = passFixtures()[devices];
     if (fixture.page)
         return fixture;
     const benchsupport::Installation site =
@@ -75,30 +105,67 @@ PassFixture &passFixture(int devices)
     site.install();
     scriptNetwork();
     fixture.page = std::make_unique<PointSettingPage>();
+    for (QTimer *timer :
+         fixture.page->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+    fixture.page->resize(1280, 720);
+    fixture.page->show();
+    settle();
     for (const UDeviceInfo &device : site.devices) {
         ST_Device record{};
         std::snprintf(record.szDevNo, sizeof record.szDevNo, "%s", qPrintable(device.devNo));
         std::snprintf(record.szDevIP, sizeof record.szDevIP, "%s", qPrintable(device.ip));
         record.nDevPort = device.port;
-        record.nOnline = 1;
-        fixture.records.push_back(record);
+        fixture.answers.push_back(record);
     }
     return fixture;
 }
 
+// One state pass through the page's own refresh path: its refresh thread asks
+// the player for every configured device and the page takes in each answer
+// as it arrives; done when the thread is gone (after the last answer) and the
+// page has painted.
+void runPass(PointSettingPage &page)
+{
+    page.slotUpdateClientState();
+    QPointer<ClientRefreshThrd> thread = page.findChild<ClientRefreshThrd *>();
+    if (thread) {
+        QEventLoop loop;
+        QObject::connect(thread, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    settle();
+}
+
+// The pass that finds every device online, after an untimed pass that found
+// them all offline: each timed pass changes every row, from the same state.
 benchsupport::TimedRun timePass(PassFixture &fixture)
 {
-    return benchsupport::timedRun([&fixture] {
-        fixture.page->slotIsRunFinshed(int(fixture.records.size()));
-        for (const ST_Device &record : fixture.records)
-            fixture.page->slotUpdateClientFromThrd(record);
-    });
+    PlayerSim_SetDeviceInfo(fixture.answers.data(), int(fixture.answers.size()));
+    PlayerSim_SetOnlineRule(everyDeviceOffline, nullptr);
+    runPass(*fixture.page);
+    PlayerSim_SetOnlineRule(nullptr, nullptr);
+    return benchsupport::timedRun([&fixture] { runPass(*fixture.page); });
+}
+
+// Rows that show their device online.
+int onlineRows(const PointSettingPage &page)
+{
+    const LocalTableView *table = page.localTable();
+    int online = 0;
+    for (int row = 0; row < table->rowCount(); ++row)
+        online += table->cellText(row, DeviceTableView::OnlineColumn) == QObject::tr("Online");
+    return online;
 }
 
 void BM_StatePass(benchmark::State &state)
 {
     PassFixture &fixture = passFixture(int(state.range(0)));
     benchsupport::reportRuns(state, [&fixture] { return timePass(fixture); });
+    const int online = onlineRows(*fixture.page);
+    state.counters["online_rows"] = online;
+    if (online != state.range(0))
+        state.SkipWithError("the pass did not reach every row");
 }
 
 // The pass at 10,000 devices over the pass at 5,000.
@@ -163,5 +230,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    passFixtures().clear();
     return 0;
 }

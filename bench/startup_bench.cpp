@@ -2,11 +2,19 @@
 // (PelkoStartup::openWorkspace, then the events that show the window), over a
 // local store of 10,000 devices x 16 channels, 1,000 groups and 160,000
 // placements imported with the built DataMigrate, against the data center's
-// start-up fetch (getCacheFromSDK) of the same store. Each side runs in a
-// fresh process of this program, so both start from the same heap and the
-// same warm store file; every iteration runs both, alternating which goes
-// first. Reports the ratio's min/median/max, each side's median and peak
-// resident growth, and the load average.
+// start-up fetch (getCacheFromSDK) of the same store as the client runs it
+// (bench_startup_fetch), and that fetch against a bare load of the same rows:
+// raw SQLite, opened as the store opens it, running the same nine selects
+// into plain structs. Each side runs in a fresh process, so all start from
+// the same heap and the same warm store file; every iteration runs each
+// side once, rotating which goes first. Reports the spread of start-up /
+// fetch and of fetch / bare load, each side's median and peak resident
+// growth, the fetch's share of the start-up (timed inside it), and the load
+// average.
+//
+// With PELKO_EARLIER_FETCH naming bench_startup_fetch built against another
+// checkout, that fetch runs as a fourth side and the spread of fetch /
+// earlier fetch is reported too (the commands are in bench/README.md).
 //
 //   build/bin/bench_startup
 
@@ -22,18 +30,20 @@
 #include <toolmanager/pelkotoolmanager.h>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,9 +85,10 @@ std::string MigrationFile()
 
 // ---- one side, in a process of its own ----------------------------------------
 
-// Runs one side over the store in `folder` and prints "<seconds> <peak KiB>";
-// the exit code is 0 when the side succeeded.
-int RunSide(const QString &side, const QString &folder)
+// The start-up over the store in `folder`: prints "<seconds> <peak KiB>
+// <fetch seconds>", the last the time from the progress step that starts the
+// fetch to the next one. The exit code is 0 when the start-up succeeded.
+int RunStartUp(const QString &folder)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*.debug=false");
@@ -106,24 +117,234 @@ int RunSide(const QString &side, const QString &folder)
     if (!core->ExportInterFace(DATACore::EventReceiver::instance(), QString(), 0, false))
         return 2;
 
+    using Clock = std::chrono::steady_clock;
     const long base = benchsupport::startMeasuredRun();
-    const auto start = std::chrono::steady_clock::now();
-    bool ok = false;
-    if (side == QLatin1String("fetch")) {
-        ok = core->getCacheFromSDK();
-    } else {
-        ok = PelkoStartup::openWorkspace(tools, QString(), [](const QString &) {
-                 QCoreApplication::processEvents();
-             }) == PelkoStartup::WorkspaceStart::Ready;
-        // The window is shown once the events of its showing have run.
-        QCoreApplication::processEvents();
-        ok = ok && PelkoCore::ICore::mainWindow() && PelkoCore::ICore::mainWindow()->isVisible();
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.6f %ld\n", seconds, benchsupport::peakRssKiB() - base);
+    const auto start = Clock::now();
+    Clock::time_point fetchStart, fetchEnd;
+    bool fetching = false;
+    bool ok = PelkoStartup::openWorkspace(tools, QString(), [&](const QString &step) {
+                  if (fetching) {
+                      fetchEnd = Clock::now();
+                      fetching = false;
+                  }
+                  QCoreApplication::processEvents();
+                  if (step.contains(QLatin1String("DB back-end engine"))) {
+                      fetchStart = Clock::now();
+                      fetching = true;
+                  }
+              }) == PelkoStartup::WorkspaceStart::Ready;
+    // The window is shown once the events of its showing have run.
+    QCoreApplication::processEvents();
+    ok = ok && PelkoCore::ICore::mainWindow() && PelkoCore::ICore::mainWindow()->isVisible();
+    const auto end = Clock::now();
+    std::printf("%.6f %ld %.6f\n", std::chrono::duration<double>(end - start).count(),
+                benchsupport::peakRssKiB() - base,
+                std::chrono::duration<double>(fetchEnd - fetchStart).count());
     std::fflush(stdout);
     // The windows and threads of a whole client are not torn down one by one.
+    std::_Exit(ok && fetchEnd > fetchStart ? 0 : 1);
+}
+
+// ---- the bare load --------------------------------------------------------------
+
+// The rows of the nine fetches in plain structs, as a program that needs
+// nothing but the rows would keep them.
+struct BareDevice
+{
+    std::string guid, devnum, name, ip, user, pwd;
+    int type = 0, port = 0, chcount = 0, status = 0, vender = 0;
+};
+struct BareChannel
+{
+    std::string guid, name, deviceGuid, devnum;
+    int number = 0;
+};
+struct BareArea
+{
+    std::string guid, name, parentGuid, info;
+    int level = 0;
+};
+struct BarePlacement
+{
+    std::string areaGuid, channelGuid, name, deviceGuid, devnum;
+    int number = 0;
+};
+struct BareView
+{
+    std::string guid, name;
+    int divide = 0;
+};
+struct BareViewChannel
+{
+    std::string viewGuid, channelGuid, name, deviceGuid, devnum;
+    int number = 0, position = 0;
+};
+struct BareServer
+{
+    std::string guid, name, user, pwd, ip;
+    int port = 0, type = 0;
+};
+struct BareGrant
+{
+    std::string roleGuid, areaGuid;
+};
+
+struct BareRows
+{
+    sqlite3_stmt *stmt;
+    std::string text(int column) const
+    {
+        const auto *value = sqlite3_column_text(stmt, column);
+        return value ? reinterpret_cast<const char *>(value) : std::string();
+    }
+    int number(int column) const { return sqlite3_column_int(stmt, column); }
+};
+
+// Appends one struct per row of `sql` to `out`; false when the select fails
+// (a table the store never made is no failure: the fetch reads it as empty).
+template <typename T, typename Fill>
+bool BareSelect(sqlite3 *db, const char *sql, std::vector<T> &out, Fill fill)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return std::string(sqlite3_errmsg(db)).find("no such table") != std::string::npos;
+    const BareRows row{stmt};
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        out.emplace_back();
+        fill(out.back(), row);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+// Opens the store as the library does, then times the nine selects of the
+// start-up fetch, in its order, with the library's own statements. Prints
+// "<seconds> <peak KiB>".
+int RunBareLoad(const std::string &folder)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2((folder + "/BIZPELKO.db").c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        return 2;
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA temp_store=MEMORY;"
+                 "PRAGMA cache_size=-65536;",
+                 nullptr, nullptr, nullptr);
+
+    std::vector<BareGrant> videoGrants, alarmGrants;
+    std::vector<BareArea> areas;
+    std::vector<BarePlacement> placements;
+    std::vector<BareDevice> devices;
+    std::vector<BareChannel> channels;
+    std::vector<BareView> views;
+    std::vector<BareViewChannel> viewChannels;
+    std::vector<BareServer> servers;
+    const auto grant = [](BareGrant &g, const BareRows &r) {
+        g.roleGuid = r.text(0);
+        g.areaGuid = r.text(1);
+    };
+
+    const long base = benchsupport::startMeasuredRun();
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = BareSelect(db, "SELECT role_guid,region_guid FROM tb_pelko_video_region", videoGrants,
+                         grant);
+    ok = BareSelect(db, "SELECT guid,name,pguid,level,info FROM tb_pelko_region", areas,
+                    [](BareArea &a, const BareRows &r) {
+                        a.guid = r.text(0);
+                        a.name = r.text(1);
+                        a.parentGuid = r.text(2);
+                        a.level = r.number(3);
+                        a.info = r.text(4);
+                    }) &&
+         ok;
+    ok = BareSelect(db,
+                    "SELECT t1.region_guid, t2.guid,t1.name,t2.device_guid,t2.channel_num,"
+                    "t2.devnum FROM tb_pelko_region_channel t1 LEFT JOIN tb_pelko_channel t2 "
+                    "on t1.chan_guid=t2.guid",
+                    placements,
+                    [](BarePlacement &p, const BareRows &r) {
+                        p.areaGuid = r.text(0);
+                        p.channelGuid = r.text(1);
+                        p.name = r.text(2);
+                        p.deviceGuid = r.text(3);
+                        p.number = r.number(4);
+                        p.devnum = r.text(5);
+                    }) &&
+         ok;
+    ok = BareSelect(db,
+                    "SELECT guid,devnum, name, type, ip, port, user,pwd, chcount, status, vender "
+                    "FROM tb_pelko_device ORDER BY name ASC",
+                    devices,
+                    [](BareDevice &d, const BareRows &r) {
+                        d.guid = r.text(0);
+                        d.devnum = r.text(1);
+                        d.name = r.text(2);
+                        d.type = r.number(3);
+                        d.ip = r.text(4);
+                        d.port = r.number(5);
+                        d.user = r.text(6);
+                        d.pwd = r.text(7);
+                        d.chcount = r.number(8);
+                        d.status = r.number(9);
+                        d.vender = r.number(10);
+                    }) &&
+         ok;
+    ok = BareSelect(db,
+                    "SELECT guid, channel_name, device_guid, channel_num, devnum FROM "
+                    "tb_pelko_channel",
+                    channels,
+                    [](BareChannel &c, const BareRows &r) {
+                        c.guid = r.text(0);
+                        c.name = r.text(1);
+                        c.deviceGuid = r.text(2);
+                        c.number = r.number(3);
+                        c.devnum = r.text(4);
+                    }) &&
+         ok;
+    ok = BareSelect(db, "SELECT guid,name,divide FROM tb_pelko_view", views,
+                    [](BareView &v, const BareRows &r) {
+                        v.guid = r.text(0);
+                        v.name = r.text(1);
+                        v.divide = r.number(2);
+                    }) &&
+         ok;
+    ok = BareSelect(db,
+                    "SELECT t1.view_guid,t2.guid,t2.channel_name,t2.device_guid,t2.channel_num,"
+                    "t2.devnum,t1.position FROM tb_pelko_view_channel t1 LEFT JOIN "
+                    "tb_pelko_channel t2 on t1.chan_guid=t2.guid",
+                    viewChannels,
+                    [](BareViewChannel &v, const BareRows &r) {
+                        v.viewGuid = r.text(0);
+                        v.channelGuid = r.text(1);
+                        v.name = r.text(2);
+                        v.deviceGuid = r.text(3);
+                        v.number = r.number(4);
+                        v.devnum = r.text(5);
+                        v.position = r.number(6);
+                    }) &&
+         ok;
+    ok = BareSelect(db, "SELECT guid,name,usr, pwd, ip,port,type FROM tb_pelko_server", servers,
+                    [](BareServer &v, const BareRows &r) {
+                        v.guid = r.text(0);
+                        v.name = r.text(1);
+                        v.user = r.text(2);
+                        v.pwd = r.text(3);
+                        v.ip = r.text(4);
+                        v.port = r.number(5);
+                        v.type = r.number(6);
+                    }) &&
+         ok;
+    ok = BareSelect(db, "SELECT role_guid,region_guid FROM tb_pelko_alarm_region", alarmGrants,
+                    grant) &&
+         ok;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ok = ok && placements.size() == size_t(kDevices) * kChannelsEach &&
+         channels.size() == size_t(kDevices) * kChannelsEach && devices.size() == size_t(kDevices);
+    std::printf("%.6f %ld\n", seconds, benchsupport::peakRssKiB() - base);
+    std::fflush(stdout);
     std::_Exit(ok ? 0 : 1);
 }
 
@@ -133,26 +354,22 @@ struct Side
 {
     double seconds = -1;
     long peakKiB = 0;
+    double fetchSeconds = -1; // the start-up's own fetch
 };
 
-Side Spawn(const char *side, const std::string &folder)
+Side Spawn(const std::string &program, const std::vector<std::string> &args)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--side"), QLatin1String(side), QString::fromStdString(folder)});
-    Side result;
-    if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
-        child.exitCode() != 0) {
-        // The client's own log lines only matter when a side failed.
-        std::fputs(child.readAllStandardError().constData(), stderr);
-        return result;
-    }
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() == 2) {
-        result.seconds = fields[0].toDouble();
-        result.peakKiB = fields[1].toLong();
-    }
-    return result;
+    const benchsupport::ProcessRun run = benchsupport::runProcess(program, args);
+    Side side;
+    if (run.exitCode != 0 || std::sscanf(run.out.c_str(), "%lf %ld %lf", &side.seconds,
+                                         &side.peakKiB, &side.fetchSeconds) < 2)
+        return Side{};
+    return side;
+}
+
+std::string ProgramBeside(const char *name)
+{
+    return (std::filesystem::path(benchsupport::selfPath()).parent_path() / name).string();
 }
 
 void BM_StartUpVsFetch(benchmark::State &state)
@@ -165,36 +382,59 @@ void BM_StartUpVsFetch(benchmark::State &state)
         return;
     }
     const std::string folder = install.Dir().string();
-    std::vector<double> ratios, startups, fetches;
-    long startupPeak = 0, fetchPeak = 0;
+    const char *earlier = std::getenv("PELKO_EARLIER_FETCH");
+    // name, program, arguments
+    struct Runner
+    {
+        const char *name;
+        std::string program;
+        std::vector<std::string> args;
+    };
+    std::vector<Runner> runners = {
+        {"startup", benchsupport::selfPath(), {"--side", "startup", folder}},
+        {"fetch", ProgramBeside("bench_startup_fetch"), {folder}},
+        {"bare", benchsupport::selfPath(), {"--side", "bare", folder}},
+    };
+    if (earlier && *earlier)
+        runners.push_back({"earlier", earlier, {folder}});
+
+    std::map<std::string, std::vector<double>> millis;
+    std::map<std::string, long> peaks;
+    std::vector<double> startupVsFetch, fetchVsBare, fetchVsEarlier, inStartupMs;
     int iteration = 0;
     for (auto _ : state) {
-        Side startup, fetch;
-        if (iteration++ % 2 == 0) {
-            startup = Spawn("startup", folder);
-            fetch = Spawn("fetch", folder);
-        } else {
-            fetch = Spawn("fetch", folder);
-            startup = Spawn("startup", folder);
+        std::map<std::string, Side> sides;
+        for (size_t k = 0; k < runners.size(); ++k) {
+            const Runner &runner = runners[(k + size_t(iteration)) % runners.size()];
+            const Side side = Spawn(runner.program, runner.args);
+            if (side.seconds <= 0) {
+                state.SkipWithError((std::string("the side ") + runner.name + " failed").c_str());
+                return;
+            }
+            sides[runner.name] = side;
         }
-        if (startup.seconds <= 0 || fetch.seconds <= 0) {
-            state.SkipWithError("a side failed");
-            return;
-        }
+        ++iteration;
+        const Side &startup = sides["startup"];
+        const Side &fetch = sides["fetch"];
         state.SetIterationTime(startup.seconds);
-        ratios.push_back(startup.seconds / fetch.seconds);
-        startups.push_back(startup.seconds * 1000);
-        fetches.push_back(fetch.seconds * 1000);
-        startupPeak = std::max(startupPeak, startup.peakKiB);
-        fetchPeak = std::max(fetchPeak, fetch.peakKiB);
+        startupVsFetch.push_back(startup.seconds / fetch.seconds);
+        fetchVsBare.push_back(fetch.seconds / sides["bare"].seconds);
+        inStartupMs.push_back(startup.fetchSeconds * 1000);
+        if (sides.count("earlier"))
+            fetchVsEarlier.push_back(fetch.seconds / sides["earlier"].seconds);
+        for (const auto &[name, side] : sides) {
+            millis[name].push_back(side.seconds * 1000);
+            peaks[name] = std::max(peaks[name], side.peakKiB);
+        }
     }
-    benchsupport::reportSpread(state, "ratio", ratios);
-    std::sort(startups.begin(), startups.end());
-    std::sort(fetches.begin(), fetches.end());
-    state.counters["startup_med_ms"] = startups[startups.size() / 2];
-    state.counters["fetch_med_ms"] = fetches[fetches.size() / 2];
-    state.counters["startup_peak_MiB"] = double(startupPeak) / 1024.0;
-    state.counters["fetch_peak_MiB"] = double(fetchPeak) / 1024.0;
+    benchsupport::reportSpread(state, "startup/fetch", startupVsFetch);
+    benchsupport::reportSpread(state, "fetch/bare", fetchVsBare);
+    benchsupport::reportSpread(state, "fetch/earlier", fetchVsEarlier);
+    for (auto &[name, values] : millis) {
+        benchsupport::reportSpread(state, name + "_ms", values);
+        state.counters[name + "_peak_MiB"] = double(peaks[name]) / 1024.0;
+    }
+    benchsupport::reportSpread(state, "fetch_in_startup_ms", inStartupMs);
     state.counters["load"] = benchsupport::loadAverage();
 }
 
@@ -204,8 +444,15 @@ BENCHMARK(BM_StartUpVsFetch)->Unit(benchmark::kMillisecond)->Iterations(6)->UseM
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--side")
-        return RunSide(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    const int launched = benchsupport::runAsLauncher(argc, argv);
+    if (launched >= 0)
+        return launched;
+    if (argc == 4 && std::string(argv[1]) == "--side") {
+        const std::string side = argv[2];
+        if (side == "bare")
+            return RunBareLoad(argv[3]);
+        return RunStartUp(QString::fromLocal8Bit(argv[3]));
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

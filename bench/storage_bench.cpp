@@ -1,9 +1,10 @@
 // The Linux storage page's channel table as the page refreshes it every 5 s:
 // one read of the 300 channels a Linux storage server records (the simulated
-// server), with 100,000 channels (6,250 devices x 16) in the data center's
-// cache, against the server's own answer to the same read on the same
-// interface (the baseline: what no client can save). Each iteration runs
-// both, alternating which goes first, each on a trimmed heap:
+// server), on the table's reader thread and taken on the GUI thread, with
+// 100,000 channels (6,250 devices x 16) in the data center's cache, against
+// the server's own answer to the same read on the same interface (the
+// baseline: what no client can save). Each iteration runs both, alternating
+// which goes first, each on a trimmed heap:
 //   BM_LinuxChannelRefresh    a table already showing the 300 rows, as every
 //                             refresh after the first finds it
 //   BM_LinuxChannelFirstRead  an empty table, as right after a connect
@@ -76,7 +77,14 @@ void compare(benchmark::State &state, bool tableFilled)
 {
     Setup &s = setup();
     ChannelInfoTableWt table(nullptr, s.port.get());
-    table.refreshFromServer();
+    // Read while shown, until the answer is taken.
+    table.show();
+    auto readAndTake = [&table] {
+        table.refreshFromServer();
+        while (table.isReading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    readAndTake();
     if (table.rowCount() != Recorded)
         state.SkipWithError("the table does not show the server's channels");
     std::vector<StorageChannelRecord> buffer(Recorded);
@@ -86,9 +94,7 @@ void compare(benchmark::State &state, bool tableFilled)
     for (auto _ : state) {
         if (!tableFilled)
             table.clearTable();
-        auto refresh = [&table] {
-            return benchsupport::timedRun([&table] { table.refreshFromServer(); });
-        };
+        auto refresh = [&readAndTake] { return benchsupport::timedRun(readAndTake); };
         auto read = [&s, &buffer] {
             return benchsupport::timedRun(
                 [&s, &buffer] { s.server->getChannels(buffer.data(), Recorded); });

@@ -70,7 +70,11 @@ struct ShownPage
         sendList();
         settle();
     }
-    void sendList() { StorageConfigSignals::instance()->sendRecordRes(Records, records); }
+    // As the page's own connection's list.
+    void sendList()
+    {
+        StorageConfigSignals::instance()->sendRecordRes(Records, records, page->storeSession(), 0);
+    }
     // Painted, and the replaced rows' widgets deleted.
     void settle()
     {

@@ -48,18 +48,14 @@ int main(int argc, char *argv[])
     QDir::setCurrent(programDir);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       programDir + QStringLiteral("/data"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
     // Handed to the tool manager for the rest of the run; never deleted.
-    auto *settings = new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                   QStringLiteral("Brenlow"), QStringLiteral("pelkoclient"));
+    QSettings *settings = PelkoStartup::openUserSettings(programDir, QStringLiteral("Brenlow"),
+                                                         QStringLiteral("pelkoclient"));
     // "Log/Level" = "debug" adds the program's debug lines to the log file.
     PelkoStartup::setLogLevel(
         PelkoStartup::parseLogLevel(settings->value(QStringLiteral("Log/Level")).toString()));
-    auto *languageSettings =
-        new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenlow"),
-                      QStringLiteral("pelkoclientlanguages"));
+    QSettings *languageSettings = PelkoStartup::openUserSettings(
+        programDir, QStringLiteral("Brenlow"), QStringLiteral("pelkoclientlanguages"));
 
     const QStringList supported =
         languageSettings->value(QStringLiteral("SupportedLanguages")).toStringList();

@@ -3,11 +3,18 @@
 #include <logkeeper/qlogger.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTranslator>
 
 #include <atomic>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PelkoStartup {
 
@@ -63,6 +70,24 @@ bool restartAfter(int exitCode, const QString &program)
     if (exitCode != kRestartCode)
         return false;
     return QProcess::startDetached(program, QStringList());
+}
+
+QSettings *openUserSettings(const QString &programDir, const QString &organization,
+                            const QString &application)
+{
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       programDir + QStringLiteral("/data"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    auto *settings =
+        new QSettings(QSettings::IniFormat, QSettings::UserScope, organization, application);
+    // Later writes replace the file keeping its mode.
+    const QString file = settings->fileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const int fd =
+        ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return settings;
 }
 
 QString splashPicture(const QString &language)

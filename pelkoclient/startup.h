@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QCoreApplication;
+class QSettings;
 class QTranslator;
 
 // The start-up program's decisions that need no window: which language, how
@@ -34,6 +35,14 @@ constexpr int kRestartCode = 773;
 // After the event loop: starts program again, detached and without arguments,
 // when the loop ended with kRestartCode. True when it was started.
 bool restartAfter(int exitCode, const QString &program);
+
+// Makes <programDir>/data the folder of the user's INI settings and opens the
+// settings file of that organization and application in it
+// ("data/Brenlow/pelkoclient.ini"). A missing file is created first, readable
+// by its owner only: the operator's settings are nobody else's, and QSettings
+// would create it readable by all. The caller owns the result.
+QSettings *openUserSettings(const QString &programDir, const QString &organization,
+                            const QString &application);
 
 // Compiled-in splash picture for the language.
 QString splashPicture(const QString &language);

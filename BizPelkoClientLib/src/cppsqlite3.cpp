@@ -226,6 +226,10 @@ const char *CppSQLite3Row::getStringField(int field) const
 
 int CppSQLite3Row::getIntField(int field) const
 {
+    // An integer is read as it is stored; its text would only be parsed back
+    // to the same low 32 bits.
+    if (sqlite3_column_type(m_stmt, field) == SQLITE_INTEGER)
+        return sqlite3_column_int(m_stmt, field);
     return std::atoi(getStringField(field));
 }
 

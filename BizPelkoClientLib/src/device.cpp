@@ -6,6 +6,10 @@
 #include "network_p.h"
 #include "records_p.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 const char kDeviceTable[] = "tb_pelko_device";
@@ -61,25 +65,27 @@ private:
             return kChannelFailed;
         const CBizPelkoDevice &d = *m_record;
         const std::string guid = MakeGuidText();
-        CppSQLite3DB &db = storeDb();
+        std::vector<std::string> channels;
+        // Inside the worker's batch a failure removes again what the add
+        // wrote: a savepoint per add would copy every page it touches, and
+        // the random keys of a bulk add touch pages all over the indexes.
+        // Outside a batch (another program held the store) the add makes a
+        // transaction of its own.
+        std::optional<StoreTransaction> own;
+        int written = kLocalFailed;
         try {
-            StoreTransaction transaction;
-            if (db.execDML("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
-                           "chcount,vender,status,creator) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
-                           {guid, d.devnum, d.name, d.type, d.ip, d.port, d.user, d.pwd, d.chcount,
-                            d.vender, 0, "ozmif"}) == 0)
-                return kDeviceRowFailed;
-            for (int n = 1; n <= d.chcount; ++n) {
-                const std::string channelGuid = MakeGuidText();
-                const std::string channelName = "Channel-" + std::to_string(n);
-                if (db.execDML("INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
-                               "channel_num,devnum) VALUES (?,?,?,?,?)",
-                               {channelGuid, channelName, guid, n, d.devnum}) == 0)
-                    return kChannelFailed;
-            }
-            transaction.commit();
+            if (!storeDb().inTransaction())
+                own.emplace();
+            written = writeRows(d, guid, channels);
+            if (written == kLocalOk && own)
+                own->commit();
         } catch (const CppSQLite3Exception &) {
-            return kLocalFailed;
+            written = kLocalFailed;
+        }
+        if (written != kLocalOk) {
+            if (!own)
+                removeRows(guid, channels);
+            return written;
         }
         copyField(record.guid, guid);
         copyField(record.devnum, d.devnum);
@@ -93,6 +99,43 @@ private:
         record.vender = d.vender;
         record.status = 0;
         return kLocalOk;
+    }
+
+    // The device row, then one row per channel, whose guids `channels` keeps.
+    static int writeRows(const CBizPelkoDevice &d, const std::string &guid,
+                         std::vector<std::string> &channels)
+    {
+        CppSQLite3DB &db = storeDb();
+        if (db.execDML("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
+                       "chcount,vender,status,creator) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
+                       {guid, d.devnum, d.name, d.type, d.ip, d.port, d.user, d.pwd, d.chcount,
+                        d.vender, 0, "ozmif"}) == 0)
+            return kDeviceRowFailed;
+        channels.reserve(static_cast<size_t>(d.chcount));
+        for (int n = 1; n <= d.chcount; ++n) {
+            channels.push_back(MakeGuidText());
+            const std::string channelName = "Channel-" + std::to_string(n);
+            if (db.execDML("INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
+                           "channel_num,devnum) VALUES (?,?,?,?,?)",
+                           {channels.back(), channelName, guid, n, d.devnum}) == 0)
+                return kChannelFailed;
+        }
+        return kLocalOk;
+    }
+
+    // Takes back the rows of a failed add by their new guids. When even that
+    // fails, the batch's transaction goes back whole, and every operation of
+    // the batch reports failure.
+    static void removeRows(const std::string &guid, const std::vector<std::string> &channels)
+    {
+        CppSQLite3DB &db = storeDb();
+        try {
+            for (const std::string &channel : channels)
+                db.execDML("DELETE FROM tb_pelko_channel WHERE guid=?", {channel});
+            db.execDML("DELETE FROM tb_pelko_device WHERE guid=?", {guid});
+        } catch (const CppSQLite3Exception &) {
+            endBatch(false);
+        }
     }
 };
 

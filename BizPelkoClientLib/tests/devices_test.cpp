@@ -136,6 +136,30 @@ TEST_F(LocalDevicesTest, failedChannelRowLeavesNeitherDeviceNorChannels)
     EXPECT_EQ(channelsOf(again.guid).size(), 16u) << "the store is usable after the rollback";
 }
 
+TEST_F(LocalDevicesTest, failedAddWhoseRowsCannotBeTakenBackLeavesNothingWritten)
+{
+    addDevice("first", "D-01", 1); // makes the tables
+    StoreProbe probe(storeFile());
+    ASSERT_EQ(probe.exec("CREATE TRIGGER fail_eighth BEFORE INSERT ON tb_pelko_channel WHEN "
+                         "NEW.channel_num=8 BEGIN SELECT RAISE(ABORT,'injected'); END;"),
+              SQLITE_OK);
+    ASSERT_EQ(probe.exec("CREATE TRIGGER keep_devices BEFORE DELETE ON tb_pelko_device BEGIN "
+                         "SELECT RAISE(ABORT,'injected'); END;"),
+              SQLITE_OK);
+
+    const Outcome failed =
+        done(devices()->Add("second", "D-02", "u", "p", "10.0.0.2", 80, 16, 0, 0));
+    EXPECT_LT(failed.result, 0);
+    EXPECT_FALSE(failed.hasRecord);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_device"), 1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_channel"), 1);
+
+    ASSERT_EQ(probe.exec("DROP TRIGGER fail_eighth"), SQLITE_OK);
+    ASSERT_EQ(probe.exec("DROP TRIGGER keep_devices"), SQLITE_OK);
+    const tabDEVICEINFO again = addDevice("second", "D-02", 16);
+    EXPECT_EQ(channelsOf(again.guid).size(), 16u) << "the store is usable after the rollback";
+}
+
 TEST_F(LocalDevicesTest, listsDevicesByNameAndEditsOnlyTheirConnection)
 {
     const tabDEVICEINFO b = addDevice("b-cam", "D-2", 2);

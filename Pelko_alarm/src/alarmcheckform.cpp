@@ -20,18 +20,24 @@ void restartPageWait(QUuid &flag, const QString &notice, int timeoutMs)
 {
     // The new wait runs before the old one ends: showing and hiding the
     // dialog deliver queued answers, which must find the new flag.
-    COMMONUSELIB::WaitDialog *wait = COMMONUSELIB::WaitDialog::getInstance();
     const QUuid old = flag;
     flag = QUuid::createUuid();
-    wait->showWaitDialog(notice, flag, timeoutMs);
-    wait->hideWaitDialog(old);
+    COMMONUSELIB::WaitDialog::getInstance()->showWaitDialog(notice, flag, timeoutMs);
+    endPageWait(old);
+}
+
+void endPageWait(const QUuid &flag)
+{
+    // The null flag is the wait of whoever started one without a flag.
+    if (!flag.isNull())
+        COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(flag);
 }
 
 void showPageAnswer(QWidget *page, const QUuid &wait, AlarmEventCheckTable *table,
                     COMMONUSELIB::PagingBrowseWidget *bar, ReturnCode_t rt,
                     const AlarmHintList &alarmList, const QString &title, const QString &failure)
 {
-    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(wait);
+    endPageWait(wait);
     table->deleteAllRows();
     if (rt != RET_OK) {
         bar->setCurrentCount(0);

@@ -23,6 +23,9 @@ void setupPageForm(QWidget *page, const char *objectName, const QSize &size, con
 
 // Starts a page's wait under a new flag, ending the page's earlier one.
 void restartPageWait(QUuid &flag, const QString &notice, int timeoutMs);
+// Ends a page's wait; a page that has started none holds the null flag, and
+// ends nothing.
+void endPageWait(const QUuid &flag);
 
 // A page answer: ends the page's wait and shows the list, or on failure an
 // empty list, a current count of 0 and the warning.

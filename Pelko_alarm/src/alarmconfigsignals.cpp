@@ -6,6 +6,7 @@
 #include <Pelko_contactBridge/contactsignals.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -14,6 +15,8 @@
 #endif
 
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcAlarmHub, "pelko.alarm.hub")
 
 namespace PELKO_ALARM_MODULE {
 
@@ -109,6 +112,23 @@ void AlarmConfigSignals::sendAlarmServerLoginStatus(ReturnCode result)
     post([this, result] { emit signalAlarmServerLoginResult(result); });
 }
 
+void AlarmConfigSignals::setNoticeCap(int cap)
+{
+    m_noticeCap = cap > 0 ? cap : NoticeCap;
+}
+
+bool AlarmConfigSignals::admitNewAlarm()
+{
+    if (m_waitingNotices.fetch_add(1) < m_noticeCap.load())
+        return true;
+    // Counted before the notice leaves the count, so the GUI thread finds it
+    // when it sees the backlog gone.
+    m_droppedNotices.fetch_add(1);
+    if (m_waitingNotices.fetch_sub(1) == 1)
+        post([this] { reportDroppedNotices(); }); // the GUI thread took the rest meanwhile
+    return false;
+}
+
 void AlarmConfigSignals::postNotice(NoticeSignal signal, BridgeNotice notice, AlarmHint hint)
 {
     post([this, signal, notice, hint]() mutable {
@@ -123,6 +143,20 @@ void AlarmConfigSignals::noteNoticeDelivered()
 {
     if (++m_noticesSinceTrim >= StormNotices)
         trimFreedMemorySoon();
+    if (m_waitingNotices.fetch_sub(1) == 1)
+        reportDroppedNotices();
+}
+
+void AlarmConfigSignals::reportDroppedNotices()
+{
+    if (m_waitingNotices.load() != 0)
+        return;
+    const int dropped = m_droppedNotices.exchange(0);
+    if (dropped == 0)
+        return;
+    qCWarning(lcAlarmHub).nospace() << "dropped " << dropped << " new alarm notices while "
+                                    << m_noticeCap.load() << " waited for the GUI thread";
+    emit signalNewAlarmsDropped(dropped);
 }
 
 void AlarmConfigSignals::trimFreedMemorySoon()
@@ -163,6 +197,8 @@ void AlarmConfigSignals::postDeviceType(TypeSignal signal, ReturnCode rt, const 
 
 void AlarmConfigSignals::sendAlarmFromServer(const AlarmInfo *alarm)
 {
+    if (!admitNewAlarm())
+        return;
     postNotice(&AlarmConfigSignals::signalAlarmFromServer,
                &PELKO_CONTACTBRIDGE::ContactSignals::sendAreaNewAlarmComing,
                convertAlarmInfoToAlarmHint(alarm));
@@ -170,6 +206,8 @@ void AlarmConfigSignals::sendAlarmFromServer(const AlarmInfo *alarm)
 
 void AlarmConfigSignals::sendAlarmHandleCompleteNotice(const AlarmInfo *alarm)
 {
+    // Never dropped: the pages and windows would keep a handled alarm.
+    m_waitingNotices.fetch_add(1);
     postNotice(&AlarmConfigSignals::signalAlarmHandleCompleteNotice,
                &PELKO_CONTACTBRIDGE::ContactSignals::sendAreaHandleAlarmCompleteComing,
                convertAlarmInfoToAlarmHint(alarm));

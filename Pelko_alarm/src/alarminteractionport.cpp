@@ -46,6 +46,11 @@ AlarmInteractionPort *AlarmInteractionPort::instance()
     return s_instance.instance([](QObject *parent) { return new AlarmInteractionPort(parent); });
 }
 
+AlarmInteractionPort *AlarmInteractionPort::existing()
+{
+    return s_instance.existing();
+}
+
 void AlarmInteractionPort::release()
 {
     s_instance.release();
@@ -54,6 +59,20 @@ void AlarmInteractionPort::release()
 AlarmInteractionPort::AlarmInteractionPort(QObject *parent) : QObject(parent)
 {
     init();
+}
+
+AlarmInteractionPort::~AlarmInteractionPort()
+{
+    detachRequest();
+}
+
+void AlarmInteractionPort::detachRequest()
+{
+    // The library returns once a callback in progress has returned: none
+    // reaches the callback object after this.
+    if (m_request)
+        m_request->setAlarmEvent(nullptr);
+    m_request = nullptr;
 }
 
 void AlarmInteractionPort::init()

@@ -33,11 +33,12 @@ AlarmModuleConfig::AlarmModuleConfig(QObject *parent) : QObject(parent)
 
 AlarmModuleConfig::~AlarmModuleConfig()
 {
-    // The library calls the port's callback object until its interface is
-    // released; the hub goes last, as the others send through it.
+    // The port unregisters its callback object while the library's interface
+    // is still there, the interface goes next, and the hub last, as the
+    // others send through it.
+    AlarmInteractionPort::release();
     AlarmServerSetup::release();
     AlarmVideoDlgManager::release();
-    AlarmInteractionPort::release();
     AlarmConfigSignals::release();
 }
 

@@ -1,6 +1,7 @@
 #include <Pelko_alarm/alarmserversetup.h>
 
 #include <Pelko_alarm/alarmconfigsignals.h>
+#include <Pelko_alarm/alarminteractionport.h>
 
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <pelkodatacenter/usermanagercore.h>
@@ -35,11 +36,22 @@ AlarmServerSetup::AlarmServerSetup(QObject *parent) : QObject(parent)
     init();
 }
 
+AlarmServerSetup *AlarmServerSetup::existing()
+{
+    return s_instance.existing();
+}
+
 AlarmServerSetup::~AlarmServerSetup()
 {
+    // Without its interface the module acts as without a connected server.
+    s_connected = false;
+    if (!m_config)
+        return;
+    // The request object goes with the interface.
+    if (AlarmInteractionPort *port = AlarmInteractionPort::existing())
+        port->detachRequest();
     // Returns once a callback in progress has returned; none follows.
-    if (m_config)
-        ReleaseAlarmConfig(m_config);
+    ReleaseAlarmConfig(m_config);
 }
 
 void AlarmServerSetup::init()
@@ -94,8 +106,14 @@ void AlarmServerSetup::loginServer()
 
 void AlarmServerSetup::disconnectServer()
 {
-    if (m_config)
-        m_config->disconnectServer();
+    if (!m_config)
+        return;
+    // Nothing may be handed to the server from here on, and the pages show
+    // the disconnect as the library's own disconnect result does, after
+    // whatever results came before.
+    s_connected = false;
+    m_config->disconnectServer();
+    AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_DISCONNECT);
 }
 
 bool AlarmServerSetup::addServer(const AlarmServerInfo &info)

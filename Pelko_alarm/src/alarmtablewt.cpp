@@ -64,7 +64,7 @@ void AlarmEventCheckTable::slotCellDoubleClicked(int row, int column)
 QStringList AlarmEventCheckTable::commonTexts(const AlarmHint &alarm)
 {
     const AlarmInteractionPort *port = AlarmInteractionPort::instance();
-    return {alarm.deviceName, port->getAlarmTypeName(alarm.alarmType),
+    return {alarmDeviceText(alarm), port->getAlarmTypeName(alarm.alarmType),
             port->getAlarmTypeName(alarm.alarmSubType), alarm.alarmDescribe,
             alarmTimeText(alarm.alarmTime)};
 }

@@ -20,6 +20,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <map>
+#include <memory_resource>
+#include <unordered_map>
+
 namespace PELKO_ALARM_MODULE {
 
 namespace {
@@ -31,7 +35,23 @@ constexpr int FullScreenMode = 2;
 // The index of the latest alarm's window, the large one.
 constexpr int LargeIndex = 4;
 
+struct GuidHash
+{
+    size_t operator()(const QString &guid) const { return qHash(guid); }
+};
+
 } // namespace
+
+// The nodes of a storm's thousands of pending alarms come from a pool of their
+// own, let go of as a whole once none is pending: allocated one by one, they
+// would stay scattered over the GUI thread's heap, which could then hand
+// little of that memory back.
+struct AlarmVideoDlg::PendingAlarms
+{
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::map<quint64, AlarmHint> byArrival{&pool};
+    std::pmr::unordered_map<QString, quint64, GuidHash> arrivalOf{&pool};
+};
 
 AlarmVideoDlg::AlarmVideoDlg(QWidget *parent) : COMMONUSELIB::MoveableDialog(parent)
 {
@@ -83,6 +103,8 @@ AlarmVideoDlg::AlarmVideoDlg(QWidget *parent) : COMMONUSELIB::MoveableDialog(par
     m_operButtons->installEventFilter(this);
 }
 
+AlarmVideoDlg::~AlarmVideoDlg() = default;
+
 void AlarmVideoDlg::setIndex(int index)
 {
     m_index = index;
@@ -130,14 +152,60 @@ void AlarmVideoDlg::showAlarm(const AlarmHint &alarm)
         m_videoPanel->startRecording();
         restartRecordingQualification();
     }
-    m_recordedGuidChars.append(alarm.alarmGuid);
-    m_recordedGuidEnds.append(m_recordedGuidChars.size());
-    m_pendingAlarms.insert(alarm.alarmGuid, alarm);
+    m_recordedGuidBytes.append(alarm.alarmGuid.toUtf8());
+    m_recordedGuidEnds.append(m_recordedGuidBytes.size());
+    addPendingAlarm(alarm);
     m_currentAlarm = alarm;
     // Its text takes look-ups in the data center: in a burst only the last
     // alarm's is worth making.
     if (!m_infoTimer->isActive())
         m_infoTimer->start(0);
+}
+
+void AlarmVideoDlg::addPendingAlarm(const AlarmHint &alarm)
+{
+    // The same alarm again counts as its latest arrival.
+    removePendingAlarm(alarm.alarmGuid);
+    if (!m_pending)
+        m_pending = std::make_unique<PendingAlarms>();
+    const quint64 arrival = ++m_arrivals;
+    m_pending->byArrival.emplace(arrival, alarm);
+    m_pending->arrivalOf.emplace(alarm.alarmGuid, arrival);
+    // A storm of one device would otherwise grow the window without bound;
+    // the oldest leave the window, not the lists.
+    while (m_pending->byArrival.size() > size_t(MaxPendingAlarms)) {
+        const auto oldest = m_pending->byArrival.begin();
+        m_pending->arrivalOf.erase(oldest->second.alarmGuid);
+        m_pending->byArrival.erase(oldest);
+    }
+}
+
+void AlarmVideoDlg::removePendingAlarm(const QString &alarmGuid)
+{
+    if (!m_pending)
+        return;
+    const auto arrival = m_pending->arrivalOf.find(alarmGuid);
+    if (arrival == m_pending->arrivalOf.end())
+        return;
+    m_pending->byArrival.erase(arrival->second);
+    m_pending->arrivalOf.erase(arrival);
+    if (m_pending->byArrival.empty())
+        m_pending.reset();
+}
+
+void AlarmVideoDlg::clearPendingAlarms()
+{
+    m_pending.reset();
+}
+
+QMap<QString, AlarmHint> AlarmVideoDlg::pendingAlarms() const
+{
+    QMap<QString, AlarmHint> byGuid;
+    if (m_pending) {
+        for (const auto &entry : m_pending->byArrival)
+            byGuid.insert(entry.second.alarmGuid, entry.second);
+    }
+    return byGuid;
 }
 
 void AlarmVideoDlg::setSoundClosed(bool closed)
@@ -196,7 +264,7 @@ QList<QString> AlarmVideoDlg::recordedAlarmGuids() const
     guids.reserve(m_recordedGuidEnds.size());
     int begin = 0;
     for (const int end : m_recordedGuidEnds) {
-        guids.append(m_recordedGuidChars.mid(begin, end - begin));
+        guids.append(QString::fromUtf8(m_recordedGuidBytes.constData() + begin, end - begin));
         begin = end;
     }
     return guids;
@@ -205,7 +273,7 @@ QList<QString> AlarmVideoDlg::recordedAlarmGuids() const
 void AlarmVideoDlg::restartRecordingQualification()
 {
     m_recordingQualified = false;
-    m_recordedGuidChars.clear();
+    m_recordedGuidBytes.clear();
     m_recordedGuidEnds.clear();
     m_qualifyTimer->start(m_qualifyDelayMs);
 }
@@ -224,13 +292,16 @@ void AlarmVideoDlg::closeWindow()
     m_infoLabel->hide();
     m_operButtons->hide();
     hide();
-    AlarmVideoDlgManager::instance()->removeAlarmVideoDlg(m_currentAlarm.deviceId);
+    // After the module's release no manager is brought back for this.
+    if (AlarmVideoDlgManager *manager = AlarmVideoDlgManager::existing())
+        manager->removeAlarmVideoDlg(this);
 }
 
 void AlarmVideoDlg::slotCloseAlarmSoundingBtClicked(bool closed)
 {
-    if (closed)
-        AlarmVideoDlgManager::instance()->closeAllSounding();
+    AlarmVideoDlgManager *manager = AlarmVideoDlgManager::existing();
+    if (closed && manager)
+        manager->closeAllSounding();
 }
 
 void AlarmVideoDlg::slotJumpMapBtClicked()
@@ -247,12 +318,12 @@ void AlarmVideoDlg::slotHandleAlarmBtClicked()
                                              COMMONUSELIB::MessageBox::Ok);
         return;
     }
-    if (m_pendingAlarms.isEmpty()) {
+    if (!m_pending) {
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("All Alarm has handled!"),
                                              COMMONUSELIB::MessageBox::Ok);
         return;
     }
-    AlarmHintList alarms = m_pendingAlarms.values();
+    AlarmHintList alarms = pendingAlarms().values();
     QString describe;
     AlarmConfigSignals::instance()->sendHandleAlarms(alarms, describe);
 }
@@ -268,11 +339,11 @@ void AlarmVideoDlg::slotFaultAlarmBtClicked()
         return;
     }
     closeWindow();
-    if (m_pendingAlarms.isEmpty())
+    if (!m_pending)
         return;
-    AlarmHintList alarms = m_pendingAlarms.values();
+    AlarmHintList alarms = pendingAlarms().values();
     QString describe = tr("Fault Alarm");
-    m_pendingAlarms.clear();
+    clearPendingAlarms();
     AlarmConfigSignals::instance()->sendHandleAlarms(alarms, describe);
 }
 
@@ -288,7 +359,7 @@ void AlarmVideoDlg::slotChannelConnnectOK()
 
 void AlarmVideoDlg::slotAlarmHandleCompleted(const AlarmHint &alarmHint)
 {
-    m_pendingAlarms.remove(alarmHint.alarmGuid);
+    removePendingAlarm(alarmHint.alarmGuid);
 }
 
 void AlarmVideoDlg::toggleFullScreen()

@@ -70,6 +70,11 @@ AlarmVideoDlgManager *AlarmVideoDlgManager::instance()
     return s_instance.instance([](QObject *parent) { return new AlarmVideoDlgManager(parent); });
 }
 
+AlarmVideoDlgManager *AlarmVideoDlgManager::existing()
+{
+    return s_instance.existing();
+}
+
 void AlarmVideoDlgManager::release()
 {
     s_instance.release();
@@ -100,6 +105,10 @@ void AlarmVideoDlgManager::init()
 
 void AlarmVideoDlgManager::slotNewAlarmComing(const AlarmHint &alarmHint)
 {
+    // No device, no video: a window would stay black and empty, so it neither
+    // opens nor takes one over. The lists still show the alarm.
+    if (alarmHint.deviceId.isEmpty())
+        return;
     exitAllFullScreen();
     const QString &key = alarmHint.deviceId;
     if (m_alarmVideoDlgs.contains(key)) {
@@ -170,6 +179,13 @@ void AlarmVideoDlgManager::removeAlarmVideoDlg(const QString &deviceId)
     // The windows of a storm leave much memory free behind them.
     if (m_alarmVideoDlgs.isEmpty())
         AlarmConfigSignals::instance()->trimFreedMemorySoon();
+}
+
+void AlarmVideoDlgManager::removeAlarmVideoDlg(AlarmVideoDlg *dialog)
+{
+    const QString key = m_alarmVideoDlgs.key(dialog);
+    if (m_alarmVideoDlgs.value(key) == dialog)
+        removeAlarmVideoDlg(key);
 }
 
 void AlarmVideoDlgManager::forget(AlarmVideoDlg *dialog)

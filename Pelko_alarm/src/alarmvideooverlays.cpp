@@ -135,10 +135,13 @@ QString AlarmVideoInfoLabel::alarmInfoText(const AlarmHint &alarm)
     // The channel as it is named in the area shown.
     const DeviceChancelInfo channel =
         data->getChannelInfoByAreaGuid(area.guid, deviceChannel.channelGuid);
-    const QString typeName = AlarmInteractionPort::instance()->getAlarmTypeName(alarm.alarmSubType);
+    // A window left after the module's release has no port, and never brings
+    // it (and the library's interface with it) back: it shows the bare code.
+    const AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    const QString typeName = port ? port->getAlarmTypeName(alarm.alarmSubType) : alarm.alarmSubType;
     return QStringList{
         tr("Channel Name:") + channel.channelName,
-        tr("Device Name:") + alarm.deviceName + Separator + tr("Area Name:") + area.name,
+        tr("Device Name:") + alarmDeviceText(alarm) + Separator + tr("Area Name:") + area.name,
         tr("Alarm Type:") + typeName + Separator + tr("Alarm Describe:") + alarm.alarmDescribe,
         tr("Responsible:") + Separator + tr("Responsible Tel:")}
         .join(QStringLiteral("\r\n"));

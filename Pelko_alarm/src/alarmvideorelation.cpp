@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PELKO_ALARM_MODULE {
 
@@ -165,12 +169,21 @@ void AlarmVideoRelation::initDatabase()
 {
     if (!QDir().mkpath(Folder))
         qDebug() << Q_FUNC_INFO << "cannot create" << Folder;
+    // Owner-only, made before SQLite would create it readable by all.
+    const int fd =
+        ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
     m_database.setDatabaseName(FileName);
     if (!m_database.open()) {
         qDebug() << Q_FUNC_INFO << m_database.lastError().text();
         return;
     }
+    // A cut is written in one transaction; with a write-ahead log its commit
+    // syncs the disk once, where a rollback journal needs a sync for the
+    // journal, one for the file and the journal's removal.
+    QSqlQuery(m_database).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     createTables();
     // By its absolute path: the current directory may change meanwhile.
     m_writer.reset(new Writer(QFileInfo(FileName).absoluteFilePath()));

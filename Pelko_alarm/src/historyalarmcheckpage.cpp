@@ -6,7 +6,6 @@
 #include "alarmcheckform_p.h"
 
 #include <Pelko_commonUseLib/messagebox.h>
-#include <Pelko_commonUseLib/waitdialog.h>
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -162,7 +161,8 @@ HistoryAlarmCheckPage::HistoryAlarmCheckPage(QWidget *parent)
 
 HistoryAlarmCheckPage::~HistoryAlarmCheckPage()
 {
-    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_loadWait);
+    // A wait of this page never outlives it.
+    endPageWait(m_loadWait);
 }
 
 void HistoryAlarmCheckPage::init()

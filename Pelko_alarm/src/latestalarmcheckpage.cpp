@@ -156,8 +156,8 @@ LatestAlarmCheckPage::LatestAlarmCheckPage(QWidget *parent)
 LatestAlarmCheckPage::~LatestAlarmCheckPage()
 {
     // A wait of this page never outlives it.
-    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_loadWait);
-    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_handleWait);
+    endPageWait(m_loadWait);
+    endPageWait(m_handleWait);
 }
 
 void LatestAlarmCheckPage::init()
@@ -201,17 +201,34 @@ void LatestAlarmCheckPage::init()
             &LatestAlarmCheckPage::slotHandleAlarm);
     connect(hub, &AlarmConfigSignals::signalHandelAlarms, this,
             &LatestAlarmCheckPage::slotHandleAlarms);
-    // A handling wait that ran out awaits nothing any more.
+    connect(hub, &AlarmConfigSignals::signalNewAlarmsDropped, this,
+            &LatestAlarmCheckPage::reloadAfterDroppedAlarms);
     connect(COMMONUSELIB::WaitDialog::getInstance(), &COMMONUSELIB::WaitDialog::signalWaitTimeout,
-            this, [this](const QUuid &flag) {
-                if (flag == m_handleWait)
-                    m_pendingHandles.clear();
-            });
+            this, &LatestAlarmCheckPage::handleWaitTimedOut);
+}
+
+void LatestAlarmCheckPage::handleWaitTimedOut(const QUuid &flag)
+{
+    if (flag.isNull() || flag != m_handleWait || m_pendingHandles.isEmpty())
+        return;
+    // The server did not report every alarm sent handled: a failure, never
+    // shown as done. Those alarms stay listed; it awaits nothing any more.
+    m_pendingHandles.clear();
+    COMMONUSELIB::MessageBox::warning(this, tr("Warning"), tr("handle alarm failed!"),
+                                      COMMONUSELIB::MessageBox::Ok);
+}
+
+void LatestAlarmCheckPage::reloadAfterDroppedAlarms()
+{
+    // The news missed make the list and the total stale: read both again.
+    slotGetAlarmTotalCount();
+    if (m_onHomePage)
+        slotHomePageBtClicked(true);
 }
 
 void LatestAlarmCheckPage::showLoadWait(const QString &notice)
 {
-    restartPageWait(m_loadWait, notice, WaitTimeoutMs);
+    restartPageWait(m_loadWait, notice, m_waitTimeoutMs);
 }
 
 void LatestAlarmCheckPage::slotHomePageBtClicked(bool)
@@ -314,7 +331,7 @@ void LatestAlarmCheckPage::sendHandling(AlarmHintList &alarms)
     for (const AlarmHint &alarm : qAsConst(alarms))
         m_pendingHandles.insert(alarm.alarmGuid);
     AlarmInteractionPort::instance()->handleAlarms(alarms);
-    restartPageWait(m_handleWait, tr("handle alarm..."), WaitTimeoutMs);
+    restartPageWait(m_handleWait, tr("handle alarm..."), m_waitTimeoutMs);
 }
 
 void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
@@ -327,12 +344,15 @@ void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
                                              COMMONUSELIB::MessageBox::Ok);
         return;
     }
+    // What is ticked now is what goes: alarms arriving while the dialog is
+    // open push rows down and out of the list.
+    AlarmHintList alarms = table->checkedAlarmHints(QString());
     QString describe;
     if (!askHandleDescribe(describe))
         return;
-    AlarmHintList alarms = table->checkedAlarmHints(describe);
-    if (!alarms.isEmpty())
-        sendHandling(alarms);
+    for (AlarmHint &alarm : alarms)
+        alarm.handleDescribe = describe;
+    sendHandling(alarms);
 }
 
 void LatestAlarmCheckPage::slotHandleAlarm(AlarmHint &alarmHint)
@@ -362,7 +382,7 @@ void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmH
 {
     showNewAlarms();
     if (m_pendingHandles.remove(alarmHint.alarmGuid) && m_pendingHandles.isEmpty())
-        COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_handleWait);
+        endPageWait(m_handleWait);
     LatestAlarmTableWt *table = m_form->latestAlarmTable;
     table->deleteRowByKeyValue(alarmHint.alarmGuid);
     m_form->pagingBrowse->setCurrentCount(table->rowCount());

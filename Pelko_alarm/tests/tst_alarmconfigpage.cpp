@@ -1,10 +1,15 @@
 #include <Pelko_alarm/alarmconfigpage.h>
 #include <Pelko_alarm/alarmconfigsignals.h>
+#include <Pelko_alarm/alarmeventoperpage.h>
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmserversetup.h>
+#include <Pelko_alarm/alarmvideodlg.h>
+#include <Pelko_alarm/alarmvideodlgmanager.h>
+#include <Pelko_alarm/alarmvideooverlays.h>
 #include <Pelko_alarm/modifyalarmserverdlg.h>
 
 #include "alarmstore.h"
+#include "fakealarmsound.h"
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
 #include <Pelko_commonUseLib/messagebox.h>
@@ -84,6 +89,8 @@ private slots:
     void refusedAddEditOrDeleteSaysSoAtOnce();
     void editKeepsTheAccountAndDisconnectsFirst();
     void confirmedDeleteReturnsToThePictureHint();
+    void operatorsDisconnectShowsEverywhereAtOnce_data();
+    void operatorsDisconnectShowsEverywhereAtOnce();
 
 private:
     AlarmConfigSignals *hub() { return AlarmConfigSignals::instance(); }
@@ -105,6 +112,7 @@ void tst_AlarmConfigPage::initTestCase()
     QVERIFY(m_store.wipe());
     // The module keeps its alarm-to-record store under the current directory.
     QVERIFY(QDir::setCurrent(m_store.folder.path()));
+    FakeAlarmSound::install();
     AlarmModuleConfig::instance();
 }
 
@@ -389,6 +397,63 @@ void tst_AlarmConfigPage::confirmedDeleteReturnsToThePictureHint()
     QVERIFY(!AlarmServerSetup::instance()->isHaveServer());
     QVERIFY(showsPictureHint(page));
     QVERIFY(!waitShown());
+}
+
+void tst_AlarmConfigPage::operatorsDisconnectShowsEverywhereAtOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("hints"); // the bar's connect hint is one of them
+    const QString disconnected = QStringLiteral("Alarm server disconnected!");
+    QTest::newRow("connect button unchecked") << "connectServerBtn" << QStringList{disconnected};
+    // The edited server is one not connected yet, whichever the bar said last.
+    QTest::newRow("server edited")
+        << "editServerBtn" << QStringList{disconnected, "Alarm server not connect yet!"};
+    QTest::newRow("server deleted") << "deleteServerBtn" << QStringList{disconnected};
+}
+
+// A disconnect the operator asks for: the bar, the Video Alarm tab and the
+// check page show it, and an alarm window refuses to handle at once.
+void tst_AlarmConfigPage::operatorsDisconnectShowsEverywhereAtOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, hints);
+    addServer();
+    ModalResponder responder;
+    driveDialogs(responder, QStringLiteral("south"), QStringLiteral("10.0.0.7"),
+                 QStringLiteral("9100"));
+    AlarmConfigPage page;
+    page.show();
+    AlarmEventOperPage checkPage;
+    checkPage.show();
+    auto *bar =
+        page.findChild<COMMONUSELIB::ServerOperWidget *>(QStringLiteral("serverOperWidget"));
+    // The page connects a second after it starts.
+    QSignalSpy login(hub(), &AlarmConfigSignals::signalAlarmServerLoginResult);
+    QVERIFY(login.wait(10000));
+    QTRY_VERIFY(tabs(page)->isEnabled());
+    QTRY_VERIFY(checkPage.isEnabled());
+    QVERIFY(AlarmServerSetup::isServerConnected());
+    QCOMPARE(bar->getServerStatus().value(0), QStringLiteral("1"));
+    AlarmHint alarm;
+    alarm.alarmGuid = QStringLiteral("d-1");
+    alarm.deviceId = QStringLiteral("KX5");
+    AlarmVideoDlgManager::instance()->slotNewAlarmComing(alarm);
+    AlarmVideoDlg *window = AlarmVideoDlgManager::instance()->dialogs().value(alarm.deviceId);
+    QVERIFY(window);
+
+    QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+    m_boxTexts.clear();
+    emit window->findChild<AlarmVideoOperButtonsWt *>()->signalHandleAlarmBtClicked();
+    QVERIFY2(m_boxTexts.contains(QStringLiteral("Alarm server disconnect, can't handle alarm!")),
+             qPrintable(m_boxTexts.join(QLatin1Char('|'))));
+
+    QTRY_VERIFY2(hints.contains(connectHint(page)), qPrintable(connectHint(page)));
+    QCOMPARE(bar->getServerStatus().value(0), QStringLiteral("0"));
+    QVERIFY(!tabs(page)->isEnabled());
+    QVERIFY(!checkPage.isEnabled());
+    QVERIFY(checkPage.findChild<COMMONUSELIB::PictureHintWidget *>()->isVisible());
+    QVERIFY(!waitShown());
+    AlarmVideoDlgManager::instance()->clearAll();
 }
 
 QTEST_MAIN(tst_AlarmConfigPage)

@@ -62,6 +62,35 @@ AlarmInfoInDB storedRecord(const QByteArray &guid, const QByteArray &handler,
     return record;
 }
 
+// The resident set of this process.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The sanitizers keep freed memory aside and pad every block: resident
+// memory says nothing there.
+constexpr bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 QDateTime at(const char *text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -92,6 +121,7 @@ private slots:
     void areaCountReachesTheBridgeWhateverTheResult();
     void callbackStormArrivesInOrderOnTheGuiThread();
     void storesFreedMemoryBackOnceAStormIsOver();
+    void keepsItsBacklogWithinTheCapAndNeverDropsCompletions();
 
 private:
     AlarmConfigSignals *hub() { return AlarmConfigSignals::instance(); }
@@ -116,6 +146,7 @@ void tst_AlarmConfigSignals::cleanupTestCase()
 void tst_AlarmConfigSignals::cleanup()
 {
     hub()->setDeviceNameLookup(nullptr);
+    hub()->setNoticeCap(0);
 }
 
 void tst_AlarmConfigSignals::newAlarmReadsEveryFieldBounded_data()
@@ -533,6 +564,67 @@ void tst_AlarmConfigSignals::storesFreedMemoryBackOnceAStormIsOver()
     QVERIFY(!trim->isActive());
     notices(1);
     QVERIFY(trim->isActive());
+}
+
+// The GUI thread held up while the library sends 40,000 new alarms and then
+// 100 completions: only the cap's worth of news waits (in memory as well),
+// every completion arrives, and the rest is counted, logged once the backlog
+// has drained and reported to the lists.
+void tst_AlarmConfigSignals::keepsItsBacklogWithinTheCapAndNeverDropsCompletions()
+{
+    constexpr int Cap = 2000;
+    constexpr int News = 40000;
+    constexpr int Completions = 100;
+    hub()->setNoticeCap(Cap);
+    QCoreApplication::processEvents(); // nothing of earlier cases waits
+    QCOMPARE(hub()->waitingNotices(), 0);
+    int arrived = 0;
+    QStringList completed;
+    QObject receiver;
+    connect(hub(), &AlarmConfigSignals::signalAlarmFromServer, &receiver, [&] { ++arrived; });
+    connect(hub(), &AlarmConfigSignals::signalAlarmHandleCompleteNotice, &receiver,
+            [&](const AlarmHint &hint) { completed << hint.alarmGuid; });
+    QSignalSpy dropped(hub(), &AlarmConfigSignals::signalNewAlarmsDropped);
+
+    const long before = residentKiB();
+    std::thread library([] {
+        AlarmInteractionCallBack callBack;
+        for (int i = 0; i < News; ++i) {
+            AlarmInfo record =
+                alarmRecord("n" + QByteArray::number(i), "KX5", "2024-03-01 08:00:00");
+            callBack.onAlarmFromServer(&record);
+        }
+        for (int i = 0; i < Completions; ++i) {
+            AlarmInfo record =
+                alarmRecord("n" + QByteArray::number(i), "KX5", "2024-03-01 08:00:00");
+            callBack.onAlarmHandleCompleteNotice(&record);
+        }
+    });
+    library.join();
+    QCOMPARE(hub()->waitingNotices(), Cap + Completions);
+    // About a kilobyte a waiting notice: 40,000 would take some 40 MiB.
+    if (!underSanitizer())
+        QVERIFY2(residentKiB() - before < 16 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB").arg(residentKiB() - before)));
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("dropped %1 new alarm notices while %2 "
+                                                           "waited")
+                                                .arg(News - Cap)
+                                                .arg(Cap)));
+    QVERIFY(dropped.wait(10000));
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.at(0).at(0).toInt(), News - Cap);
+    QCOMPARE(arrived, Cap);
+    QCOMPARE(completed.size(), Completions);
+    QCOMPARE(completed.last(), QStringLiteral("n%1").arg(Completions - 1));
+    QCOMPARE(hub()->waitingNotices(), 0);
+
+    // Counted afresh: a backlog within the cap drops nothing.
+    AlarmInfo record = alarmRecord("late", "KX5", "2024-03-01 08:00:00");
+    AlarmInteractionCallBack().onAlarmFromServer(&record);
+    QTRY_COMPARE(arrived, Cap + 1);
+    QCOMPARE(dropped.count(), 1);
 }
 
 QTEST_MAIN(tst_AlarmConfigSignals)

@@ -5,6 +5,7 @@
 #include "alarmpagefixture.h"
 
 #include <Pelko_commonUseLib/picturehintwidget.h>
+#include <Pelko_commonUseLib/waitdialog.h>
 #include <Pelko_contactBridge/contactsignals.h>
 #include <uiparts/modalresponder.h>
 
@@ -29,6 +30,8 @@ private slots:
     void bridgeRequestSelectsTheLatestTabInEitherState();
     void tablesKeepTheAlarmTheyShow();
     void doubleClickWithoutRecordingSaysSo();
+    void aWaitWithoutFlagOutlivesThePagesRequests_data();
+    void aWaitWithoutFlagOutlivesThePagesRequests();
 
 private:
     static bool waiting(AlarmEventOperPage &page)
@@ -169,6 +172,49 @@ void tst_AlarmEventOperPage::doubleClickWithoutRecordingSaysSo()
     QCOMPARE(responder.last().kind, ModalRequest::MessageBox);
     QCOMPARE(responder.last().title, QStringLiteral("Prompt"));
     QCOMPARE(responder.last().text, QStringLiteral("Alarm has none relevant video!"));
+}
+
+void tst_AlarmEventOperPage::aWaitWithoutFlagOutlivesThePagesRequests_data()
+{
+    QTest::addColumn<bool>("latest");
+    QTest::newRow("latest alarms") << true;
+    QTest::newRow("history alarms") << false;
+}
+
+// Someone's wait started without a flag: a page's first request, its answer
+// and the page's end leave it running, and its time-out still comes.
+void tst_AlarmEventOperPage::aWaitWithoutFlagOutlivesThePagesRequests()
+{
+    QFETCH(bool, latest);
+    QVERIFY(AlarmPageFixture::freshLogin());
+    COMMONUSELIB::WaitDialog *wait = COMMONUSELIB::WaitDialog::getInstance();
+    QSignalSpy timedOut(wait, &COMMONUSELIB::WaitDialog::signalWaitTimeout);
+    wait->showWaitDialog(QStringLiteral("someone else's"), QUuid(), 3000);
+
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    QSignalSpy answered(hub, latest ? &AlarmConfigSignals::signalUnhandleAlarmBorder
+                                    : &AlarmConfigSignals::signalHistoryAlarmBorder);
+    std::unique_ptr<QWidget> page;
+    if (latest) {
+        auto *latestPage = new LatestAlarmCheckPage;
+        page.reset(latestPage);
+        latestPage->slotHomePageBtClicked(true);
+    } else {
+        auto *historyPage = new HistoryAlarmCheckPage;
+        page.reset(historyPage);
+        historyPage->slotSearchBtClicked();
+    }
+    QVERIFY(wait->isVisible());
+    QVERIFY(answered.wait(10000));
+    QCoreApplication::processEvents();
+    QVERIFY(wait->isVisible());
+    page.reset();
+    QVERIFY(wait->isVisible());
+    QVERIFY(timedOut.isEmpty());
+
+    QVERIFY(timedOut.wait(10000));
+    QCOMPARE(timedOut.at(0).at(0).value<QUuid>(), QUuid());
+    QVERIFY(!wait->isVisible());
 }
 
 QTEST_MAIN(tst_AlarmEventOperPage)

@@ -174,6 +174,7 @@ private slots:
     void failedAreaCountStillReachesTheMap();
     void refusedDeviceControlIsDropped();
     void chineseHandlingComesBackIntactInTheHistory();
+    void noAlarmReachesAPortReleasedWhileAlarmsArrive();
 
 private:
     AlarmInteractionPort *port() { return AlarmInteractionPort::instance(); }
@@ -418,6 +419,35 @@ void tst_AlarmInteractionPort::chineseHandlingComesBackIntactInTheHistory()
     QCOMPARE(found->alarmDescribe, QStringLiteral("镜头遮挡"));
     QCOMPARE(found->deviceName, QStringLiteral("Gate camera"));
     QVERIFY(found->handleTime.isValid());
+}
+
+// The port unregisters its callback object before it goes: released while the
+// server raises alarms, it is never called again (the sanitizer build sees
+// every read of it).
+void tst_AlarmInteractionPort::noAlarmReachesAPortReleasedWhileAlarmsArrive()
+{
+    QVERIFY(logInToAlarmServer());
+    QStringList arrived;
+    QObject receiver;
+    connect(hub(), &AlarmConfigSignals::signalAlarmFromServer, &receiver,
+            [&](const AlarmHint &alarm) { arrived << alarm.alarmGuid; });
+    ServerSetupSim::startAlarms(1, {{"KX5", "area-1"}});
+    QTRY_VERIFY(arrived.size() >= 5);
+    AlarmInteractionPort::release();
+    QVERIFY(!AlarmInteractionPort::existing());
+    // Still raised, and sent to the request object, while the port goes.
+    const int raised = int(ServerSetupSim::alarms().size());
+    QTRY_VERIFY(int(ServerSetupSim::alarms().size()) >= raised + 5);
+    ServerSetupSim::stopAlarms();
+    const std::string after = ServerSetupSim::raiseAlarm(alarm("VideoMotion", "late", "area-1"));
+    ServerSetupSim::waitIdle();
+    QCoreApplication::processEvents();
+    QVERIFY(!arrived.contains(QString::fromStdString(after)));
+
+    // A new port takes the alarms again.
+    QVERIFY(AlarmInteractionPort::instance());
+    const std::string next = ServerSetupSim::raiseAlarm(alarm("VideoMotion", "next", "area-1"));
+    QTRY_VERIFY(arrived.contains(QString::fromStdString(next)));
 }
 
 QTEST_MAIN(tst_AlarmInteractionPort)

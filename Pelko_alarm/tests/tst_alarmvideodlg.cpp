@@ -1,4 +1,5 @@
 #include <Pelko_alarm/alarmconfigsignals.h>
+#include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmserversetup.h>
 #include <Pelko_alarm/alarmvideodlg.h>
@@ -69,6 +70,8 @@ private slots:
     void doubleClickTogglesFullScreenAndEscapeLeavesIt();
     void alarmWithoutDeviceIsIgnored();
     void informationBarShowsTheLastOfABurst();
+    void keepsTheLatestTenThousandPendingAlarms();
+    void aWindowLeftAfterTheModulesReleaseBringsNothingBack();
 
 private:
     static AlarmHint alarm(const QString &guid, const QString &device = QStringLiteral("KX5"))
@@ -350,6 +353,74 @@ void tst_AlarmVideoDlg::informationBarShowsTheLastOfABurst()
     next.alarmDescribe = QStringLiteral("the fourth");
     dialog.showAlarm(next);
     QTRY_COMPARE(info->text(), AlarmVideoInfoLabel::alarmInfoText(next));
+}
+
+// A storm of one device: the window keeps the newest alarms only.
+void tst_AlarmVideoDlg::keepsTheLatestTenThousandPendingAlarms()
+{
+    constexpr int Cap = AlarmVideoDlg::MaxPendingAlarms;
+    QCOMPARE(Cap, 10000);
+    AlarmVideoDlg dialog;
+    for (int i = 0; i < Cap + 5; ++i)
+        dialog.showAlarm(alarm(QStringLiteral("p%1").arg(i)));
+    QMap<QString, AlarmHint> pending = dialog.pendingAlarms();
+    QCOMPARE(pending.size(), Cap);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!pending.contains(QStringLiteral("p%1").arg(i)));
+    QVERIFY(pending.contains(QStringLiteral("p5")));
+    QVERIFY(pending.contains(QStringLiteral("p%1").arg(Cap + 4)));
+
+    // An alarm again is its latest arrival; a handled one makes room.
+    dialog.showAlarm(alarm(QStringLiteral("p5")));
+    dialog.slotAlarmHandleCompleted(alarm(QStringLiteral("p7")));
+    dialog.showAlarm(alarm(QStringLiteral("q1")));
+    dialog.showAlarm(alarm(QStringLiteral("q2")));
+    pending = dialog.pendingAlarms();
+    QCOMPARE(pending.size(), Cap);
+    QVERIFY(pending.contains(QStringLiteral("p5")));
+    QVERIFY(!pending.contains(QStringLiteral("p6")));
+    QVERIFY(!pending.contains(QStringLiteral("p7")));
+    QVERIFY(pending.contains(QStringLiteral("p8")));
+    QVERIFY(pending.contains(QStringLiteral("q2")));
+}
+
+// After the module's release an alarm window acts as without a connected
+// server, and nothing it does brings the port, the library's interface, the
+// manager or the hub back.
+void tst_AlarmVideoDlg::aWindowLeftAfterTheModulesReleaseBringsNothingBack()
+{
+    QVERIFY(setServerConnected(true));
+    QPointer<AlarmVideoDlg> dialog = managedWindow({"r1"});
+    QVERIFY(dialog);
+    auto *info = dialog->findChild<AlarmVideoInfoLabel *>();
+    QTRY_VERIFY(!info->text().isEmpty());
+    AlarmModuleConfig::release();
+    ServerSetupSim::clearCalls();
+    QVERIFY(!AlarmServerSetup::isServerConnected());
+
+    UI_PARTS::ModalResponder responder;
+    AlarmHint later = alarm(QStringLiteral("r2"));
+    later.alarmDescribe = QStringLiteral("after the release");
+    dialog->showAlarm(later);
+    QTRY_VERIFY(info->text().contains(QStringLiteral("after the release")));
+    emit buttons(*dialog)->signalHandleAlarmBtClicked();
+    emit buttons(*dialog)->signalFaultAlarmBtClicked();
+    QCOMPARE(responder.count(), 2);
+    QCOMPARE(responder.last().text, Disconnected);
+    QVERIFY(dialog->isVisible());
+    emit buttons(*dialog)->signalCloseAlarmSoundingBtClicked(true);
+    dialog->slotCloseBtClicked();
+    QVERIFY(!dialog->isVisible());
+    QCoreApplication::processEvents();
+
+    QVERIFY(!AlarmInteractionPort::existing());
+    QVERIFY(!AlarmServerSetup::existing());
+    QVERIFY(!AlarmVideoDlgManager::existing());
+    QVERIFY(ServerSetupSim::calls().empty());
+    delete dialog;
+
+    // The module for the cases after this one.
+    AlarmModuleConfig::instance();
 }
 
 QTEST_MAIN(tst_AlarmVideoDlg)

@@ -32,6 +32,7 @@ private slots:
     void windowsFollowTheAlarms_data();
     void windowsFollowTheAlarms();
     void sixthDeviceTakesOverTheOldestWindowWithItsPendingAlarms();
+    void anAlarmWithoutDeviceLeavesNoWindowBehind();
     void windowsArePlacedByIndexOnTheFirstScreen();
     void soundPlaysWhileADeviceSounds();
     void anySoundButtonSilencesAllUntilTheNextAlarm();
@@ -133,8 +134,10 @@ void tst_AlarmVideoDlgManager::windowsFollowTheAlarms_data()
                                  << "";
     QTest::newRow("a device after a close") << "A B C D E -C F"
                                             << "A:0 B:1 D:2 E:3 F:4";
-    QTest::newRow("empty device number still keys a window") << "A ~"
-                                                             << ":4 A:3";
+    QTest::newRow("an alarm without device number opens no window") << "A ~"
+                                                                    << "A:4";
+    QTest::newRow("an alarm without device number takes no window over") << "A B C D E ~"
+                                                                         << "A:0 B:1 C:2 D:3 E:4";
 }
 
 void tst_AlarmVideoDlgManager::windowsFollowTheAlarms()
@@ -171,6 +174,47 @@ void tst_AlarmVideoDlgManager::sixthDeviceTakesOverTheOldestWindowWithItsPending
              (QStringList{QStringLiteral("A-guid"), QStringLiteral("F-guid")}));
     QVERIFY(!manager()->soundingDevices().contains(QStringLiteral("A")));
     QVERIFY(FakeAlarmSound::last()->playing);
+}
+
+// Five windows, an alarm without a device number, every window closed, then
+// two new devices: no window is left hidden, the sound ends with the last
+// window shown, and the new devices get windows of their own.
+void tst_AlarmVideoDlgManager::anAlarmWithoutDeviceLeavesNoWindowBehind()
+{
+    FakeAlarmSound *sound = FakeAlarmSound::last();
+    for (const QString &device : QStringList{"A", "B", "C", "D", "E"})
+        manager()->slotNewAlarmComing(alarm(device));
+    manager()->slotNewAlarmComing(alarm(QString(), QStringLiteral("nobody-guid")));
+    const auto open = manager()->dialogs();
+    for (AlarmVideoDlg *dialog : open)
+        QVERIFY(!dialog->pendingAlarms().contains(QStringLiteral("nobody-guid")));
+
+    int left = open.size();
+    for (AlarmVideoDlg *dialog : open) {
+        QVERIFY(sound->playing);
+        dialog->slotCloseBtClicked();
+        QCOMPARE(manager()->dialogs().size(), --left);
+    }
+    QVERIFY(!sound->playing);
+    QVERIFY(manager()->soundingDevices().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<AlarmVideoDlg *>(widget));
+
+    manager()->slotNewAlarmComing(alarm(QStringLiteral("F")));
+    manager()->slotNewAlarmComing(alarm(QStringLiteral("G")));
+    QCOMPARE(layout(), QStringLiteral("F:3 G:4"));
+    QVERIFY(manager()->dialogs().value(QStringLiteral("F")) !=
+            manager()->dialogs().value(QStringLiteral("G")));
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<AlarmVideoDlg *>(widget)) {
+            ++windows;
+            QVERIFY(dialog->isVisible());
+        }
+    }
+    QCOMPARE(windows, 2);
+    QVERIFY(sound->playing);
 }
 
 void tst_AlarmVideoDlgManager::windowsArePlacedByIndexOnTheFirstScreen()

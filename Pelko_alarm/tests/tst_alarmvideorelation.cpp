@@ -2,9 +2,12 @@
 
 #include "storagefolder.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace PELKO_ALARM_MODULE;
 
@@ -18,6 +21,7 @@ private slots:
 
     void firstStartCreatesFolderFileAndTable_data();
     void firstStartCreatesFolderFileAndTable();
+    void createsTheStoreOwnerOnly();
     void emptyFileNameIsNotStored();
     void laterNameForTheSameAlarmReplacesTheFirst();
     void oneRecordingBelongsToManyAlarms();
@@ -105,6 +109,18 @@ void tst_AlarmVideoRelation::firstStartCreatesFolderFileAndTable()
     QCOMPARE(store()->getRelationByAlarmGuid(QStringLiteral("a1")).videoFileName,
              QStringLiteral("x.mp4"));
     QCOMPARE(tables(), expected);
+}
+
+void tst_AlarmVideoRelation::createsTheStoreOwnerOnly()
+{
+    const mode_t oldMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+    QVERIFY(store()->isOpen());
+    store()->addRelation({QStringLiteral("a1"), QStringLiteral("x.mp4")});
+    store()->flush();
+    struct stat info = {};
+    QCOMPARE(::stat("AlarmConfig/AlarmLocalDB.db", &info), 0);
+    QCOMPARE(QString::number(info.st_mode & 0777, 8), QStringLiteral("600"));
 }
 
 void tst_AlarmVideoRelation::emptyFileNameIsNotStored()

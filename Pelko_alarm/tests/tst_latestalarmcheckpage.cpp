@@ -1,4 +1,7 @@
 #include <Pelko_alarm/alarminteractionport.h>
+#include <Pelko_alarm/alarmvideodlg.h>
+#include <Pelko_alarm/alarmvideodlgmanager.h>
+#include <Pelko_alarm/alarmvideooverlays.h>
 #include <Pelko_alarm/latestalarmcheckpage.h>
 
 #include "alarmpagefixture.h"
@@ -47,6 +50,9 @@ private slots:
     void cleanupTestCase() { m_fixture.close(); }
     void init()
     {
+        // The alarm windows of earlier cases go: each case's alarms open their own.
+        AlarmVideoDlgManager::instance()->clearAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(AlarmPageFixture::freshLogin());
         m_page.reset(new LatestAlarmCheckPage);
         m_page->show();
@@ -55,6 +61,7 @@ private slots:
     {
         m_page.reset();
         ServerSetupSim::setCallRule(nullptr);
+        AlarmConfigSignals::instance()->setNoticeCap(0);
     }
 
     void newAlarmsGoOnTopOnlyOnTheHomePage();
@@ -66,6 +73,11 @@ private slots:
     void cancelledHandlingSendsNothing();
     void windowRequestAsksForTheDescriptionFaultAlarmDoesNot();
     void detailCheckSelectsTheAlarm();
+    void handlingSendsWhatWasTickedWhenHandleWasPressed();
+    void handlingTheServerNeverCompletesEndsInFailure_data();
+    void handlingTheServerNeverCompletesEndsInFailure();
+    void droppedNewAlarmsBringTheNewestPageAndTotal();
+    void unknownDeviceIsNamedByItsNumber();
 
 private:
     LatestAlarmTableWt *table() { return m_page->findChild<LatestAlarmTableWt *>(); }
@@ -408,6 +420,134 @@ void tst_LatestAlarmCheckPage::detailCheckSelectsTheAlarm()
     QCOMPARE(table()->rowCount(), 50);
     QCOMPARE(table()->getCheckedRowsKeyValues(), QStringList{guids.at(40)});
     QVERIFY(barButton("homePageBt")->isChecked());
+}
+
+// Alarms that arrive while the description is asked for push the ticked rows
+// out of the list; what was ticked when Handle was pressed is still sent.
+void tst_LatestAlarmCheckPage::handlingSendsWhatWasTickedWhenHandleWasPressed()
+{
+    const QStringList guids = AlarmPageFixture::raise(50, Start);
+    QTRY_COMPARE(table()->rowCount(), 50);
+    table()->setCheckedByKeyValue(guids.at(0));
+    table()->setCheckedByKeyValue(guids.at(1));
+    QCOMPARE(table()->getCheckedRows(), (QList<int>{48, 49}));
+
+    UI_PARTS::ModalResponder responder;
+    QStringList later;
+    bool listedMeanwhile = false;
+    responder.setDialogHandler([&](QDialog *dialog) {
+        later = AlarmPageFixture::raise(5, Start.addSecs(100));
+        listedMeanwhile =
+            QTest::qWaitFor([&] { return table()->getFirstRowKeyValue() == later.last(); }, 10000);
+        return handleWith(dialog, "seen");
+    });
+    ServerSetupSim::clearCalls();
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("handleAlarmBt")),
+                      Qt::LeftButton);
+    responder.setDialogHandler(nullptr); // boxes are recorded from here on
+    QVERIFY(listedMeanwhile);
+    QVERIFY(!rowGuids().contains(guids.at(0)));
+
+    QStringList sent;
+    for (const ServerSetupSim::Call &call : alarmCalls("alarm handleAlarm"))
+        sent << QString::fromStdString(call.args.at(0));
+    QCOMPARE(sent, (QStringList{guids.at(1), guids.at(0)}));
+    QTRY_VERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+}
+
+void tst_LatestAlarmCheckPage::handlingTheServerNeverCompletesEndsInFailure_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::newRow("Handle on the page") << false;
+    QTest::newRow("Fault Alarm on a window") << true;
+}
+
+// A silent server: the handling wait runs out, and says so.
+void tst_LatestAlarmCheckPage::handlingTheServerNeverCompletesEndsInFailure()
+{
+    QFETCH(bool, fromWindow);
+    m_page->setWaitTimeoutMs(300);
+    const QStringList guids = AlarmPageFixture::raise(2, Start);
+    QTRY_COMPARE(table()->rowCount(), 2);
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "alarm handleAlarm" ? ServerSetupSim::Answer::never()
+                                           : ServerSetupSim::Answer();
+    });
+    UI_PARTS::ModalResponder responder;
+    responder.setDialogHandler([](QDialog *dialog) { return handleWith(dialog, "seen"); });
+    ServerSetupSim::clearCalls();
+    if (fromWindow) {
+        AlarmVideoDlg *window = AlarmVideoDlgManager::instance()->dialogs().value("KX5");
+        QVERIFY(window);
+        emit window->findChild<AlarmVideoOperButtonsWt *>()->signalFaultAlarmBtClicked();
+    } else {
+        for (const QString &guid : guids)
+            table()->setCheckedByKeyValue(guid);
+        QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("handleAlarmBt")),
+                          Qt::LeftButton);
+    }
+    responder.setDialogHandler(nullptr); // boxes are recorded from here on
+    QCOMPARE(alarmCalls("alarm handleAlarm").size(), size_t(2));
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+
+    QTRY_COMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().icon, QStringLiteral("warning"));
+    QCOMPARE(responder.last().title, QStringLiteral("Warning"));
+    QCOMPARE(responder.last().text, QStringLiteral("handle alarm failed!"));
+    const QStringList listed = rowGuids();
+    QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()),
+             QSet<QString>(guids.cbegin(), guids.cend()));
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    // Said once: a completion that comes later ends no wait and warns of nothing.
+    m_page->slotAlarmHandleCompleteNotice(hintOf(guids.at(0)));
+    QCoreApplication::processEvents();
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+}
+
+// The GUI thread held up while alarms pour in: past the hub's cap the news are
+// dropped, and once it runs again the page reads the newest page and total.
+void tst_LatestAlarmCheckPage::droppedNewAlarmsBringTheNewestPageAndTotal()
+{
+    constexpr int Cap = 100;
+    constexpr int Raised = 1000;
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    hub->setNoticeCap(Cap);
+    QSignalSpy dropped(hub, &AlarmConfigSignals::signalNewAlarmsDropped);
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("dropped %1 new alarm notices").arg(Raised - Cap)));
+    // Raised and sent without the event loop running in between.
+    const QStringList guids = AlarmPageFixture::raise(Raised, Start);
+    QCOMPARE(hub->waitingNotices(), Cap);
+
+    QVERIFY(dropped.wait(10000));
+    QCOMPARE(dropped.at(0).at(0).toInt(), Raised - Cap);
+    QStringList newest;
+    for (int i = Raised - 1; i >= Raised - LatestAlarmCheckPage::PageSize; --i)
+        newest << guids.at(i);
+    QTRY_COMPARE(rowGuids(), newest);
+    QTRY_COMPARE(shownTotal(bar()), QString::number(Raised));
+    QVERIFY(barButton("homePageBt")->isChecked());
+}
+
+// A device number the account system does not know names the device in the
+// list and on the alarm window's information bar.
+void tst_LatestAlarmCheckPage::unknownDeviceIsNamedByItsNumber()
+{
+    ServerSetupSim::Alarm alarm;
+    alarm.deviceNo = "QZ-404";
+    alarm.alarmType = "VideoMotion";
+    alarm.areaGuid = "area-7";
+    ServerSetupSim::raiseAlarm(alarm);
+    QTRY_COMPARE(table()->rowCount(), 1);
+    QCOMPARE(table()->item(0, 1)->text(), QStringLiteral("QZ-404"));
+
+    AlarmVideoDlg *window = AlarmVideoDlgManager::instance()->dialogs().value("QZ-404");
+    QVERIFY(window);
+    auto *info = window->findChild<AlarmVideoInfoLabel *>();
+    QTRY_VERIFY2(info->text().contains(QStringLiteral("Device Name:QZ-404")),
+                 qPrintable(info->text()));
 }
 
 QTEST_MAIN(tst_LatestAlarmCheckPage)

@@ -80,14 +80,9 @@ PictureHintWidget::~PictureHintWidget() = default;
 
 void PictureHintWidget::init(PictureType type, PictureLanguage language)
 {
-    const QString prefix = QStringLiteral(":/pictureHint/") +
-                           s_pictureNameDict.typeNames.value(type) +
-                           s_pictureNameDict.languageNames.value(language);
-    const QStringList &sizes = s_pictureNameDict.resolutions;
-    m_smallPicture = std::make_unique<QPixmap>(prefix + sizes.at(0));
-    m_mediumPicture = std::make_unique<QPixmap>(prefix + sizes.at(1));
-    m_largePicture = std::make_unique<QPixmap>(prefix + sizes.at(2));
-    m_currentPicture = m_smallPicture.get();
+    m_picturePrefix = QStringLiteral(":/pictureHint/") + s_pictureNameDict.typeNames.value(type) +
+                      s_pictureNameDict.languageNames.value(language);
+    m_currentSize = 0;
     m_form->addServerBt->setProperty("pelko_addServerBt", true);
     connect(m_form->addServerBt, &QPushButton::clicked, this,
             &PictureHintWidget::addServerBtClicked);
@@ -98,10 +93,20 @@ void PictureHintWidget::hideAddButton()
     m_form->addServerBt->hide();
 }
 
+QPixmap *PictureHintWidget::picture(int size)
+{
+    std::unique_ptr<QPixmap> &slot = size == 0   ? m_smallPicture
+                                     : size == 1 ? m_mediumPicture
+                                                 : m_largePicture;
+    // A resource that does not exist stays an empty picture, read once.
+    if (!slot)
+        slot = std::make_unique<QPixmap>(m_picturePrefix + s_pictureNameDict.resolutions.at(size));
+    return slot.get();
+}
+
 void PictureHintWidget::paintEvent(QPaintEvent *)
 {
-    if (!m_currentPicture)
-        return;
+    m_currentPicture = picture(m_currentSize);
     QPainter painter(this);
     painter.drawPixmap(QRect(1, 0, width() - 2, height() + 1), *m_currentPicture);
 }
@@ -111,13 +116,13 @@ void PictureHintWidget::resizeEvent(QResizeEvent *event)
     const int w = event->size().width();
     int offset = 0;
     if (w < kMediumFromWidth) {
-        m_currentPicture = m_smallPicture.get();
+        m_currentSize = 0;
         offset = -50;
     } else if (w <= kMediumToWidth) {
-        m_currentPicture = m_mediumPicture.get();
+        m_currentSize = 1;
         offset = -150;
     } else {
-        m_currentPicture = m_largePicture.get();
+        m_currentSize = 2;
         offset = -250;
     }
     // The button keeps its right edge and grows leftwards to W - 209 + offset.

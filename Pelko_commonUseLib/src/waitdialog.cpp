@@ -157,7 +157,16 @@ void WaitDialog::hideWaitDialog(const QUuid &flag)
     closeIfIdle();
 }
 
-void WaitDialog::closeIfIdle()
+void WaitDialog::dropWaitDialog(const QUuid &flag)
+{
+    QTimer *timer = m_waits.take(flag);
+    if (!timer)
+        return;
+    delete timer;
+    closeIfIdle(false);
+}
+
+void WaitDialog::closeIfIdle(bool processEvents)
 {
     if (!m_waits.isEmpty() || !isVisible())
         return;
@@ -165,7 +174,8 @@ void WaitDialog::closeIfIdle()
     hide();
     if (UI_PARTS::ModalResponder *responder = UI_PARTS::ModalResponder::active())
         responder->waitHidden();
-    QCoreApplication::processEvents();
+    if (processEvents)
+        QCoreApplication::processEvents();
 }
 
 void WaitDialog::setNotice(const QString &notice)

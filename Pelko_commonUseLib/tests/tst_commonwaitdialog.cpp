@@ -75,6 +75,7 @@ private slots:
     void withoutTimeoutNeverTimesOut();
     void emptyNoticeKeepsThePreviousOne();
     void hideAndLateTimeoutAreQuiet();
+    void droppedWaitEndsWithoutRunningEvents();
     void swallowsClicksAndKeysElsewhereWhileShown();
     void recordsWaitsForTheResponder();
     void showsTheRollingPicture();
@@ -181,6 +182,24 @@ void TestCommonWaitDialog::showingARunningFlagKeepsItsTimeout()
     QCOMPARE(timedOut.count(), 1);
     QCOMPARE(timedOut.at(0).at(0).value<QUuid>(), flag);
     QVERIFY(!wait->isVisible());
+}
+
+void TestCommonWaitDialog::droppedWaitEndsWithoutRunningEvents()
+{
+    ModalResponder responder;
+    WaitDialog *wait = WaitDialog::getInstance();
+    const QUuid flag = QUuid::createUuid();
+    wait->showWaitDialog(QStringLiteral("Loading map..."), flag, 60000);
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+
+    wait->dropWaitDialog(flag);
+    QVERIFY(!wait->isVisible());
+    QVERIFY(!timeoutTimer(wait));
+    QCOMPARE(responder.last().answer, 0);
+    // A destructor ending its wait this way runs nothing of the object.
+    QVERIFY(!ran);
+    QTRY_VERIFY(ran);
 }
 
 void TestCommonWaitDialog::defaultTimeoutReportsNullFlag()

@@ -1,6 +1,7 @@
 #include <Pelko_digitalMatrix/cellforconfigchannels.h>
 
 #include <Pelko_digitalMatrix/cellchannelscheckdlg.h>
+#include <Pelko_digitalMatrix/cellsarrangewidget.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/matrixtoolbars.h>
 #include <Pelko_digitalMatrix/turnshowtimesetdlg.h>
@@ -110,6 +111,9 @@ void ChannelWidget::mouseDoubleClickEvent(QMouseEvent *event)
 void ChannelWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Each sub-window shows its edge, with or without a channel.
+    painter.setPen(CellsArrangeWidget::cellEdgeColor());
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setPen(Qt::white);
     QFont font(QStringLiteral("黑体"));
     const double side = width() > height() ? height() : width();
@@ -551,7 +555,9 @@ void CellForConfigChannels::loadFromServer()
     showAllChannelWidgets();
     int enlarged = -1;
     port()->getWindowZoom(getIndex(), &enlarged);
-    if (enlarged != -1)
+    // A window the cell's split does not hold would hide every sub-window:
+    // it reads as none, and nothing goes back to the decoder for it.
+    if (enlarged >= 0 && enlarged < getSplitScreenCount())
         showOneChannelWidget(enlarged);
     // A state the decoder names otherwise stays as it was.
     TurnShowInfo turnShow = m_turnShow;

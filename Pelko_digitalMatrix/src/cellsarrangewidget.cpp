@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -19,14 +20,31 @@ namespace {
 // The logical screens a Linux decoder numbers.
 constexpr int MinScreenNumber = 1;
 constexpr int MaxScreenNumber = 4;
+// The band round and between the cells, in pixels: wide enough to tell the
+// cells apart from the sub-windows inside them.
+constexpr int CellEdgeWidth = 3;
 
 } // namespace
 
 CellsArrangeWidget::CellsArrangeWidget(QWidget *parent)
     : QWidget(parent), m_gridLayout(new QGridLayout(this))
 {
-    m_gridLayout->setContentsMargins(1, 1, 1, 1);
-    m_gridLayout->setSpacing(1);
+    m_gridLayout->setContentsMargins(CellEdgeWidth, CellEdgeWidth, CellEdgeWidth, CellEdgeWidth);
+    m_gridLayout->setSpacing(CellEdgeWidth);
+}
+
+void CellsArrangeWidget::paintEvent(QPaintEvent *)
+{
+    // The cells fill the grid; what shows between them is their edge, so
+    // that an empty wall still shows each cell.
+    QPainter painter(this);
+    painter.fillRect(rect(), cellEdgeColor());
+}
+
+QColor CellsArrangeWidget::cellEdgeColor()
+{
+    // The client style's line colour, bright enough beside the cells' fill.
+    return QColor(0x29, 0x46, 0x6B);
 }
 
 CellsArrangeWidget::~CellsArrangeWidget() = default;

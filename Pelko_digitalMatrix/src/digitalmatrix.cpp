@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
@@ -30,7 +32,6 @@ namespace {
 using COMMONUSELIB::MessageBox;
 
 constexpr int MaxServers = 5;
-constexpr int WaitTimeoutMs = 15000;
 constexpr int WatchDogIntervalMs = 10000;
 constexpr int FirstSelectionDelayMs = 100;
 constexpr short OkCancel = MessageBox::Ok | MessageBox::Cancel;
@@ -265,7 +266,55 @@ void DigitalMatrix::showWait(const QString &notice)
     // Each wait of the page runs under a new flag, which only the page ends.
     hideWait();
     m_waitFlag = QUuid::createUuid();
-    COMMONUSELIB::WaitDialog::getInstance()->showWaitDialog(notice, m_waitFlag, WaitTimeoutMs);
+    COMMONUSELIB::WaitDialog *dialog = COMMONUSELIB::WaitDialog::getInstance();
+    connect(dialog, &COMMONUSELIB::WaitDialog::signalWaitTimeout, this,
+            &DigitalMatrix::slotWaitTimeout, Qt::UniqueConnection);
+    dialog->showWaitDialog(notice, m_waitFlag, m_waitTimeoutMs);
+}
+
+void DigitalMatrix::setWaitTimeout(int ms)
+{
+    m_waitTimeoutMs = ms;
+}
+
+bool DigitalMatrix::isConnectAwaited() const
+{
+    return std::any_of(m_connectRequests.cbegin(), m_connectRequests.cend(),
+                       [](const ConnectRequest &request) { return request.awaited; });
+}
+
+void DigitalMatrix::forgetConnectRequests()
+{
+    for (ConnectRequest &request : m_connectRequests)
+        request.awaited = false;
+}
+
+DigitalMatrix::ConnectAnswer DigitalMatrix::takeConnectAnswer()
+{
+    if (m_connectRequests.isEmpty())
+        return ConnectAnswer::Unasked;
+    const ConnectRequest answered = m_connectRequests.takeFirst();
+    return answered.awaited && answered.guid == m_currentServer.guid ? ConnectAnswer::Awaited
+                                                                     : ConnectAnswer::Stale;
+}
+
+void DigitalMatrix::slotWaitTimeout(const QUuid &flag)
+{
+    if (flag.isNull() || flag != m_waitFlag)
+        return;
+    m_waitFlag = QUuid();
+    if (!isConnectAwaited())
+        return;
+    // The decoder never answered: none of the connects asked so far is
+    // believed any more, so that a decoder that stays silent cannot take the
+    // answer of a later one.
+    m_connectRequests.clear();
+    disconnectServerStatus();
+    m_connected = false;
+    m_connectionMemory[m_currentServer.guid] = false;
+    if (m_shown)
+        MessageBox::warning(this, tr("Failed"), tr("Digital matrix server connect fail!"),
+                            MessageBox::Ok);
 }
 
 void DigitalMatrix::hideWait()
@@ -317,12 +366,25 @@ void DigitalMatrix::connectServer()
 {
     ui->_virtualServerWdt->clearData();
     setControlEnable(false);
+    // The answer of an earlier connect still to come is no longer awaited.
+    forgetConnectRequests();
+    m_connectRequests.append(ConnectRequest{m_currentServer.guid, true});
     showWait(tr("Connecting..."));
     port()->connectServer(m_currentServer.ip, m_currentServer.port);
 }
 
+void DigitalMatrix::leaveServer()
+{
+    forgetConnectRequests();
+    hideWait();
+}
+
 void DigitalMatrix::slotConnectSuccess()
 {
+    // Only the connect the page waits for logs in: a late answer of a
+    // decoder left since must not log the current one in on its behalf.
+    if (takeConnectAnswer() != ConnectAnswer::Awaited)
+        return;
     hideWait();
     setConnectButton(false);
     loginServer();
@@ -385,26 +447,49 @@ void DigitalMatrix::connectionLost(const QString &title, const QString &question
     m_connectionMemory[m_currentServer.guid] = m_connected;
 }
 
+bool DigitalMatrix::isForCurrentConnection(bool connectAnswer)
+{
+    if (connectAnswer) {
+        switch (takeConnectAnswer()) {
+        case ConnectAnswer::Awaited:
+            return true;
+        case ConnectAnswer::Stale:
+            return false;
+        case ConnectAnswer::Unasked:
+            // No connect under way: the connection the page holds failed.
+            return m_connected;
+        }
+    }
+    // A notice of the connection held; while a connect is awaited it can
+    // only be about one the page left.
+    return !isConnectAwaited();
+}
+
 void DigitalMatrix::slotConnectFailed()
 {
-    connectionLost(tr("Failed"), tr("Connect Matrix Server failed!Do you need to reconnect?"),
-                   false);
+    if (isForCurrentConnection(true))
+        connectionLost(tr("Failed"), tr("Connect Matrix Server failed!Do you need to reconnect?"),
+                       false);
 }
 
 void DigitalMatrix::slotConnectTimeOut()
 {
-    connectionLost(tr("Warn"), tr("Connect Matrix Server time out!Do you need to reconnect?"),
-                   true);
+    if (isForCurrentConnection(true))
+        connectionLost(tr("Warn"), tr("Connect Matrix Server time out!Do you need to reconnect?"),
+                       true);
 }
 
 void DigitalMatrix::slotDisconnect()
 {
-    connectionLost(tr("Warn"), tr("Matrix Server disconnect!Do you need to reconnect?"), true);
+    if (isForCurrentConnection(false))
+        connectionLost(tr("Warn"), tr("Matrix Server disconnect!Do you need to reconnect?"), true);
 }
 
 void DigitalMatrix::slotDisError()
 {
-    connectionLost(tr("Warn"), tr("Connect Matrix Server error!Do you need to reconnect?"), true);
+    if (isForCurrentConnection(false))
+        connectionLost(tr("Warn"), tr("Connect Matrix Server error!Do you need to reconnect?"),
+                       true);
 }
 
 void DigitalMatrix::slotConnectMatrixBtnClicked(bool checked)
@@ -413,6 +498,7 @@ void DigitalMatrix::slotConnectMatrixBtnClicked(bool checked)
         connectServer();
         return;
     }
+    leaveServer();
     port()->disconnectServer();
     disconnectServerStatus();
     m_connected = false;
@@ -432,6 +518,7 @@ void DigitalMatrix::slotServerSelected(UServerInfo *server)
         return;
     if (!m_currentServer.guid.isEmpty())
         m_connectionMemory[m_currentServer.guid] = m_connected;
+    leaveServer();
     m_currentServer = chosen;
     port()->disconnectServer();
     if (m_connectionMemory.value(chosen.guid, false)) {
@@ -523,6 +610,7 @@ void DigitalMatrix::slotEditServer(const UServerInfo &info)
         return;
     ui->_serverSelectBtn->setChecked(false);
     initData();
+    leaveServer();
     port()->disconnectServer();
     m_currentServer = info;
     m_connected = false;
@@ -541,6 +629,7 @@ void DigitalMatrix::slotDeleteServerClicked()
     if (!confirmed(MessageBox::warning(this, tr("Warn"), tr("Delete selected server?"), OkCancel)))
         return;
     // The decoder goes first, so that no connection outlives its record.
+    leaveServer();
     port()->disconnectServer();
     disconnectServerStatus();
     m_connected = false;

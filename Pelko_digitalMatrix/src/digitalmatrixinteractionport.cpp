@@ -24,26 +24,49 @@ constexpr int StreamChoiceDeviceType = 3;
 // The channel number that asks such a device for its second stream.
 constexpr int SecondStream = 2;
 
-// Text in the decoders' 8-bit code page (GBK).
-QByteArray toAnsi(const QString &text)
+// The Linux decoder's logic screen map call takes no capacity: it gets room
+// for a wall larger than the four screens read from it.
+constexpr int LogicScreenBufferBytes = 16;
+
+// GBK text read back, however long (an upgrade address may be).
+QString fromAnsi(const QByteArray &ansi)
+{
+    const int size = ansiToUtf8(ansi.constData(), nullptr, 0);
+    if (size <= 0)
+        return QString();
+    QByteArray utf8(size, '\0');
+    if (ansiToUtf8(ansi.constData(), utf8.data(), size) == 0)
+        return QString();
+    return QString::fromUtf8(utf8.constData());
+}
+
+// Text in the decoders' 8-bit code page (GBK), whole: false when a character
+// has no GBK form, which the conversion would send as '?'.
+bool toWholeAnsi(const QString &text, QByteArray *ansi)
 {
     const QByteArray utf8 = text.toUtf8();
     // GBK never needs more bytes than UTF-8 for the same text.
-    QByteArray ansi(utf8.size() + 1, '\0');
-    if (!utf8ToAnsi(utf8.constData(), ansi.data(), ansi.size()))
-        return QByteArray();
-    ansi.truncate(int(std::strlen(ansi.constData())));
-    return ansi;
+    QByteArray converted(utf8.size() + 1, '\0');
+    if (!utf8ToAnsi(utf8.constData(), converted.data(), converted.size()))
+        return false;
+    converted.truncate(int(std::strlen(converted.constData())));
+    // Only a text that comes back unchanged reached the code page whole.
+    if (fromAnsi(converted) != text)
+        return false;
+    *ansi = converted;
+    return true;
 }
 
 // Writes the whole text with its terminator into a field; false, and the
-// field left empty, when it does not fit.
+// field left empty, when it does not fit or GBK cannot hold it.
 template <size_t N> bool writeWholeText(char (&field)[N], const QString &text)
 {
-    if (utf8ToAnsi(text.toUtf8().constData(), field, int(N)))
-        return true;
+    QByteArray ansi;
     std::memset(field, 0, N);
-    return false;
+    if (!toWholeAnsi(text, &ansi) || size_t(ansi.size()) >= N)
+        return false;
+    std::memcpy(field, ansi.constData(), size_t(ansi.size()));
+    return true;
 }
 
 DATACore::UserManagerCore *dataCenter()
@@ -152,7 +175,10 @@ int DigitalMatrixInteractionPort::connectServer(const QString &ip, int port)
 {
     if (!m_interfaces.matrix)
         return NoInterfaceResult;
-    return m_interfaces.matrix->connectServer(toAnsi(ip).constData(), port);
+    QByteArray address;
+    if (!toWholeAnsi(ip, &address))
+        return RefusedResult;
+    return m_interfaces.matrix->connectServer(address.constData(), port);
 }
 
 int DigitalMatrixInteractionPort::disconnectServer()
@@ -164,7 +190,11 @@ LoginType DigitalMatrixInteractionPort::login(const QString &user, const QString
 {
     if (!m_interfaces.matrix)
         return LOGIN_FAILED;
-    return m_interfaces.matrix->login(toAnsi(user).constData(), toAnsi(password).constData());
+    QByteArray ansiUser;
+    QByteArray ansiPassword;
+    if (!toWholeAnsi(user, &ansiUser) || !toWholeAnsi(password, &ansiPassword))
+        return LoginType(RefusedResult);
+    return m_interfaces.matrix->login(ansiUser.constData(), ansiPassword.constData());
 }
 
 bool DigitalMatrixInteractionPort::loginForce()
@@ -240,9 +270,14 @@ int DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInf
 {
     if (!m_interfaces.base)
         return NoInterfaceResult;
-    const int connected = m_interfaces.base->connectServer(1, toAnsi(info.user).constData(),
-                                                           toAnsi(info.password).constData(),
-                                                           toAnsi(info.ip).constData(), info.port);
+    QByteArray user;
+    QByteArray password;
+    QByteArray ip;
+    if (!toWholeAnsi(info.user, &user) || !toWholeAnsi(info.password, &password) ||
+        !toWholeAnsi(info.ip, &ip))
+        return RefusedResult;
+    const int connected = m_interfaces.base->connectServer(
+        1, user.constData(), password.constData(), ip.constData(), info.port);
     return connected == 0 ? m_interfaces.base->login() : connected;
 }
 
@@ -265,7 +300,10 @@ int DigitalMatrixInteractionPort::upgradeBaseServer(int kind, const QString &add
 {
     if (!m_interfaces.base)
         return NoInterfaceResult;
-    return m_interfaces.base->upgrade(kind, toAnsi(address).constData());
+    QByteArray ansi;
+    if (!toWholeAnsi(address, &ansi))
+        return RefusedResult;
+    return m_interfaces.base->upgrade(kind, ansi.constData());
 }
 
 bool DigitalMatrixInteractionPort::getUpgradeState(int *result)
@@ -296,7 +334,7 @@ QStringList DigitalMatrixInteractionPort::getLogicScreenMap()
     m_logicScreenOrder.clear();
     if (!m_interfaces.base)
         return m_logicScreenOrder;
-    unsigned char bytes[MATRIX_MAX_CELLS] = {};
+    unsigned char bytes[LogicScreenBufferBytes] = {};
     int count = 0;
     const bool answered = m_interfaces.base->getLogicScreenMap(bytes, &count) == 0;
     for (int screen : DecoderRecords::readLogicScreenMap(bytes, answered ? count : 0))

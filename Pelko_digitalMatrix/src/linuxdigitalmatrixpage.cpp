@@ -16,7 +16,10 @@
 #include <Pelko_commonUseLib/waitdialog.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
@@ -30,6 +33,8 @@ namespace {
 constexpr int FirstShowDelayMs = 10;
 // The wall the row and column dialog proposes while none is configured.
 constexpr int DefaultSide = 2;
+// The upgrade notice stands out over the page, whatever its text's length.
+const QSize UpgradeNoticeMinimum(320, 80);
 
 const QString &connectedFlag()
 {
@@ -64,10 +69,8 @@ LinuxDigitalMatrixPage::~LinuxDigitalMatrixPage()
 {
     // The connection stays open for the decoder's next user; only the
     // configuration mode must not outlive the page.
-    if (m_serverOperWidget->isServerConnectOK())
+    if (m_holdsConnection)
         port()->setConfigMode(0);
-    if (m_upgradeTimer->isActive())
-        waitDialog()->hideWaitDialog(m_waitFlag);
 }
 
 void LinuxDigitalMatrixPage::setUpgradeTiming(int pollMs, int limitMs)
@@ -127,6 +130,27 @@ void LinuxDigitalMatrixPage::setupUi()
     m_serverOperWidget->setObjectName(QStringLiteral("serverOperWidget"));
     m_serverOperWidget->setFixedHeight(39);
     column->addWidget(m_serverOperWidget);
+
+    // The upgrade's wait is the page's own: the rest of the client stays in
+    // use while a decoder writes its new software.
+    m_upgradeNotice = new QFrame(this);
+    m_upgradeNotice->setObjectName(QStringLiteral("upgradeNotice"));
+    m_upgradeNotice->setProperty("pelko_upgradeNotice", true);
+    auto *noticeColumn = new QVBoxLayout(m_upgradeNotice);
+    noticeColumn->setContentsMargins(24, 16, 24, 18);
+    noticeColumn->setSpacing(12);
+    auto *noticeText = new QLabel(tr("Linux matrix upgrading..."), m_upgradeNotice);
+    noticeText->setObjectName(QStringLiteral("upgradeNoticeText"));
+    noticeText->setAlignment(Qt::AlignCenter);
+    // No percentage is read from the decoder: the bar only runs.
+    auto *running = new QProgressBar(m_upgradeNotice);
+    running->setObjectName(QStringLiteral("upgradeNoticeBar"));
+    running->setRange(0, 0);
+    running->setTextVisible(false);
+    running->setFixedHeight(8);
+    noticeColumn->addWidget(noticeText);
+    noticeColumn->addWidget(running);
+    m_upgradeNotice->hide();
 }
 
 void LinuxDigitalMatrixPage::init()
@@ -246,6 +270,38 @@ void LinuxDigitalMatrixPage::setWidgetsEnabled(bool enabled)
         widget->setEnabled(enabled);
 }
 
+void LinuxDigitalMatrixPage::setUpgrading(bool upgrading)
+{
+    // The work area follows the connection; the rest of the page is held
+    // while the decoder upgrades.
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_serverSelWidget), static_cast<QWidget *>(m_serverOperWidget)})
+        widget->setEnabled(!upgrading);
+    if (upgrading)
+        setWidgetsEnabled(false);
+    m_upgradeNotice->setVisible(upgrading);
+    if (upgrading) {
+        placeUpgradeNotice();
+        m_upgradeNotice->raise();
+    }
+}
+
+void LinuxDigitalMatrixPage::placeUpgradeNotice()
+{
+    if (!m_upgradeNotice)
+        return;
+    const QSize size = m_upgradeNotice->sizeHint().expandedTo(UpgradeNoticeMinimum);
+    QRect box(QPoint(), size);
+    box.moveCenter(rect().center());
+    m_upgradeNotice->setGeometry(box);
+}
+
+void LinuxDigitalMatrixPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeUpgradeNotice();
+}
+
 void LinuxDigitalMatrixPage::resetStatusToInitial()
 {
     // A running upgrade poll belongs to the connection being left.
@@ -257,6 +313,9 @@ void LinuxDigitalMatrixPage::resetStatusToInitial()
 
 int LinuxDigitalMatrixPage::closeConnection()
 {
+    if (!m_holdsConnection)
+        return 0;
+    m_holdsConnection = false;
     port()->setConfigMode(0);
     return port()->disconnectBaseServer();
 }
@@ -264,7 +323,7 @@ int LinuxDigitalMatrixPage::closeConnection()
 int LinuxDigitalMatrixPage::disconnectLinuxMatrixServer()
 {
     resetStatusToInitial();
-    return m_serverOperWidget->isServerConnectOK() ? closeConnection() : 0;
+    return closeConnection();
 }
 
 void LinuxDigitalMatrixPage::showDisconnected(int result)
@@ -300,11 +359,9 @@ void LinuxDigitalMatrixPage::slotServerSelChanged(const QString &preServerGuid,
 {
     // The decoder left is disconnected; its saved "1" connects it again when
     // it is selected again.
-    if (!preServerGuid.isEmpty()) {
+    if (!preServerGuid.isEmpty())
         m_serverStatus.insert(preServerGuid, m_serverOperWidget->getServerStatus());
-        if (m_serverOperWidget->isServerConnectOK())
-            closeConnection();
-    }
+    closeConnection();
     resetStatusToInitial();
     m_curServerIndex = m_serverSelWidget->getServerIndex(curServerGuid);
     const auto saved = m_serverStatus.constFind(curServerGuid);
@@ -343,6 +400,7 @@ void LinuxDigitalMatrixPage::slotConnectServerBtClicked(bool checked)
         m_serverOperWidget->setConnectServerHint(tr("Digital matrix server connect fail!"));
         return;
     }
+    m_holdsConnection = true;
     m_serverOperWidget->setServerConnectOk(true);
     m_serverOperWidget->setConnectServerHint(tr("Digital matrix server connect ok!"));
     m_configChannelsWidget->loadCellsFromServer();
@@ -372,9 +430,10 @@ void LinuxDigitalMatrixPage::slotAddServerBtClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const DigitalMatrixServerInfo added = dialog.getServerInfo();
-    // The bar shows the connection closed, so that the server left is not
-    // connected again when it is selected again.
-    showDisconnected(disconnectLinuxMatrixServer());
+    // The bar keeps showing the server left as it was: the selection of the
+    // added one saves that state, and a "1" connects it again when it is
+    // selected again.
+    disconnectLinuxMatrixServer();
     slotAddDigitalMatrixServer(added);
 }
 
@@ -610,10 +669,9 @@ void LinuxDigitalMatrixPage::slotUpgradeBtClicked()
     LinuxMatrixUpgradeDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The connection stays for the polls; the wait keeps the operator off
-    // the page until the decoder has finished.
-    waitDialog()->showWaitDialog(tr("Linux matrix upgrading..."), m_waitFlag,
-                                 m_upgradeLimitTimer->interval() + WaitTimeoutMs);
+    // The connection stays for the polls; the page is held until the
+    // decoder has finished.
+    setUpgrading(true);
     m_upgradeTimer->start();
     m_upgradeLimitTimer->start();
 }
@@ -647,7 +705,7 @@ void LinuxDigitalMatrixPage::stopUpgradePolling()
         return;
     m_upgradeTimer->stop();
     m_upgradeLimitTimer->stop();
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    setUpgrading(false);
 }
 
 void LinuxDigitalMatrixPage::finishUpgrade(const QString &message)

@@ -123,6 +123,13 @@ bool LinuxMatrixUpgradeDlg::isValidAddress(int upgradeType, const QString &addre
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+QString LinuxMatrixUpgradeDlg::sentAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return address;
+    return QString::fromLatin1(QUrl(address, QUrl::StrictMode).toEncoded());
+}
+
 void LinuxMatrixUpgradeDlg::slotSaveBtClicked()
 {
     const int type = getUpgradeType();
@@ -138,7 +145,10 @@ void LinuxMatrixUpgradeDlg::slotSaveBtClicked()
             COMMONUSELIB::MessageBox::Ok | COMMONUSELIB::MessageBox::Cancel) !=
         COMMONUSELIB::MessageBox::Ok)
         return;
-    if (DigitalMatrixInteractionPort::instance()->upgradeBaseServer(type, address) != 0) {
+    // The decoder takes the address as ASCII: what GBK cannot hold goes
+    // percent-encoded, so it is the address the operator confirmed.
+    if (DigitalMatrixInteractionPort::instance()->upgradeBaseServer(type, sentAddress(address)) !=
+        0) {
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("Linux matrix upgrade fail!"),
                                              COMMONUSELIB::MessageBox::Ok);
         return;

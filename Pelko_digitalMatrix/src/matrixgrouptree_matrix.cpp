@@ -108,14 +108,16 @@ void MatrixGroupTree::slotSetSource()
         return;
 
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    port->groupPollingCtrl(monitor, POLLING_STOP);
-    port->setScreenNum(monitor, split);
-    int result = 0;
-    if (turnShow) {
+    // Each step goes ahead only when the decoder took the one before: a
+    // monitor still turning, or split otherwise, has not got the channels.
+    int result = port->groupPollingCtrl(monitor, POLLING_STOP);
+    if (result == 0)
+        result = port->setScreenNum(monitor, split);
+    if (result == 0 && turnShow) {
         result = port->setGroupRes(monitor, records.data(), count, m_nElapseSpin->value());
         if (result == 0)
             result = port->groupPollingCtrl(monitor, POLLING_START);
-    } else {
+    } else if (result == 0) {
         result = port->setVideoRes(monitor, records.data(), count);
         if (result == 0)
             QThread::msleep(FixedVideoSettleMs);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -17,8 +18,35 @@ namespace {
 // The layout integers that hold the decoder's rows and columns.
 constexpr int RowsValue = 3;
 constexpr int ColumnsValue = 4;
+// The widest a decoder's coordinates reach: a wall of hundreds of full HD
+// monitors. Beyond it a rectangle is no place on a wall.
+constexpr qint64 WallUnitLimit = 1000000;
+
+qint64 rectWidth(const RECT &r)
+{
+    return qint64(r.right) - r.left;
+}
+
+qint64 rectHeight(const RECT &r)
+{
+    return qint64(r.bottom) - r.top;
+}
+
+// A pixel value of a product, truncated toward zero as placement wants it.
+int pixels(double value)
+{
+    return int(
+        qBound<double>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
+}
 
 } // namespace
+
+bool MatrixManageWidget::isWallRect(const RECT &r)
+{
+    const auto within = [](qint64 v) { return v >= -WallUnitLimit && v <= WallUnitLimit; };
+    return within(r.left) && within(r.top) && within(r.right) && within(r.bottom) &&
+           rectWidth(r) > 0 && rectHeight(r) > 0;
+}
 
 MatrixManageWidget::MatrixManageWidget(QWidget *parent) : QWidget(parent)
 {
@@ -32,7 +60,8 @@ MatrixManageWidget::~MatrixManageWidget() = default;
 
 void MatrixManageWidget::setWallLayout(RECT wall, int mirrorCount, int a, int b, int c, int d)
 {
-    m_wall = wall;
+    // A wall no decoder has places nothing.
+    m_wall = isWallRect(wall) ? wall : RECT();
     m_layout[0] = mirrorCount;
     m_layout[1] = a;
     m_layout[2] = b;
@@ -42,8 +71,8 @@ void MatrixManageWidget::setWallLayout(RECT wall, int mirrorCount, int a, int b,
 
 bool MatrixManageWidget::wallRatios(double *ratioX, double *ratioY) const
 {
-    const int wallWidth = m_wall.right - m_wall.left;
-    const int wallHeight = m_wall.bottom - m_wall.top;
+    const qint64 wallWidth = rectWidth(m_wall);
+    const qint64 wallHeight = rectHeight(m_wall);
     if (wallWidth == 0 || wallHeight == 0 || width() == 0 || height() == 0)
         return false;
     *ratioX = double(wallWidth) / width();
@@ -69,17 +98,21 @@ void MatrixManageWidget::placeMirror(MirrorWidget *mirror) const
         return;
     const RECT display = mirror->displayRect();
     // Pixels per wall unit; products truncate toward zero.
-    const double sx = double(width()) / (m_wall.right - m_wall.left);
-    const double sy = double(height()) / (m_wall.bottom - m_wall.top);
-    mirror->setGeometry(
-        int(sx * (display.left - m_wall.left)), int(sy * (display.top - m_wall.top)),
-        int(sx * (display.right - display.left)), int(sy * (display.bottom - display.top)));
+    const double sx = double(width()) / rectWidth(m_wall);
+    const double sy = double(height()) / rectHeight(m_wall);
+    mirror->setGeometry(pixels(sx * double(qint64(display.left) - m_wall.left)),
+                        pixels(sy * double(qint64(display.top) - m_wall.top)),
+                        pixels(sx * double(rectWidth(display))),
+                        pixels(sy * double(rectHeight(display))));
     mirror->show();
 }
 
 void MatrixManageWidget::setMirror(RECT bound, RECT display, int index, int splitCount, int layer,
                                    int extra, int state)
 {
+    // A monitor no decoder has is skipped.
+    if (!isWallRect(bound) || !isWallRect(display))
+        return;
     for (MirrorWidget *mirror : qAsConst(m_mirrors)) {
         if (mirror->monitorIndex() == index) {
             mirror->setMirrorInfo(bound, display, index, splitCount, layer, extra, state);
@@ -237,8 +270,12 @@ void MatrixManageWidget::paintEvent(QPaintEvent *)
 void MatrixManageWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (MirrorWidget *mirror : qAsConst(m_mirrors))
+    // Every mirror is placed again at the new scale, so that a later drag
+    // reads the monitor's real place from its pixels.
+    for (MirrorWidget *mirror : qAsConst(m_mirrors)) {
         updateRatios(mirror);
+        placeMirror(mirror);
+    }
 }
 
 void MatrixManageWidget::mouseMoveEvent(QMouseEvent *event)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -19,6 +20,15 @@ constexpr int EdgeBand = 4;
 // snaps onto it: a drag cannot hit the edge to the unit.
 constexpr int SnapDistance = 20;
 constexpr int MinimumSide = 10;
+
+// The wall unit of a pixel of the manager: origin + pixel x ratio, the
+// product truncated toward zero, reckoned in 64 bits.
+int wallUnit(int origin, int pixel, double ratio)
+{
+    const qint64 unit = qint64(origin) + qint64(pixel * ratio);
+    return int(
+        qBound<qint64>(std::numeric_limits<int>::min(), unit, std::numeric_limits<int>::max()));
+}
 
 Qt::CursorShape cursorOf(ResizeRegion region)
 {
@@ -120,10 +130,10 @@ void MirrorWidget::dragPlacement()
     double rx, ry;
     if (m_manager->wallRatios(&rx, &ry)) {
         const RECT wall = m_manager->wallRect();
-        m_display.left = wall.left + int(g.left() * rx);
-        m_display.right = wall.left + int(g.right() * rx);
-        m_display.top = wall.top + int(g.top() * ry);
-        m_display.bottom = wall.top + int(g.bottom() * ry);
+        m_display.left = wallUnit(wall.left, g.left(), rx);
+        m_display.right = wallUnit(wall.left, g.right(), rx);
+        m_display.top = wallUnit(wall.top, g.top(), ry);
+        m_display.bottom = wallUnit(wall.top, g.bottom(), ry);
     }
     show();
 }
@@ -131,8 +141,8 @@ void MirrorWidget::dragPlacement()
 void MirrorWidget::resizeTo(QPoint p)
 {
     const RECT wall = m_manager->wallRect();
-    const auto wallX = [&](int x) { return wall.left + int(x * m_ratioX); };
-    const auto wallY = [&](int y) { return wall.top + int(y * m_ratioY); };
+    const auto wallX = [&](int x) { return wallUnit(wall.left, x, m_ratioX); };
+    const auto wallY = [&](int y) { return wallUnit(wall.top, y, m_ratioY); };
     RECT d = m_display;
     switch (m_region) {
     case RegionTop:
@@ -168,11 +178,11 @@ void MirrorWidget::resizeTo(QPoint p)
     }
     // An edge stops short of the opposite one, so that the decoder is never
     // sent a window turned inside out or narrower than a mirror can show.
-    if (d.right - d.left >= int(MinimumSide * m_ratioX)) {
+    if (qint64(d.right) - d.left >= qint64(MinimumSide * m_ratioX)) {
         m_display.left = d.left;
         m_display.right = d.right;
     }
-    if (d.bottom - d.top >= int(MinimumSide * m_ratioY)) {
+    if (qint64(d.bottom) - d.top >= qint64(MinimumSide * m_ratioY)) {
         m_display.top = d.top;
         m_display.bottom = d.bottom;
     }
@@ -268,8 +278,8 @@ void MirrorWidget::mouseMoveEvent(QMouseEvent *event)
 void MirrorWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     POINT point;
-    point.x = int(event->pos().x() * m_ratioX);
-    point.y = int(event->pos().y() * m_ratioY);
+    point.x = wallUnit(0, event->pos().x(), m_ratioX);
+    point.y = wallUnit(0, event->pos().y(), m_ratioY);
     DigitalMatrixInteractionPort::instance()->setMontorVideoFullScreen(m_monitorIndex, point);
 }
 

@@ -80,17 +80,18 @@ struct ServerFieldTips
     QString sameIp;
 };
 
-// The Save checks in order: a name, an address other than 0.0.0.0, a port in
-// range, the dialog's own check (`more`, which shows its own tip), then no
-// repeat of a name or address of `servers`. A refusal shows its tip at the
-// field and gives false.
+// The Save checks in order: a name (not only blanks), an address other than
+// 0.0.0.0, a port in range, the dialog's own check (`more`, which shows its
+// own tip), then no repeat of a name or address of `servers`. A refusal shows
+// its tip at the field and gives false.
 inline bool acceptsServerFields(const ServerFields &fields, const ServerFieldTips &tips,
                                 const QList<UServerInfo> &servers,
                                 const std::function<bool()> &more = {})
 {
     const QString name = fields.name->text();
     const QString ip = fields.ip->getIp();
-    if (name.isEmpty()) {
+    // A name of blanks names nothing: its button would show no label.
+    if (name.trimmed().isEmpty()) {
         COMMONUSELIB::showFieldTip(fields.name, tips.noName);
         return false;
     }

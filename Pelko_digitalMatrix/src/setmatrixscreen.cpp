@@ -206,8 +206,9 @@ setMatrixScreen::~setMatrixScreen()
 
 void setMatrixScreen::setValues(int rows, int columns, int screens)
 {
-    ui->rowEdt->setText(QString::number(rows));
-    ui->columnEdt->setText(QString::number(columns));
+    // The fields hold what could be typed in them.
+    ui->rowEdt->setText(QString::number(qBound(0, rows, MaxSide)));
+    ui->columnEdt->setText(QString::number(qBound(0, columns, MaxSide)));
     ui->numberLabel->setText(QString::number(screens));
 }
 
@@ -228,8 +229,8 @@ void setMatrixScreen::slotOKClicked()
     const int screens = ui->numberLabel->text().toInt();
     // A decoder that reported no screen count (an all-zero layout) still gets
     // a wall: any arrangement up to the most screens a wall has.
-    const int most = screens > 0 ? screens : MaxUnknownScreens;
-    if (rowCount > 0 && columnCount > 0 && rowCount * columnCount <= most) {
+    const int most = screens > 0 ? qMin(screens, MaxScreens) : MaxScreens;
+    if (rowCount > 0 && columnCount > 0 && qint64(rowCount) * columnCount <= most) {
         accept();
         return;
     }

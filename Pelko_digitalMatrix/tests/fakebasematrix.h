@@ -23,7 +23,8 @@ public:
     // reported.
     std::vector<MatrixCellInfo> cells;
     int cellCount = 0;
-    // getLogicScreenMap: the bytes written (at most 4) and the count reported.
+    // getLogicScreenMap: the bytes written (all of them: the call takes no
+    // capacity) and the count reported.
     std::vector<unsigned char> logicMap;
     int logicMapCount = 0;
     // getCellChannels.
@@ -62,7 +63,7 @@ public:
     int setConfigMode(int) override { return called("setConfigMode"); }
     int getLogicScreenMap(unsigned char *map, int *count) override
     {
-        std::copy_n(logicMap.begin(), std::min<size_t>(logicMap.size(), MATRIX_MAX_CELLS), map);
+        std::copy(logicMap.begin(), logicMap.end(), map);
         *count = logicMapCount;
         return called("getLogicScreenMap");
     }

@@ -1,23 +1,34 @@
-// Shows the Linux decoder page connected to a simulated decoder whose four
-// cells hold channels, then in arrangement mode, in the client's style, and
-// saves a screenshot of each:
+// Shows the Linux decoder page connected to simulated decoders, in the
+// client's style, and saves a screenshot of each step:
 //   linuxmatrixpage_preview <output folder> [zh_cn]
-// writes linuxmatrixpage_channels.png (channel mode: the area tree with an
-// area selected, the second cell checked) and linuxmatrixpage_arrange.png
-// (arrangement mode after Config Matrix with a 2 x 2 wall). Whole screen; run
-// under a real or virtual X server, from the program folder so that the
-// style's pictures are found. The data center runs on a local store in a
-// temporary folder; with "zh_cn" the client's Chinese catalog is used.
+// writes
+// - linuxmatrixpage_channels.png: a decoder whose four cells hold channels,
+//   in channel mode (the area tree with an area selected, the second cell
+//   checked);
+// - linuxmatrixpage_arrange.png: arrangement mode after Config Matrix with a
+//   2 x 2 wall;
+// - linuxmatrixpage_empty.png: a second decoder just connected, its four cells
+//   empty and split in 1, 4, 9 and 4 windows, none checked;
+// - linuxmatrixpage_saved_1.png, _saved_2.png, _saved_4.png: the walls of 1 x
+//   1, 1 x 2 and 2 x 2 cells that Save Config leaves, none checked;
+// - linuxmatrixpage_upgrading.png: the page held under its notice while the
+//   decoder upgrades from USB.
+// Whole screen; run under a real or virtual X server, from the program folder
+// so that the style's pictures are found. The data center runs on a local
+// store in a temporary folder; with "zh_cn" the client's Chinese catalog is
+// used.
 #include <Pelko_digitalMatrix/areatreeformatrixconfig.h>
 #include <Pelko_digitalMatrix/configchannelswidget.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/linuxdigitalmatrixpage.h>
+#include <Pelko_digitalMatrix/matrixserverselwidget.h>
 
 #include "matrixchannels.h"
 #include "pointconfigstore.h"
 
 #include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
+#include <serversetup/serversetup_sim.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -50,6 +61,27 @@ QList<CellChannelInfo> deviceChannels(const QString &deviceGuid, int first, int 
         channels << info;
     }
     return channels;
+}
+
+// Runs Config Matrix, answers the row and column dialog with rows x columns
+// and saves the arrangement the layout editor proposes.
+void saveWall(LinuxDigitalMatrixPage &page, int rows, int columns)
+{
+    QTimer::singleShot(0, &page, [rows, columns] {
+        QTest::qWait(300);
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            std::fprintf(stderr, "the row and column dialog did not open\n");
+            return;
+        }
+        dialog->findChild<QLineEdit *>(QStringLiteral("rowLineEt"))->setText(QString::number(rows));
+        dialog->findChild<QLineEdit *>(QStringLiteral("columnLineEt"))
+            ->setText(QString::number(columns));
+        dialog->findChild<QPushButton *>(QStringLiteral("okBt"))->click();
+    });
+    page.findChild<QPushButton *>(QStringLiteral("configMatrixBt"))->click();
+    QTest::qWait(200);
+    page.findChild<QPushButton *>(QStringLiteral("saveConfigBt"))->click();
 }
 
 } // namespace
@@ -100,6 +132,14 @@ int main(int argc, char *argv[])
         port->setCellChannels(cell, splits[cell], cellChannels[cell]);
     }
     port->disconnectBaseServer();
+    // A second decoder with empty cells of 1, 4, 9 and 4 windows.
+    decoder.ip = QStringLiteral("10.0.0.31");
+    if (port->connectBaseServer(decoder) != 0)
+        std::fprintf(stderr, "the second simulated decoder did not connect\n");
+    const int emptySplits[] = {1, 4, 9, 4};
+    for (int cell = 0; cell < 4; ++cell)
+        port->setCellSplit(cell, emptySplits[cell]);
+    port->disconnectBaseServer();
 
     QCursor::setPos(1500, 950);
     LinuxDigitalMatrixPage page;
@@ -130,5 +170,33 @@ int main(int argc, char *argv[])
     });
     page.findChild<QPushButton *>(QStringLiteral("configMatrixBt"))->click();
     shoot(out + QStringLiteral("/linuxmatrixpage_arrange.png"));
+    page.findChild<QPushButton *>(QStringLiteral("cancelBt"))->click();
+
+    page.findChild<MatrixServerSelWidget *>(QStringLiteral("serverSelWidget"))
+        ->setCurSelServerBt(1);
+    page.findChild<QPushButton *>(QStringLiteral("connectServerBtn"))->click();
+    shoot(out + QStringLiteral("/linuxmatrixpage_empty.png"));
+    const QPair<int, int> walls[] = {{1, 1}, {1, 2}, {2, 2}};
+    for (const auto &wall : walls) {
+        saveWall(page, wall.first, wall.second);
+        shoot(out + QStringLiteral("/linuxmatrixpage_saved_%1.png").arg(wall.first * wall.second));
+    }
+
+    // Upgrade from USB: Save in the dialog, Ok on its question.
+    ServerSetupSim::setUpgradeReads(1000000);
+    const auto clickInModal = [](const char *button) {
+        auto *dialog = QApplication::activeModalWidget();
+        if (QPushButton *found =
+                dialog ? dialog->findChild<QPushButton *>(QLatin1String(button)) : nullptr)
+            found->click();
+        else
+            std::fprintf(stderr, "no %s to click\n", button);
+    };
+    QTimer::singleShot(300, &page, [clickInModal] {
+        QTimer::singleShot(300, qApp, [clickInModal] { clickInModal("firstbutton"); });
+        clickInModal("saveBt");
+    });
+    page.findChild<QPushButton *>(QStringLiteral("upgradeBt"))->click();
+    shoot(out + QStringLiteral("/linuxmatrixpage_upgrading.png"));
     return 0;
 }

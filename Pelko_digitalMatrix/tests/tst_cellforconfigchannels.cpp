@@ -92,6 +92,8 @@ private slots:
     void menuOpensOnlyWithChannelsAndDeletesAfterTheQuestion();
     void deletionsStopOnTheFirstRefusal();
     void loadReadsChannelsSplitZoomAndTurnShow();
+    void zoomAnswerOutsideTheSplitShowsEveryWindow_data();
+    void zoomAnswerOutsideTheSplitShowsEveryWindow();
 
     void showTextBreaksEverySixCharacters_data();
     void showTextBreaksEverySixCharacters();
@@ -413,6 +415,42 @@ void tst_CellForConfigChannels::loadReadsChannelsSplitZoomAndTurnShow()
     QCOMPARE(cell.getTurnShowInfo().interval, 30);
     QCOMPARE(cell.getTurnShowInfo().state, int(TurnShowInfo::Paused));
     QVERIFY(actionVisible(cell, "continueAction"));
+}
+
+void tst_CellForConfigChannels::zoomAnswerOutsideTheSplitShowsEveryWindow_data()
+{
+    QTest::addColumn<int>("split");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("enlarged"); // -1: every sub-window shows
+    QTest::newRow("window 10 of 4") << 4 << 10 << -1;
+    QTest::newRow("window 4 of 4") << 4 << 4 << -1;
+    QTest::newRow("window 1 of 1") << 1 << 1 << -1;
+    QTest::newRow("window 15 of 9") << 9 << 15 << -1;
+    QTest::newRow("window 3 of 4") << 4 << 3 << 3;
+    QTest::newRow("window 15 of 16") << 16 << 15 << 15;
+}
+
+void tst_CellForConfigChannels::zoomAnswerOutsideTheSplitShowsEveryWindow()
+{
+    QFETCH(int, split);
+    QFETCH(int, window);
+    QFETCH(int, enlarged);
+    DigitalMatrixInteractionPort *port = ChannelCellsFixture::port();
+    QCOMPARE(port->setCellSplit(2, split), 0);
+    QCOMPARE(port->setCellChannels(2, split, {m_fixture.channel(1, 0)}), 0);
+    QCOMPARE(port->setWindowZoom(2, window, 1), 0);
+    ServerSetupSim::clearCalls();
+
+    CellForConfigChannels cell(2);
+    cell.loadFromServer();
+    QCOMPARE(cell.channelWidgets().size(), split);
+    QCOMPARE(cell.enlargedPosition(), enlarged);
+    for (ChannelWidget *widget : cell.channelWidgets())
+        QCOMPARE(widget->isHidden(), enlarged != -1 && widget->getIndex() != enlarged);
+    QCOMPARE(ChannelCellsFixture::sent("setWindowZoom"),
+             enlarged == -1
+                 ? QStringList()
+                 : QStringList({QStringLiteral("base matrix setWindowZoom 2 1 %1").arg(enlarged)}));
 }
 
 void tst_CellForConfigChannels::showTextBreaksEverySixCharacters_data()

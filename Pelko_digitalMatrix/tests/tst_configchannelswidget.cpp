@@ -1,4 +1,5 @@
 #include <Pelko_digitalMatrix/cellforconfigchannels.h>
+#include <Pelko_digitalMatrix/cellsarrangewidget.h>
 #include <Pelko_digitalMatrix/configchannelswidget.h>
 
 #include "channelcellsfixture.h"
@@ -7,6 +8,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
@@ -29,6 +31,29 @@ void doubleClick(ChannelWidget *window)
     QTest::mouseDClick(window, Qt::LeftButton);
 }
 
+// The share of a rectangle's outermost pixels that stand out from `inside`:
+// an edge an operator sees differs clearly in brightness all round.
+double edgeShare(const QImage &picture, const QRect &area, QColor inside)
+{
+    // Brightness steps of at most this many read as the same dark fill.
+    constexpr int SameFill = 20;
+    int differing = 0;
+    int all = 0;
+    const auto look = [&](int x, int y) {
+        ++all;
+        differing += qAbs(qGray(picture.pixel(x, y)) - qGray(inside.rgb())) > SameFill;
+    };
+    for (int x = area.left(); x <= area.right(); ++x) {
+        look(x, area.top());
+        look(x, area.bottom());
+    }
+    for (int y = area.top() + 1; y < area.bottom(); ++y) {
+        look(area.left(), y);
+        look(area.right(), y);
+    }
+    return all ? double(differing) / all : 0.0;
+}
+
 } // namespace
 
 // The channel configuration grid of the Linux decoder's wall over the
@@ -47,6 +72,10 @@ private slots:
     void moreChannelsThanWindowsOfferTheTurnShow();
     void refusedChannelListKeepsTheCell();
     void oneChannelModifiesAnOccupiedWindowAndAddsToAnEmptyOne();
+    void credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage_data();
+    void credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage();
+    void emptyCellsAndSubWindowsShowTheirEdges_data();
+    void emptyCellsAndSubWindowsShowTheirEdges();
     void dropIsRelayedWithTheSubWindow();
 
     void doubleClicksEnlargeThenMergeThenShowAll();
@@ -185,6 +214,117 @@ void tst_ConfigChannelsWidget::oneChannelModifiesAnOccupiedWindowAndAddsToAnEmpt
                           "Please select channel to set!"}));
     QCOMPARE(cell->channels().keys(), QList<int>({0, 3}));
     QCOMPARE(cell->getChannelAtPosition(0).channelName, QStringLiteral("ch7"));
+}
+
+void tst_ConfigChannelsWidget::credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("list, password") << "setCellChannels"
+                                    << "password"
+                                    << "set cell channels fail!";
+    QTest::newRow("list, user") << "setCellChannels"
+                                << "user"
+                                << "set cell channels fail!";
+    QTest::newRow("add, password") << "addCellChannel"
+                                   << "password"
+                                   << "add channel to cell fail";
+    QTest::newRow("modify, user") << "modifyCellChannel"
+                                  << "user"
+                                  << "modify cell channel fail";
+}
+
+void tst_ConfigChannelsWidget::credentialsGbkCannotHoldAreRefusedWithTheOperationsMessage()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
+    MatrixDevice device;
+    device.devNo = QStringLiteral("W200");
+    const QString odd = QStringLiteral("x\U0001F600");
+    device.password = field == QLatin1String("password") ? odd : device.password;
+    device.user = field == QLatin1String("user") ? odd : device.user;
+    const QString deviceGuid = addMatrixDevice(device);
+    QVERIFY(!deviceGuid.isEmpty());
+    arrangeFourSplitCells();
+    m_grid->setChannelsToCell({m_fixture.channel(1, 0)}, 2);
+    m_grid->slotCellIsChecked(2);
+    ServerSetupSim::clearCalls();
+
+    const int position = operation == QLatin1String("modifyCellChannel") ? 0 : 1;
+    const CellChannelInfo channel{QString(), matrixChannelGuid(deviceGuid, 1),
+                                  QStringLiteral("odd"), position};
+    if (operation == QLatin1String("setCellChannels"))
+        m_grid->setChannelsToCell({channel}, 2);
+    else
+        m_grid->setChannelToCheckedCell(channel);
+    QCOMPARE(m_fixture.prompts(), QStringList({message}));
+    QVERIFY(ChannelCellsFixture::sent(operation.toStdString()).isEmpty());
+    QCOMPARE(m_grid->getCellByIndex(2)->channels().keys(), QList<int>({0}));
+    QCOMPARE(m_grid->getCellByIndex(2)->getChannelAtPosition(0).channelName, QStringLiteral("ch1"));
+}
+
+void tst_ConfigChannelsWidget::emptyCellsAndSubWindowsShowTheirEdges_data()
+{
+    QTest::addColumn<bool>("arrangement"); // the layout editor instead of the channel grid
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QList<int>>("splits");
+    QTest::newRow("one cell") << false << 1 << 1 << QList<int>({1});
+    QTest::newRow("two cells") << false << 1 << 2 << QList<int>({4, 9});
+    QTest::newRow("four cells of 1, 4, 9 and 16") << false << 2 << 2 << QList<int>({1, 4, 9, 16});
+    QTest::newRow("layout editor, four cells") << true << 2 << 2 << QList<int>();
+    QTest::newRow("layout editor, one cell") << true << 1 << 1 << QList<int>();
+}
+
+void tst_ConfigChannelsWidget::emptyCellsAndSubWindowsShowTheirEdges()
+{
+    QFETCH(bool, arrangement);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QList<int>, splits);
+    // Under the style the client applies, on a page as the client shows it.
+    QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    CellsArrangeWidget *view = nullptr;
+    if (arrangement)
+        view = new AdjustCellNumWidget(&page);
+    else
+        view = new ConfigChannelsWidget(&page);
+    column->addWidget(view);
+    view->setRowsColumns(rows, columns);
+    for (int cell = 0; cell < splits.size(); ++cell)
+        static_cast<ConfigChannelsWidget *>(view)->getCellByIndex(cell)->slotSplitScreenNum(
+            splits[cell]);
+    page.resize(800, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QImage picture = page.grab().toImage();
+    qApp->setStyleSheet(QString());
+
+    QCOMPARE(view->cells().size(), rows * columns);
+    for (COMMONUSELIB::CanSelectWithNumWidget *cell : view->cells()) {
+        const QRect area(cell->mapTo(&page, QPoint()), cell->size());
+        // The fill of the cell, away from its number and its sub-windows'
+        // edges.
+        const QColor inside = picture.pixelColor(area.topLeft() + QPoint(6, 6));
+        // Round the cell, the band that sets it apart.
+        QVERIFY2(edgeShare(picture, area.adjusted(-1, -1, 1, 1), inside) > 0.9,
+                 qPrintable(QStringLiteral("cell %1").arg(cell->getIndex())));
+        auto *channelCell = qobject_cast<CellForConfigChannels *>(cell);
+        if (!channelCell)
+            continue;
+        QCOMPARE(channelCell->channelWidgets().size(), splits[cell->getIndex()]);
+        for (ChannelWidget *window : channelCell->channelWidgets()) {
+            const QRect windowArea(window->mapTo(&page, QPoint()), window->size());
+            QVERIFY2(edgeShare(picture, windowArea, inside) > 0.9,
+                     qPrintable(QStringLiteral("cell %1, window %2")
+                                    .arg(cell->getIndex())
+                                    .arg(window->getIndex())));
+        }
+    }
 }
 
 void tst_ConfigChannelsWidget::dropIsRelayedWithTheSubWindow()

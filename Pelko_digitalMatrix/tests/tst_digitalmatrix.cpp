@@ -9,6 +9,7 @@
 #include <Pelko_digitalMatrix/setmatrixscreen.h>
 #include <Pelko_digitalMatrix/turncontrolwidget.h>
 
+#include "grouptreesite.h"
 #include "pointconfigstore.h"
 #include <dialogtest.h>
 
@@ -19,10 +20,13 @@
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -152,6 +156,9 @@ private slots:
     void refusedForceLoginSaysSo();
     void connectionFailuresAskOnlyWhileShown_data();
     void connectionFailuresAskOnlyWhileShown();
+    void silentConnectFailsWhenItsWaitRunsOut();
+    void lateConnectAnswerOfALeftDecoderChangesNothing_data();
+    void lateConnectAnswerOfALeftDecoderChangesNothing();
     void noServerLeavesEverythingDisabled();
 
     void layoutReportingConfigurationEntersConfigurationMode();
@@ -164,6 +171,8 @@ private slots:
     void turnShowFollowsTheSelectedMonitor();
     void turnControlSendsThePollingStates();
     void splitAsksForTheLayoutOnlyForACount();
+    void refusedSubmissionKeepsTheDialogAndTheMonitorsSplit_data();
+    void refusedSubmissionKeepsTheDialogAndTheMonitorsSplit();
 
     void sixthServerIsRefused();
     void addedServerIsSelectedDisconnected();
@@ -393,6 +402,89 @@ void tst_DigitalMatrix::connectionFailuresAskOnlyWhileShown()
     QVERIFY(sent("connectServer").isEmpty());
 }
 
+void tst_DigitalMatrix::silentConnectFailsWhenItsWaitRunsOut()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix connectServer" ? ServerSetupSim::Answer::never()
+                                              : ServerSetupSim::Answer();
+    });
+    DigitalMatrix page;
+    page.setWaitTimeout(50);
+    showPage(page, false);
+    Answering answers;
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+
+    QTRY_COMPARE(answers.boxes, QStringList({"Failed: Digital matrix server connect fail!"}));
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+    QCOMPARE(button(page, "_connectMatrixBtn")->toolTip(), QStringLiteral("Connect server"));
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    // Not remembered as connected: coming back does not connect.
+    select(page, m_b);
+    ServerSetupSim::clearCalls();
+    select(page, m_a);
+    QVERIFY(sent("connectServer").isEmpty());
+}
+
+void tst_DigitalMatrix::lateConnectAnswerOfALeftDecoderChangesNothing_data()
+{
+    QTest::addColumn<bool>("bRemembered"); // B reconnects by itself when selected
+    QTest::newRow("B not connected before") << false;
+    QTest::newRow("B reconnecting") << true;
+}
+
+void tst_DigitalMatrix::lateConnectAnswerOfALeftDecoderChangesNothing()
+{
+    QFETCH(bool, bRemembered);
+    DigitalMatrix page;
+    showPage(page, false);
+    if (bRemembered) {
+        select(page, m_b);
+        connectPage(page);
+        select(page, m_a);
+    }
+    // Wall A answers its connect late; Wall B later still.
+    ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+        if (call != "matrix connectServer")
+            return ServerSetupSim::Answer();
+        return ServerSetupSim::Answer::late(server == "10.0.1.1" ? 200 : 400);
+    });
+    QSignalSpy answered(DigitalMatrixConfigSignals::instance(),
+                        &DigitalMatrixConfigSignals::signalConnectSuccess);
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    select(page, m_b);
+    ServerSetupSim::clearCalls();
+    const bool waitAfterSelect = COMMONUSELIB::WaitDialog::getInstance()->isVisible();
+    QCOMPARE(waitAfterSelect, bRemembered);
+    const bool toggleAfterSelect = button(page, "_connectMatrixBtn")->isChecked();
+
+    // Wall A's answer reaches the page.
+    QTRY_COMPARE(answered.size(), 1);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(page.currentServer().guid, m_b);
+    QVERIFY(!page.isConnected());
+    QCOMPARE(button(page, "_connectMatrixBtn")->isChecked(), toggleAfterSelect);
+    QVERIFY(wall(page)->mirrors().isEmpty());
+    QCOMPARE(COMMONUSELIB::WaitDialog::getInstance()->isVisible(), waitAfterSelect);
+    QVERIFY(sent("login").isEmpty());
+
+    if (!bRemembered) {
+        settle();
+        QVERIFY(!page.isConnected());
+        QVERIFY(sent("login").isEmpty());
+        return;
+    }
+    // Wall B's own answer logs it in, once.
+    QTRY_VERIFY(page.isConnected());
+    QCOMPARE(sent("login").size(), 1);
+    QCOMPARE(ServerSetupSim::calls().back().server, std::string("10.0.1.2"));
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+}
+
 void tst_DigitalMatrix::noServerLeavesEverythingDisabled()
 {
     QVERIFY(m_store.core()->DeleteServer(m_a, X86MatrixServer));
@@ -603,6 +695,67 @@ void tst_DigitalMatrix::splitAsksForTheLayoutOnlyForACount()
     QCOMPARE(sent("getLayout").size(), 1);
     settle();
     QTRY_COMPARE(mirror(page, 3)->splitCount(), 9);
+}
+
+void tst_DigitalMatrix::refusedSubmissionKeepsTheDialogAndTheMonitorsSplit_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("the split refused")
+        << "matrix setScreenNum" << QStringList({"groupPollingCtrl 0 0", "setScreenNum 0 4"});
+    QTest::newRow("the polling stop refused")
+        << "matrix groupPollingCtrl" << QStringList({"groupPollingCtrl 0 0"});
+}
+
+void tst_DigitalMatrix::refusedSubmissionKeepsTheDialogAndTheMonitorsSplit()
+{
+    QFETCH(QString, refused);
+    QFETCH(QStringList, calls);
+    QVERIFY(grouptreesite::addArea(QStringLiteral("Hall"), grouptreesite::numbered("Cam", 3)));
+    DigitalMatrix page;
+    showPage(page, true);
+    QCOMPARE(page.currentMonitor(), 0);
+    const int split = mirror(page, 0)->splitCount();
+    Answering answers;
+    bool openAfterSet = false;
+    answers.onDialog = [&](QDialog *dialog) {
+        // The group page's tree, once it has loaded the areas.
+        const auto camera = [dialog](const char *name) -> QTreeWidgetItem * {
+            for (QTreeWidget *tree : dialog->findChildren<QTreeWidget *>()) {
+                if (QTreeWidgetItem *node = grouptreesite::nodeNamed(tree, QLatin1String(name)))
+                    return node;
+            }
+            return nullptr;
+        };
+        if (!QTest::qWaitFor([&] { return camera("Cam 2") != nullptr; }))
+            return int(QDialog::Rejected);
+        camera("Cam 1")->setCheckState(0, Qt::Checked);
+        camera("Cam 2")->setCheckState(0, Qt::Checked);
+        dialog->findChild<QComboBox *>(QStringLiteral("_spliteCBox"))
+            ->setCurrentText(QStringLiteral("4"));
+        dialog->findChild<QCheckBox *>(QStringLiteral("_startCBox"))->setChecked(false);
+        ServerSetupSim::clearCalls();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("_setBtn")),
+                          Qt::LeftButton);
+        openAfterSet = dialog->isVisible();
+        dialog->reject();
+        return dialog->result();
+    };
+    const std::string refusedCall = refused.toStdString();
+    ServerSetupSim::setCallRule([refusedCall](const std::string &, const std::string &call) {
+        return call == refusedCall ? ServerSetupSim::Answer::fails(-1) : ServerSetupSim::Answer();
+    });
+    QTest::mouseClick(button(page, "_setSourceBtn"), Qt::LeftButton);
+
+    QCOMPARE(answers.dialogs, QStringList({"PELKO_DIGITALMATRIX_MODULE::SetChannelSource"}));
+    QCOMPARE(answers.boxes, QStringList({"WARN: Set channels to the monitor fail!"}));
+    QVERIFY(openAfterSet);
+    QStringList sentCalls = sent("groupPollingCtrl") + sent("setScreenNum") + sent("SetVideoRes");
+    QCOMPARE(sentCalls, calls);
+    // The wall records no split the decoder never took.
+    QCOMPARE(mirror(page, 0)->splitCount(), split);
+    QCOMPARE(mirror(page, 0)->state(), 0);
+    QCOMPARE(page.turnState(), 0);
 }
 
 void tst_DigitalMatrix::sixthServerIsRefused()

@@ -82,6 +82,8 @@ private slots:
     void missingInterfaceSendsNothingAndFails_data();
     void missingInterfaceSendsNothingAndFails();
     void linuxLoginFollowsOnlyASuccessfulConnect();
+    void decoderTextsGbkCannotHoldAreRefused_data();
+    void decoderTextsGbkCannotHoldAreRefused();
 
     void cellsArrangeIsSentOnlyWhenTheWallHoldsIt_data();
     void cellsArrangeIsSentOnlyWhenTheWallHoldsIt();
@@ -294,6 +296,39 @@ void tst_DigitalMatrixInteractionPort::linuxLoginFollowsOnlyASuccessfulConnect()
     QCOMPARE(connect.args, (std::vector<std::string>{"1", "admin", "10.0.0.20:6000"}));
 }
 
+void tst_DigitalMatrixInteractionPort::decoderTextsGbkCannotHoldAreRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("result");
+    QTest::newRow("user") << "user" << QStringLiteral("adm\U0001F600") << -4;
+    QTest::newRow("password") << "password" << QStringLiteral("pw\u0151") << -4;
+    QTest::newRow("address") << "ip" << QStringLiteral("10.0.0.\u0662") << -4;
+    QTest::newRow("Chinese password") << "password" << QStringLiteral("密码") << 0;
+    QTest::newRow("a question mark of its own") << "password" << QStringLiteral("pw?") << 0;
+}
+
+void tst_DigitalMatrixInteractionPort::decoderTextsGbkCannotHoldAreRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, result);
+    DigitalMatrixServerInfo decoder = linuxDecoder();
+    decoder.user = field == QLatin1String("user") ? text : decoder.user;
+    decoder.password = field == QLatin1String("password") ? text : decoder.password;
+    decoder.ip = field == QLatin1String("ip") ? text : decoder.ip;
+    QCOMPARE(m_port->connectBaseServer(decoder), result);
+    // The X86 decoder's login gives it as its login result.
+    if (field == QLatin1String("ip"))
+        QCOMPARE(m_port->connectServer(decoder.ip, 9000), result);
+    else
+        QCOMPARE(int(m_port->login(decoder.user, decoder.password)), result);
+    if (result == 0)
+        return;
+    QCOMPARE(m_port->upgradeBaseServer(2, text), result);
+    QCOMPARE(callNames(), std::vector<std::string>());
+}
+
 void tst_DigitalMatrixInteractionPort::cellsArrangeIsSentOnlyWhenTheWallHoldsIt_data()
 {
     QTest::addColumn<int>("rows");
@@ -461,6 +496,10 @@ void tst_DigitalMatrixInteractionPort::logicScreenAnswerIsUsedOnlyWhenWhole_data
     QTest::newRow("no bytes") << 0 << std::vector<unsigned char>() << 0 << plain;
     QTest::newRow("a negative count") << 0 << std::vector<unsigned char>{1, 0, 3, 2} << -4 << plain;
     QTest::newRow("a failed call") << 1 << std::vector<unsigned char>{1, 0, 3, 2} << 4 << plain;
+    // A decoder of a larger wall fills more than the four bytes read.
+    QTest::newRow("sixteen bytes written")
+        << 0 << std::vector<unsigned char>{1, 0, 3, 2, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7} << 16
+        << QStringList{"2", "1", "4", "3"};
 }
 
 void tst_DigitalMatrixInteractionPort::logicScreenAnswerIsUsedOnlyWhenWhole()
@@ -607,6 +646,11 @@ void tst_DigitalMatrixInteractionPort::sourceTextsThatDoNotFitAreRefused_data()
     QTest::newRow("device number of 64") << "devNo" << QString(64, QLatin1Char('A')) << -4;
     QTest::newRow("address of 20") << "ip" << QStringLiteral("100.100.100.100:8000") << -4;
     QTest::newRow("long name is cut, not refused") << "name" << QString(70, QChar(0x4E2D)) << 0;
+    // Never sent with '?' in the place of what GBK cannot hold.
+    QTest::newRow("password GBK cannot hold") << "password" << QStringLiteral("pw\U0001F600") << -4;
+    QTest::newRow("user GBK cannot hold") << "user" << QStringLiteral("\u0151dmin") << -4;
+    QTest::newRow("device number GBK cannot hold") << "devNo" << QStringLiteral("A\u20A9") << -4;
+    QTest::newRow("password of Chinese characters") << "password" << QStringLiteral("密码") << 0;
 }
 
 void tst_DigitalMatrixInteractionPort::sourceTextsThatDoNotFitAreRefused()

@@ -16,11 +16,14 @@
 #include <Pelko_commonUseLib/waitdialog.h>
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -160,6 +163,28 @@ bool waitShown()
     return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
 }
 
+// Selects Wall A, which the page left connected: it connects again by
+// itself and loads its wall.
+void selectWallAConnectingAgain(LinuxDigitalMatrixPage &page)
+{
+    ServerSetupSim::clearCalls();
+    serverRow(page)->setCurSelServerBt(0);
+    QCOMPARE(callNames().mid(0, 2), QStringList({"connectServer", "login"}));
+    QCOMPARE(ServerSetupSim::calls().front().server, std::string("10.0.0.30"));
+    QVERIFY(barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
+    QVERIFY(channelView(page)->isCellsArranged());
+}
+
+// The page's own upgrade notice, over the page.
+bool upgradeNoticeShown(LinuxDigitalMatrixPage &page)
+{
+    auto *notice = page.findChild<QFrame *>(QStringLiteral("upgradeNotice"));
+    return notice && notice->isVisibleTo(&page) &&
+           field<QLabel>(page, "upgradeNoticeText")->text() ==
+               QStringLiteral("Linux matrix upgrading...");
+}
+
 QTreeWidgetItem *treeItem(LinuxDigitalMatrixPage &page, const QString &text)
 {
     QTreeWidget *tree = field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget();
@@ -196,10 +221,12 @@ private slots:
     void firstShowSelectsTheFirstLinuxServer();
     void connectLoadsTheWallAndTheToggleDisconnects();
     void failedConnectLeavesTheWorkAreaDisabled();
+    void loginTextsGbkCannotHoldFailTheConnect();
     void fiveServersRefuseAdd();
     void emptyListIgnoresConnectAndEdit();
     void leavingAConnectedServerDisconnectsAndComingBackReconnects();
     void addedServerIsSelectedAndEditReconnects();
+    void serverLeftForAnAddedOneReconnectsWhenSelectedAgain();
     void refusedRequestsShowTheirMessage_data();
     void refusedRequestsShowTheirMessage();
     void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
@@ -218,6 +245,7 @@ private slots:
     void upgradeIsPolledUntilFinished_data();
     void upgradeIsPolledUntilFinished();
     void upgradeGivesUpAfterTheLimit();
+    void upgradeHoldsThePageOnlyAndTheClientStaysInUse();
     void cancelledUpgradeKeepsTheConnection();
 
 private:
@@ -339,6 +367,21 @@ void tst_LinuxDigitalMatrixPage::failedConnectLeavesTheWorkAreaDisabled()
     QVERIFY(!channelView(page)->isCellsArranged());
 }
 
+void tst_LinuxDigitalMatrixPage::loginTextsGbkCannotHoldFailTheConnect()
+{
+    PointConfigStore &store = m_fixture.store();
+    QVERIFY(store.core()->EditServer(m_a, QStringLiteral("Wall A"), QStringLiteral("10.0.0.30"),
+                                     QStringLiteral("admin"), QStringLiteral("pw\U0001F600"), 6000,
+                                     LinuxMatrixServer));
+    LinuxDigitalMatrixPage page;
+    showPage(page, false);
+    click(page, "connectServerBtn");
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect fail!"));
+    QVERIFY(!barConnected(page));
+    // Nothing went out, not even with '?' for what GBK lacks.
+    QVERIFY(decoderCalls().isEmpty());
+}
+
 void tst_LinuxDigitalMatrixPage::fiveServersRefuseAdd()
 {
     for (int i = 3; i <= 5; ++i)
@@ -397,13 +440,9 @@ void tst_LinuxDigitalMatrixPage::leavingAConnectedServerDisconnectsAndComingBack
     click(page, "connectServerBtn");
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect fail!"));
     ServerSetupSim::setCallRule(nullptr);
-    ServerSetupSim::clearCalls();
-    serverRow(page)->setCurSelServerBt(0);
-    QCOMPARE(callNames().mid(0, 2), QStringList({"connectServer", "login"}));
-    QCOMPARE(ServerSetupSim::calls().front().server, std::string("10.0.0.30"));
-    QVERIFY(barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
-    QVERIFY(channelView(page)->isCellsArranged());
+    selectWallAConnectingAgain(page);
+    if (QTest::currentTestFailed())
+        return;
 
     // Wall B shows its last hint and stays disconnected.
     ServerSetupSim::clearCalls();
@@ -431,13 +470,12 @@ void tst_LinuxDigitalMatrixPage::addedServerIsSelectedAndEditReconnects()
     QCOMPARE(op.responder.requests(ModalRequest::Wait).value(0).title,
              QStringLiteral("Add matrix server..."));
     QVERIFY(!waitShown());
-    // Wall A was disconnected once for the add, and stays so.
+    // Wall A was disconnected once for the add.
     QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
 
     // Editing a connected server connects with the new record.
     serverRow(page)->setCurSelServerBt(0);
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
-    click(page, "connectServerBtn");
+    QVERIFY(barConnected(page));
     ServerSetupSim::clearCalls();
     op.serverName = QStringLiteral("Wall Y");
     click(page, "editServerBtn");
@@ -456,6 +494,25 @@ void tst_LinuxDigitalMatrixPage::addedServerIsSelectedAndEditReconnects()
     click(page, "editServerBtn");
     QVERIFY(!callNames().contains(QStringLiteral("connectServer")));
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+}
+
+void tst_LinuxDigitalMatrixPage::serverLeftForAnAddedOneReconnectsWhenSelectedAgain()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    click(page, "addServerBt");
+    QCOMPARE(page.servers().size(), 3);
+    QCOMPARE(page.currentServerIndex(), 2);
+    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+
+    serverRow(page)->setCurSelServerBt(1);
+    QVERIFY(!barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+    selectWallAConnectingAgain(page);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(field<QWidget>(page, "cellSceneWidget")->isEnabled());
 }
 
 void tst_LinuxDigitalMatrixPage::refusedRequestsShowTheirMessage_data()
@@ -788,14 +845,15 @@ void tst_LinuxDigitalMatrixPage::upgradeIsPolledUntilFinished()
     QCOMPARE(callNames(), QStringList({"upgrade"}));
     QVERIFY(page.upgradeTimer()->isActive());
     QVERIFY(barConnected(page));
-    QVERIFY(waitShown());
-    QCOMPARE(op.responder.requests(ModalRequest::Wait).value(0).title,
-             QStringLiteral("Linux matrix upgrading..."));
+    QVERIFY(upgradeNoticeShown(page));
 
     QTRY_VERIFY(!page.upgradeTimer()->isActive());
     QCOMPARE(ChannelCellsFixture::sent("getUpgradeState").size(), reads);
     QCOMPARE(op.boxes.last(), QStringLiteral("Prompt: ") + message);
-    QVERIFY(!waitShown());
+    QVERIFY(!upgradeNoticeShown(page));
+    QVERIFY(serverRow(page)->isEnabled());
+    QVERIFY(field<QWidget>(page, "serverOperWidget")->isEnabled());
+    QVERIFY(op.responder.requests(ModalRequest::Wait).isEmpty());
     QVERIFY(!barConnected(page));
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(callNames().mid(callNames().size() - 2),
@@ -813,13 +871,63 @@ void tst_LinuxDigitalMatrixPage::upgradeGivesUpAfterTheLimit()
     QTRY_VERIFY(!page.upgradeTimer()->isActive());
     QVERIFY(!ChannelCellsFixture::sent("getUpgradeState").isEmpty());
     QCOMPARE(op.boxes.last(), QStringLiteral("Prompt: Linux matrix upgrade time out!"));
-    QVERIFY(!waitShown());
+    QVERIFY(!upgradeNoticeShown(page));
     QVERIFY(!barConnected(page));
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     // Nothing is read after the end.
     const int reads = ChannelCellsFixture::sent("getUpgradeState").size();
     QTest::qWait(50);
     QCOMPARE(ChannelCellsFixture::sent("getUpgradeState").size(), reads);
+}
+
+void tst_LinuxDigitalMatrixPage::upgradeHoldsThePageOnlyAndTheClientStaysInUse()
+{
+    ServerSetupSim::setUpgradeReads(1000000);
+    // The page as a tab of the client, beside another tab, and an alarm
+    // window of its own.
+    QTabWidget tabs;
+    auto *page = new LinuxDigitalMatrixPage;
+    tabs.addTab(page, QStringLiteral("Digital Matrix"));
+    tabs.addTab(new QWidget, QStringLiteral("Main View"));
+    tabs.resize(1100, 740);
+    tabs.show();
+    QTRY_COMPARE(serverRow(*page)->getCurServerGuid(), m_a);
+    click(*page, "connectServerBtn");
+    QVERIFY(barConnected(*page));
+    QPushButton alarmWindow(QStringLiteral("Handle"));
+    alarmWindow.setWindowTitle(QStringLiteral("Alarm"));
+    alarmWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alarmWindow));
+    QSignalSpy alarmClicked(&alarmWindow, &QPushButton::clicked);
+
+    page->setUpgradeTiming(5, 600000);
+    Operator op;
+    click(*page, "upgradeBt");
+    QVERIFY(page->upgradeTimer()->isActive());
+    // The page is held and says why.
+    QVERIFY(upgradeNoticeShown(*page));
+    QVERIFY(!serverRow(*page)->isEnabled());
+    QVERIFY(!field<QWidget>(*page, "serverOperWidget")->isEnabled());
+    for (const char *name :
+         {"matrixOperButtonsWt", "AreaTreeWidget", "channelsOperWidget", "cellSceneWidget"})
+        QVERIFY2(!field<QWidget>(*page, name)->isEnabled(), name);
+    QVERIFY(!waitShown());
+    QVERIFY(op.responder.requests(ModalRequest::Wait).isEmpty());
+
+    // The rest of the client takes clicks.
+    QTabBar *bar = tabs.tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    QCOMPARE(tabs.currentIndex(), 1);
+    QTest::mouseClick(&alarmWindow, Qt::LeftButton);
+    QCOMPARE(alarmClicked.size(), 1);
+
+    // The upgrade ends while the page is in the background: it is given back.
+    ServerSetupSim::setUpgradeReads(1);
+    QTRY_VERIFY(!page->upgradeTimer()->isActive());
+    QVERIFY(!upgradeNoticeShown(*page));
+    QVERIFY(serverRow(*page)->isEnabled());
+    QVERIFY(field<QWidget>(*page, "serverOperWidget")->isEnabled());
+    QVERIFY(!barConnected(*page));
 }
 
 void tst_LinuxDigitalMatrixPage::cancelledUpgradeKeepsTheConnection()
@@ -834,6 +942,7 @@ void tst_LinuxDigitalMatrixPage::cancelledUpgradeKeepsTheConnection()
     QVERIFY(barConnected(page));
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
     QVERIFY(!waitShown());
+    QVERIFY(!upgradeNoticeShown(page));
 }
 
 QTEST_MAIN(tst_LinuxDigitalMatrixPage)

@@ -13,6 +13,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
 using UI_PARTS::ModalRequest;
@@ -137,6 +139,12 @@ void tst_LinuxMatrixUpgradeDlg::saveChecksTheAddressThenAsksAndSends_data()
     QTest::newRow("an empty ftp address") << 2 << "" << ftpTip << 1;
     QTest::newRow("http for ftp") << 2 << "http://host/x" << ftpTip << 1;
     QTest::newRow("no address at all") << 1 << "host/x" << httpTip << 2;
+    QTest::newRow("a character GBK cannot hold")
+        << 1 << QStringLiteral("http://host/fw\U0001F600.bin") << QString() << 2;
+    QTest::newRow("Chinese characters")
+        << 2 << QStringLiteral("ftp://host/固件.bin") << QString() << 1;
+    QTest::newRow("a password in the address")
+        << 2 << "ftp://user:secret@10.0.0.1/fw.bin" << QString() << 1;
 }
 
 void tst_LinuxMatrixUpgradeDlg::saveChecksTheAddressThenAsksAndSends()
@@ -166,8 +174,21 @@ void tst_LinuxMatrixUpgradeDlg::saveChecksTheAddressThenAsksAndSends()
     const auto calls = upgradeCalls();
     QCOMPARE(calls.size(), size_t(1));
     QCOMPARE(calls[0].server, std::string(DecoderIp));
-    const std::vector<std::string> args{std::to_string(code), address.toStdString()};
-    QCOMPARE(calls[0].args, args);
+    QCOMPARE(calls[0].args.at(0), std::to_string(code));
+    // The decoder got the address the question showed, as ASCII: what GBK
+    // cannot hold percent-encoded, never replaced.
+    const QByteArray sent =
+        QByteArray::fromStdString(ServerSetupSim::baseMatrixWall(DecoderIp).upgradeAddress);
+    QVERIFY2(std::all_of(sent.cbegin(), sent.cend(), [](char c) { return c > 0 && c < 0x7F; }),
+             sent.constData());
+    QVERIFY(!sent.contains('?'));
+    if (typeIndex == 0)
+        QVERIFY(sent.isEmpty());
+    else
+        QCOMPARE(QUrl::fromEncoded(sent, QUrl::StrictMode), QUrl(address, QUrl::StrictMode));
+    // No password reaches the stand-in's log.
+    for (const std::string &line : ServerSetupSim::callLog())
+        QVERIFY2(line.find("secret") == std::string::npos, line.c_str());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
 }

@@ -68,6 +68,7 @@ private slots:
     void typeThreeChannelsCarryTheWallStream_data();
     void typeThreeChannelsCarryTheWallStream();
     void longChannelNameIsCutAtACharacterBoundary();
+    void refusedChannelsKeepTheDialogOpen_data();
     void refusedChannelsKeepTheDialogOpen();
 
 private:
@@ -334,22 +335,49 @@ void tst_MatrixGroupSubmission::longChannelNameIsCutAtACharacterBoundary()
     QCOMPARE(int(strnlen(records[0].szChnName, 100)), 98);
 }
 
+void tst_MatrixGroupSubmission::refusedChannelsKeepTheDialogOpen_data()
+{
+    QTest::addColumn<bool>("turnShow");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QStringList>("calls");
+    const QString stop = QStringLiteral("matrix groupPollingCtrl 1 0");
+    const QString split = QStringLiteral("matrix setScreenNum 1 4");
+    QTest::newRow("fixed video refused")
+        << false << "matrix SetVideoRes" << QStringList({stop, split, "matrix SetVideoRes 1 1"});
+    QTest::newRow("group refused")
+        << true << "matrix SetGroupRes" << QStringList({stop, split, "matrix SetGroupRes 1 1 30"});
+    QTest::newRow("split refused, fixed video")
+        << false << "matrix setScreenNum" << QStringList({stop, split});
+    QTest::newRow("split refused, turn show")
+        << true << "matrix setScreenNum" << QStringList({stop, split});
+    QTest::newRow("polling stop refused")
+        << false << "matrix groupPollingCtrl" << QStringList({stop});
+}
+
 void tst_MatrixGroupSubmission::refusedChannelsKeepTheDialogOpen()
 {
+    QFETCH(bool, turnShow);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, calls);
     QVERIFY(addArea(QStringLiteral("Hall"), {QStringLiteral("Door")}));
     TreeWindow w;
     QVERIFY(w.ready());
     w.check(QStringLiteral("Door"));
-    w.setTurnShow(false);
-    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
-        return call == "matrix SetVideoRes" ? ServerSetupSim::Answer::fails(-1)
-                                            : ServerSetupSim::Answer{};
+    w.setSplit(QStringLiteral("4"));
+    w.setTurnShow(turnShow);
+    const std::string refusedCall = refused.toStdString();
+    ServerSetupSim::setCallRule([refusedCall](const std::string &, const std::string &call) {
+        return call == refusedCall ? ServerSetupSim::Answer::fails(-1) : ServerSetupSim::Answer{};
     });
     QSignalSpy done(w.tree, &MatrixGroupTree::sigSetGroupFinished);
     ModalResponder responder;
+    // One channel in a split of 4 asks first for a turn show.
+    if (turnShow)
+        responder.pushAnswer(1);
+    ServerSetupSim::clearCalls();
     w.tree->slotSetSource();
+    QCOMPARE(sentCalls(), calls);
     QCOMPARE(done.size(), 0);
-    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
     QCOMPARE(responder.last().text, QStringLiteral("Set channels to the monitor fail!"));
 }
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
@@ -77,7 +78,11 @@ private slots:
     void placesTheDisplayRectangleToScale();
     void firstMirrorAfterAClearIsCurrent();
     void knownMonitorIsUpdatedWithoutMoving();
-    void resizingTheManagerChangesOnlyTheRatios();
+    void resizingTheManagerPlacesEveryMirrorAgain();
+    void nudgeAfterTheWallGrewSendsTheMonitorsPlace_data();
+    void nudgeAfterTheWallGrewSendsTheMonitorsPlace();
+    void rectanglesBeyondTheWallUnitsAreSkipped_data();
+    void rectanglesBeyondTheWallUnitsAreSkipped();
     void layerOneEndsOnTop();
     void stateRaisesAndSplitsTheMonitor();
     void splitGridShowsTheWindowsWhenAdjustable_data();
@@ -184,7 +189,7 @@ void tst_MatrixManageWidget::placesTheDisplayRectangleToScale()
 
     m_manager->resize(managerSize);
     m_manager->setWallLayout(wall, 1, 0, 0, rows, columns);
-    m_manager->setMirror(wall, display, 0, 1, 1, 0, 0);
+    m_manager->setMirror(display, display, 0, 1, 1, 0, 0);
     QCOMPARE(m_manager->mirrors().size(), 1);
     MirrorWidget *placed = m_manager->mirrors().first();
     if (geometry.isNull()) {
@@ -241,14 +246,104 @@ void tst_MatrixManageWidget::knownMonitorIsUpdatedWithoutMoving()
     QCOMPARE(mirror(1)->ratioY(), 20.0);
 }
 
-void tst_MatrixManageWidget::resizingTheManagerChangesOnlyTheRatios()
+void tst_MatrixManageWidget::resizingTheManagerPlacesEveryMirrorAgain()
 {
     showWall();
-    const QRect before = mirror(3)->geometry();
+    QCOMPARE(mirror(3)->geometry(), QRect(192, 108, 192, 108));
     m_manager->resize(768, 432);
-    QCOMPARE(mirror(3)->geometry(), before);
+    QCOMPARE(mirror(3)->geometry(), QRect(384, 216, 384, 216));
+    QCOMPARE(mirror(0)->geometry(), QRect(0, 0, 384, 216));
     QCOMPARE(mirror(3)->ratioX(), 5.0);
     QCOMPARE(mirror(3)->ratioY(), 5.0);
+}
+
+void tst_MatrixManageWidget::nudgeAfterTheWallGrewSendsTheMonitorsPlace_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPoint>("press"); // at 1600 x 900 pixels
+    QTest::addColumn<QPoint>("nudge");
+    QTest::newRow("monitor 1, right") << 0 << QPoint(400, 200) << QPoint(1, 0);
+    QTest::newRow("monitor 2, down") << 1 << QPoint(1200, 200) << QPoint(0, 1);
+    QTest::newRow("monitor 4, left") << 3 << QPoint(1200, 700) << QPoint(-1, 0);
+}
+
+void tst_MatrixManageWidget::nudgeAfterTheWallGrewSendsTheMonitorsPlace()
+{
+    QFETCH(int, index);
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, nudge);
+    m_manager->resize(1000, 562);
+    showWall();
+    m_manager->resize(1600, 900);
+    MirrorWidget *nudged = mirror(index);
+    mouse(nudged, QEvent::MouseButtonPress, press);
+    mouse(nudged, QEvent::MouseMove, press + nudge);
+    mouse(nudged, QEvent::MouseButtonRelease, press + nudge);
+    const QStringList rects = sent("setMonitorRect");
+    QCOMPARE(rects.size(), 1);
+    const QStringList values = rects[0].split(QLatin1Char(' '));
+    QCOMPARE(values.value(1).toInt(), index);
+    // The rectangle sent is the monitor's place, to within a few wall units
+    // (2.4 of them per pixel).
+    const RECT place = monitor(index);
+    const int expected[] = {place.left, place.top, place.right, place.bottom};
+    for (int edge = 0; edge < 4; ++edge)
+        QVERIFY2(qAbs(values.value(2 + edge).toInt() - expected[edge]) <= 5, qPrintable(rects[0]));
+}
+
+void tst_MatrixManageWidget::rectanglesBeyondTheWallUnitsAreSkipped_data()
+{
+    QTest::addColumn<RECT>("wall");
+    QTest::addColumn<RECT>("bound");
+    QTest::addColumn<RECT>("display");
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<bool>("placed");
+    const RECT wall = rect(0, 0, 3840, 2160);
+    const RECT all = rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    QTest::newRow("the whole int range") << all << all << all << false << false;
+    QTest::newRow("a wall of the whole range") << all << monitor(0) << monitor(0) << true << false;
+    QTest::newRow("a monitor of the whole range") << wall << all << monitor(0) << false << false;
+    QTest::newRow("a window of the whole range") << wall << monitor(0) << all << false << false;
+    QTest::newRow("a window ending at INT_MAX")
+        << wall << monitor(0) << rect(0, 0, INT_MAX, 1080) << false << false;
+    QTest::newRow("a window starting at INT_MIN")
+        << wall << monitor(0) << rect(INT_MIN, 0, 1920, 1080) << false << false;
+    QTest::newRow("a window turned inside out")
+        << wall << monitor(0) << rect(1920, 0, 0, 1080) << false << false;
+    QTest::newRow("a window without height")
+        << wall << monitor(0) << rect(0, 500, 1920, 500) << false << false;
+    QTest::newRow("the limits") << rect(-1000000, -1000000, 1000000, 1000000)
+                                << rect(-1000000, -1000000, 1000000, 1000000)
+                                << rect(-1000000, -1000000, 0, 0) << true << true;
+    QTest::newRow("one past the limit")
+        << wall << monitor(0) << rect(0, 0, 1000001, 1080) << false << false;
+}
+
+void tst_MatrixManageWidget::rectanglesBeyondTheWallUnitsAreSkipped()
+{
+    QFETCH(RECT, wall);
+    QFETCH(RECT, bound);
+    QFETCH(RECT, display);
+    QFETCH(bool, created);
+    QFETCH(bool, placed);
+    m_manager->setWallLayout(wall, 1, 0, 0, 2, 2);
+    m_manager->setMirror(bound, display, 0, 1, 1, 0, 0);
+    m_manager->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_manager.get()));
+    m_manager->resize(500, 300);
+    QCOMPARE(m_manager->mirrors().size(), created ? 1 : 0);
+    if (!created)
+        return;
+    MirrorWidget *shown = m_manager->mirrors().first();
+    QCOMPARE(!shown->isHidden(), placed);
+    // Whatever is placed lies on the manager.
+    if (placed)
+        QVERIFY(m_manager->rect().contains(shown->geometry()));
+    // A drag and a double click reckon in range too.
+    mouse(shown, QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(shown, QEvent::MouseMove, QPoint(20, 20));
+    mouse(shown, QEvent::MouseButtonRelease, QPoint(20, 20));
+    QTest::mouseDClick(shown, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 }
 
 void tst_MatrixManageWidget::layerOneEndsOnTop()

@@ -152,6 +152,18 @@ void tst_ModifyDigitalMatrixServerDlg::checksRunInOrderWithTheirTips_data()
                              << "10.0.0.9"
                              << "6000"
                              << "admin" << nameTip;
+    QTest::newRow("a name of three spaces") << 1 << "   "
+                                            << "10.0.0.9"
+                                            << "6000"
+                                            << "admin" << nameTip;
+    QTest::newRow("a name of a tab and a space") << 1 << "\t "
+                                                 << "10.0.0.9"
+                                                 << "6000"
+                                                 << "admin" << nameTip;
+    QTest::newRow("a name with spaces round it") << 1 << " Wall B "
+                                                 << "10.0.0.9"
+                                                 << "6000"
+                                                 << "admin" << QString();
     QTest::newRow("the name before the address") << 1 << ""
                                                  << ""
                                                  << ""

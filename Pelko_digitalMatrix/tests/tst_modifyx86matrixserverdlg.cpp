@@ -129,6 +129,12 @@ void tst_ModifyX86MatrixServerDlg::checksRunInOrderWithTheirTips_data()
     QTest::newRow("no name") << ""
                              << "10.0.0.9"
                              << "9010" << nameTip;
+    QTest::newRow("a name of three spaces") << "   "
+                                            << "10.0.0.9"
+                                            << "9010" << nameTip;
+    QTest::newRow("a name of three spaces, nothing else") << "   "
+                                                          << ""
+                                                          << "" << nameTip;
     QTest::newRow("no address, no port") << "Hall"
                                          << ""
                                          << "" << ipTip;

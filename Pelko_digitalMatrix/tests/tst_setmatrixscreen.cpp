@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <climits>
+
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
 using UI_PARTS::ModalRequest;
@@ -23,6 +25,8 @@ private slots:
     void formShowsItsTextsAndZeroScreens();
     void okChecksTheArrangement_data();
     void okChecksTheArrangement();
+    void valuesHandedInAreBoundedAndAtMost64ScreensPass_data();
+    void valuesHandedInAreBoundedAndAtMost64ScreensPass();
     void cancelRejects();
     void typingIsTidied_data();
     void typingIsTidied();
@@ -114,6 +118,45 @@ void tst_SetMatrixScreen::okChecksTheArrangement()
     QCOMPARE(responder.last().text, QStringLiteral("Please input correct value!"));
     QCOMPARE(responder.last().parent.data(), static_cast<QWidget *>(&dialog));
     QVERIFY(dialog.isVisible());
+}
+
+void tst_SetMatrixScreen::valuesHandedInAreBoundedAndAtMost64ScreensPass_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<int>("shownRows");
+    QTest::addColumn<int>("shownColumns");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("65536 x 65536, no count") << 65536 << 65536 << 0 << 18 << 18 << false;
+    QTest::newRow("65536 x 65536 of as many") << 65536 << 65536 << 65536 << 18 << 18 << false;
+    QTest::newRow("19 x 1 of 100") << 19 << 1 << 100 << 18 << 1 << true;
+    QTest::newRow("1 x 19, no count") << 1 << 19 << 0 << 1 << 18 << true;
+    QTest::newRow("9 x 8 of 100") << 9 << 8 << 100 << 9 << 8 << false;
+    QTest::newRow("8 x 8 of 100") << 8 << 8 << 100 << 8 << 8 << true;
+    QTest::newRow("-5 x 3 of 9") << -5 << 3 << 9 << 0 << 3 << false;
+    QTest::newRow("INT_MIN x INT_MIN") << INT_MIN << INT_MIN << 9 << 0 << 0 << false;
+}
+
+void tst_SetMatrixScreen::valuesHandedInAreBoundedAndAtMost64ScreensPass()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, screens);
+    QFETCH(int, shownRows);
+    QFETCH(int, shownColumns);
+    QFETCH(bool, accepted);
+    setMatrixScreen dialog;
+    dialog.setValues(rows, columns, screens);
+    QCOMPARE(dialog.rows(), shownRows);
+    QCOMPARE(dialog.columns(), shownColumns);
+    dialog.show();
+    ModalResponder responder;
+    QTest::mouseClick(field<QPushButton>(dialog, "_OKBtn"), Qt::LeftButton);
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), accepted ? 0 : 1);
+    if (accepted)
+        QVERIFY(qint64(dialog.rows()) * dialog.columns() <= setMatrixScreen::MaxScreens);
 }
 
 void tst_SetMatrixScreen::cancelRejects()

@@ -5,14 +5,16 @@
 // writes x86_channelsource.png (the channel source dialog on its group page,
 // channels checked), x86_viewtree.png (the same dialog with its page buttons
 // and the view page showing a view this program loads), x86_matrixscreen.png,
-// x86_serverdlg.png, x86_serverdlg_refused.png (a name an X86 decoder has)
-// and x86_serverselect.png. With "zh_cn" the client's Chinese translation
+// x86_serverdlg.png, x86_serverdlg_refused.png (a name an X86 decoder has),
+// x86_serverselect.png and x86_connectfail.png (the wall page whose decoder
+// never answered its connect). With "zh_cn" the client's Chinese translation
 // from <program dir>/languages is used.
 
 #include "matrixgrouptree.h"
 #include "previewdatacenter.h"
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
+#include <Pelko_digitalMatrix/digitalmatrix.h>
 #include <Pelko_digitalMatrix/matrixviewtree.h>
 #include <Pelko_digitalMatrix/modifyx86matrixserverdlg.h>
 #include <Pelko_digitalMatrix/serverselectwidget.h>
@@ -20,6 +22,8 @@
 #include <Pelko_digitalMatrix/setmatrixscreen.h>
 #include <cfgparser/systemconfig.h>
 #include <dialogtest.h>
+#include <pelkodatacenter/userdatacache.h>
+#include <serversetup/serversetup_sim.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +33,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -144,6 +149,40 @@ int main(int argc, char *argv[])
         selector.show();
         shootAndClose(page, out + QStringLiteral("/x86_serverselect.png"));
         page.exec();
+    }
+    {
+        // A decoder that never answers its connect: the wait runs out (made
+        // short here) and the page says so.
+        UServerInfo wall;
+        wall.guid = QStringLiteral("x86-preview");
+        wall.name = QStringLiteral("Hall");
+        wall.ip = QStringLiteral("10.0.1.1");
+        wall.port = 9010;
+        wall.type = 2;
+        DATACore::UserDataCache::instance()->setList_server_info({wall});
+        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+            return call == "matrix connectServer" ? ServerSetupSim::Answer::never()
+                                                  : ServerSetupSim::Answer();
+        });
+        QDialog frame;
+        frame.resize(1000, 640);
+        auto *column = new QVBoxLayout(&frame);
+        auto *page = new DigitalMatrix(&frame);
+        page->setWaitTimeout(800);
+        column->addWidget(page);
+        frame.show();
+        QTimer::singleShot(400, &frame, [page] {
+            page->findChild<QPushButton *>(QStringLiteral("_connectMatrixBtn"))->click();
+        });
+        QTimer::singleShot(2500, &frame, [&frame, out] {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                out + QStringLiteral("/x86_connectfail.png"));
+            if (QWidget *box = QApplication::activeModalWidget())
+                if (auto *ok = box->findChild<QPushButton *>(QStringLiteral("firstbutton")))
+                    ok->click();
+            QTimer::singleShot(200, &frame, &QDialog::reject);
+        });
+        frame.exec();
     }
     return 0;
 }

@@ -81,8 +81,10 @@ void AreaVideoViewDlg::slotCloseBtClicked()
 
 void AreaVideoViewDlg::keyPressEvent(QKeyEvent *event)
 {
+    // Escape closes as the close button does, so the page lets the dialog go.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

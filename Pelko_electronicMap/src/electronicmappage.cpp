@@ -136,8 +136,21 @@ ElectronicMapPage::ElectronicMapPage(QWidget *parent)
 
 ElectronicMapPage::~ElectronicMapPage()
 {
-    endLoadWait();
+    detachFromWebPage();
+}
+
+void ElectronicMapPage::detachFromWebPage()
+{
+    // Disconnected before the stop: a stopped load reports at once.
+    m_webView->disconnect(this);
+    m_webPage->mainFrame()->disconnect(this);
+    m_bridgeEnabled = false;
     delete m_bridge;
+    if (m_loadPending) {
+        m_loadPending = false;
+        m_webView->stop();
+    }
+    endLoadWait(false);
 }
 
 void ElectronicMapPage::init()
@@ -232,11 +245,14 @@ void ElectronicMapPage::onWaitTimeout(const QUuid &flag)
     loadHtmlResult(false);
 }
 
-void ElectronicMapPage::endLoadWait()
+void ElectronicMapPage::endLoadWait(bool processEvents)
 {
     if (m_loadFlag.isNull())
         return;
-    waitDialog()->hideWaitDialog(m_loadFlag);
+    if (processEvents)
+        waitDialog()->hideWaitDialog(m_loadFlag);
+    else
+        waitDialog()->dropWaitDialog(m_loadFlag);
     m_loadFlag = QUuid();
 }
 

@@ -54,6 +54,7 @@ ElectronicMapPreviewPage::ElectronicMapPreviewPage(QWidget *parent)
 
 ElectronicMapPreviewPage::~ElectronicMapPreviewPage()
 {
+    detachFromWebPage();
     // The open area dialogs belong to the main window and stay open; one
     // without a main window has no other owner.
     for (const QPointer<AreaVideoViewDlg> &dialog : qAsConst(m_areaDialogs)) {
@@ -332,33 +333,36 @@ void ElectronicMapPreviewPage::slotVideoLinkage(QString strAreaGuid, QString str
     QTimer *timer = linkage.timer;
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, timer] {
-        dropPendingLinkage(timer);
-        prompt(tr("Unable to locate the region linkage"));
+        // Only a linkage still pending times out; its box may run events.
+        if (takePendingLinkage(timer))
+            prompt(tr("Unable to locate the region linkage"));
     });
     m_pendingLinkages.append(linkage);
     timer->start(m_linkageTimeoutMs);
 }
 
-void ElectronicMapPreviewPage::dropPendingLinkage(QTimer *timer)
+bool ElectronicMapPreviewPage::takePendingLinkage(QTimer *timer)
 {
     for (int i = 0; i < m_pendingLinkages.size(); ++i) {
         if (m_pendingLinkages[i].timer == timer) {
             m_pendingLinkages.removeAt(i);
-            break;
+            timer->deleteLater();
+            return true;
         }
     }
-    timer->deleteLater();
+    return false;
 }
 
 void ElectronicMapPreviewPage::runPendingLinkages()
 {
-    // A box of one linkage may run events: take the list first.
+    // Every linkage stops waiting before any runs: a box of one runs events,
+    // in which no other may time out.
     QList<PendingLinkage> pending;
     pending.swap(m_pendingLinkages);
-    for (auto it = pending.crbegin(); it != pending.crend(); ++it) {
-        delete it->timer;
+    for (const PendingLinkage &linkage : qAsConst(pending))
+        delete linkage.timer;
+    for (auto it = pending.crbegin(); it != pending.crend(); ++it)
         runLinkage(it->areaGuid, it->deviceID, it->popup);
-    }
 }
 
 void ElectronicMapPreviewPage::runLinkage(const QString &areaGuid, const QString &deviceID,

@@ -48,8 +48,9 @@ ElectronicMapSetPage::ElectronicMapSetPage(QWidget *parent) : ElectronicMapPage(
 
 ElectronicMapSetPage::~ElectronicMapSetPage()
 {
+    detachFromWebPage();
     // A wait of this page must not outlive it.
-    endServerWait();
+    endServerWait(false);
 }
 
 void ElectronicMapSetPage::setupUi()
@@ -210,11 +211,14 @@ void ElectronicMapSetPage::startServerWait(const QString &notice)
     waitDialog()->showWaitDialog(notice, m_serverWaitId, ServerWaitTimeoutMs);
 }
 
-void ElectronicMapSetPage::endServerWait()
+void ElectronicMapSetPage::endServerWait(bool processEvents)
 {
     if (m_serverWaitId.isNull())
         return;
-    waitDialog()->hideWaitDialog(m_serverWaitId);
+    if (processEvents)
+        waitDialog()->hideWaitDialog(m_serverWaitId);
+    else
+        waitDialog()->dropWaitDialog(m_serverWaitId);
     m_serverWaitId = QUuid();
 }
 
@@ -237,24 +241,26 @@ void ElectronicMapSetPage::clearPageInfo()
 
 void ElectronicMapSetPage::slotAddServerBtClicked()
 {
+    // A refusal shows the dialog again with what the operator typed.
     ModifyEleMapServerDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    startServerWait(tr("Add EleMap server..."));
-    if (!EleMapServerSetup::instance()->addServer(dialog.getServerInfo()))
+    while (dialog.exec() == QDialog::Accepted) {
+        startServerWait(tr("Add EleMap server..."));
+        if (EleMapServerSetup::instance()->addServer(dialog.getServerInfo()))
+            return;
         refused(tr("Add EleMap server failed!"));
+    }
 }
 
 void ElectronicMapSetPage::slotEditServerBtClicked()
 {
-    EleMapServerInfo server = EleMapServerSetup::instance()->serverInfo();
-    ModifyEleMapServerDlg dialog(this, &server);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    server = dialog.getServerInfo();
-    startServerWait(tr("Edit EleMap server..."));
-    if (!EleMapServerSetup::instance()->editServer(server))
+    const EleMapServerInfo stored = EleMapServerSetup::instance()->serverInfo();
+    ModifyEleMapServerDlg dialog(this, &stored);
+    while (dialog.exec() == QDialog::Accepted) {
+        startServerWait(tr("Edit EleMap server..."));
+        if (EleMapServerSetup::instance()->editServer(dialog.getServerInfo()))
+            return;
         refused(tr("Edit EleMap server failed!"));
+    }
 }
 
 void ElectronicMapSetPage::slotDeleteServerBtClicked()

@@ -67,7 +67,6 @@ private slots:
     void init() { PlayerSim_Reset(); }
 
     void formAsBuilt();
-    void escapeLeavesItOpen();
     void closingAnnouncesOnce_data();
     void closingAnnouncesOnce();
     void showLinksTheAreaOrOneDevice();
@@ -90,36 +89,28 @@ void tst_AreaVideoViewDlg::formAsBuilt()
     QCOMPARE(title->text(), QStringLiteral("Hall"));
 }
 
-void tst_AreaVideoViewDlg::escapeLeavesItOpen()
-{
-    AreaVideoViewDlg dialog(QStringLiteral("Gate"));
-    QSignalSpy closed(&dialog, &AreaVideoViewDlg::signalAreaVideoViewDlgClosed);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(closed.count(), 0);
-}
-
 void tst_AreaVideoViewDlg::closingAnnouncesOnce_data()
 {
-    QTest::addColumn<bool>("byButton");
-    QTest::newRow("close button") << true;
-    QTest::newRow("window close") << false;
+    QTest::addColumn<int>("way"); // 0 close button, 1 window close, 2 Escape
+    QTest::newRow("close button") << 0;
+    QTest::newRow("window close") << 1;
+    QTest::newRow("Escape") << 2;
 }
 
 void tst_AreaVideoViewDlg::closingAnnouncesOnce()
 {
-    QFETCH(bool, byButton);
+    QFETCH(int, way);
     AreaVideoViewDlg dialog(QStringLiteral("Gate"));
     dialog.setAreaUid(QStringLiteral("a1"));
     QSignalSpy closed(&dialog, &AreaVideoViewDlg::signalAreaVideoViewDlgClosed);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    if (byButton)
+    if (way == 0)
         dialog.findChild<QPushButton *>(QStringLiteral("_closeBtn"))->click();
-    else
+    else if (way == 1)
         dialog.close();
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCoreApplication::processEvents();
     QCOMPARE(closed.count(), 1);

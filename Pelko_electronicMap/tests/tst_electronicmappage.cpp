@@ -1,4 +1,6 @@
 #include <Pelko_electronicMap/electronicmappage.h>
+#include <Pelko_electronicMap/electronicmappreviewpage.h>
+#include <Pelko_electronicMap/electronicmapsetpage.h>
 #include <Pelko_electronicMap/elemapserversetup.h>
 
 #include "mapstore.h"
@@ -102,6 +104,8 @@ private slots:
     void badAddressLoadsNothingAndFails();
     void silentServerEndsTheWaitOnceWithFailure();
     void newLoadReplacesTheRunningOneAndEndsWithItsResult();
+    void pageDestroyedWhileLoadingHearsNothingMore_data();
+    void pageDestroyedWhileLoadingHearsNothingMore();
 
 private:
     // Configures the map server record.
@@ -430,6 +434,43 @@ void tst_ElectronicMapPage::newLoadReplacesTheRunningOneAndEndsWithItsResult()
     QCOMPARE(page.results, (QList<bool>{true, true}));
     QCOMPARE(page.areaLoads, 2);
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+}
+
+void tst_ElectronicMapPage::pageDestroyedWhileLoadingHearsNothingMore_data()
+{
+    QTest::addColumn<int>("kind"); // 0 preview page, 1 set-up page
+    QTest::addColumn<QString>("path");
+    QTest::newRow("preview page") << 0 << PreviewPath;
+    QTest::newRow("set-up page") << 1 << "/markerLocation.html";
+}
+
+void tst_ElectronicMapPage::pageDestroyedWhileLoadingHearsNothingMore()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, path);
+    // The client ends, or restarts for another language, while the map
+    // server has not answered yet.
+    m_server->setSilent(true);
+    QVERIFY(configure(QStringLiteral("127.0.0.1"), m_server->port()));
+    // The workspace's tab, the page's only owner, goes with the main window.
+    auto *tab = new QWidget;
+    QPointer<ElectronicMapPage> page;
+    if (kind == 0)
+        page = new ElectronicMapPreviewPage(tab);
+    else
+        page = new ElectronicMapSetPage(tab);
+    tab->resize(600, 400);
+    tab->show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests(), QStringList{path}, 20000);
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+
+    delete tab;
+    QVERIFY(page.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    // No failure reported by, or about, the page that is gone.
+    QCOMPARE(m_responder->count(UI_PARTS::ModalRequest::MessageBox), 0);
 }
 
 QTEST_MAIN(tst_ElectronicMapPage)

@@ -4,6 +4,7 @@
 
 #include "mappagetest.h"
 
+#include <Pelko_commonUseLib/messagebox.h>
 #include <Pelko_commonUseLib/picturehintwidget.h>
 #include <Pelko_commonUseLib/waitdialog.h>
 #include <Pelko_commonUseLib/webview.h>
@@ -78,6 +79,8 @@ private slots:
     void alarmSignalsMarkTheArea();
     void linkageAskedEarlyCompletesWithTheMarkersNewestFirst();
     void linkageNeverAnsweredEndsWithAPrompt();
+    void linkagesPendingWhileABoxIsHeldEachActOnce_data();
+    void linkagesPendingWhileABoxIsHeldEachActOnce();
     void linkageToAnAreaWithoutMarkerPromptsAtOnce();
     void markerDoubleClicksOpenAtMostTenDialogs();
     void markerDoubleClickOutsideListOrCacheOpensNothing_data();
@@ -256,6 +259,73 @@ void tst_ElectronicMapPreviewPage::linkageNeverAnsweredEndsWithAPrompt()
     QCOMPARE(reportedCalls(*m_server).mid(before), QStringList());
     QCOMPARE(page.openAreaDialogCount(), 0);
     QCOMPARE(m_responder->count(ModalRequest::MessageBox), 1);
+}
+
+void tst_ElectronicMapPreviewPage::linkagesPendingWhileABoxIsHeldEachActOnce_data()
+{
+    QTest::addColumn<int>("openFirst");  // area dialogs opened before
+    QTest::addColumn<QString>("newest"); // the newer linkage's area; it runs first
+    QTest::addColumn<QString>("box");    // what the newer one says
+    QTest::addColumn<bool>("olderPopup");
+    QTest::addColumn<int>("dialogsAfter");
+    QTest::newRow("newest area without marker")
+        << 0 << "a2"
+        << "Unable to locate the region linkage" << true << 1;
+    QTest::newRow("newest finds ten dialogs open") << 10 << "z11"
+                                                   << "The max popup dialog is ten!" << false << 10;
+}
+
+void tst_ElectronicMapPreviewPage::linkagesPendingWhileABoxIsHeldEachActOnce()
+{
+    QFETCH(int, openFirst);
+    QFETCH(QString, newest);
+    QFETCH(QString, box);
+    QFETCH(bool, olderPopup);
+    QFETCH(int, dialogsAfter);
+    QStringList areas{QStringLiteral("a1"), QStringLiteral("a2")};
+    QStringList markers{QStringLiteral("a1")};
+    for (int i = 1; i <= 11; ++i)
+        markers << QStringLiteral("z%1").arg(i);
+    cacheAreas(areas + markers.mid(1));
+    const QString answer = QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(markers)).toJson(QJsonDocument::Compact));
+    m_server->setPage(PreviewPath, previewPage(Answer::Never));
+    ElectronicMapPreviewPage page;
+    showLoaded(page);
+    if (openFirst > 0) {
+        evaluate(page, QStringLiteral("mapPreview.markersLoadCompleted(%1)").arg(answer));
+        for (int i = 1; i <= openFirst; ++i)
+            page.markerDblClickEvent(QStringLiteral("z%1").arg(i));
+        QCOMPARE(page.openAreaDialogCount(), openFirst);
+        // The page asks again; the answer is what the linkages wait for.
+        page.loadMarkers();
+    }
+    QVERIFY(!page.markersLoaded());
+    const int before = m_server->calls().size();
+
+    // The older linkage times out long before the newer one's box ends.
+    const int timeoutMs = 20;
+    page.setLinkageTimeoutMs(timeoutMs);
+    ContactSignals *bridge = ContactSignals::instance();
+    bridge->sendShowAlarmMapVideoPage(QStringLiteral("a1"), QString(), olderPopup);
+    bridge->sendShowAlarmMapVideoPage(newest, QString(), true);
+    m_responder->setHoldBoxes(true);
+    QTimer release;
+    connect(&release, &QTimer::timeout, this,
+            [&] { m_responder->releaseBox(COMMONUSELIB::MessageBox::Ok); });
+    release.start(10 * timeoutMs);
+    evaluate(page, QStringLiteral("mapPreview.markersLoadCompleted(%1)").arg(answer));
+    release.stop();
+    // What a late time-out would have left to run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_responder->count(ModalRequest::MessageBox), 1);
+    QCOMPARE(prompts(box), 1);
+    const QStringList calls = reportedCalls(*m_server).mid(before);
+    QCOMPARE(calls.count(QStringLiteral("markerCenter(a1)")), 1);
+    QCOMPARE(calls.count(QStringLiteral("markerCenter(%1)").arg(newest)), openFirst > 0 ? 1 : 0);
+    QCOMPARE(page.openAreaDialogCount(), dialogsAfter);
 }
 
 void tst_ElectronicMapPreviewPage::linkageToAnAreaWithoutMarkerPromptsAtOnce()

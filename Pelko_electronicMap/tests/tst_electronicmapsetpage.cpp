@@ -223,9 +223,25 @@ void tst_ElectronicMapSetPage::refusedChangeSaysSoAtOnce()
         return;
     const QStringList listed = listedAreas(page);
     QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_server"), operation));
-    QStringList boxes;
-    m_responder->setDialogHandler(
-        fillServerDialog(QStringLiteral("Other"), m_server->port(), &boxes));
+    // The server dialog is filled and saved the first time; shown again, what
+    // it holds is noted ("name ip port") and it is cancelled.
+    QStringList steps;
+    bool filled = false;
+    const auto fill = fillServerDialog(QStringLiteral("Other"), m_server->port(), &steps);
+    m_responder->setDialogHandler([&](QDialog *dialog) {
+        if (qobject_cast<COMMONUSELIB::MessageBox *>(dialog) || !filled) {
+            filled = filled || !qobject_cast<COMMONUSELIB::MessageBox *>(dialog);
+            return fill(dialog);
+        }
+        steps << QStringLiteral("again: %1 %2 %3")
+                     .arg(dialog->findChild<QLineEdit *>(QStringLiteral("serverName"))->text(),
+                          dialog
+                              ->findChild<COMMONUSELIB::IpAddressFrame *>(QStringLiteral("ipFrame"))
+                              ->getIp(),
+                          dialog->findChild<QLineEdit *>(QStringLiteral("serverPort"))->text());
+        dialog->findChild<QPushButton *>(QStringLiteral("cancleBt"))->click();
+        return dialog->result();
+    });
     if (operation == QLatin1String("INSERT"))
         page.slotAddServerBtClicked();
     else if (operation == QLatin1String("UPDATE"))
@@ -235,7 +251,13 @@ void tst_ElectronicMapSetPage::refusedChangeSaysSoAtOnce()
 
     // The wait ended with the refusal, not by its time-out.
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
-    QCOMPARE(boxes.last(), QStringLiteral("Prompt: ") + message);
+    QStringList expected{QStringLiteral("Prompt: ") + message};
+    // A refused add or edit keeps what the operator typed.
+    if (operation != QLatin1String("DELETE"))
+        expected << QStringLiteral("again: Other 127.0.0.1 %1").arg(m_server->port());
+    else
+        expected.prepend(QStringLiteral("Prompt: Make sure to delete the electronic map server?"));
+    QCOMPARE(steps, expected);
     // The page keeps its state.
     QCOMPARE(listedAreas(page), listed);
     QCOMPARE(pictureHint(page)->isVisible(), operation == QLatin1String("INSERT"));

@@ -16,9 +16,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -28,27 +30,32 @@ namespace {
 
 std::atomic<PlayerBackCore *> s_instance{nullptr};
 
-// The Linux storage query record: device number at 100 (at most 15
-// characters), channel number at 140, an int32 0 at 144.
+// The Linux storage query record: device number at 100 (at most 15 bytes,
+// cut at a character boundary), channel number at 140, an int32 0 at 144.
 constexpr int LinuxQuerySize = 244;
 constexpr int LinuxQueryDeviceOffset = 100;
-constexpr int LinuxQueryDeviceChars = 15;
+constexpr int LinuxQueryDeviceBytes = 15;
 constexpr int LinuxQueryChannelOffset = 140;
 // The store path handed to the player, GBK.
 constexpr int StorePathBufferSize = 1000;
 
 void noConnectState(void *, _ST_ChnInfo *, ConnectState) {}
 
+// The Windows server request that the interface in use answers. Only that
+// interface can call back: the one before it was released first, and a
+// release waits for a callback in progress.
+std::atomic<quint64> s_storeRequest{0};
+
 void storeConnected(void *, ConnType result, LoginType login)
 {
     if (PlayerBackCore *core = s_instance.load())
-        emit core->sigStorageServerConnectState(result, login);
+        emit core->sigStorageServerConnectState(s_storeRequest.load(), result, login);
 }
 
 void storeIndex(int index)
 {
     if (PlayerBackCore *core = s_instance.load())
-        emit core->sigStorageIndexResult(index);
+        emit core->sigStorageIndexResult(s_storeRequest.load(), index);
 }
 
 // A record list event remembers its search: one of a search that has been
@@ -79,6 +86,114 @@ QString patternLiteral(const QString &text)
 
 } // namespace
 
+// The Linux storage servers' calls block until the server answers. The queries
+// run on one thread, one at a time: one asked for while another runs waits,
+// and a newer one takes its place. The thread keeps what it shares with the
+// core, so that the application's end can give it up while a server holds it.
+class PlayerBackCore::LinuxQueries
+{
+public:
+    struct Query
+    {
+        quint64 number;
+        QByteArray record;
+        QByteArray user;
+        QByteArray password;
+        QByteArray ip;
+        int port;
+    };
+
+    ~LinuxQueries() { stop(std::chrono::milliseconds(0)); }
+
+    void ask(Query query)
+    {
+        std::lock_guard<std::mutex> guard(m_shared->lock);
+        if (m_shared->stopping)
+            return;
+        m_shared->waiting = std::move(query);
+        if (!m_thread.joinable())
+            m_thread = std::thread(&LinuxQueries::run, m_shared);
+        m_shared->wake.notify_one();
+    }
+
+    // Forgets a query that has not started.
+    void drop()
+    {
+        std::lock_guard<std::mutex> guard(m_shared->lock);
+        m_shared->waiting.reset();
+    }
+
+    // Takes no more queries and waits at most `bound` for the one running; a
+    // thread still held by its server then is left to the end of the process.
+    void stop(std::chrono::milliseconds bound)
+    {
+        std::unique_lock<std::mutex> guard(m_shared->lock);
+        m_shared->stopping = true;
+        m_shared->waiting.reset();
+        if (!m_thread.joinable())
+            return;
+        m_shared->wake.notify_one();
+        const bool ended =
+            m_shared->ended.wait_for(guard, bound, [this] { return m_shared->finished; });
+        guard.unlock();
+        if (ended)
+            m_thread.join();
+        else
+            m_thread.detach();
+    }
+
+private:
+    struct Shared
+    {
+        std::mutex lock;
+        std::condition_variable wake;
+        std::condition_variable ended;
+        std::optional<Query> waiting;
+        bool stopping = false;
+        bool finished = false;
+    };
+
+    static int channelValue(const Query &query)
+    {
+        IStorageConfig *config = GetStorageConfig();
+        config->connect(1, query.user.constData(), query.password.constData(), query.ip.constData(),
+                        query.port);
+        config->login();
+        const int value = config->queryChannel(query.record.constData());
+        ReleaseStorageConfig(config);
+        return value;
+    }
+
+    static void run(std::shared_ptr<Shared> shared)
+    {
+        std::unique_lock<std::mutex> guard(shared->lock);
+        for (;;) {
+            shared->wake.wait(guard, [&] { return shared->stopping || shared->waiting; });
+            if (shared->stopping)
+                break;
+            const Query query = std::move(*shared->waiting);
+            shared->waiting.reset();
+            guard.unlock();
+            const int value = channelValue(query);
+            guard.lock();
+            if (shared->stopping)
+                break;
+            // Queued under the lock: once stop() holds it, nothing more comes.
+            if (PlayerBackCore *core = s_instance.load()) {
+                QMetaObject::invokeMethod(
+                    core,
+                    [core, number = query.number, value] { core->takeLinuxAnswer(number, value); },
+                    Qt::QueuedConnection);
+            }
+        }
+        shared->finished = true;
+        shared->ended.notify_all();
+    }
+
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    std::thread m_thread;
+};
+
 PlayerBackCore *PlayerBackCore::instance()
 {
     // Created on the GUI thread (the playback page builds it) and kept until
@@ -93,14 +208,21 @@ void PlayerBackCore::release()
     PlayerBackCore *core = s_instance.load();
     if (!core)
         return;
-    ReleaseStoreConfig(core->m_storeConfig);
-    core->m_storeConfig = nullptr;
+    core->endStoreRequest();
+    stopLinuxQueries();
     // The player's destructor waits for a callback in progress.
     delete core;
     s_instance.store(nullptr);
 }
 
-PlayerBackCore::PlayerBackCore() : QObject(nullptr), CStreamView()
+void PlayerBackCore::stopLinuxQueries()
+{
+    if (PlayerBackCore *core = s_instance.load())
+        core->m_linuxQueries->stop(std::chrono::milliseconds(ExitWaitMs));
+}
+
+PlayerBackCore::PlayerBackCore()
+    : QObject(nullptr), CStreamView(), m_linuxQueries(std::make_unique<LinuxQueries>())
 {
     std::memset(&m_searchChannel, 0, sizeof m_searchChannel);
     std::memset(&m_recordChannel, 0, sizeof m_recordChannel);
@@ -127,12 +249,12 @@ PlayerBackCore::PlayerBackCore() : QObject(nullptr), CStreamView()
     connect(this, &PlayerBackCore::sigStorageIndexResult, this,
             &PlayerBackCore::slotStorageIndexResult);
 
-    m_storeConfig = GetStoreConfig();
-    m_storeConfig->RegisterCallback(this, &storeConnected, nullptr, &storeIndex);
-
     m_stepTimer.setSingleShot(true);
     m_stepTimer.setInterval(DefaultStepTimeoutMs);
     connect(&m_stepTimer, &QTimer::timeout, this, &PlayerBackCore::onStepTimeout);
+
+    // The application's end waits, bounded, for a Linux query still running.
+    qAddPostRoutine(&PlayerBackCore::stopLinuxQueries);
 }
 
 PlayerBackCore::~PlayerBackCore()
@@ -187,8 +309,10 @@ QString PlayerBackCore::localRecordFilter(const _ST_ChnInfo &channel)
 QByteArray PlayerBackCore::linuxStorageQuery(const _ST_ChnInfo &channel)
 {
     char bytes[LinuxQuerySize] = {};
-    std::snprintf(bytes + LinuxQueryDeviceOffset, LinuxQueryDeviceChars + 1, "%.*s",
-                  int(strnlen(channel.szDevNo, sizeof channel.szDevNo)), channel.szDevNo);
+    const int length =
+        ansiFitLength(channel.szDevNo, int(strnlen(channel.szDevNo, sizeof channel.szDevNo)),
+                      LinuxQueryDeviceBytes);
+    std::memcpy(bytes + LinuxQueryDeviceOffset, channel.szDevNo, size_t(length));
     const int32_t number = channel.nChannel;
     std::memcpy(bytes + LinuxQueryChannelOffset, &number, sizeof number);
     return QByteArray(bytes, LinuxQuerySize);
@@ -222,8 +346,10 @@ void PlayerBackCore::cancelSearch()
     m_storageMode = false;
     m_serverQueue.clear();
     waitFor(Waiting::Nothing);
+    endStoreRequest();
     m_currentCheck = 0;
     m_currentQuery = 0;
+    m_linuxQueries->drop();
     m_remoteRecords.clear();
 }
 
@@ -323,14 +449,9 @@ void PlayerBackCore::searchNextServer()
             queryLinuxStorage(server);
             return;
         }
-        const int started =
-            m_storeConfig->connect(COMMONUSELIB::recordBytes(server.ip).constData(), server.port,
-                                   COMMONUSELIB::recordBytes(server.user).constData(),
-                                   COMMONUSELIB::recordBytes(server.password).constData());
-        if (started != 0) {
-            waitFor(Waiting::Connect);
+        waitFor(Waiting::Connect);
+        if (connectStore(server))
             return;
-        }
         // Refused at once.
         m_serverQueue.removeFirst();
     }
@@ -338,35 +459,42 @@ void PlayerBackCore::searchNextServer()
     postRecordList();
 }
 
+bool PlayerBackCore::connectStore(const UServerInfo &server)
+{
+    endStoreRequest();
+    m_currentStoreRequest = ++m_storeRequests;
+    s_storeRequest.store(m_currentStoreRequest);
+    m_storeConfig = GetStoreConfig();
+    m_storeConfig->RegisterCallback(this, &storeConnected, nullptr, &storeIndex);
+    if (m_storeConfig->connect(COMMONUSELIB::recordBytes(server.ip).constData(), server.port,
+                               COMMONUSELIB::recordBytes(server.user).constData(),
+                               COMMONUSELIB::recordBytes(server.password).constData()) != 0)
+        return true;
+    endStoreRequest();
+    return false;
+}
+
+void PlayerBackCore::endStoreRequest()
+{
+    if (m_storeConfig) {
+        ReleaseStoreConfig(m_storeConfig);
+        m_storeConfig = nullptr;
+    }
+    m_currentStoreRequest = 0;
+}
+
 void PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
 {
     // The server library's calls block until the server answers: they run on
-    // a thread of their own, with an interface of their own, so that the step
-    // limit can give the server up while a late query still runs.
+    // the query thread, with an interface of their own, so that the step limit
+    // can give the server up while a late query still runs.
     const quint64 query = ++m_queries;
     m_currentQuery = query;
     waitFor(Waiting::Query);
-    const QByteArray record = linuxStorageQuery(m_searchChannel);
-    const QByteArray user = COMMONUSELIB::recordBytes(server.user);
-    const QByteArray password = COMMONUSELIB::recordBytes(server.password);
-    const QByteArray ip = COMMONUSELIB::recordBytes(server.ip);
-    const int port = server.port;
-    std::thread([query, record, user, password, ip, port] {
-        IStorageConfig *config = GetStorageConfig();
-        config->connect(1, user.constData(), password.constData(), ip.constData(), port);
-        config->login();
-        const int value = config->queryChannel(record.constData());
-        ReleaseStorageConfig(config);
-        if (QCoreApplication *app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(
-                app,
-                [query, value] {
-                    if (PlayerBackCore *core = s_instance.load())
-                        core->takeLinuxAnswer(query, value);
-                },
-                Qt::QueuedConnection);
-        }
-    }).detach();
+    m_linuxQueries->ask({query, linuxStorageQuery(m_searchChannel),
+                         COMMONUSELIB::recordBytes(server.user),
+                         COMMONUSELIB::recordBytes(server.password),
+                         COMMONUSELIB::recordBytes(server.ip), server.port});
 }
 
 void PlayerBackCore::takeLinuxAnswer(quint64 query, int channelValue)
@@ -388,26 +516,30 @@ void PlayerBackCore::playFromServer(int channelValue)
     checkRecords(storagePlaybackChannel(server, m_searchChannel, channelValue));
 }
 
-void PlayerBackCore::slotStorageServerConnectState(ConnType_t connType, LoginType_t)
+void PlayerBackCore::slotStorageServerConnectState(quint64 request, ConnType_t connType,
+                                                   LoginType_t)
 {
-    // A late answer of a step that already timed out is not this step's.
-    if (m_serverQueue.isEmpty() || m_waiting != Waiting::Connect)
+    // An answer of a server given up, or of an earlier search, is no one's.
+    if (request == 0 || request != m_currentStoreRequest || m_serverQueue.isEmpty() ||
+        m_waiting != Waiting::Connect)
         return;
     if (connType != CONN_OK) {
+        endStoreRequest();
         skipServer();
         return;
     }
-    _ST_ChnInfoName request;
-    std::memset(&request, 0, sizeof request);
-    request.info = m_searchChannel;
+    _ST_ChnInfoName channel;
+    std::memset(&channel, 0, sizeof channel);
+    channel.info = m_searchChannel;
     waitFor(Waiting::Index);
-    m_storeConfig->GetRecordIndex(request);
+    m_storeConfig->GetRecordIndex(channel);
 }
 
-void PlayerBackCore::slotStorageIndexResult(int index)
+void PlayerBackCore::slotStorageIndexResult(quint64 request, int index)
 {
-    if (m_waiting != Waiting::Index)
+    if (request == 0 || request != m_currentStoreRequest || m_waiting != Waiting::Index)
         return;
+    endStoreRequest();
     if (m_serverQueue.isEmpty()) {
         waitFor(Waiting::Nothing);
         postRecordList();
@@ -425,13 +557,24 @@ void PlayerBackCore::onStepTimeout()
     const Waiting timedOut = m_waiting;
     m_waiting = Waiting::Nothing;
     qWarning("PlayerBackCore: a storage server gave no answer in time; skipped");
-    if (timedOut == Waiting::Records) {
+    switch (timedOut) {
+    case Waiting::Nothing:
+        break;
+    case Waiting::Records:
         // The server already left the queue; its answer is dropped if it comes.
         m_currentCheck = 0;
         searchNextServer();
-    } else if (timedOut != Waiting::Nothing) {
-        m_currentQuery = 0;
+        break;
+    case Waiting::Connect:
+    case Waiting::Index:
+        endStoreRequest();
         skipServer();
+        break;
+    case Waiting::Query:
+        m_currentQuery = 0;
+        m_linuxQueries->drop();
+        skipServer();
+        break;
     }
 }
 

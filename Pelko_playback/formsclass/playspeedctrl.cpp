@@ -131,18 +131,14 @@ bool PlaySpeedCtrl::eventFilter(QObject *watched, QEvent *event)
         auto *segment = qobject_cast<QPushButton *>(childAt(at));
         const int key = segment ? m_speedButtons.key(segment, -1) : -1;
         if (key >= 0) {
+            // The bar shows the new level before it is announced: the page
+            // stores currentSpeedLevel() as the window's level when told.
             const double step = key - NormalKey;
-            for (auto it = m_speedButtons.cbegin(); it != m_speedButtons.cend(); ++it) {
-                if (it.key() <= key)
-                    it.value()->setChecked(true);
-            }
+            checkUpTo(step);
             if (step != m_currentSpeed) {
-                emit sigPlaySpeedChanged(int(step - m_currentSpeed));
+                const double previous = m_currentSpeed;
                 m_currentSpeed = step;
-            }
-            for (auto it = m_speedButtons.cbegin(); it != m_speedButtons.cend(); ++it) {
-                if (it.key() > key)
-                    it.value()->setChecked(false);
+                emit sigPlaySpeedChanged(int(step - previous));
             }
         }
         return false;

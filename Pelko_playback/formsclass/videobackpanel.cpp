@@ -38,6 +38,11 @@ void VideoBackPanel::setPlayerDisplay(VideoBackPanel *panel, const QRect &rect)
     player()->SetDisplayRect(panel, rect);
 }
 
+VideoBackPanel *VideoBackPanel::playerDisplay()
+{
+    return s_display;
+}
+
 CStreamView *VideoBackPanel::surfacePlayer() const
 {
     return player();

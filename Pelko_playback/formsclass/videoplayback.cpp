@@ -12,12 +12,14 @@
 #include <QDebug>
 #include <QFile>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStyleOption>
@@ -134,6 +136,10 @@ VideoPlayBack::VideoPlayBack(QWidget *parent) : QWidget(parent)
 
 VideoPlayBack::~VideoPlayBack()
 {
+    if (FullScreenVideoBackPanel *panel = m_fullScreenPanel) {
+        panel->removeEventFilter(this);
+        delete panel;
+    }
     core()->setEventReceiver(nullptr);
 }
 
@@ -323,15 +329,15 @@ int VideoPlayBack::selectedWindow() const
     return core()->GetSelectedIndex();
 }
 
-WindowPlayState &VideoPlayBack::selectedState()
+WindowPlayState &VideoPlayBack::playingState()
 {
     // Changing a field of a window never used first stores the default.
-    return m_windowStates[selectedWindow()];
+    return m_windowStates[m_playingWindow];
 }
 
-void VideoPlayBack::setSelectedState(bool paused, int progress, bool muted)
+void VideoPlayBack::setPlayingState(bool paused, int progress, bool muted)
 {
-    WindowPlayState &state = selectedState();
+    WindowPlayState &state = playingState();
     state.paused = paused;
     state.progress = progress;
     state.speedLevel = m_speedCtrl->currentSpeedLevel();
@@ -379,18 +385,23 @@ void VideoPlayBack::slotPlaybackVideo(QString name)
     // In the file system's encoding: a store folder may have any name.
     if (!core()->LocalVideoPlay(QFile::encodeName(name).constData(), LocalWindow))
         return;
+    // The player plays it in the selected window.
+    m_playingWindow = selectedWindow();
     setPlayControlsEnabled(true);
     setSliderValue(0);
     m_speedCtrl->resetSpeed();
+    setPlayingState(false, 0, false);
 }
 
 void VideoPlayBack::slotRemotePlaybackVideo(ST_RemoteVideo *info, ST_ChnInfo *channelInfo)
 {
     core()->RemoteVideoPlay(info, RemoteWindow, channelInfo);
+    m_playingWindow = RemoteWindow;
     setPlayControlsEnabled(true);
     setSliderValue(0);
     m_muteBtn->setChecked(false);
     m_speedCtrl->resetSpeed();
+    setPlayingState(false, 0, false);
 }
 
 void VideoPlayBack::slotPlayClicked(bool flag)
@@ -398,7 +409,7 @@ void VideoPlayBack::slotPlayClicked(bool flag)
     m_speedCtrl->setEnabled(!flag);
     setPlayIcon(flag);
     core()->PlayBackCtrl(flag ? PBCT_PAUSE : PBCT_PLAY);
-    setSelectedState(flag, core()->playProgress(), m_muteBtn->isChecked());
+    setPlayingState(flag, core()->playProgress(), m_muteBtn->isChecked());
 }
 
 void VideoPlayBack::slotStopClicked()
@@ -413,7 +424,7 @@ void VideoPlayBack::slotStopClicked()
              << QDateTime::currentMSecsSinceEpoch();
     core()->PlayBackCtrl(PBCT_STOP);
     core()->setPlayStarted(false);
-    setSelectedState(false, 0, false);
+    setPlayingState(false, 0, false);
 }
 
 void VideoPlayBack::slotPlaySpeedChanged(int speed)
@@ -422,14 +433,14 @@ void VideoPlayBack::slotPlaySpeedChanged(int speed)
         core()->PlayBackCtrl(PBCT_FAST);
     for (int i = 0; i < -speed; ++i)
         core()->PlayBackCtrl(PBCT_SLOW);
-    selectedState().speedLevel = m_speedCtrl->currentSpeedLevel();
+    playingState().speedLevel = m_speedCtrl->currentSpeedLevel();
 }
 
 void VideoPlayBack::slotPlaySigleFrame()
 {
     m_playBtn->setChecked(true);
     setPlayIcon(true);
-    setSelectedState(true, core()->playProgress(), m_muteBtn->isChecked());
+    setPlayingState(true, core()->playProgress(), m_muteBtn->isChecked());
     core()->PlayStepForward(0);
 }
 
@@ -458,6 +469,10 @@ void VideoPlayBack::slotChangePlayProcess(int process)
 
 bool VideoPlayBack::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_fullScreenPanel && event->type() == QEvent::Hide) {
+        slotEscReleased();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_slider)
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
@@ -483,9 +498,9 @@ void VideoPlayBack::customEvent(QEvent *event)
         break;
     case PlayStartedEvent: {
         // Also reported for a seek to the start, which leaves a pause as it is.
-        const bool paused = m_playBtn->isChecked();
+        const bool paused = m_windowStates.value(m_playingWindow).paused;
         keepPlayControlsEnabled(paused);
-        setSelectedState(paused, paused ? core()->playProgress() : 0, m_muteBtn->isChecked());
+        setPlayingState(paused, paused ? core()->playProgress() : 0, m_muteBtn->isChecked());
         break;
     }
     case RecordListEvent:
@@ -497,7 +512,7 @@ void VideoPlayBack::customEvent(QEvent *event)
         // The operator's drag holds the slider where it is.
         if (!m_sliderPressed)
             setSliderValue(core()->playProgress());
-        bool paused = m_playBtn->isChecked();
+        bool paused = m_windowStates.value(m_playingWindow).paused;
         bool muted = false;
         int progress = 0;
         if (core()->isProgressValid()) {
@@ -515,7 +530,7 @@ void VideoPlayBack::customEvent(QEvent *event)
             m_speedCtrl->resetSpeed();
             paused = true;
         }
-        setSelectedState(paused, progress, muted);
+        setPlayingState(paused, progress, muted);
         break;
     }
     case SoundOnEvent:
@@ -523,7 +538,7 @@ void VideoPlayBack::customEvent(QEvent *event)
         const bool on = int(event->type()) == SoundOnEvent;
         m_muteBtn->setChecked(on);
         m_speedCtrl->updateSpeedFromPlayer();
-        selectedState().muted = on;
+        playingState().muted = on;
         break;
     }
     default:
@@ -534,20 +549,44 @@ void VideoPlayBack::customEvent(QEvent *event)
 
 void VideoPlayBack::slotShowFullScreen()
 {
+    if (m_fullScreenPanel) {
+        // Already full screen: one panel at a time.
+        m_fullScreenBtn->setChecked(true);
+        return;
+    }
     m_savedPanelGeometry = m_viewbackPanel->geometry();
     auto *panel = new FullScreenVideoBackPanel;
     panel->setObjectName(QStringLiteral("PELKO_PLAYBACK_MODULE__FullScreenVideoBackPanel"));
     panel->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
     connect(panel, &FullScreenVideoBackPanel::sigEscReleased, this,
             &VideoPlayBack::slotEscReleased);
+    // Full screen ends however the panel goes: closed by the window manager,
+    // or hidden.
+    panel->installEventFilter(this);
+    m_fullScreenPanel = panel;
+    // Covers the page's screen also where no window manager resizes a
+    // full-screen window.
+    QScreen *screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        panel->setGeometry(screen->geometry());
     panel->showFullScreen();
     VideoBackPanel::setPlayerDisplay(panel, panel->rect());
 }
 
 void VideoPlayBack::slotEscReleased()
 {
-    if (QObject *panel = sender())
+    if (FullScreenVideoBackPanel *panel = m_fullScreenPanel) {
+        // Ours from now on: neither Escape nor the close below may end full
+        // screen twice.
+        m_fullScreenPanel = nullptr;
+        disconnect(panel, nullptr, this, nullptr);
+        panel->removeEventFilter(this);
+        panel->close();
+        // After the event that ended full screen has been handled.
         panel->deleteLater();
+    }
     m_fullScreenBtn->setChecked(false);
     VideoBackPanel::setPlayerDisplay(m_viewbackPanel,
                                      QRect(QPoint(0, 0), m_savedPanelGeometry.size()));

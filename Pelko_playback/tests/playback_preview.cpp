@@ -3,12 +3,16 @@
 // it, and saves screenshots of the whole screen:
 //   playback_preview <output folder>
 // writes playback_results.png (the page with the found records),
-// playback_playing.png (during the playback) and playback_device.png (a
-// device search's records). Run under a real or virtual X server, in the
-// program folder: cd build/bin && xvfb-run -a ./playback_preview /tmp/shots
+// playback_playing.png (during the playback), playback_device.png (a device
+// search's record playing in window 1 while window 2 is selected),
+// playback_window_one.png (window 1 clicked), playback_fullscreen.png (full
+// screen) and playback_fullscreen_closed.png (its panel closed without
+// Escape). Run under a real or virtual X server, in the program folder:
+// cd build/bin && xvfb-run -a ./playback_preview /tmp/shots
 // With "--record <device number> <channel> <seconds>" it only records that
 // channel into the store folder, as the live view does, for the client to find.
 #include <Pelko_playback/searchresultlist.h>
+#include <Pelko_playback/videobackpanel.h>
 #include <Pelko_playback/videoplayback.h>
 
 #include <cfgparser/systemconfig.h>
@@ -18,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -43,6 +48,21 @@ void after(int milliseconds, std::function<void()> step)
     QTimer::singleShot(milliseconds, step);
 }
 
+// A left click on a window of the page's four (1 top left, 2 top right).
+void clickWindow(QWidget *page, int window)
+{
+    auto *panel =
+        page->findChild<PELKO_PLAYBACK_MODULE::VideoBackPanel *>(QStringLiteral("_viewbackPanel"));
+    const QPoint at(((window - 1) % 2 * 2 + 1) * panel->width() / 4,
+                    ((window - 1) / 2 * 2 + 1) * panel->height() / 4);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, panel->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &event);
+    }
+}
+
 // The sample channel as the player connects it: channel 3 of device KX5.
 _ST_ChnInfo sampleChannel()
 {
@@ -54,6 +74,24 @@ _ST_ChnInfo sampleChannel()
     info.nChannel = 3;
     info.nWindow = 1;
     return info;
+}
+
+// Shoots the full screen, closes its panel as a window manager would and
+// shoots the page again, then quits.
+void fullScreen(QWidget *page, const QString &out)
+{
+    shoot(out + QStringLiteral("/playback_fullscreen.png"));
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<PELKO_PLAYBACK_MODULE::FullScreenVideoBackPanel *>(widget))
+            widget->close();
+    }
+    after(1500, [page, out] {
+        shoot(out + QStringLiteral("/playback_fullscreen_closed.png"));
+        const bool checked =
+            page->findChild<QPushButton *>(QStringLiteral("_fullScreenBtn"))->isChecked();
+        std::printf("full screen button %s\n", checked ? "checked" : "unchecked");
+        QApplication::quit();
+    });
 }
 
 } // namespace
@@ -121,6 +159,8 @@ int main(int argc, char **argv)
                     list->slotVideoPlayback(list->model()->index(0, 0));
                 after(1500, [page, out] {
                     shoot(out + QStringLiteral("/playback_playing.png"));
+                    page->findChild<QPushButton *>(QStringLiteral("_stopBtn"))->click();
+                    clickWindow(page, 2);
                     page->findChild<QPushButton *>(QStringLiteral("_pointBtn"))->click();
                     page->findChild<QRadioButton *>(QStringLiteral("_remoteRadioBt"))
                         ->setChecked(true);
@@ -129,9 +169,15 @@ int main(int argc, char **argv)
                         auto *list = page->findChild<PELKO_PLAYBACK_MODULE::SearchResultList *>();
                         if (list->rowCount() > 0)
                             list->slotVideoPlayback(list->model()->index(0, 0));
-                        after(1500, [out] {
+                        after(1500, [page, out] {
                             shoot(out + QStringLiteral("/playback_device.png"));
-                            QApplication::quit();
+                            clickWindow(page, 1);
+                            after(500, [page, out] {
+                                shoot(out + QStringLiteral("/playback_window_one.png"));
+                                page->findChild<QPushButton *>(QStringLiteral("_fullScreenBtn"))
+                                    ->click();
+                                after(1500, [page, out] { fullScreen(page, out); });
+                            });
                         });
                     });
                 });

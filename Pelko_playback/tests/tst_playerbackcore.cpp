@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -114,6 +115,24 @@ QStringList serverCalls(const std::string &name)
 QByteArray gbk(const QString &text)
 {
     return QTextCodec::codecForName("GBK")->fromUnicode(text);
+}
+
+// What the Windows storage server at the address records: KX5's channel 3,
+// after the channels given first.
+void storeRecords(const char *ip, const QList<QPair<QByteArray, int>> &before)
+{
+    std::vector<_ST_ChnInfoName> records;
+    for (const auto &channel : before + QList<QPair<QByteArray, int>>{{"KX5", 3}}) {
+        _ST_ChnInfoName record{};
+        std::strncpy(record.info.szDevNo, channel.first.constData(),
+                     sizeof record.info.szDevNo - 1);
+        record.info.nChannel = channel.second;
+        records.push_back(record);
+    }
+    IStoreConfig *store = GetStoreConfig();
+    store->connect(ip, 6000, "seed", "seed");
+    store->setStoreRecordRes(records.data(), int(records.size()));
+    ReleaseStoreConfig(store);
 }
 
 } // namespace
@@ -424,16 +443,17 @@ private Q_SLOTS:
         DATACore::UserDataCache::instance()->setList_server_info(
             {server(QStringLiteral("127.0.0.24"), LinuxStorageServer),
              server(QStringLiteral("127.0.0.22"), LinuxStorageServer)});
-        // The first server answers its connect only after the step limit.
+        // The first server answers its connect only after the step limit;
+        // the second one's query waits for the query thread, within its own.
         ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
             return server == "127.0.0.24" && call == "storage connect"
-                       ? ServerSetupSim::Answer::late(800)
+                       ? ServerSetupSim::Answer::late(600)
                        : ServerSetupSim::Answer();
         });
         ServerSetupSim::setStorageQueryRule([](const std::string &ip, const std::string &, int) {
             return ip == "127.0.0.24" ? 9 : 7;
         });
-        core()->setStepTimeout(300);
+        core()->setStepTimeout(400);
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -445,15 +465,17 @@ private Q_SLOTS:
         QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
         QTRY_COMPARE(m_events.count(RecordListEvent), 1);
         // A coarse timer may end the step a little early.
-        QVERIFY(clock.elapsed() >= 280);
+        QVERIFY(clock.elapsed() >= 380);
         QVERIFY(ticks >= 5);
         QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")),
                  QStringList{QStringLiteral("RemoteVideoCheck 20250301 KX5 7 port 9101")});
         QCOMPARE(core()->remoteRecords().size(), 3);
 
-        // The slow server answers at last: too late, and nothing follows.
-        QTRY_VERIFY(
-            serverCalls("storage queryChannel").contains(QStringLiteral("127.0.0.24 KX5 3")));
+        // One query at a time: the slow server answered first, too late, and
+        // nothing follows from it.
+        QCOMPARE(
+            serverCalls("storage queryChannel"),
+            (QStringList{QStringLiteral("127.0.0.24 KX5 3"), QStringLiteral("127.0.0.22 KX5 3")}));
         QTest::qWait(50);
         QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")).size(), 1);
         QCOMPARE(m_events.count(RecordListEvent), 1);
@@ -515,6 +537,148 @@ private Q_SLOTS:
         QTRY_COMPARE(m_events.count(RecordListEvent), 1);
         QVERIFY(clock.elapsed() >= 150);
         QCOMPARE(core()->remoteRecords().size(), 3);
+    }
+
+    void lateAnswerOfAServerGivenUpNeverDecidesTheNextOne_data()
+    {
+        QTest::addColumn<bool>("refuses");
+        QTest::addColumn<QByteArray>("lateCall");
+        // The first server answers after the step limit: a refused connect,
+        // or the index of the camera in its own list (0), which on the second
+        // server names another camera. The second answers late too, but
+        // within its step.
+        QTest::newRow("refused connect") << true << QByteArray("store connect");
+        QTest::newRow("record index") << false << QByteArray("store GetRecordIndex");
+    }
+    void lateAnswerOfAServerGivenUpNeverDecidesTheNextOne()
+    {
+        QFETCH(bool, refuses);
+        QFETCH(QByteArray, lateCall);
+        // The camera is the second channel of the second server's list.
+        storeRecords("127.0.0.11", {});
+        storeRecords("127.0.0.12", {{"OFF1", 9}});
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.11"), WindowsStorageServer),
+             server(QStringLiteral("127.0.0.12"), WindowsStorageServer)});
+        if (refuses) {
+            ServerSetupSim::setConnectRule([](const std::string &ip, int) {
+                return ip == "127.0.0.11" ? CONN_FAILED : CONN_OK;
+            });
+        }
+        const std::string late = lateCall.toStdString();
+        ServerSetupSim::setCallRule([late](const std::string &server, const std::string &call) {
+            if (call != late)
+                return ServerSetupSim::Answer();
+            return ServerSetupSim::Answer::late(server == "127.0.0.11" ? 750 : 350);
+        });
+        core()->setStepTimeout(500);
+        ServerSetupSim::clearCalls();
+        PlayerSim_ClearCallLog();
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.count(RecordListEvent), 1, 5000);
+        // Every answer of the servers has come by now, the late one too.
+        settle();
+        QCOMPARE(m_events.count(RecordListEvent), 1);
+        QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")),
+                 QStringList{QStringLiteral("RemoteVideoCheck 20250301 KX5 1 port 9101")});
+        const QList<RemoteRecord> records = core()->remoteRecords();
+        QCOMPARE(records.size(), 3);
+        for (const RemoteRecord &record : records) {
+            QCOMPARE(QByteArray(record.channel.szDevIP), QByteArray("127.0.0.12"));
+            QCOMPARE(record.channel.nChannel, 1);
+        }
+    }
+
+    void windowsServerRefusingAtOnceIsSkipped_data()
+    {
+        QTest::addColumn<QStringList>("servers");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<int>("records");
+        QTest::newRow("then one accepting")
+            << QStringList{QStringLiteral("127.0.0.11"), QStringLiteral("127.0.0.12")} << 1 << 3;
+        QTest::newRow("alone") << QStringList{QStringLiteral("127.0.0.11")} << 0 << 0;
+    }
+    void windowsServerRefusingAtOnceIsSkipped()
+    {
+        QFETCH(QStringList, servers);
+        QFETCH(int, queued);
+        QFETCH(int, records);
+        storeRecords("127.0.0.12", {});
+        QList<UServerInfo> list;
+        for (const QString &ip : servers)
+            list.append(server(ip, WindowsStorageServer));
+        DATACore::UserDataCache::instance()->setList_server_info(list);
+        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+            return server == "127.0.0.11" && call == "store connect"
+                       ? ServerSetupSim::Answer::fails(1)
+                       : ServerSetupSim::Answer();
+        });
+        ServerSetupSim::clearCalls();
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")),
+                 queued);
+        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+        QCOMPARE(serverCalls("store connect").size(), servers.size());
+        QCOMPARE(serverCalls("store GetRecordIndex").size(), records > 0 ? 1 : 0);
+        QCOMPARE(core()->remoteRecords().size(), records);
+        for (const RemoteRecord &record : core()->remoteRecords())
+            QCOMPARE(QByteArray(record.channel.szDevIP), QByteArray("127.0.0.12"));
+    }
+
+    void linuxQueryCutsTheDeviceNumberAtACharacterBoundary_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("sent");
+        const QString letters = QStringLiteral("ABCDEFGHIJKLMN");
+        // The query holds 15 bytes of it; a two-byte character that does
+        // not fit whole is left out.
+        QTest::newRow("plain") << letters + QStringLiteral("OP") << letters + QStringLiteral("O");
+        QTest::newRow("character across the end") << letters + QStringLiteral("\u4E2D") << letters;
+        QTest::newRow("character at the end") << letters.left(13) + QStringLiteral("\u4E2D")
+                                              << letters.left(13) + QStringLiteral("\u4E2D");
+    }
+    void linuxQueryCutsTheDeviceNumberAtACharacterBoundary()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, sent);
+        _ST_ChnInfo channel;
+        std::memset(&channel, 0, sizeof channel);
+        const QByteArray number = gbk(device);
+        std::memcpy(channel.szDevNo, number.constData(), size_t(number.size()));
+        channel.nChannel = 3;
+        const QByteArray query = PlayerBackCore::linuxStorageQuery(channel);
+        QCOMPARE(query.size(), 244);
+        QCOMPARE(query.mid(100, 40), gbk(sent).leftJustified(40, '\0'));
+        int32_t sentChannel = 0;
+        std::memcpy(&sentChannel, query.constData() + 140, sizeof sentChannel);
+        QCOMPARE(sentChannel, 3);
+    }
+
+    void silentLinuxServerKeepsOneQueryThreadAndLetsTheClientExit()
+    {
+        // A client whose Linux storage server never answers searches three
+        // times and quits (see storagequerychild.cpp).
+        QTemporaryDir folder;
+        QProcess child;
+        child.setWorkingDirectory(folder.path());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storagequerychild"),
+                    QStringList());
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        while (!output.contains("quit\n") && child.waitForReadyRead(10000))
+            output += child.readAll();
+        QVERIFY2(output.contains("quit\n"), output.constData());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()).constData());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        output += child.readAll();
+        // "searches 3", "query threads <n>", "queries <n>".
+        QVERIFY2(output.contains("searches 3\n"), output.constData());
+        QVERIFY2(output.contains("query threads 1\n"), output.constData());
+        QVERIFY2(output.contains("queries 1\n"), output.constData());
     }
 
     void watchedWindowStartAndEndPostEvents()

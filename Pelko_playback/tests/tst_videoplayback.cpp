@@ -76,6 +76,24 @@ QTreeWidgetItem *findItem(QTreeWidget *tree, const QString &guid)
     return nullptr;
 }
 
+// The centre of a window of the panel's four (1 top left, 2 top right).
+QPoint windowCentre(QWidget *panel, int window)
+{
+    const int column = (window - 1) % 2;
+    const int row = (window - 1) / 2;
+    return QPoint((2 * column + 1) * panel->width() / 4, (2 * row + 1) * panel->height() / 4);
+}
+
+QList<FullScreenVideoBackPanel *> fullScreenPanels()
+{
+    QList<FullScreenVideoBackPanel *> panels;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *panel = qobject_cast<FullScreenVideoBackPanel *>(widget))
+            panels.append(panel);
+    }
+    return panels;
+}
+
 } // namespace
 
 class VideoPlayBackTest : public QObject
@@ -284,7 +302,10 @@ private Q_SLOTS:
         slider->resize(400, slider->height());
         QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
         QCOMPARE(playerCalls(QStringLiteral("PlayBackSeek")).size(), 1);
-        QTRY_VERIFY(events.count(ProgressEvent) > reports && core()->playProgress() == 500);
+        // A report queued before the seek may still be on its way: wait for the one that
+        // carries the seek's place to reach the slider.
+        QTRY_VERIFY(events.count(ProgressEvent) > reports && core()->playProgress() == 500 &&
+                    slider->value() == 500);
         QVERIFY(play->isChecked());
         QCOMPARE(play->toolTip(), QStringLiteral("Play"));
         QVERIFY(page.windowState(core()->GetSelectedIndex()).paused);
@@ -322,8 +343,10 @@ private Q_SLOTS:
         QCOMPARE(list->rowCount(), 2);
         QCOMPARE(events.count(RecordListEvent), 0);
         QVERIFY(playerCalls(QStringLiteral("RemoteVideoCheck")).isEmpty());
-        QCOMPARE(ServerSetupSim::callLog(),
-                 std::vector<std::string>{"store connect 127.0.0.11:6000 "});
+        // The server is asked through an interface of its own.
+        QCOMPARE(
+            ServerSetupSim::callLog(),
+            (std::vector<std::string>{"store RegisterCallback", "store connect 127.0.0.11:6000 "}));
         list->slotVideoPlayback(list->model()->index(0, 0));
         QCOMPARE(playerCalls(QStringLiteral("LocalVideoPlay")),
                  QStringList{QStringLiteral("LocalVideoPlay %1/%2/KX5-03-090000-alarm.mp4 window 0")
@@ -400,8 +423,166 @@ private Q_SLOTS:
         QVERIFY(!button->isChecked());
     }
 
+    void playStateIsKeptByTheWindowThatPlays()
+    {
+        VideoPlayBack page;
+        QVERIFY(playRemoteRecordWith(page, 2));
+        auto *panel = child<VideoBackPanel>(page, "_viewbackPanel");
+        auto *play = child<QPushButton>(page, "_playBtn");
+        QCOMPARE(core()->GetSelectedIndex(), 2);
+        // The record plays in window 1.
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, windowCentre(panel, 1));
+        QCOMPARE(core()->GetSelectedIndex(), 1);
+        QVERIFY(play->isEnabled());
+        QVERIFY(!play->isChecked());
+        QCOMPARE(play->toolTip(), QStringLiteral("Pause"));
+        QVERIFY(child<PlaySpeedCtrl>(page, "_speedCtrl")->isEnabled());
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(play->isChecked());
+        QCOMPARE(playerCalls(QStringLiteral("PlayBackCtrl")),
+                 QStringList{QStringLiteral("PlayBackCtrl 1")});
+        QVERIFY(page.windowState(1).paused);
+    }
+
+    void speedChoicesReachThePlayerOncePerStep_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("segments");
+        QTest::addColumn<QList<int>>("commands");
+        QTest::addColumn<int>("level");
+        QTest::newRow("1x to 4x") << 1 << QStringList{QStringLiteral("_FourfoldSpeedBtn")}
+                                  << QList<int>{4, 4} << 4;
+        QTest::newRow("1x to 1/4x")
+            << 1 << QStringList{QStringLiteral("_quarterSpeedBtn")} << QList<int>{3, 3} << 0;
+        QTest::newRow("4x, then 1/4x")
+            << 1
+            << QStringList{QStringLiteral("_FourfoldSpeedBtn"), QStringLiteral("_quarterSpeedBtn")}
+            << QList<int>{4, 4, 3, 3, 3, 3} << 0;
+        QTest::newRow("2x, then 1/2x, another window selected")
+            << 2 << QStringList{QStringLiteral("_doubleSpeedBtn"), QStringLiteral("_halfSpeedBtn")}
+            << QList<int>{4, 3, 3} << 1;
+    }
+    void speedChoicesReachThePlayerOncePerStep()
+    {
+        QFETCH(int, selected);
+        QFETCH(QStringList, segments);
+        QFETCH(QList<int>, commands);
+        QFETCH(int, level);
+        VideoPlayBack page;
+        QVERIFY(playRemoteRecordWith(page, selected));
+        auto *speed = child<PlaySpeedCtrl>(page, "_speedCtrl");
+        QVERIFY(speed->isEnabled());
+        for (const QString &segment : segments)
+            QTest::mouseClick(child<QPushButton>(*speed, segment.toLatin1().constData()),
+                              Qt::LeftButton);
+        QStringList expected;
+        for (int command : commands)
+            expected << QStringLiteral("PlayBackCtrl %1").arg(command);
+        QCOMPARE(playerCalls(QStringLiteral("PlayBackCtrl")), expected);
+        QCOMPARE(speed->currentSpeedLevel(), level);
+        QCOMPARE(core()->GetPlaySpeed(1), level - 2);
+        QCOMPARE(page.windowState(1).speedLevel, level);
+    }
+
+    void soundReportSetsTheButtonAndTheSpeedFromThePlayer_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<int>("steps"); // the player's own speed change
+        QTest::addColumn<int>("level");
+        QTest::newRow("sound on at 2x") << 1 << true << 1 << 3;
+        QTest::newRow("sound off at 1/4x") << 1 << false << -2 << 0;
+        QTest::newRow("sound on at 4x, another window selected") << 2 << true << 2 << 4;
+    }
+    void soundReportSetsTheButtonAndTheSpeedFromThePlayer()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, sound);
+        QFETCH(int, steps);
+        QFETCH(int, level);
+        VideoPlayBack page;
+        QVERIFY(playRemoteRecordWith(page, selected));
+        auto *mute = child<QPushButton>(page, "_muteBtn");
+        auto *speed = child<PlaySpeedCtrl>(page, "_speedCtrl");
+        mute->setChecked(!sound);
+        for (int i = 0; i < qAbs(steps); ++i)
+            core()->PlayBackCtrl(steps > 0 ? PBCT_FAST : PBCT_SLOW);
+        QCOMPARE(speed->currentSpeedLevel(), 2);
+        // The player reports the window's sound (event 1004 or 1005).
+        core()->ChannelCtrl(CCT_SOUND, sound ? 1 : 0, 1);
+        QTRY_COMPARE(mute->isChecked(), sound);
+        QCOMPARE(speed->currentSpeedLevel(), level);
+        QCOMPARE(page.windowState(1).muted, sound);
+    }
+
+    void fullScreenEndsHoweverItsPanelGoes_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::newRow("closed") << true;
+        QTest::newRow("hidden") << false;
+    }
+    void fullScreenEndsHoweverItsPanelGoes()
+    {
+        QFETCH(bool, close);
+        VideoPlayBack page;
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *button = child<QPushButton>(page, "_fullScreenBtn");
+        auto *panel = child<VideoBackPanel>(page, "_viewbackPanel");
+        QVERIFY(fullScreenPanels().isEmpty());
+        const QString pageRect =
+            QStringLiteral("SetDisplayRect %1x%2").arg(panel->width()).arg(panel->height());
+        for (int use = 0; use < 10; ++use) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(fullScreenPanels().size(), 1);
+            QPointer<FullScreenVideoBackPanel> full = fullScreenPanels().first();
+            QVERIFY(button->isChecked());
+            QCOMPARE(VideoBackPanel::playerDisplay(), full.data());
+            PlayerSim_ClearCallLog();
+            if (close)
+                full->close();
+            else
+                full->hide();
+            QVERIFY(!button->isChecked());
+            QCOMPARE(VideoBackPanel::playerDisplay(), panel);
+            QCOMPARE(playerCalls(QStringLiteral("SetDisplayRect")), QStringList{pageRect});
+            QTRY_VERIFY(!full);
+        }
+        QVERIFY(fullScreenPanels().isEmpty());
+    }
+
 private:
     static PlayerBackCore *core() { return PlayerBackCore::instance(); }
+
+    // Shows the page, selects a window of its panel, finds the channel's
+    // records on its device and plays the first in window 1 until its
+    // progress comes; false when it does not.
+    bool playRemoteRecordWith(VideoPlayBack &page, int selected)
+    {
+        UI_PARTS::ModalResponder responder;
+        EventCounter events;
+        page.installEventFilter(&events);
+        page.resize(1200, 800);
+        page.show();
+        if (!QTest::qWaitForWindowExposed(&page))
+            return false;
+        auto *panel = child<VideoBackPanel>(page, "_viewbackPanel");
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, windowCentre(panel, selected));
+        selectChannel(page);
+        child<QRadioButton>(page, "_remoteRadioBt")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(page, "_searchBtn"), Qt::LeftButton);
+        auto *list = child<SearchResultList>(page, "_resultList");
+        if (!QTest::qWaitFor([list] { return list->rowCount() == 3; }))
+            return false;
+        list->slotVideoPlayback(list->model()->index(0, 0));
+        const bool playing = QTest::qWaitFor([&events] {
+            return events.count(PlayStartedEvent) > 0 && events.count(ProgressEvent) > 1;
+        });
+        page.removeEventFilter(&events);
+        PlayerSim_ClearCallLog();
+        return playing && core()->GetSelectedIndex() == selected;
+    }
 
     // Shows the page, finds the channel's records on its device and plays
     // the first in window 1; the list of the records.
@@ -419,7 +600,7 @@ private:
         if (!QTest::qWaitFor([list] { return list->rowCount() == 3; }))
             qFatal("no records");
         list->slotVideoPlayback(list->model()->index(0, 0));
-        if (!QTest::qWaitFor([&page] { return !page.windowState(1).paused; }))
+        if (!QTest::qWaitFor([] { return core()->isProgressValid(); }))
             qFatal("no playback");
         PlayerSim_ClearCallLog();
         return list;

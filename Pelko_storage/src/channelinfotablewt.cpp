@@ -3,6 +3,7 @@
 #include <Pelko_storage/storageinteractionport.h>
 
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
 namespace PELKO_STORAGE_MODULE {
@@ -19,6 +20,8 @@ ChannelInfoTableWt::ChannelInfoTableWt(QWidget *parent, StorageInteractionPort *
     : COMMONUSELIB::TableWidget(parent, true),
       m_port(port ? port : StorageInteractionPort::instance()), m_timer(new QTimer(this))
 {
+    // Armed after each read: the period runs from the end of the last one.
+    m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ChannelInfoTableWt::slotTimeout);
     setHeaderViewColumnName({QString(), QObject::tr("Order No"), QObject::tr("Device Name"),
                              QObject::tr("Device No"), QObject::tr("Channel index"),
@@ -27,11 +30,13 @@ ChannelInfoTableWt::ChannelInfoTableWt(QWidget *parent, StorageInteractionPort *
     setSortingEnabled(false);
 }
 
-ChannelInfoTableWt::~ChannelInfoTableWt() = default;
-
-bool ChannelInfoTableWt::isRefreshing() const
+ChannelInfoTableWt::~ChannelInfoTableWt()
 {
-    return !m_stopped && m_timer->isActive();
+    // A read on its way ends first; its answer is never taken.
+    if (m_readerThread) {
+        m_readerThread->quit();
+        m_readerThread->wait();
+    }
 }
 
 QString ChannelInfoTableWt::channelStatusText(const QString &statusKey)
@@ -58,8 +63,66 @@ QString ChannelInfoTableWt::rowKey(const StorageChannelInfo &channel)
 
 void ChannelInfoTableWt::refreshFromServer()
 {
-    QList<StorageChannelInfo> channels;
-    if (m_port->getLinuxChannels(channels) != 0) {
+    m_readDue = true;
+    if (mayRead())
+        startRead();
+}
+
+bool ChannelInfoTableWt::mayRead() const
+{
+    return !m_reading && isVisible() && m_port->linuxConnection() != 0;
+}
+
+void ChannelInfoTableWt::startRead()
+{
+    m_readDue = false;
+    m_reading = true;
+    m_timer->stop();
+    if (!m_readerThread) {
+        m_readerThread.reset(new QThread);
+        m_readerThread->setObjectName(QStringLiteral("storageChannelReader"));
+        m_reader.reset(new QObject);
+        m_reader->moveToThread(m_readerThread.get());
+        m_readerThread->start();
+    }
+    const quint64 connection = m_port->linuxConnection();
+    const quint64 rowChanges = m_rowChanges;
+    StorageInteractionPort *port = m_port;
+    // The destructor waits for this, so the table outlives it.
+    QMetaObject::invokeMethod(
+        m_reader.get(),
+        [this, port, connection, rowChanges] {
+            QList<StorageChannelInfo> channels;
+            const int result = port->readLinuxChannels(channels);
+            QMetaObject::invokeMethod(
+                this,
+                [this, connection, rowChanges, result, channels] {
+                    takeRead(connection, rowChanges, result, channels);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void ChannelInfoTableWt::takeRead(quint64 connection, quint64 rowChanges, int result,
+                                  QList<StorageChannelInfo> channels)
+{
+    m_reading = false;
+    // Only the answer of the connection in use, about the rows shown.
+    if (connection == m_port->linuxConnection() && rowChanges == m_rowChanges) {
+        if (result == 0)
+            StorageInteractionPort::nameLinuxChannels(channels);
+        applyChannels(result, channels);
+    }
+    if (m_readDue && mayRead())
+        startRead();
+    else if (!m_stopped)
+        m_timer->start(m_intervalMs);
+}
+
+void ChannelInfoTableWt::applyChannels(int result, const QList<StorageChannelInfo> &channels)
+{
+    if (result != 0) {
         const QString unknown = channelStatusText(QString());
         for (QTableWidgetItem *status : qAsConst(m_statusItems)) {
             if (status->text() != unknown)
@@ -69,7 +132,7 @@ void ChannelInfoTableWt::refreshFromServer()
     }
     QSet<QString> seen;
     seen.reserve(channels.size());
-    for (const StorageChannelInfo &channel : qAsConst(channels)) {
+    for (const StorageChannelInfo &channel : channels) {
         const QString key = rowKey(channel);
         if (seen.contains(key))
             continue;
@@ -95,6 +158,7 @@ void ChannelInfoTableWt::refreshFromServer()
 
 void ChannelInfoTableWt::clearTable()
 {
+    ++m_rowChanges;
     deleteAllRows();
     m_statusItems.clear();
     m_channels.clear();
@@ -104,13 +168,16 @@ void ChannelInfoTableWt::clearTable()
 
 void ChannelInfoTableWt::startRefresh()
 {
-    m_timer->start(m_intervalMs);
     m_stopped = false;
+    // A read on its way or due arms the period when it ends.
+    if (!m_reading && !m_readDue)
+        m_timer->start(m_intervalMs);
 }
 
 void ChannelInfoTableWt::stopRefresh()
 {
     m_stopped = true;
+    m_readDue = false;
     m_timer->stop();
 }
 
@@ -135,11 +202,13 @@ QList<StorageChannelInfo> ChannelInfoTableWt::checkedChannels()
 
 void ChannelInfoTableWt::removeCheckedRows()
 {
+    ++m_rowChanges;
     removeChannelRows(getCheckedRowsKeyValues());
 }
 
 void ChannelInfoTableWt::slotSetChannelsToStorage(const QStringList &channelList)
 {
+    ++m_rowChanges;
     deleteAllRows();
     m_statusItems.clear();
     m_channels.clear();
@@ -149,6 +218,7 @@ void ChannelInfoTableWt::slotSetChannelsToStorage(const QStringList &channelList
 
 void ChannelInfoTableWt::slotAddChannelsToStorage(const QStringList &channelList)
 {
+    ++m_rowChanges;
     for (const QString &guid : channelList) {
         StorageChannelInfo channel = StorageInteractionPort::makeChannelInfo(guid);
         // One the account system no longer holds still gets its own row.
@@ -164,8 +234,16 @@ void ChannelInfoTableWt::slotAddChannelsToStorage(const QStringList &channelList
 
 void ChannelInfoTableWt::slotTimeout()
 {
+    // Due; a hidden table reads when it is shown again.
     if (!m_stopped)
         refreshFromServer();
+}
+
+void ChannelInfoTableWt::showEvent(QShowEvent *event)
+{
+    COMMONUSELIB::TableWidget::showEvent(event);
+    if (m_readDue && !m_reading && m_port->linuxConnection() != 0)
+        startRead();
 }
 
 QStringList ChannelInfoTableWt::rowTextsForChannel(const StorageChannelInfo &channel) const

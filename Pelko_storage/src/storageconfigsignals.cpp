@@ -56,14 +56,16 @@ void StorageConfigSignals::deliver(const std::function<void(StorageConfigSignals
         send(hub);
 }
 
-void StorageConfigSignals::sendConnectStoreResult(ConnType_t conType, LoginType_t loginType)
+void StorageConfigSignals::sendConnectStoreResult(ConnType_t conType, LoginType_t loginType,
+                                                  quint64 session)
 {
-    emit sigConnectStoreResult(conType, loginType);
+    emit sigConnectStoreResult(conType, loginType, session);
 }
 
-void StorageConfigSignals::sendRecordRes(int nCount, const QVector<_ST_ChnInfoName> &records)
+void StorageConfigSignals::sendRecordRes(int nCount, const QVector<_ST_ChnInfoName> &records,
+                                         quint64 session, quint64 answer)
 {
-    emit sigRecordRes(nCount, records);
+    emit sigRecordRes(nCount, records, session, answer);
 }
 
 void StorageConfigSignals::sendStorageIndexResult(int index)

@@ -12,13 +12,24 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace PELKO_STORAGE_MODULE {
 
+struct StorageInteractionPort::StoreSession
+{
+    quint64 id = 0;
+    // Lists answered so far, counted on the library's thread.
+    std::atomic<quint64> lists{0};
+};
+
 namespace {
 
 COMMONUSELIB::ModuleSingleton<StorageInteractionPort> s_instance;
+// Numbers unique in the process, so that no two ports' answers look alike.
+std::atomic<quint64> s_lastStoreSession{0};
+std::atomic<quint64> s_lastLinuxConnection{0};
 
 // What IStorageConfig's connect is asked for: a connection to log in on.
 constexpr int LinuxConnectMode = 1;
@@ -98,7 +109,7 @@ StorageChannelInfo readChannelRecord(const StorageChannelRecord &record)
 StorageInterfaces StorageInterfaces::fromLibrary()
 {
     StorageInterfaces interfaces;
-    interfaces.store = GetStoreConfig();
+    interfaces.newStore = GetStoreConfig;
     interfaces.storage = GetStorageConfig();
     interfaces.releaseStore = ReleaseStoreConfig;
     interfaces.releaseStorage = ReleaseStorageConfig;
@@ -120,38 +131,65 @@ void StorageInteractionPort::release()
 StorageInteractionPort::StorageInteractionPort(const StorageInterfaces &interfaces, QObject *parent)
     : QObject(parent), m_interfaces(interfaces)
 {
-    if (m_interfaces.store)
-        m_interfaces.store->RegisterCallback(m_interfaces.store, onStoreConnect, onStoreRecordRes,
-                                             onStoreRecordIndex);
+    openStore();
 }
 
 StorageInteractionPort::~StorageInteractionPort()
 {
-    // A release returns only once a callback in progress has returned.
-    if (m_interfaces.store && m_interfaces.releaseStore)
-        m_interfaces.releaseStore(m_interfaces.store);
+    closeStore();
     if (m_interfaces.storage && m_interfaces.releaseStorage)
         m_interfaces.releaseStorage(m_interfaces.storage);
+}
+
+void StorageInteractionPort::openStore()
+{
+    closeStore();
+    m_store = m_interfaces.newStore ? m_interfaces.newStore() : nullptr;
+    if (!m_store)
+        return;
+    m_storeSession.reset(new StoreSession);
+    m_storeSession->id = ++s_lastStoreSession;
+    m_storeConnected = false;
+    m_storeRequests = 0;
+    m_store->RegisterCallback(m_storeSession.get(), onStoreConnect, onStoreRecordRes,
+                              onStoreRecordIndex);
+}
+
+void StorageInteractionPort::closeStore()
+{
+    // A release returns only once a callback in progress has returned, and
+    // no callback follows it: the session can go.
+    if (m_store && m_interfaces.releaseStore)
+        m_interfaces.releaseStore(m_store);
+    m_store = nullptr;
+    m_storeSession.reset();
+    m_storeConnected = false;
+    m_storeRequests = 0;
 }
 
 // ---------------------------------------------------------------------------
 // Callbacks, on the library's thread
 
-void StorageInteractionPort::onStoreConnect(void *, ConnType conType, LoginType loginType)
+void StorageInteractionPort::onStoreConnect(void *user, ConnType conType, LoginType loginType)
 {
-    StorageConfigSignals::deliver(
-        [=](StorageConfigSignals *hub) { hub->sendConnectStoreResult(conType, loginType); });
+    const quint64 session = user ? static_cast<StoreSession *>(user)->id : 0;
+    StorageConfigSignals::deliver([=](StorageConfigSignals *hub) {
+        hub->sendConnectStoreResult(conType, loginType, session);
+    });
 }
 
-void StorageInteractionPort::onStoreRecordRes(void *, _ST_ChnInfoName *records, int count)
+void StorageInteractionPort::onStoreRecordRes(void *user, _ST_ChnInfoName *records, int count)
 {
+    auto *session = static_cast<StoreSession *>(user);
+    const quint64 id = session ? session->id : 0;
+    const quint64 answer = session ? ++session->lists : 0;
     // The library frees its array when this call returns: the receivers, run
     // later on the GUI thread, read a copy.
     QVector<_ST_ChnInfoName> copy;
     if (records && count > 0)
         copy = QVector<_ST_ChnInfoName>(records, records + count);
     StorageConfigSignals::deliver(
-        [&](StorageConfigSignals *hub) { hub->sendRecordRes(count, copy); });
+        [&](StorageConfigSignals *hub) { hub->sendRecordRes(count, copy, id, answer); });
 }
 
 void StorageInteractionPort::onStoreRecordIndex(int index)
@@ -163,34 +201,60 @@ void StorageInteractionPort::onStoreRecordIndex(int index)
 // ---------------------------------------------------------------------------
 // Windows storage server
 
-void StorageInteractionPort::connectStore(const QString &ip, int port, const QString &user,
-                                          const QString &password)
+quint64 StorageInteractionPort::connectStore(const QString &ip, int port, const QString &user,
+                                             const QString &password)
 {
-    if (!m_interfaces.store)
-        return;
-    m_interfaces.store->connect(COMMONUSELIB::recordBytes(ip).constData(), port,
-                                COMMONUSELIB::recordBytes(user).constData(),
-                                COMMONUSELIB::recordBytes(password).constData());
+    // A connection of its own: what the one before still sends never comes.
+    if (m_store && m_storeConnected) {
+        m_store->disconnect();
+        openStore();
+    }
+    if (!m_store)
+        return 0;
+    m_storeConnected = true;
+    m_store->connect(COMMONUSELIB::recordBytes(ip).constData(), port,
+                     COMMONUSELIB::recordBytes(user).constData(),
+                     COMMONUSELIB::recordBytes(password).constData());
+    return m_storeSession->id;
 }
 
 void StorageInteractionPort::disconnectStore()
 {
-    if (m_interfaces.store)
-        m_interfaces.store->disconnect();
+    if (!m_store)
+        return;
+    m_store->disconnect();
+    if (m_storeConnected)
+        openStore();
+}
+
+quint64 StorageInteractionPort::storeSession() const
+{
+    return m_storeSession ? m_storeSession->id : 0;
 }
 
 int StorageInteractionPort::setStoreRecordRes(_ST_ChnInfoName *list, int count)
 {
-    if (!m_interfaces.store)
+    if (!m_store)
         return NoInterfaceResult;
-    return m_interfaces.store->setStoreRecordRes(list, count);
+    const int result = m_store->setStoreRecordRes(list, count);
+    if (result == 0) {
+        ++m_storeRequests;
+        QVector<_ST_ChnInfoName> sent;
+        if (list && count > 0)
+            sent = QVector<_ST_ChnInfoName>(list, list + count);
+        emit storeRecordResSent(m_storeSession->id, m_storeRequests, sent);
+    }
+    return result;
 }
 
 int StorageInteractionPort::getStoreRecordRes()
 {
-    if (!m_interfaces.store)
+    if (!m_store)
         return NoInterfaceResult;
-    return m_interfaces.store->getStoreRecordRes();
+    const int result = m_store->getStoreRecordRes();
+    if (result == 0)
+        ++m_storeRequests;
+    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -230,17 +294,28 @@ int StorageInteractionPort::connectLinuxStorage(const StorageServerInfo &info)
         LinuxConnectMode, COMMONUSELIB::recordBytes(info.user).constData(),
         COMMONUSELIB::recordBytes(info.password).constData(),
         COMMONUSELIB::recordBytes(info.ip).constData(), info.port);
-    return result == 0 ? m_interfaces.storage->login() : result;
+    const int connected = result == 0 ? m_interfaces.storage->login() : result;
+    m_linuxConnection = connected == 0 ? ++s_lastLinuxConnection : 0;
+    return connected;
 }
 
 int StorageInteractionPort::disconnectLinuxStorage()
 {
+    m_linuxConnection = 0;
     if (!m_interfaces.storage)
         return NoInterfaceResult;
     return m_interfaces.storage->disconnect();
 }
 
 int StorageInteractionPort::getLinuxChannels(QList<StorageChannelInfo> &channels)
+{
+    const int result = readLinuxChannels(channels);
+    if (result == 0)
+        nameLinuxChannels(channels);
+    return result;
+}
+
+int StorageInteractionPort::readLinuxChannels(QList<StorageChannelInfo> &channels) const
 {
     channels.clear();
     if (!m_interfaces.storage)
@@ -250,11 +325,17 @@ int StorageInteractionPort::getLinuxChannels(QList<StorageChannelInfo> &channels
     if (result < 0)
         return result;
     const int count = std::min(result, ChannelCapacity);
-    QSet<QString> numbers;
-    for (int i = 0; i < count; ++i) {
+    channels.reserve(count);
+    for (int i = 0; i < count; ++i)
         channels.append(readChannelRecord(buffer[size_t(i)]));
-        numbers.insert(channels.last().deviceNo);
-    }
+    return 0;
+}
+
+void StorageInteractionPort::nameLinuxChannels(QList<StorageChannelInfo> &channels)
+{
+    QSet<QString> numbers;
+    for (const StorageChannelInfo &channel : qAsConst(channels))
+        numbers.insert(channel.deviceNo);
     // Each channel is named from the account system: its device's name and
     // the channel's guid (the record's own device name is not read).
     const QHash<QString, UDeviceInfo> devices = devicesByNumber(numbers);
@@ -266,7 +347,6 @@ int StorageInteractionPort::getLinuxChannels(QList<StorageChannelInfo> &channels
         channel.channelGuid =
             dataCenter()->channelInfoByDeviceGUID(device->guid, channel.channelNo).channelGuid;
     }
-    return 0;
 }
 
 int StorageInteractionPort::addLinuxChannels(const QStringList &channelGuids)

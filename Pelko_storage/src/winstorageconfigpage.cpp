@@ -13,6 +13,7 @@
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -156,6 +157,8 @@ void WinStorageConfigPage::initUI()
     connect(dataCenter, &DATACore::UserManagerCore::signalEditServer, this,
             &WinStorageConfigPage::slotEditStorageServer);
     connect(hub, &StorageConfigSignals::sigRecordRes, this, &WinStorageConfigPage::slotRecordRes);
+    connect(port(), &StorageInteractionPort::storeRecordResSent, this,
+            &WinStorageConfigPage::slotRecordResSent);
     connect(ui->_importSourceBtn, &QPushButton::clicked, this,
             &WinStorageConfigPage::slotSetSource);
     connect(m_sourceDlg, &setStorageSourceWdt::sigsetStorageRecordResFinish, this,
@@ -285,7 +288,7 @@ void WinStorageConfigPage::slotServerSelect(PUServerInfo server)
         storeState(m_currentServer.guid, m_connected, ui->_errorContent->text());
     // A copy: the strip's record goes with its button.
     m_currentServer = *server;
-    port()->disconnectStore();
+    dropConnection();
     if (storedAsConnected(m_currentServer.guid)) {
         connectServer();
         return;
@@ -304,9 +307,55 @@ void WinStorageConfigPage::connectServer()
     setConnectStatusIcon(false);
     m_recordRes.clear();
     setSourceControlEnable(false);
-    waitDialog()->showWaitDialog(QObject::tr("Connecting..."), m_waitFlag, WaitTimeoutMs);
-    port()->connectStore(m_currentServer.ip, m_currentServer.port, m_currentServer.user,
-                         m_currentServer.password);
+    // Nothing of a connection before is taken from here on, also while the
+    // wait shows.
+    m_session = 0;
+    m_deleteRequest = 0;
+    m_firstAnswer = 0;
+    showWait(Wait::Connect, QObject::tr("Connecting..."));
+    m_session = port()->connectStore(m_currentServer.ip, m_currentServer.port, m_currentServer.user,
+                                     m_currentServer.password);
+}
+
+void WinStorageConfigPage::dropConnection()
+{
+    port()->disconnectStore();
+    m_session = 0;
+    m_deleteRequest = 0;
+    if (m_wait != Wait::None)
+        hideWait();
+}
+
+void WinStorageConfigPage::showWait(Wait step, const QString &notice)
+{
+    m_wait = step;
+    connect(waitDialog(), &COMMONUSELIB::WaitDialog::signalWaitTimeout, this,
+            &WinStorageConfigPage::slotWaitTimeout, Qt::UniqueConnection);
+    waitDialog()->showWaitDialog(notice, m_waitFlag, m_waitTimeoutMs);
+}
+
+void WinStorageConfigPage::hideWait()
+{
+    m_wait = Wait::None;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+}
+
+void WinStorageConfigPage::slotWaitTimeout(const QUuid &flag)
+{
+    if (flag != m_waitFlag)
+        return;
+    const Wait step = m_wait;
+    m_wait = Wait::None;
+    if (step == Wait::Connect) {
+        // No answer in time is a failed connection; a late one is dropped.
+        dropConnection();
+        applyConnectResult(CONN_TIMEOUT, LOGIN_FAILED);
+    } else if (step == Wait::Delete) {
+        // A list the server never confirmed: the connection is taken as
+        // broken, and what it still answers is dropped with it.
+        dropConnection();
+        applyConnectResult(CONN_DISCONNECT, LOGIN_FAILED);
+    }
 }
 
 void WinStorageConfigPage::slotConnectStorageClicked(bool checked)
@@ -315,7 +364,7 @@ void WinStorageConfigPage::slotConnectStorageClicked(bool checked)
         connectServer();
         return;
     }
-    port()->disconnectStore();
+    dropConnection();
     disconnectServerStatus();
     m_connected = false;
     storeState(m_currentServer.guid, false, QObject::tr("connection is disconnected"));
@@ -330,7 +379,16 @@ void WinStorageConfigPage::disconnectServerStatus()
     ui->_errorContent->setText(QObject::tr("connection is disconnected"));
 }
 
-void WinStorageConfigPage::slotConnectResult(ConnType_t result, LoginType_t login)
+void WinStorageConfigPage::slotConnectResult(ConnType_t result, LoginType_t login, quint64 session)
+{
+    // Another connection's answer: a server no longer selected, or one given
+    // up.
+    if (session != m_session)
+        return;
+    applyConnectResult(result, login);
+}
+
+void WinStorageConfigPage::applyConnectResult(ConnType_t result, LoginType_t login)
 {
     setToggle(false);
     if (result == CONN_OK) {
@@ -343,7 +401,7 @@ void WinStorageConfigPage::slotConnectResult(ConnType_t result, LoginType_t logi
                                         : QObject::tr("connect success but login failed");
         ui->_errorContent->setText(status);
         // The wait ends with its answer, shown or not: it holds all input.
-        waitDialog()->hideWaitDialog(m_waitFlag);
+        hideWait();
         if (m_isShown)
             port()->getStoreRecordRes();
         storeState(m_currentServer.guid, true, status);
@@ -377,17 +435,18 @@ void WinStorageConfigPage::slotConnectResult(ConnType_t result, LoginType_t logi
         setSourceControlEnable(false);
         setConnectStatusIcon(false);
         ui->_errorContent->setText(QObject::tr("error"));
-        waitDialog()->hideWaitDialog(m_waitFlag);
+        hideWait();
         return;
     }
     m_connected = false;
+    m_deleteRequest = 0;
     setSourceControlEnable(false);
     setConnectStatusIcon(false);
     ui->_errorContent->setText(status);
     ui->_sourceTableWidget->clearTable();
     // The server the result is about, whatever the answer starts.
     const QString guid = m_currentServer.guid;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    hideWait();
     if (m_isShown) {
         // The first kind asks without a parent, as a box of its own.
         QWidget *parent = result == CONN_FAILED ? nullptr : this;
@@ -430,7 +489,7 @@ void WinStorageConfigPage::slotAddServer(const UServerInfo &info)
     // A copy: the signal's record may be one the steps below replace.
     UServerInfo added = info;
     initData();
-    port()->disconnectStore();
+    dropConnection();
     disconnectServerStatus();
     ui->_errorContent->setText(QObject::tr("Server not connected"));
     ui->_serverButtonWdt->checkServerByIp(added);
@@ -463,7 +522,7 @@ void WinStorageConfigPage::slotEditStorageServer(const UServerInfo &info)
         return;
     const UServerInfo edited = info;
     initData();
-    port()->disconnectStore();
+    dropConnection();
     disconnectServerStatus();
     ui->_errorContent->setText(QObject::tr("Server not connected"));
     ui->_serverButtonWdt->checkServerByIp(edited);
@@ -488,7 +547,7 @@ void WinStorageConfigPage::slotDeleteServer()
         return;
     }
     // The deleted server's connection goes first.
-    port()->disconnectStore();
+    dropConnection();
     m_serverStates.remove(m_currentServer.guid);
     initData();
     if (!ui->_serverButtonWdt->buttons().isEmpty()) {
@@ -507,24 +566,54 @@ void WinStorageConfigPage::slotDeleteServer()
 // ---------------------------------------------------------------------------
 // Record resources
 
-void WinStorageConfigPage::slotRecordRes(int count, const QVector<_ST_ChnInfoName> &records)
+void WinStorageConfigPage::slotRecordRes(int count, const QVector<_ST_ChnInfoName> &records,
+                                         quint64 session, quint64 answer)
 {
-    ServerTableWdt *table = ui->_sourceTableWidget;
-    // Any answer ends a write's wait: the server may answer with the new list.
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    // Another connection's list, or one that answers a request made before
+    // the last list the server accepted.
+    if (session != m_session || answer < m_firstAnswer)
+        return;
+    // The answer of the delete, or a later one, ends its wait.
+    if (m_deleteRequest && answer >= m_deleteRequest) {
+        m_deleteRequest = 0;
+        hideWait();
+    }
     if (count < 0) {
         ui->_channelcountshow->setText(QStringLiteral("0"));
-        table->clearTable();
+        ui->_sourceTableWidget->clearTable();
         return;
     }
+    // Never more rows than records came.
+    showRecords(count < records.size() ? records.mid(0, count) : records);
+}
+
+void WinStorageConfigPage::slotRecordResSent(quint64 session, quint64 request,
+                                             const QVector<_ST_ChnInfoName> &records)
+{
+    if (session == 0 || session != m_session)
+        return;
+    m_firstAnswer = request;
+    // The channels kept show their last known state until the server's list
+    // comes; a new one shows its state as sent.
+    QHash<QString, int> states;
+    for (const _ST_ChnInfoName &record : qAsConst(m_recordRes))
+        states.insert(checkKey(record), record.nState);
+    QVector<_ST_ChnInfoName> shown = records;
+    for (_ST_ChnInfoName &record : shown)
+        record.nState = states.value(checkKey(record), record.nState);
+    showRecords(shown);
+}
+
+void WinStorageConfigPage::showRecords(const QVector<_ST_ChnInfoName> &records)
+{
+    ServerTableWdt *table = ui->_sourceTableWidget;
     auto *header = qobject_cast<ServerTableHeader *>(table->horizontalHeader());
     const bool allChecked = header && header->checkBox()->isChecked();
     table->clearTable();
     if (header)
         header->checkBox()->setChecked(allChecked);
 
-    // Never more rows than records came.
-    const int rows = qMin(count, records.size());
+    const int rows = records.size();
     m_recordRes.clear();
     m_recordRes.reserve(rows);
     table->setUpdatesEnabled(false);
@@ -588,29 +677,37 @@ void WinStorageConfigPage::slotDeleteSource()
                             QObject::tr("Please select Channels to delete"), MessageBox::Ok);
         return;
     }
-    if (MessageBox::warning(this, QObject::tr("Delete Channel"),
-                            QObject::tr("The operation will delete you have selected "
-                                        "channels,continue?"),
-                            MessageBox::Ok | MessageBox::Cancel) != MessageBox::Ok)
-        return;
-    // Each checked row's own record: row i shows m_recordRes[i].
+    // What goes is what is checked now, on this connection: the question
+    // lets other answers in while it is open.
     QList<_ST_ChnInfoName> remaining;
     for (int row = 0; row < m_recordRes.size(); ++row) {
         if (row >= table->rowCount() || table->rowCheckState(row) != Qt::Checked)
             remaining.append(m_recordRes.at(row));
     }
+    const quint64 session = m_session;
+    if (MessageBox::warning(this, QObject::tr("Delete Channel"),
+                            QObject::tr("The operation will delete you have selected "
+                                        "channels,continue?"),
+                            MessageBox::Ok | MessageBox::Cancel) != MessageBox::Ok)
+        return;
+    if (session != m_session || !m_connected) {
+        MessageBox::warning(this, QObject::tr("Warn"), QObject::tr("Storage server disconnect!"),
+                            MessageBox::Ok);
+        return;
+    }
     std::vector<_ST_ChnInfoName> sent;
     sent.reserve(size_t(remaining.size()));
     for (const _ST_ChnInfoName &record : qAsConst(remaining))
         sent.push_back(sentRecord(record));
+    // Accepted, the list shows as sent (slotRecordResSent).
     if (port()->setStoreRecordRes(sent.data(), int(sent.size())) != 0) {
         // Refused: the server and the page keep what they had.
         MessageBox::warning(this, QObject::tr("Error"),
                             QObject::tr("Delete channels from storage fail!"), MessageBox::Ok);
         return;
     }
-    m_recordRes = remaining;
-    waitDialog()->showWaitDialog(QObject::tr("Delete Source..."), m_waitFlag, WaitTimeoutMs);
+    m_deleteRequest = port()->storeRequests();
+    showWait(Wait::Delete, QObject::tr("Delete Source..."));
 }
 
 } // namespace PELKO_STORAGE_MODULE

@@ -2,12 +2,15 @@
 
 // A Linux storage server whose channel answer a test writes byte by byte, for
 // the answers the simulated server never gives: counts beyond the capacity or
-// below zero, unterminated texts. Every other call returns `result`. Not
-// thread-safe; one test at a time.
+// below zero, unterminated texts. Every other call returns `result`. Reads
+// may come from the channel table's reader thread: the record of calls is
+// locked, and a test changes the answers only while no read is on its way.
+// One test at a time.
 
 #include <serversetup/serversetup.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,26 @@ public:
     // returned.
     std::vector<StorageChannelRecord> channels;
     int channelCount = 0;
+
+    // A server that answers 0 and holds nothing; no calls made.
+    void reset()
+    {
+        result = 0;
+        channels.clear();
+        channelCount = 0;
+        clearCalls();
+    }
     // Names of the calls made, in order.
-    std::vector<std::string> calls;
+    std::vector<std::string> calls() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_calls;
+    }
+    void clearCalls()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_calls.clear();
+    }
 
     int connect(int, const char *, const char *, const char *, int) override
     {
@@ -48,7 +69,11 @@ public:
 private:
     int called(const char *name)
     {
-        calls.emplace_back(name);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_calls.emplace_back(name);
         return result;
     }
+
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_calls;
 };

@@ -6,7 +6,11 @@
 #include "pointconfigstore.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <cstring>
 #include <memory>
@@ -43,11 +47,32 @@ QCheckBox *checkAllBox(ChannelInfoTableWt &table)
     return static_cast<COMMONUSELIB::TableHeaderView *>(table.horizontalHeader())->getCheckBox();
 }
 
+// One read of the server, until its answer was taken.
+bool read(ChannelInfoTableWt &table)
+{
+    table.refreshFromServer();
+    return table.isReading() && QTest::qWaitFor([&table] { return !table.isReading(); });
+}
+
+size_t reads(const FakeStorage &server)
+{
+    const std::vector<std::string> calls = server.calls();
+    return size_t(std::count(calls.begin(), calls.end(), "getChannels"));
+}
+
+// A table shown, as the page shows it, over the test's port.
+struct ShownTable
+{
+    ChannelInfoTableWt table;
+
+    explicit ShownTable(StorageInteractionPort *port) : table(nullptr, port) { table.show(); }
+};
+
 } // namespace
 
 // The channel table over a Linux storage server scripted record by record,
-// with the account system on a local store holding the device "D1" ("Gate",
-// three channels).
+// connected through the table's port, with the account system on a local
+// store holding the device "D1" ("Gate", three channels).
 class tst_ChannelInfoTableWt : public QObject
 {
     Q_OBJECT
@@ -62,6 +87,9 @@ private slots:
     void channelsUnknownToTheAccountSystemGetRowsOfTheirOwn();
     void failedReadKeepsRowsWithUnknownStates();
     void refreshRunsOnlyWhileStarted();
+    void readsWaitWhileHiddenOrDisconnected();
+    void answerOfAnEarlierConnectionOrRowsIsDropped_data();
+    void answerOfAnEarlierConnectionOrRowsIsDropped();
     void settingReplacesRowsAndKeepsTheRefresh();
     void addingSkipsChannelsThatHaveARow();
     void removingCheckedRowsClosesUpTheOrder();
@@ -88,11 +116,13 @@ void tst_ChannelInfoTableWt::initTestCase()
 
 void tst_ChannelInfoTableWt::init()
 {
-    m_server = FakeStorage();
+    m_server.reset();
     StorageInterfaces interfaces;
     interfaces.storage = &m_server;
     interfaces.releaseStorage = FakeStorage::release;
     m_port.reset(new StorageInteractionPort(interfaces));
+    QCOMPARE(m_port->connectLinuxStorage(StorageServerInfo()), 0);
+    m_server.clearCalls();
 }
 
 void tst_ChannelInfoTableWt::cleanupTestCase()
@@ -126,13 +156,14 @@ void tst_ChannelInfoTableWt::statusKeysReadCaseSensitively()
 
 void tst_ChannelInfoTableWt::refreshAddsUpdatesAndRemovesRowsByKey()
 {
-    ChannelInfoTableWt table(nullptr, m_port.get());
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
     QCOMPARE(table.columnCount(), 6);
     QCOMPARE(table.horizontalHeaderItem(5)->text(), QStringLiteral("Status"));
     m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("D1", 2, "connecting"),
                          serverChannel("D1", 3, "Connected")};
     m_server.channelCount = 3;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(rows(table), QStringList({"1|Gate|D1|1|connected|" + channel(1),
                                        "2|Gate|D1|2|connecting|" + channel(2),
                                        "3|Gate|D1|3|unknown|" + channel(3)}));
@@ -141,81 +172,180 @@ void tst_ChannelInfoTableWt::refreshAddsUpdatesAndRemovesRowsByKey()
     // The first channel is gone; the second changes its state in place.
     m_server.channels = {serverChannel("D1", 3, "nopower"), serverChannel("D1", 2, "disconnect")};
     m_server.channelCount = 2;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(rows(table), QStringList({"1|Gate|D1|2|disconnect|" + channel(2),
                                        "2|Gate|D1|3|nopower|" + channel(3)}));
     QCOMPARE(table.item(0, 5), kept);
     QCOMPARE(table.channelGuids(), QStringList({channel(2), channel(3)}));
 
     m_server.channelCount = 0;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(table.rowCount(), 0);
     QVERIFY(table.channelGuids().isEmpty());
 }
 
 void tst_ChannelInfoTableWt::channelsUnknownToTheAccountSystemGetRowsOfTheirOwn()
 {
-    ChannelInfoTableWt table(nullptr, m_port.get());
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
     m_server.channels = {serverChannel("X9", 1, "connected"), serverChannel("X9", 2, "nopower"),
                          serverChannel("D1", 1, "connected"), serverChannel("X9", 1, "connected")};
     m_server.channelCount = 4;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(rows(table),
              QStringList({"1||X9|1|connected|device:X9/1", "2||X9|2|nopower|device:X9/2",
                           "3|Gate|D1|1|connected|" + channel(1)}));
 
     m_server.channels = {serverChannel("X9", 2, "disconnect")};
     m_server.channelCount = 1;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(rows(table), QStringList({"1||X9|2|disconnect|device:X9/2"}));
 }
 
 void tst_ChannelInfoTableWt::failedReadKeepsRowsWithUnknownStates()
 {
-    ChannelInfoTableWt table(nullptr, m_port.get());
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
     m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("X9", 4, "nopower")};
     m_server.channelCount = 2;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     m_server.channelCount = -3;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(rows(table),
              QStringList({"1|Gate|D1|1|unknown|" + channel(1), "2||X9|4|unknown|device:X9/4"}));
 
     // The next good read brings the states back.
     m_server.channelCount = 2;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(table.item(0, 5)->text(), QStringLiteral("connected"));
 }
 
 void tst_ChannelInfoTableWt::refreshRunsOnlyWhileStarted()
 {
-    ChannelInfoTableWt table(nullptr, m_port.get());
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
     QVERIFY(!table.isRefreshing());
     table.slotTimeout();
-    QVERIFY(m_server.calls.empty());
+    QVERIFY(!table.isReading());
+    QVERIFY(m_server.calls().empty());
 
     table.setRefreshInterval(10);
     table.startRefresh();
     QVERIFY(table.isRefreshing());
-    QTRY_VERIFY(m_server.calls.size() >= 2);
+    QTRY_VERIFY(reads(m_server) >= 2);
 
     table.stopRefresh();
     QVERIFY(!table.isRefreshing());
-    m_server.calls.clear();
+    // A read on its way ends; none follows.
+    QTRY_VERIFY(!table.isReading());
+    m_server.clearCalls();
     table.slotTimeout();
-    QVERIFY(m_server.calls.empty());
+    QVERIFY(!table.isReading());
+    QVERIFY(m_server.calls().empty());
 
     table.startRefresh();
     table.clearTable();
     QVERIFY(!table.isRefreshing());
 }
 
+void tst_ChannelInfoTableWt::readsWaitWhileHiddenOrDisconnected()
+{
+    m_server.channels = {serverChannel("D1", 1, "connected")};
+    m_server.channelCount = 1;
+    ChannelInfoTableWt table(nullptr, m_port.get());
+    auto *period = table.findChild<QTimer *>();
+    QVERIFY(period);
+    QSignalSpy due(period, &QTimer::timeout);
+    table.setRefreshInterval(10);
+    // Hidden: the first read and those the period makes due wait.
+    table.refreshFromServer();
+    table.startRefresh();
+    QVERIFY(!table.isReading());
+    QCOMPARE(table.rowCount(), 0);
+    table.show();
+    QVERIFY(table.isReading());
+    // The tab is left while the read is on its way: its answer is taken,
+    // and the reads the period makes due wait.
+    table.hide();
+    QTRY_COMPARE(table.rowCount(), 1);
+    QTRY_VERIFY(due.count() >= 1);
+    QVERIFY(!table.isReading());
+    QCOMPARE(reads(m_server), size_t(1));
+    // Shown again, the read that is due runs at once.
+    table.show();
+    QVERIFY(table.isReading());
+    // Shown, the period goes on: later reads may follow before the next look.
+    QTRY_VERIFY(reads(m_server) >= size_t(2));
+
+    // Without a connection nothing is read, shown or not.
+    table.stopRefresh();
+    QTRY_VERIFY(!table.isReading());
+    const size_t before = reads(m_server);
+    m_port->disconnectLinuxStorage();
+    table.refreshFromServer();
+    QVERIFY(!table.isReading());
+    QCOMPARE(reads(m_server), before);
+}
+
+void tst_ChannelInfoTableWt::answerOfAnEarlierConnectionOrRowsIsDropped_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("reconnected") << "reconnected";
+    QTest::newRow("disconnected") << "disconnected";
+    QTest::newRow("channels added") << "added";
+    QTest::newRow("channels set") << "set";
+    QTest::newRow("rows removed") << "removed";
+}
+
+void tst_ChannelInfoTableWt::answerOfAnEarlierConnectionOrRowsIsDropped()
+{
+    QFETCH(QString, change);
+    m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("D1", 3, "nopower")};
+    m_server.channelCount = 2;
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
+    QVERIFY(read(table));
+    const QStringList before = rows(table);
+
+    // The server changes; the read is sent, and the change comes before
+    // its answer.
+    m_server.channels = {serverChannel("D1", 2, "disconnect")};
+    m_server.channelCount = 1;
+    table.refreshFromServer();
+    QVERIFY(table.isReading());
+    QStringList expected = before;
+    if (change == QLatin1String("reconnected")) {
+        m_port->disconnectLinuxStorage();
+        QCOMPARE(m_port->connectLinuxStorage(StorageServerInfo()), 0);
+    } else if (change == QLatin1String("disconnected")) {
+        m_port->disconnectLinuxStorage();
+    } else if (change == QLatin1String("added")) {
+        table.slotAddChannelsToStorage({channel(2)});
+        expected << "3|Gate|D1|2|connecting|" + channel(2);
+    } else if (change == QLatin1String("set")) {
+        table.slotSetChannelsToStorage({channel(3)});
+        expected = QStringList{"1|Gate|D1|3|connecting|" + channel(3)};
+    } else {
+        table.setCheckedByKeyValue(channel(1));
+        table.removeCheckedRows();
+        expected = QStringList{"1|Gate|D1|3|nopower|" + channel(3)};
+    }
+    QTRY_VERIFY(!table.isReading());
+    QCOMPARE(rows(table), expected);
+    // The next read, on the connection in use, is taken.
+    if (m_port->linuxConnection() != 0) {
+        QVERIFY(read(table));
+        QCOMPARE(rows(table), QStringList({"1|Gate|D1|2|disconnect|" + channel(2)}));
+    }
+}
+
 void tst_ChannelInfoTableWt::settingReplacesRowsAndKeepsTheRefresh()
 {
-    ChannelInfoTableWt table(nullptr, m_port.get());
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
     m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("X9", 4, "nopower")};
     m_server.channelCount = 2;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     table.startRefresh();
     checkAllBox(table)->setChecked(true);
 
@@ -232,7 +362,8 @@ void tst_ChannelInfoTableWt::settingReplacesRowsAndKeepsTheRefresh()
 
 void tst_ChannelInfoTableWt::addingSkipsChannelsThatHaveARow()
 {
-    ChannelInfoTableWt table(nullptr, m_port.get());
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
     table.slotAddChannelsToStorage({channel(1)});
     checkAllBox(table)->setChecked(true);
     table.slotAddChannelsToStorage({channel(1), channel(2), channel(2)});
@@ -243,11 +374,12 @@ void tst_ChannelInfoTableWt::addingSkipsChannelsThatHaveARow()
 
 void tst_ChannelInfoTableWt::removingCheckedRowsClosesUpTheOrder()
 {
-    ChannelInfoTableWt table(nullptr, m_port.get());
+    ShownTable shown(m_port.get());
+    ChannelInfoTableWt &table = shown.table;
     m_server.channels = {serverChannel("D1", 1, "connected"), serverChannel("X9", 4, "nopower"),
                          serverChannel("D1", 2, "connected")};
     m_server.channelCount = 3;
-    table.refreshFromServer();
+    QVERIFY(read(table));
     table.setCheckedByKeyValue(QStringLiteral("device:X9/4"));
     const QList<StorageChannelInfo> checked = table.checkedChannels();
     QCOMPARE(checked.size(), 1);
@@ -259,7 +391,7 @@ void tst_ChannelInfoTableWt::removingCheckedRowsClosesUpTheOrder()
                                        "2|Gate|D1|2|connected|" + channel(2)}));
     // Only the row went: the server still records the channel, and the
     // next read shows it again, last.
-    table.refreshFromServer();
+    QVERIFY(read(table));
     QCOMPARE(rows(table).last(), "3||X9|4|nopower|device:X9/4");
 
     checkAllBox(table)->setChecked(true);

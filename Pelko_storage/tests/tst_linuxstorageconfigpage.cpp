@@ -14,12 +14,24 @@
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <future>
 #include <memory>
+#include <sys/resource.h>
+#include <thread>
 
 using namespace PELKO_STORAGE_MODULE;
 using dialogtest::field;
@@ -95,6 +107,153 @@ QStringList storageCalls()
     return calls;
 }
 
+// What this thread has used since it started: how long it ran (its own
+// clock, exact when read), how long it waited to be run (none where the
+// system does not tell), in milliseconds, and how often it gave up the
+// processor to wait for something.
+struct ThreadTimes
+{
+    double runMs = 0;
+    double waitMs = 0;
+    long sleeps = 0;
+
+    static ThreadTimes now()
+    {
+        ThreadTimes times;
+        timespec run{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &run);
+        times.runMs = double(run.tv_sec) * 1e3 + double(run.tv_nsec) / 1e6;
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+            if (fields.size() >= 2)
+                times.waitMs = fields.at(1).toDouble() / 1e6;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        times.sleeps = usage.ru_nvcsw;
+        return times;
+    }
+};
+
+// The longest the GUI thread was held by one event or one step of the test:
+// the time it ran, and the time it was blocked (when it gave up the
+// processor to wait: the rest of the time but what it spent waiting to be
+// run again). A shared machine delays every thread, also while it runs (the
+// host's own turns, which the thread's clocks do not count); that time says
+// nothing of the client and is left out. Events are timed by the test's
+// application while a meter lives.
+class StallMeter
+{
+public:
+    StallMeter() { s_active = this; }
+    ~StallMeter() { s_active = nullptr; }
+    StallMeter(const StallMeter &) = delete;
+    StallMeter &operator=(const StallMeter &) = delete;
+
+    static StallMeter *active() { return s_active; }
+
+    template <typename Step> void step(Step &&run)
+    {
+        enter();
+        run();
+        leave();
+    }
+    // An event or a step begins and ends; nested ones count with the
+    // outermost.
+    void enter()
+    {
+        if (m_depth++ > 0)
+            return;
+        m_clock.start();
+        m_start = ThreadTimes::now();
+    }
+    void leave()
+    {
+        if (--m_depth > 0)
+            return;
+        const ThreadTimes end = ThreadTimes::now();
+        const double ran = end.runMs - m_start.runMs;
+        const double blocked = end.sleeps > m_start.sleeps
+                                   ? qMax(0.0, double(m_clock.nsecsElapsed()) / 1e6 -
+                                                   (end.waitMs - m_start.waitMs) - ran)
+                                   : 0.0;
+        m_longest = qMax(m_longest, ran + blocked);
+        m_longestBlocked = qMax(m_longestBlocked, blocked);
+    }
+    double longestMs() const { return m_longest; }
+    // Only the time blocked, without the time run.
+    double longestBlockedMs() const { return m_longestBlocked; }
+
+private:
+    static StallMeter *s_active;
+    QElapsedTimer m_clock;
+    int m_depth = 0;
+    ThreadTimes m_start;
+    double m_longest = 0;
+    double m_longestBlocked = 0;
+};
+
+StallMeter *StallMeter::s_active = nullptr;
+
+// The test's application: times each event while a meter lives.
+class MeteredApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        StallMeter *meter = QThread::currentThread() == thread() ? StallMeter::active() : nullptr;
+        if (!meter)
+            return QApplication::notify(receiver, event);
+        meter->enter();
+        const bool handled = QApplication::notify(receiver, event);
+        meter->leave();
+        return handled;
+    }
+};
+
+// The channel reads the servers were sent, in order (the first 16): the
+// server, when the read was sent, in milliseconds from the log's start, and
+// whether it was sent on the GUI thread. Written on the thread that reads,
+// without a lock, so that the GUI thread never waits for it.
+struct ReadLog
+{
+    static constexpr size_t Capacity = 16;
+    struct Read
+    {
+        std::string server;
+        qint64 atMs = 0;
+        bool onGuiThread = false;
+    };
+    std::array<Read, Capacity> reads;
+    std::array<std::atomic<bool>, Capacity> written{};
+    std::atomic<size_t> next{0};
+    QElapsedTimer clock;
+
+    ReadLog() { clock.start(); }
+    void add(const std::string &server)
+    {
+        const size_t at = next.fetch_add(1);
+        if (at >= Capacity)
+            return;
+        reads[at] = Read{server, clock.elapsed(), QThread::currentThread() == qApp->thread()};
+        written[at].store(true, std::memory_order_release);
+    }
+    size_t count() const
+    {
+        size_t n = 0;
+        while (n < Capacity && written[n].load(std::memory_order_acquire))
+            ++n;
+        return n;
+    }
+    std::vector<Read> taken() const
+    {
+        return std::vector<Read>(reads.begin(), reads.begin() + long(count()));
+    }
+};
+
 } // namespace
 
 // The Linux storage page over the simulated storage servers, with the data
@@ -121,6 +280,8 @@ private slots:
     void dataCenterSignalsActOnTheSignalledServer();
     void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
     void checkedChannelsAreDeletedFromTheServer();
+    void slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileShown();
+    void destroyingThePageWaitsForTheReadOnItsWay();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type = 7);
@@ -175,6 +336,8 @@ void tst_LinuxStorageConfigPage::showPage(LinuxStorageConfigPage &page, bool con
     if (connect) {
         QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
         QVERIFY(barConnected(page));
+        // The first read, on the table's thread, is taken.
+        QTRY_VERIFY(!table(page)->isReading());
     }
     ServerSetupSim::clearCalls();
 }
@@ -213,8 +376,10 @@ void tst_LinuxStorageConfigPage::connectFillsTheTableAndRefreshes()
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(table(page)->isEnabled());
     QVERIFY(table(page)->isRefreshing());
-    QCOMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
+    QTRY_COMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
     QCOMPARE(table(page)->item(0, 5)->text(), QStringLiteral("connected"));
+    QTRY_VERIFY(!table(page)->isReading());
+    ServerSetupSim::clearCalls();
 
     QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
     QCOMPARE(hint(page), QStringLiteral("Storage server disconnect!"));
@@ -454,9 +619,10 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     QVERIFY(m_store.core()->DeleteDevice(goneGuid));
     LinuxStorageConfigPage page(nullptr, m_port.get());
     showPage(page, true);
-    QCOMPARE(table(page)->channelGuids(),
-             QStringList({matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2),
-                          QStringLiteral("device:Z1/1")}));
+    QTRY_COMPARE(table(page)->channelGuids(),
+                 QStringList({matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2),
+                              QStringLiteral("device:Z1/1")}));
+    QTRY_VERIFY(!table(page)->isReading());
 
     UI_PARTS::ModalResponder responder;
     responder.setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
@@ -484,5 +650,142 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").front().nChannel, 2);
 }
 
-QTEST_MAIN(tst_LinuxStorageConfigPage)
+void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileShown()
+{
+    // Vault A records channel 1 of D1 and answers a read in 6 s; Vault B
+    // records channel 2 and answers in 1 s.
+    MatrixDevice device;
+    device.devNo = QStringLiteral("D1");
+    device.channels = 2;
+    const QString deviceGuid = addMatrixDevice(device);
+    const QString channelOfA = matrixChannelGuid(deviceGuid, 1);
+    const QString channelOfB = matrixChannelGuid(deviceGuid, 2);
+    StorageServerInfo vault;
+    vault.ip = QStringLiteral("10.0.0.30");
+    QCOMPARE(m_port->connectLinuxStorage(vault), 0);
+    QCOMPARE(m_port->addLinuxChannels({channelOfA}), 0);
+    vault.ip = QStringLiteral("10.0.0.31");
+    QCOMPARE(m_port->connectLinuxStorage(vault), 0);
+    QCOMPARE(m_port->addLinuxChannels({channelOfB}), 0);
+    m_port->disconnectLinuxStorage();
+
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    ChannelInfoTableWt *channels = table(page);
+    page.show();
+    QTRY_COMPARE(serverRow(page)->getCurServerGuid(), m_a);
+    auto *connectButton = field<QPushButton>(page, "connectServerBtn");
+    // The page's pictures and code are loaded from disk once before anything
+    // is measured: a first load is no read's doing.
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    QTRY_VERIFY(!channels->channelGuids().isEmpty());
+    page.hide();
+    page.show();
+    QTest::mouseClick(connectButton, Qt::LeftButton);
+    QTRY_VERIFY(!channels->isReading());
+
+    ReadLog log;
+    ServerSetupSim::setCallRule([&log](const std::string &server, const std::string &call) {
+        if (call != "storage getChannels")
+            return ServerSetupSim::Answer();
+        log.add(server);
+        return ServerSetupSim::Answer::late(server == "10.0.0.30" ? 6000 : 1000);
+    });
+    channels->setRefreshInterval(100);
+    auto *period = channels->findChild<QTimer *>();
+    QVERIFY(period);
+    QSignalSpy due(period, &QTimer::timeout);
+    StallMeter meter;
+    meter.step([&] { QTest::mouseClick(connectButton, Qt::LeftButton); });
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QVERIFY(channels->isReading());
+
+    // The tab is left while the first read is on its way: its answer is
+    // taken, and no read runs while the page is hidden.
+    meter.step([&] { page.hide(); });
+    QTRY_VERIFY_WITH_TIMEOUT(due.count() >= 1, 10000);
+    QCOMPARE(channels->channelGuids(), QStringList({channelOfA}));
+    QVERIFY(!channels->isReading());
+    QCOMPARE(log.count(), size_t(1));
+
+    // Shown again: the read that is due runs. Vault B is connected while it
+    // is on its way, and waits for it.
+    meter.step([&] { page.show(); });
+    QVERIFY(channels->isReading());
+    QTRY_COMPARE(log.count(), size_t(2));
+    meter.step([&] {
+        serverRow(page)->setCurSelServerBt(1);
+        QTest::mouseClick(connectButton, Qt::LeftButton);
+    });
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QCOMPARE(log.count(), size_t(2));
+    QVERIFY(channels->channelGuids().isEmpty());
+
+    // Vault A's late answer goes nowhere; Vault B's read follows it.
+    QTRY_COMPARE_WITH_TIMEOUT(log.count(), size_t(3), 10000);
+    QVERIFY(channels->channelGuids().isEmpty());
+    QTRY_VERIFY(!channels->channelGuids().isEmpty());
+    QCOMPARE(channels->channelGuids(), QStringList({channelOfB}));
+    const double longest = meter.longestMs();
+    const double blocked = meter.longestBlockedMs();
+
+    const std::vector<ReadLog::Read> reads = log.taken();
+    QCOMPARE(reads.at(0).server, std::string("10.0.0.30"));
+    QCOMPARE(reads.at(1).server, std::string("10.0.0.30"));
+    QCOMPARE(reads.at(2).server, std::string("10.0.0.31"));
+    for (const ReadLog::Read &read : reads)
+        QVERIFY(!read.onGuiThread);
+    // Each read began after the one before had ended.
+    QVERIFY2(reads.at(1).atMs - reads.at(0).atMs >= 6000,
+             qPrintable(QString::number(reads.at(1).atMs - reads.at(0).atMs)));
+    QVERIFY2(reads.at(2).atMs - reads.at(1).atMs >= 6000,
+             qPrintable(QString::number(reads.at(2).atMs - reads.at(1).atMs)));
+    qInfo("The GUI thread was held at most %.1f ms, blocked at most %.1f ms", longest, blocked);
+#if defined(__SANITIZE_ADDRESS__)
+    // Instrumented code runs many times slower: only the blocking is bounded.
+    QVERIFY2(blocked <= 50, qPrintable(QStringLiteral("blocked %1 ms").arg(blocked)));
+#else
+    QVERIFY2(longest <= 50, qPrintable(QStringLiteral("held %1 ms").arg(longest)));
+#endif
+}
+
+void tst_LinuxStorageConfigPage::destroyingThePageWaitsForTheReadOnItsWay()
+{
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    std::atomic<bool> reading{false};
+    ServerSetupSim::setCallRule([gate, &reading](const std::string &, const std::string &call) {
+        if (call == "storage getChannels") {
+            reading = true;
+            gate.wait();
+        }
+        return ServerSetupSim::Answer();
+    });
+    auto *page = new LinuxStorageConfigPage(nullptr, m_port.get());
+    showPage(*page, false);
+    QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
+    QTRY_VERIFY(reading.load());
+    // The read is held inside the server until the page is being destroyed.
+    std::atomic<bool> opened{false};
+    std::thread opener([&open, &opened] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        opened = true;
+        open.set_value();
+    });
+    delete page;
+    const bool waited = opened.load();
+    opener.join();
+    QVERIFY(waited);
+    // Its answer has nowhere to go.
+    QCoreApplication::processEvents();
+    ServerSetupSim::setCallRule(nullptr);
+}
+
+int main(int argc, char *argv[])
+{
+    MeteredApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_LinuxStorageConfigPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_linuxstorageconfigpage.moc"

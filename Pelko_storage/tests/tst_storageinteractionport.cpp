@@ -1,3 +1,4 @@
+#include <Pelko_storage/storageconfigsignals.h>
 #include <Pelko_storage/storageinteractionport.h>
 
 #include "fakestorage.h"
@@ -7,6 +8,7 @@
 
 #include <serversetup/serversetup_sim.h>
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <cstring>
@@ -63,6 +65,7 @@ private slots:
     void configuredKindFollowsTheDataCenterOrder_data();
     void configuredKindFollowsTheDataCenterOrder();
     void missingInterfacesSendNothing();
+    void storeAnswersCarryTheirConnectionAndRequest();
     void linuxLoginFollowsOnlyASuccessfulConnect();
 
     void addingNoChannelsSendsNothing();
@@ -198,6 +201,64 @@ void tst_StorageInteractionPort::missingInterfacesSendNothing()
     QCOMPARE(port.getLinuxChannels(channels), StorageInteractionPort::NoInterfaceResult);
     QVERIFY(channels.isEmpty());
     QVERIFY(ServerSetupSim::calls().empty());
+}
+
+void tst_StorageInteractionPort::storeAnswersCarryTheirConnectionAndRequest()
+{
+    QSignalSpy results(StorageConfigSignals::instance(),
+                       &StorageConfigSignals::sigConnectStoreResult);
+    QSignalSpy lists(StorageConfigSignals::instance(), &StorageConfigSignals::sigRecordRes);
+    QSignalSpy sent(m_port.get(), &StorageInteractionPort::storeRecordResSent);
+    // The first server answers late, after the second was connected.
+    ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+        return server == "10.0.0.60" && call == "store connect" ? ServerSetupSim::Answer::late(100)
+                                                                : ServerSetupSim::Answer();
+    });
+    const quint64 first = m_port->connectStore(QStringLiteral("10.0.0.60"), 9000,
+                                               QStringLiteral("admin"), QStringLiteral("pw"));
+    const quint64 second = m_port->connectStore(QStringLiteral("10.0.0.61"), 9000,
+                                                QStringLiteral("admin"), QStringLiteral("pw"));
+    QVERIFY(first != 0 && second != 0 && first != second);
+    QCOMPARE(m_port->storeSession(), second);
+    ServerSetupSim::waitIdle();
+    QTRY_COMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).at(2).value<quint64>(), second);
+    QCOMPARE(callNames(), (std::vector<std::string>{"store connect", "store disconnect",
+                                                    "store RegisterCallback", "store connect"}));
+
+    // Lists answer the requests in order; an accepted one is announced as
+    // sent.
+    _ST_ChnInfoName channel;
+    std::memset(&channel, 0, sizeof channel);
+    std::strcpy(channel.info.szDevNo, "KX5");
+    channel.info.nChannel = 2;
+    QCOMPARE(m_port->setStoreRecordRes(&channel, 1), 0);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).at(0).value<quint64>(), second);
+    QCOMPARE(sent.at(0).at(1).value<quint64>(), quint64(1));
+    QCOMPARE(sent.at(0).at(2).value<QVector<_ST_ChnInfoName>>().size(), 1);
+    QCOMPARE(m_port->getStoreRecordRes(), 0);
+    QCOMPARE(m_port->storeRequests(), quint64(2));
+    QTRY_COMPARE(lists.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(lists.at(i).at(0).toInt(), 1);
+        QCOMPARE(lists.at(i).at(2).value<quint64>(), second);
+        QCOMPARE(lists.at(i).at(3).value<quint64>(), quint64(i + 1));
+    }
+
+    // A refused list is neither counted nor announced.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "store setStoreRecordRes" ? ServerSetupSim::Answer::fails(3)
+                                                 : ServerSetupSim::Answer();
+    });
+    QCOMPARE(m_port->setStoreRecordRes(&channel, 1), 3);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(m_port->storeRequests(), quint64(2));
+
+    // A disconnect ends the session.
+    m_port->disconnectStore();
+    QVERIFY(m_port->storeSession() != second);
+    QCOMPARE(m_port->storeRequests(), quint64(0));
 }
 
 void tst_StorageInteractionPort::linuxLoginFollowsOnlyASuccessfulConnect()

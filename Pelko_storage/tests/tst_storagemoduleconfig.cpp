@@ -78,23 +78,31 @@ void tst_StorageModuleConfig::connectResultReachesTheGuiThreadWithItsValues()
     StorageModuleConfig::instance();
     ServerSetupSim::setStoreLogin(LOGIN_FAILED);
     QList<QPair<int, int>> results;
+    QList<quint64> sessions;
     QList<QThread *> threads;
     QObject receiver;
     connect(StorageConfigSignals::instance(), &StorageConfigSignals::sigConnectStoreResult,
-            &receiver, [&](ConnType_t conType, LoginType_t loginType) {
+            &receiver, [&](ConnType_t conType, LoginType_t loginType, quint64 session) {
                 results.append({int(conType), int(loginType)});
+                sessions.append(session);
                 threads.append(QThread::currentThread());
             });
     ServerSetupSim::setConnectRule(
         [](const std::string &ip, int) { return ip == "10.0.0.41" ? CONN_TIMEOUT : CONN_OK; });
 
-    StorageInteractionPort::instance()->connectStore(QStringLiteral("10.0.0.40"), 9000,
-                                                     QStringLiteral("admin"), QStringLiteral("pw"));
-    StorageInteractionPort::instance()->connectStore(QStringLiteral("10.0.0.41"), 9000,
-                                                     QStringLiteral("admin"), QStringLiteral("pw"));
+    StorageInteractionPort *port = StorageInteractionPort::instance();
+    const quint64 first = port->connectStore(QStringLiteral("10.0.0.40"), 9000,
+                                             QStringLiteral("admin"), QStringLiteral("pw"));
+    QTRY_COMPARE(results.size(), 1);
+    const quint64 second = port->connectStore(QStringLiteral("10.0.0.41"), 9000,
+                                              QStringLiteral("admin"), QStringLiteral("pw"));
     QTRY_COMPARE(results.size(), 2);
     QCOMPARE(results[0], qMakePair(int(CONN_OK), int(LOGIN_FAILED)));
     QCOMPARE(results[1], qMakePair(int(CONN_TIMEOUT), int(LOGIN_FAILED)));
+    // Each answer carries its own connection.
+    QVERIFY(first != 0 && second != 0 && first != second);
+    QCOMPARE(sessions, QList<quint64>({first, second}));
+    QCOMPARE(port->storeSession(), second);
     QCOMPARE(threads.count(qApp->thread()), 2);
     ServerSetupSim::reset();
 }
@@ -107,6 +115,9 @@ void tst_StorageModuleConfig::receiversReadACopyOfTheRecords()
                        QStringLiteral("pw"));
     _ST_ChnInfoName sent[2] = {storedChannel("KX5", 1), storedChannel("KX6", 4)};
     QCOMPARE(port->setStoreRecordRes(sent, 2), 0);
+    // Its answer, the list as the server took it, comes first.
+    ServerSetupSim::waitIdle();
+    QCoreApplication::processEvents();
     ServerSetupSim::setStoreStateRule(
         [](const std::string &, const std::string &devNo, int) { return devNo == "KX6" ? 7 : 3; });
 
@@ -116,7 +127,7 @@ void tst_StorageModuleConfig::receiversReadACopyOfTheRecords()
     QVector<_ST_ChnInfoName> received;
     QObject receiver;
     connect(StorageConfigSignals::instance(), &StorageConfigSignals::sigRecordRes, &receiver,
-            [&](int nCount, const QVector<_ST_ChnInfoName> &records) {
+            [&](int nCount, const QVector<_ST_ChnInfoName> &records, quint64, quint64) {
                 count = nCount;
                 received = records;
             });

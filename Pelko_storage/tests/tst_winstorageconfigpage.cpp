@@ -5,6 +5,7 @@
 #include <Pelko_storage/storageinteractionport.h>
 #include <Pelko_storage/winstorageconfigpage.h>
 
+#include "grouptreesite.h"
 #include "modulestart.h"
 #include "pointconfigstore.h"
 #include "sentrecordres.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <cstring>
@@ -130,6 +133,57 @@ bool waitShown()
     return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
 }
 
+// What the stand-in has queued so far, delivered.
+void settle()
+{
+    ServerSetupSim::waitIdle();
+    QCoreApplication::processEvents();
+}
+
+// A connect result or a break of the page's connection, as the library
+// sends it.
+void sendResult(WinStorageConfigPage &page, int result)
+{
+    StorageConfigSignals::instance()->sendConnectStoreResult(ConnType(result), LOGIN_OK,
+                                                             page.storeSession());
+}
+
+// A list of the page's connection that answers its latest request.
+void sendList(WinStorageConfigPage &page, int count, const QVector<_ST_ChnInfoName> &records)
+{
+    StorageConfigSignals::instance()->sendRecordRes(
+        count, records, page.storeSession(), StorageInteractionPort::instance()->storeRequests());
+}
+
+// The row showing a device's channel; -1 when there is none.
+int rowOf(WinStorageConfigPage &page, const QString &device)
+{
+    for (int row = 0; row < table(page)->rowCount(); ++row) {
+        if (table(page)->item(row, 2)->text() == device)
+            return row;
+    }
+    return -1;
+}
+
+// What the server records, as "<device number>/<channel>".
+QStringList recorded(const char *ip)
+{
+    QStringList channels;
+    for (const _ST_ChnInfoName &r : ServerSetupSim::storeRecords(ip))
+        channels << QStringLiteral("%1/%2").arg(QLatin1String(r.info.szDevNo)).arg(r.info.nChannel);
+    return channels;
+}
+
+// What the table shows, as "<device number>/<channel>".
+QStringList shownChannels(WinStorageConfigPage &page)
+{
+    QStringList channels;
+    for (int row = 0; row < table(page)->rowCount(); ++row)
+        channels << table(page)->item(row, 2)->text() + QLatin1Char('/') +
+                        table(page)->item(row, 3)->text();
+    return channels;
+}
+
 } // namespace
 
 // The Windows storage page over the simulated storage servers, which answer
@@ -158,11 +212,19 @@ private slots:
     void deletingTheOnlyServerDisconnectsAndEmitsDeleteAllOnce();
     void resourcesShowCentredRowsAndStateTexts();
     void checksSurviveARefreshAndChannelsOfOneDeviceStayApart();
-    void anyListEndsTheDeleteWait_data();
-    void anyListEndsTheDeleteWait();
+    void onlyTheDeletesOwnAnswerEndsItsWait_data();
+    void onlyTheDeletesOwnAnswerEndsItsWait();
     void deleteAsksThenSendsOnlyTheUncheckedRecords();
     void deletingEveryRowSendsAnEmptyList();
     void importSendsWhatTheServerRecordsFirst();
+    void deletedChannelsGoFromTheTableAndTheServer_data();
+    void deletedChannelsGoFromTheTableAndTheServer();
+    void secondSetResourceKeepsWhatTheFirstAdded();
+    void deleteIsDroppedWhenTheConnectionChangedWhileAsked();
+    void lateConnectAnswerOfAnotherServerLeavesTheSelectedOneAlone_data();
+    void lateConnectAnswerOfAnotherServerLeavesTheSelectedOneAlone();
+    void connectWithoutAnswerFailsAtTheTimeOutAndItsLateAnswerIsDropped();
+    void unansweredDeleteEndsTheConnectionAtTheTimeOut();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type = 1);
@@ -305,7 +367,7 @@ void tst_WinStorageConfigPage::failedResultsShowTheirTextClearTheTableAndOfferTo
     ServerSetupSim::setConnectRule([result](const std::string &, int) { return ConnType(result); });
     ModalResponder responder;
     responder.pushAnswer(MessageBox::Cancel);
-    emit StorageConfigSignals::instance()->sigConnectStoreResult(ConnType(result), LOGIN_OK);
+    sendResult(page, result);
     QCOMPARE(boxes(responder), QStringList({box}));
     QCOMPARE(responder.last().parent.data(), parented ? static_cast<QWidget *>(&page) : nullptr);
     QCOMPARE(::status(page), status);
@@ -317,7 +379,7 @@ void tst_WinStorageConfigPage::failedResultsShowTheirTextClearTheTableAndOfferTo
 
     // Ok reconnects; the server answers the same again, and Cancel ends it.
     responder.pushAnswers({MessageBox::Ok, MessageBox::Cancel});
-    emit StorageConfigSignals::instance()->sigConnectStoreResult(ConnType(result), LOGIN_OK);
+    sendResult(page, result);
     QCOMPARE(connectedAddresses(), QStringList({StoreA}));
     QTRY_COMPARE(responder.count(ModalRequest::MessageBox), 3);
     QCOMPARE(::status(page), status);
@@ -355,7 +417,7 @@ void tst_WinStorageConfigPage::unknownResultShowsErrorAndKeepsTheConnection()
     showConnected(page);
     QTRY_COMPARE(table(page)->rowCount(), 1);
     ModalResponder responder;
-    emit StorageConfigSignals::instance()->sigConnectStoreResult(ConnType(5), LOGIN_OK);
+    sendResult(page, 5);
     QCOMPARE(responder.count(), 0);
     QCOMPARE(status(page), QStringLiteral("error"));
     QVERIFY(page.isConnected());
@@ -587,17 +649,17 @@ void tst_WinStorageConfigPage::resourcesShowCentredRowsAndStateTexts()
     QCOMPARE(page.recordResources().size(), 17);
 
     // An empty list and a failed one both empty the table.
-    emit StorageConfigSignals::instance()->sigRecordRes(0, {});
+    sendList(page, 0, {});
     QCOMPARE(table(page)->rowCount(), 0);
     QCOMPARE(field<QLabel>(page, "_channelcountshow")->text(), QStringLiteral("0"));
     QVERIFY(page.recordResources().isEmpty());
-    emit StorageConfigSignals::instance()->sigRecordRes(2, {record("D1", 1), record("D1", 2)});
-    emit StorageConfigSignals::instance()->sigRecordRes(-1, {});
+    sendList(page, 2, {record("D1", 1), record("D1", 2)});
+    sendList(page, -1, {});
     QCOMPARE(table(page)->rowCount(), 0);
     QCOMPARE(field<QLabel>(page, "_channelcountshow")->text(), QStringLiteral("0"));
     QCOMPARE(page.recordResources().size(), 2);
     // A count beyond the records gives only their rows.
-    emit StorageConfigSignals::instance()->sigRecordRes(5, {record("D1", 1)});
+    sendList(page, 5, {record("D1", 1)});
     QCOMPARE(table(page)->rowCount(), 1);
 }
 
@@ -621,27 +683,40 @@ void tst_WinStorageConfigPage::checksSurviveARefreshAndChannelsOfOneDeviceStayAp
     // The header's box survives a refresh too.
     allBox(page)->click();
     QVERIFY(rowChecked(page, 0) && rowChecked(page, 2));
-    emit StorageConfigSignals::instance()->sigRecordRes(
-        3, {record("D1", 1), record("D1", 3), record("D2", 1)});
+    sendList(page, 3, {record("D1", 1), record("D1", 3), record("D2", 1)});
     QVERIFY(allBox(page)->isChecked());
     QVERIFY(rowChecked(page, 0) && rowChecked(page, 1) && rowChecked(page, 2));
 }
 
-void tst_WinStorageConfigPage::anyListEndsTheDeleteWait_data()
+void tst_WinStorageConfigPage::onlyTheDeletesOwnAnswerEndsItsWait_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("failed list") << -1;
-    QTest::newRow("empty list") << 0;
-    QTest::newRow("new list") << 1;
+    QTest::addColumn<int>("session"); // 0 the page's, 1 another one
+    QTest::addColumn<int>("request"); // the answered one, from the delete's
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("its answer, failed") << -1 << 0 << 0 << true;
+    QTest::newRow("its answer, empty") << 0 << 0 << 0 << true;
+    QTest::newRow("its answer, a list") << 1 << 0 << 0 << true;
+    QTest::newRow("a later request's list") << 1 << 0 << 1 << true;
+    QTest::newRow("an earlier request's list") << 1 << 0 << -1 << false;
+    QTest::newRow("another connection's list") << 1 << 1 << 0 << false;
 }
 
-void tst_WinStorageConfigPage::anyListEndsTheDeleteWait()
+void tst_WinStorageConfigPage::onlyTheDeletesOwnAnswerEndsItsWait()
 {
     QFETCH(int, count);
+    QFETCH(int, session);
+    QFETCH(int, request);
+    QFETCH(bool, ends);
     serverRecords(StoreA, {record("D1", 1), record("D1", 3)});
     WinStorageConfigPage page;
     showConnected(page);
     QTRY_COMPARE(table(page)->rowCount(), 2);
+    // The server takes the list and never answers it.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "store setStoreRecordRes" ? ServerSetupSim::Answer::never()
+                                                 : ServerSetupSim::Answer();
+    });
     clickRow(page, 0);
     ModalResponder responder;
     responder.setDefaultAnswer(MessageBox::Ok);
@@ -649,13 +724,20 @@ void tst_WinStorageConfigPage::anyListEndsTheDeleteWait()
     QCOMPARE(responder.last().kind, ModalRequest::Wait);
     QCOMPARE(responder.last().title, QStringLiteral("Delete Source..."));
     QVERIFY(waitShown());
+    // The rows are what was sent.
+    QCOMPARE(shownChannels(page), QStringList({"D1/3"}));
 
     QVector<_ST_ChnInfoName> list;
     if (count > 0)
-        list << record("D1", 3);
-    emit StorageConfigSignals::instance()->sigRecordRes(count, list);
-    QVERIFY(!waitShown());
-    QCOMPARE(table(page)->rowCount(), qMax(count, 0));
+        list << record("D2", 5);
+    const quint64 deleteRequest = StorageInteractionPort::instance()->storeRequests();
+    StorageConfigSignals::instance()->sendRecordRes(count, list, page.storeSession() + session,
+                                                    quint64(qint64(deleteRequest) + request));
+    QCOMPARE(waitShown(), !ends);
+    if (!ends)
+        QCOMPARE(shownChannels(page), QStringList({"D1/3"}));
+    else
+        QCOMPARE(shownChannels(page), count > 0 ? QStringList({"D2/5"}) : QStringList());
 }
 
 void tst_WinStorageConfigPage::deleteAsksThenSendsOnlyTheUncheckedRecords()
@@ -664,11 +746,10 @@ void tst_WinStorageConfigPage::deleteAsksThenSendsOnlyTheUncheckedRecords()
     showConnected(page);
     ModalResponder responder;
     responder.setDefaultAnswer(MessageBox::Ok);
-    emit StorageConfigSignals::instance()->sigRecordRes(0, {});
+    sendList(page, 0, {});
     field<QPushButton>(page, "_deleteSourceBtn")->click();
     // Channel 3 of D1 goes, not its channel 1.
-    emit StorageConfigSignals::instance()->sigRecordRes(
-        3, {record("D1", 1), record("D1", 3), record("D2", 1)});
+    sendList(page, 3, {record("D1", 1), record("D1", 3), record("D2", 1)});
     field<QPushButton>(page, "_deleteSourceBtn")->click();
     clickRow(page, 1);
     responder.pushAnswer(MessageBox::Cancel);
@@ -694,14 +775,16 @@ void tst_WinStorageConfigPage::deleteAsksThenSendsOnlyTheUncheckedRecords()
         QCOMPARE(r.info.nDevPort, 8000);
         QCOMPARE(QByteArray(r.info.szChnName), QByteArray("Gate"));
     }
+    // The table and the list are what was sent at once; the server's answer
+    // ends the wait.
     QCOMPARE(page.recordResources().size(), 2);
-    QVERIFY(waitShown());
-    // The table keeps its rows until the server's next list.
-    QCOMPARE(table(page)->rowCount(), 3);
+    QCOMPARE(shownChannels(page), QStringList({"D1/1", "D2/1"}));
+    QTRY_VERIFY(!waitShown());
+    QCOMPARE(shownChannels(page), recorded(StoreA));
 
     // A write the server refuses: a warning, and the page keeps its list.
-    emit StorageConfigSignals::instance()->sigRecordRes(
-        3, {record("D1", 1), record("D1", 3), record("D2", 1)});
+    settle();
+    sendList(page, 3, {record("D1", 1), record("D1", 3), record("D2", 1)});
     ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
         return call == "store setStoreRecordRes" ? ServerSetupSim::Answer::fails(-1)
                                                  : ServerSetupSim::Answer();
@@ -749,9 +832,242 @@ void tst_WinStorageConfigPage::importSendsWhatTheServerRecordsFirst()
     QCOMPARE(sentChannels(), QStringList({"D1/1", "D2/4"}));
 
     // Loaded afresh each time: a later list replaces the first.
-    emit StorageConfigSignals::instance()->sigRecordRes(1, {record("D2", 4)});
+    settle();
+    sendList(page, 1, {record("D2", 4)});
     field<QPushButton>(page, "_importSourceBtn")->click();
     QCOMPARE(sentChannels(), QStringList({"D2/4"}));
+}
+
+void tst_WinStorageConfigPage::deletedChannelsGoFromTheTableAndTheServer_data()
+{
+    QTest::addColumn<bool>("uncheckFirst");
+    QTest::newRow("B left checked") << false;
+    QTest::newRow("B unchecked first") << true;
+}
+
+void tst_WinStorageConfigPage::deletedChannelsGoFromTheTableAndTheServer()
+{
+    QFETCH(bool, uncheckFirst);
+    serverRecords(StoreA, {record("A", 1), record("B", 1), record("C", 1), record("D", 1)});
+    // The server's own answers tell their states: D's camera has lost its
+    // video.
+    ServerSetupSim::setStoreStateRule(
+        [](const std::string &, const std::string &device, int) { return device == "D" ? 12 : 3; });
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 4);
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Ok);
+
+    clickRow(page, rowOf(page, "B"));
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    // The wait ends with the server's answer, long before its time-out.
+    QTRY_VERIFY(!waitShown());
+    QCOMPARE(shownChannels(page), QStringList({"A/1", "C/1", "D/1"}));
+    QCOMPARE(recorded(StoreA), shownChannels(page));
+
+    if (uncheckFirst && rowOf(page, "B") >= 0)
+        clickRow(page, rowOf(page, "B"));
+    QVERIFY(rowOf(page, "D") >= 0);
+    clickRow(page, rowOf(page, "D"));
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QTRY_VERIFY(!waitShown());
+    QCOMPARE(shownChannels(page), QStringList({"A/1", "C/1"}));
+    QCOMPARE(recorded(StoreA), shownChannels(page));
+    QCOMPARE(column(page, 5), QStringList({"Connect success", "Connect success"}));
+    QCOMPARE(boxes(responder),
+             QStringList(
+                 {"Delete Channel: The operation will delete you have selected channels,continue?",
+                  "Delete Channel: The operation will delete you have selected "
+                  "channels,continue?"}));
+}
+
+void tst_WinStorageConfigPage::secondSetResourceKeepsWhatTheFirstAdded()
+{
+    // Sites with the cameras "Cam 1" (device N1) and "Cam 2" (device N2).
+    for (int n = 1; n <= 2; ++n) {
+        grouptreesite::Device device;
+        device.devNo = QStringLiteral("N%1").arg(n);
+        QVERIFY(grouptreesite::addArea(QStringLiteral("Site %1").arg(n),
+                                       {QStringLiteral("Cam %1").arg(n)}, device));
+    }
+    serverRecords(StoreA, {record("D1", 1)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 1);
+    ModalResponder responder;
+    QString camera;
+    responder.setDialogHandler([&camera](QDialog *dialog) {
+        if (!qobject_cast<setStorageSourceWdt *>(dialog))
+            return 0;
+        auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("_treeWidget"));
+        // Only this run's camera is checked.
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->childCount() == 0)
+                (*it)->setCheckState(0, (*it)->text(0) == camera ? Qt::Checked : Qt::Unchecked);
+        }
+        QTest::mouseClick(field<QPushButton>(*dialog, "_setBtn"), Qt::LeftButton);
+        return 1;
+    });
+    camera = QStringLiteral("Cam 1");
+    field<QPushButton>(page, "_importSourceBtn")->click();
+    QCOMPARE(sentChannels(), QStringList({"D1/1", "N1/1"}));
+    // At once, and before the server's answer, the page holds what was sent.
+    QCOMPARE(shownChannels(page), QStringList({"D1/1", "N1/1"}));
+    camera = QStringLiteral("Cam 2");
+    field<QPushButton>(page, "_importSourceBtn")->click();
+    QCOMPARE(sentChannels(), QStringList({"D1/1", "N1/1", "N2/1"}));
+    QTRY_COMPARE(recorded(StoreA), QStringList({"D1/1", "N1/1", "N2/1"}));
+    settle();
+    QCOMPARE(shownChannels(page), recorded(StoreA));
+}
+
+void tst_WinStorageConfigPage::deleteIsDroppedWhenTheConnectionChangedWhileAsked()
+{
+    serverRecords(StoreA, {record("D1", 1), record("D2", 1)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 2);
+    clickRow(page, 0);
+    ModalResponder responder;
+    QStringList shown;
+    bool reconnected = false;
+    responder.setDialogHandler([&](QDialog *dialog) {
+        const QString text = field<QLabel>(*dialog, "text")->text();
+        shown << text;
+        if (text.startsWith(QLatin1String("The operation will delete"))) {
+            // While the operator reads the question, the connection breaks,
+            // and the offer to reconnect is taken.
+            sendResult(page, CONN_DISCONNECT);
+            reconnected = QTest::qWaitFor([&page] { return page.isConnected(); });
+        }
+        QTest::mouseClick(field<QPushButton>(*dialog, "firstbutton"), Qt::LeftButton);
+        return dialog->result();
+    });
+    ServerSetupSim::clearCalls();
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QVERIFY(reconnected);
+    QCOMPARE(shown, QStringList({"The operation will delete you have selected channels,continue?",
+                                 "Storage Server disconnect!Do you need to reconnect?",
+                                 "Storage server disconnect!"}));
+    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QCOMPARE(sentChannels(), QStringList({"none"}));
+    QCOMPARE(recorded(StoreA), QStringList({"D1/1", "D2/1"}));
+    QTRY_COMPARE(shownChannels(page), recorded(StoreA));
+}
+
+void tst_WinStorageConfigPage::lateConnectAnswerOfAnotherServerLeavesTheSelectedOneAlone_data()
+{
+    QTest::addColumn<bool>("late");
+    QTest::newRow("answered before the change, taken after") << false;
+    QTest::newRow("answered after the change") << true;
+}
+
+void tst_WinStorageConfigPage::lateConnectAnswerOfAnotherServerLeavesTheSelectedOneAlone()
+{
+    QFETCH(bool, late);
+    serverRecords(StoreA, {record("D1", 1)});
+    ModalResponder responder;
+    WinStorageConfigPage page;
+    page.show();
+    QTRY_COMPARE(page.currentServer().guid, m_a);
+    // Store B is left connected, then Store A selected.
+    strip(page)->buttons().at(1)->click();
+    toggle(page)->click();
+    QTRY_VERIFY(page.isConnected());
+    strip(page)->buttons().at(0)->click();
+    settle();
+    // Store A is connected; Store B, selected again, never answers.
+    if (late)
+        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+            return server == StoreA && call == "store connect" ? ServerSetupSim::Answer::late(200)
+                                                               : ServerSetupSim::Answer();
+        });
+    ServerSetupSim::setSilentStoreAddress(StoreB);
+    toggle(page)->click();
+    // Store A's answer is on its way to the page (or still at the server).
+    ServerSetupSim::waitIdle();
+    ServerSetupSim::clearCalls();
+    strip(page)->buttons().at(1)->click();
+    QCOMPARE(page.currentServer().guid, m_b);
+    QCOMPARE(connectedAddresses(), QStringList({StoreB}));
+    const QString state = status(page);
+    const bool checked = toggle(page)->isChecked();
+    QVERIFY(waitShown());
+
+    settle();
+    QCOMPARE(page.currentServer().guid, m_b);
+    QVERIFY(!page.isConnected());
+    QCOMPARE(status(page), state);
+    QCOMPARE(toggle(page)->isChecked(), checked);
+    QVERIFY(waitShown());
+    QCOMPARE(table(page)->rowCount(), 0);
+    QVERIFY(page.recordResources().isEmpty());
+    QCOMPARE(countCalls("store getStoreRecordRes"), 0);
+    QVERIFY(!field<QPushButton>(page, "_importSourceBtn")->isEnabled());
+}
+
+void tst_WinStorageConfigPage::connectWithoutAnswerFailsAtTheTimeOutAndItsLateAnswerIsDropped()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "store connect" ? ServerSetupSim::Answer::late(300)
+                                       : ServerSetupSim::Answer();
+    });
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Cancel);
+    WinStorageConfigPage page;
+    page.setWaitTimeout(50);
+    page.show();
+    QTRY_COMPARE(page.currentServer().guid, m_a);
+    toggle(page)->click();
+    QVERIFY(waitShown());
+    QTRY_COMPARE(status(page), QStringLiteral("connect timeout"));
+    QVERIFY(!waitShown());
+    QCOMPARE(boxes(responder),
+             QStringList({"Warn: Connect Storage Server time out!Do you need to reconnect?"}));
+    QVERIFY(!page.isConnected());
+    QVERIFY(!toggle(page)->isChecked());
+    // The answer that comes after it changes nothing.
+    settle();
+    QCOMPARE(status(page), QStringLiteral("connect timeout"));
+    QVERIFY(!page.isConnected());
+    QCOMPARE(countCalls("store getStoreRecordRes"), 0);
+}
+
+void tst_WinStorageConfigPage::unansweredDeleteEndsTheConnectionAtTheTimeOut()
+{
+    serverRecords(StoreA, {record("D1", 1), record("D2", 1)});
+    WinStorageConfigPage page;
+    showConnected(page);
+    QTRY_COMPARE(table(page)->rowCount(), 2);
+    page.setWaitTimeout(50);
+    // The server takes the list but never answers it; asked again, it
+    // reports a channel that lost its video.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "store setStoreRecordRes" ? ServerSetupSim::Answer::never()
+                                                 : ServerSetupSim::Answer();
+    });
+    ServerSetupSim::setStoreStateRule(
+        [](const std::string &, const std::string &, int) { return 12; });
+    ModalResponder responder;
+    responder.pushAnswers({MessageBox::Ok, MessageBox::Cancel});
+    clickRow(page, 0);
+    field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QVERIFY(waitShown());
+    QTRY_COMPARE(boxes(responder).size(), 2);
+    QCOMPARE(boxes(responder).last(),
+             QStringLiteral("Warn: Storage Server disconnect!Do you need to reconnect?"));
+    QVERIFY(!page.isConnected());
+    QCOMPARE(status(page), QStringLiteral("connection is disconnected"));
+    QCOMPARE(table(page)->rowCount(), 0);
+
+    // Connected again, the page shows what the server holds.
+    ServerSetupSim::clearCalls();
+    field<QPushButton>(page, "_connectStorageServce")->click();
+    QTRY_VERIFY(page.isConnected());
+    QTRY_COMPARE(column(page, 5), QStringList({"Lost video"}));
+    QCOMPARE(shownChannels(page), QStringList({"D2/1"}));
+    QVERIFY(!waitShown());
 }
 
 QTEST_MAIN(tst_WinStorageConfigPage)

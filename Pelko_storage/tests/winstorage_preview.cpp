@@ -1,13 +1,20 @@
 // Shows the Windows storage page connected to a simulated server whose record
 // resources are in several states, two of them checked, in the client's
-// style, and saves a screenshot:
+// style; then the operator deletes them, sets a camera as a resource, and
+// deletes again while the connection breaks and is taken up again; and saves
+// a screenshot of each step:
 //   winstorage_preview <output folder> [zh_cn]
-// writes winstoragepage.png (whole screen; run under a real or virtual X
-// server, from the program folder so that the style's pictures are found).
+// writes winstoragepage.png, winstorage_deleteask.png, winstorage_deleted.png,
+// winstorage_setresource.png, winstorage_afterset.png,
+// winstorage_reconnectoffer.png and winstorage_deletedropped.png (whole
+// screen; run under a real or virtual X server, from the program folder so
+// that the style's pictures are found).
 // The data center runs on a local store in a temporary folder. With "zh_cn"
 // the module installs its own Chinese catalog.
+#include <Pelko_storage/storageconfigsignals.h>
 #include <Pelko_storage/winstorageconfigpage.h>
 
+#include "grouptreesite.h"
 #include "pointconfigstore.h"
 #include "storagepreview.h"
 
@@ -17,13 +24,17 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace PELKO_STORAGE_MODULE;
@@ -41,6 +52,36 @@ _ST_ChnInfoName record(const char *device, int channel, const char *user)
     r.info.nChannel = channel;
     r.info.nWindow = 1;
     return r;
+}
+
+void shoot(const QString &file)
+{
+    QCursor::setPos(1500, 900);
+    QTest::qWait(1200);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+}
+
+void clickFirstButton(QWidget *box)
+{
+    if (auto *ok = box->findChild<QPushButton *>(QStringLiteral("firstbutton")))
+        ok->click();
+}
+
+// Runs `act` on the next modal window that comes up, one not acted on yet.
+void onNextModal(QObject *context, std::function<void(QWidget *)> act)
+{
+    static QList<QPointer<QWidget>> seen;
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || seen.contains(QPointer<QWidget>(modal)))
+            return;
+        seen.append(modal);
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+    });
+    poll->start(50);
 }
 
 } // namespace
@@ -76,6 +117,13 @@ int main(int argc, char *argv[])
     seed->connect("10.0.0.50", 59876, "admin", "pw");
     seed->setStoreRecordRes(records.data(), int(records.size()));
     ReleaseStoreConfig(seed);
+    // A camera the operator can set as a resource.
+    grouptreesite::Device lobby;
+    lobby.name = QStringLiteral("Lobby");
+    lobby.devNo = QStringLiteral("KX5-0301");
+    if (!grouptreesite::addArea(QStringLiteral("South wing"),
+                                {QStringLiteral("Entrance"), QStringLiteral("Stairs")}, lobby))
+        std::fprintf(stderr, "the camera could not be added\n");
     ServerSetupSim::setStoreStateRule(
         [](const std::string &, const std::string &device, int channel) {
             static const int states[] = {3, 2, 12, 5, 11, 1, 14};
@@ -99,10 +147,59 @@ int main(int argc, char *argv[])
         if (QTableWidgetItem *box = table->item(row, 0))
             box->setCheckState(Qt::Checked);
     }
-    QCursor::setPos(1500, 900);
-    QTest::qWait(1500);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(out +
-                                                         QStringLiteral("/winstoragepage.png"));
+    shoot(out + QStringLiteral("/winstoragepage.png"));
+
+    // The checked channels deleted: the question, then what the server keeps.
+    onNextModal(&page, [&out](QWidget *question) {
+        shoot(out + QStringLiteral("/winstorage_deleteask.png"));
+        clickFirstButton(question);
+    });
+    page.findChild<QPushButton *>(QStringLiteral("_deleteSourceBtn"))->click();
+    if (!QTest::qWaitFor([table] { return table->rowCount() == 6; }, 5000))
+        std::fprintf(stderr, "the server's list did not come\n");
+    shoot(out + QStringLiteral("/winstorage_deleted.png"));
+
+    // A camera set as a resource: the dialog with it checked, then the list.
+    onNextModal(&page, [&out](QWidget *dialog) {
+        auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("_treeWidget"));
+        if (!QTest::qWaitFor([tree] { return tree && tree->topLevelItemCount() > 0; }, 3000))
+            std::fprintf(stderr, "the channel tree did not fill\n");
+        if (tree) {
+            tree->expandAll();
+            if (QTreeWidgetItem *camera =
+                    grouptreesite::nodeNamed(tree, QStringLiteral("Entrance")))
+                camera->setCheckState(0, Qt::Checked);
+        }
+        shoot(out + QStringLiteral("/winstorage_setresource.png"));
+        // Pressed with the mouse, which takes the focus from the search field.
+        if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("_setBtn")))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    page.findChild<QPushButton *>(QStringLiteral("_importSourceBtn"))->click();
+    if (!QTest::qWaitFor([table] { return table->rowCount() == 7; }, 5000))
+        std::fprintf(stderr, "the new resource did not come\n");
+    shoot(out + QStringLiteral("/winstorage_afterset.png"));
+
+    // Another delete; while its question is open the connection breaks and
+    // the offer to reconnect is taken: the delete is dropped.
+    if (QTableWidgetItem *box = table->item(0, 0))
+        box->setCheckState(Qt::Checked);
+    onNextModal(&page, [&out, &page](QWidget *question) {
+        onNextModal(&page, [&out](QWidget *offer) {
+            shoot(out + QStringLiteral("/winstorage_reconnectoffer.png"));
+            clickFirstButton(offer);
+        });
+        StorageConfigSignals::instance()->sendConnectStoreResult(CONN_DISCONNECT, LOGIN_OK,
+                                                                 page.storeSession());
+        if (!QTest::qWaitFor([&page] { return page.isConnected(); }, 5000))
+            std::fprintf(stderr, "the page did not connect again\n");
+        onNextModal(&page, [&out](QWidget *box) {
+            shoot(out + QStringLiteral("/winstorage_deletedropped.png"));
+            clickFirstButton(box);
+        });
+        clickFirstButton(question);
+    });
+    page.findChild<QPushButton *>(QStringLiteral("_deleteSourceBtn"))->click();
     store.close();
     return 0;
 }

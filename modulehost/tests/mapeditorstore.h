@@ -13,6 +13,7 @@
 #include <pointconfigstore.h>
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -70,6 +71,36 @@ public:
         return image.save(path, "PNG") ? path : QString();
     }
 
+    // A PNG of a few bytes whose header declares width x height pixels (the
+    // picture data is left out); its path.
+    QString declaredPicture(const QString &name, quint32 width, quint32 height)
+    {
+        QByteArray header;
+        QDataStream out(&header, QIODevice::WriteOnly);
+        out << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+        QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        png += pngChunk("IHDR", header) + pngChunk("IEND", QByteArray());
+        return write(name, png);
+    }
+
+    // A small PNG that runs on to a file of `size` bytes (a sparse tail); its path.
+    QString paddedPicture(const QString &name, qint64 size)
+    {
+        const QString path = picture(name);
+        QFile file(path);
+        return !path.isEmpty() && file.resize(size) ? path : QString();
+    }
+
+    // A file of that content in the folder "pictures"; its path.
+    QString write(const QString &name, const QByteArray &content)
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("pictures"));
+        const QString path = folder.filePath(QStringLiteral("pictures/") + name);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() ? path
+                                                                                        : QString();
+    }
+
     // The rows of a statement on the editor's database, each row's columns
     // joined by "|"; "error" when it fails.
     QStringList rows(const QString &statement)
@@ -95,6 +126,25 @@ public:
     }
 
 private:
+    static QByteArray pngChunk(const char *type, const QByteArray &data)
+    {
+        QByteArray chunk;
+        QDataStream out(&chunk, QIODevice::WriteOnly);
+        out << quint32(data.size());
+        const QByteArray typed = QByteArray(type) + data;
+        chunk += typed;
+        // CRC-32 of type and data, as PNG readers check it.
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : typed) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        QByteArray tail;
+        QDataStream(&tail, QIODevice::WriteOnly) << (crc ^ 0xFFFFFFFFu);
+        return chunk + tail;
+    }
+
     QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
 
     static QString connection() { return QStringLiteral("map editor test"); }

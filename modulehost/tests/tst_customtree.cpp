@@ -46,6 +46,16 @@ private slots:
         auto *server = new DeviceNodeItem(view);
         server->setName(QStringLiteral("Server Room"));
         channel(server, QStringLiteral("Rack"));
+        // A deeper tree: an area of recorders with their channels.
+        auto *site = new AreaNodeItem(view);
+        site->setName(QStringLiteral("Site"));
+        auto *first = new TreeNodeItem(site, DeviceNodeType);
+        first->setName(QStringLiteral("Recorder 1"));
+        channel(first, QStringLiteral("Cam A"));
+        channel(first, QStringLiteral("Cam B"));
+        auto *second = new TreeNodeItem(site, DeviceNodeType);
+        second->setName(QStringLiteral("Recorder 2"));
+        channel(second, QStringLiteral("Cam C"));
     }
 
     void cleanup() { tree.reset(); }
@@ -131,6 +141,111 @@ private slots:
         QCOMPARE(names(false), names(true));
         QTest::keyClick(edit(), Qt::Key_Return);
         QCOMPARE(names(false), (QStringList{"North Gate", "Yard"}));
+    }
+
+    void eachSearchFiltersTheWholeTreeAnew_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // searched in turn; "" clears the field
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QStringList>("expanded");
+        const QStringList all{"North Gate", "Door A",      "Yard",       "South", "Lobby",
+                              "north wing", "Server Room", "Rack",       "Site",  "Recorder 1",
+                              "Cam A",      "Cam B",       "Recorder 2", "Cam C"};
+        QTest::newRow("a channel inside an area that does not match")
+            << QStringList{"lobby"} << QStringList{"South", "Lobby"} << QStringList{"South"};
+        QTest::newRow("a narrow search, then cleared")
+            << QStringList{"lobby", ""} << all << QStringList{"South"};
+        QTest::newRow("another area's channel after a channel")
+            << QStringList{"lobby", "yard"} << QStringList{"North Gate", "Yard"}
+            << QStringList{"North Gate", "South"};
+        QTest::newRow("a channel after its area showed them all")
+            << QStringList{"gate", "lobby"} << QStringList{"South", "Lobby"}
+            << QStringList{"North Gate", "South"};
+        QTest::newRow("an area after one of its channels")
+            << QStringList{"lobby", "south"} << QStringList{"South", "Lobby", "north wing"}
+            << QStringList{"South"};
+        QTest::newRow("a channel two levels down")
+            << QStringList{"cam c"} << QStringList{"Site", "Recorder 2", "Cam C"}
+            << QStringList{"Site", "Recorder 2"};
+        QTest::newRow("a recorder keeps its channels")
+            << QStringList{"recorder 1"} << QStringList{"Site", "Recorder 1", "Cam A", "Cam B"}
+            << QStringList{"Site", "Recorder 1"};
+        QTest::newRow("wider after narrower, two levels down")
+            << QStringList{"cam c", "cam"}
+            << QStringList{"Site", "Recorder 1", "Cam A", "Cam B", "Recorder 2", "Cam C"}
+            << QStringList{"Site", "Recorder 1", "Recorder 2"};
+        QTest::newRow("nothing, then one area")
+            << QStringList{"zzz", "north gate"} << QStringList{"North Gate", "Door A", "Yard"}
+            << QStringList{"North Gate"};
+    }
+
+    void eachSearchFiltersTheWholeTreeAnew()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, visible);
+        QFETCH(QStringList, expanded);
+        for (const QString &key : keys) {
+            edit()->clear();
+            QTest::keyClicks(edit(), key);
+            QTest::keyClick(edit(), Qt::Key_Return);
+        }
+        QCOMPARE(names(false), visible);
+        QCOMPARE(expandedNames(), expanded);
+    }
+
+    void hiddenNodesKeepWhatIsBelowThemAsItWas()
+    {
+        // A channel hidden by a search under an area that shows...
+        QTest::keyClicks(edit(), "lobby");
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QVERIFY(find("north wing")->isHidden());
+        QVERIFY(!find("Lobby")->isHidden());
+        // ...stays so while a later search hides its area; the nodes below a
+        // hidden one are not hidden one by one.
+        edit()->setText(QStringLiteral("yard"));
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QVERIFY(find("South")->isHidden());
+        QVERIFY(find("north wing")->isHidden());
+        QVERIFY(!find("Lobby")->isHidden());
+        for (const char *name : {"Server Room", "Site"}) {
+            QTreeWidgetItem *node = find(name);
+            QVERIFY(node->isHidden());
+            for (const QTreeWidgetItem *below : descendants(node))
+                QVERIFY2(!below->isHidden(), qPrintable(below->text(0)));
+        }
+        // Clearing shows all of them again.
+        edit()->clear();
+        QCOMPARE(names(false), names(true));
+        QVERIFY(!find("north wing")->isHidden());
+    }
+
+    void namesMatchTheirLowerCasedText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("plain") << "Cam 12-3"
+                               << "cam 12" << true;
+        QTest::newRow("upper-case name") << "LOBBY EAST"
+                                         << "by e" << true;
+        QTest::newRow("near miss") << "Cam 12-3"
+                                   << "cam 13" << false;
+        QTest::newRow("key longer than name") << "Cam"
+                                              << "camera" << false;
+        QTest::newRow("accented") << QString::fromUtf8("ÄUSSERES TOR") << QString::fromUtf8("äuss")
+                                  << true;
+        // A sign that lower-cases to a plain letter matches as that letter.
+        QTest::newRow("kelvin sign") << QChar(0x212A) + QStringLiteral("EY ROOM") << "key" << true;
+        QTest::newRow("sharp s is no ss") << QString::fromUtf8("Straße") << "ss" << false;
+    }
+
+    void namesMatchTheirLowerCasedText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        QFETCH(bool, holds);
+        QCOMPARE(CustomTree::nameHoldsKey(name, key), holds);
+        QCOMPARE(CustomTree::nameHoldsKey(name, key), name.toLower().contains(key));
     }
 
     void searchTextIsLimitedTo15Characters()
@@ -267,12 +382,31 @@ private:
         return found.isEmpty() ? nullptr : found.first();
     }
 
-    // Names in pre-order: of every node, or only of the visible ones.
+    static QList<QTreeWidgetItem *> descendants(QTreeWidgetItem *node)
+    {
+        QList<QTreeWidgetItem *> result;
+        for (int i = 0; i < node->childCount(); ++i)
+            result << node->child(i) << descendants(node->child(i));
+        return result;
+    }
+
+    // Whether the operator sees the node: neither it nor a node above it is
+    // hidden.
+    static bool isShown(const QTreeWidgetItem *node)
+    {
+        for (; node; node = node->parent()) {
+            if (node->isHidden())
+                return false;
+        }
+        return true;
+    }
+
+    // Names in pre-order: of every node, or only of those that show.
     QStringList names(bool all) const
     {
         QStringList result;
         for (QTreeWidgetItemIterator it(tree->treeWidget()); *it; ++it) {
-            if (all || !(*it)->isHidden())
+            if (all || isShown(*it))
                 result << (*it)->text(0);
         }
         return result;

@@ -55,6 +55,7 @@ private slots:
     void initTestCase();
 
     void localRowsShowTypesAndMaskedPasswords();
+    void rowsAddedAtOnceMatchRowsAddedOneByOne();
     void rowRoundTripKeepsThePassword();
     void foundRowsTakeCredentialsByKind();
     void foundRowsWithoutNameShowTheTypeWord();
@@ -104,6 +105,46 @@ void tst_DeviceTables::localRowsShowTypesAndMaskedPasswords()
             type = 7;
     }
     QCOMPARE(table.currentRow(), table.rowCount() - 1);
+}
+
+void tst_DeviceTables::rowsAddedAtOnceMatchRowsAddedOneByOne()
+{
+    QList<UDeviceInfo> devices;
+    for (int i = 0; i < 6; ++i) {
+        UDeviceInfo device = configured(QStringLiteral("g%1").arg(i), QStringLiteral("A%1").arg(i),
+                                        QStringLiteral("10.0.0.%1").arg(i), 80 + i, i, i - 1);
+        device.online = i % 2;
+        devices << device;
+    }
+    // Both start from a row of their own, so the running numbers go on.
+    LocalTableView oneByOne, atOnce;
+    oneByOne.addDeviceRow(devices.at(0));
+    atOnce.addDeviceRow(devices.at(0));
+    for (int i = 1; i < devices.size(); ++i)
+        oneByOne.addDeviceRow(devices.at(i));
+    atOnce.addDeviceRows(devices.mid(1));
+    atOnce.addDeviceRows({});
+
+    QCOMPARE(atOnce.rowCount(), oneByOne.rowCount());
+    QCOMPARE(atOnce.currentRow(), oneByOne.currentRow());
+    QCOMPARE(atOnce.currentColumn(), oneByOne.currentColumn());
+    for (int row = 0; row < oneByOne.rowCount(); ++row) {
+        QVERIFY(rowBox(atOnce, row));
+        QVERIFY(!rowBox(atOnce, row)->isChecked());
+        QCOMPARE(rowBox(atOnce, row)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(atOnce.rowHeight(row), oneByOne.rowHeight(row));
+        for (int col = 1; col < oneByOne.columnCount(); ++col) {
+            const QTableWidgetItem *expected = oneByOne.item(row, col);
+            const QTableWidgetItem *actual = atOnce.item(row, col);
+            QVERIFY(actual);
+            for (int role : {int(Qt::DisplayRole), int(Qt::TextAlignmentRole),
+                             int(DeviceTableView::HiddenRole)})
+                QCOMPARE(actual->data(role), expected->data(role));
+        }
+    }
+    QCOMPARE(atOnce.rowsOfNumber(QStringLiteral("A3")), QVector<int>{3});
+    QCOMPARE(atOnce.rowOfGuid(QStringLiteral("g5")), 5);
+    QCOMPARE(atOnce.currentDeviceInfo().guid, QStringLiteral("g5"));
 }
 
 void tst_DeviceTables::rowRoundTripKeepsThePassword()

@@ -11,13 +11,22 @@
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
 
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace MODULEHost;
 using UI_PARTS::ModalRequest;
@@ -52,7 +61,94 @@ bool dropOn(MapView *view, const QPoint &at)
     return true;
 }
 
+// What makes the store's writes fail while it lives.
+enum class Fault {
+    FullDisk,       // no file may grow
+    ReadOnlyFolder, // nothing may be created in "electroicMap"
+    NotAPicture,    // no fault: the chosen file is text named ".png"
+};
+
+class StoreFault
+{
+public:
+    StoreFault(Fault fault, const QString &folder) : m_fault(fault), m_folder(folder)
+    {
+        if (fault == Fault::FullDisk) {
+            // A write past the limit fails with EFBIG instead of a signal,
+            // as a write to a full disk fails with ENOSPC.
+            m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &m_oldLimit);
+            rlimit full = m_oldLimit;
+            full.rlim_cur = 0;
+            m_active = setrlimit(RLIMIT_FSIZE, &full) == 0;
+        } else if (fault == Fault::ReadOnlyFolder) {
+            m_active = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                         QFile::ReadGroup | QFile::ExeGroup |
+                                                         QFile::ReadOther | QFile::ExeOther);
+            // The super user writes anywhere: act as nobody meanwhile.
+            if (m_active && geteuid() == 0)
+                m_active = m_droppedRoot = seteuid(65534) == 0;
+        } else {
+            m_active = true;
+        }
+    }
+    ~StoreFault() { end(); }
+
+    bool active() const { return m_active; }
+    void end()
+    {
+        if (m_fault == Fault::FullDisk && m_oldHandler != SIG_ERR) {
+            setrlimit(RLIMIT_FSIZE, &m_oldLimit);
+            std::signal(SIGXFSZ, m_oldHandler);
+            m_oldHandler = SIG_ERR;
+        } else if (m_fault == Fault::ReadOnlyFolder && !m_folder.isEmpty()) {
+            if (m_droppedRoot && seteuid(0) != 0)
+                qFatal("cannot become the super user again");
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup |
+                                                QFile::ReadOther | QFile::ExeOther);
+            m_folder.clear();
+        }
+    }
+
+private:
+    Fault m_fault;
+    QString m_folder;
+    bool m_active = false;
+    bool m_droppedRoot = false;
+    rlimit m_oldLimit{};
+    void (*m_oldHandler)(int) = SIG_ERR;
+};
+
+// The program's peak memory so far, in KiB.
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Every file under the folder with a digest of its content, sorted.
+QStringList filesWithContent(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("-journal")))
+            continue;
+        files << QDir(folder).relativeFilePath(path) + QLatin1Char(' ') +
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(fileContents(path), QCryptographicHash::Md5)
+                             .toHex());
+    }
+    files.sort();
+    return files;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 class tst_ElectroicMapSetPage : public QObject
 {
@@ -61,6 +157,9 @@ class tst_ElectroicMapSetPage : public QObject
 private slots:
     void initTestCase()
     {
+        // The picture plug-ins load once per program, as the client's style
+        // loads them at its start: not inside a timed case.
+        QVERIFY(!QImageReader::supportedImageFormats().isEmpty());
         QVERIFY(m_store.start());
         QVERIFY(MapOper::instance());
         MapOper::instance()->setEditMode(1);
@@ -395,6 +494,162 @@ private slots:
         QCOMPARE(shownButtons(), shown);
     }
 
+    void failedWriteKeepsWhatWasStored_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("action"); // replace, drop, move or delete
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString copyFail = QStringLiteral("Copy map file fail!");
+        const QString saveFail = QStringLiteral("Save map point fail!");
+        QTest::newRow("full file system: replace") << Fault::FullDisk << "replace"
+                                                   << "Replace Map" << copyFail;
+        QTest::newRow("text named .png: replace") << Fault::NotAPicture << "replace"
+                                                  << "Replace Map" << copyFail;
+        QTest::newRow("full file system: point added") << Fault::FullDisk << "drop"
+                                                       << "Map Set" << saveFail;
+        QTest::newRow("read-only folder: point added") << Fault::ReadOnlyFolder << "drop"
+                                                       << "Map Set" << saveFail;
+        QTest::newRow("read-only folder: point moved") << Fault::ReadOnlyFolder << "move"
+                                                       << "Map Set" << saveFail;
+        QTest::newRow("read-only folder: point deleted") << Fault::ReadOnlyFolder << "delete"
+                                                         << "Map Set" << saveFail;
+    }
+
+    void failedWriteKeepsWhatWasStored()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        const Area plant = makeArea(QStringLiteral("plant"), 2, true, {0});
+        QVERIFY(plant.made());
+        makePage();
+        m_page->resize(900, 500);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        auto *view = m_page->findChild<MapView *>(QStringLiteral("mapView"));
+        view->centerOnMap();
+        const QString file = fault == Fault::NotAPicture
+                                 ? m_store.write(QStringLiteral("plant2.png"), "not a picture\n")
+                                 : m_store.picture(QStringLiteral("plant2.png"), 60, 50, Qt::blue);
+        m_responder->setDialogHandler([&](QDialog *dialog) { return accept(dialog, file); });
+        const QStringList before = stored(plant.guid);
+        m_responder->clear();
+
+        StoreFault broken(fault, QStringLiteral("electroicMap"));
+        QVERIFY(broken.active());
+        if (action == QLatin1String("replace")) {
+            m_responder->pushAnswer(1);
+            button("replaceBt")->click();
+        } else if (action == QLatin1String("drop")) {
+            QTreeWidget *list = pointTree()->treeWidget();
+            list->setCurrentItem(list->topLevelItem(0));
+            QVERIFY(dropOn(view, QPoint(60, 60)));
+        } else if (action == QLatin1String("move")) {
+            dragWithMouse(view->viewport(), view->mapFromScene(pointOf(plant.channels[0])->pos()),
+                          QPoint(40, 30));
+        } else {
+            pointOf(plant.channels[0])->setSelected(true);
+            m_responder->pushAnswer(1);
+            button("deletePoint")->click();
+        }
+        broken.end();
+
+        // A point's failure is told once the mouse or the drop is done with.
+        const auto lastBox = [this] {
+            return m_responder->requests(ModalRequest::MessageBox)
+                .value(m_responder->count(ModalRequest::MessageBox) - 1);
+        };
+        QTRY_COMPARE(lastBox().text, text);
+        const ModalRequest box = lastBox();
+        QCOMPARE(box.title, title);
+        QCOMPARE(box.buttons, 1);
+        // The map shows what is stored, and so does it after a reopen.
+        QCOMPARE(stored(plant.guid), before);
+        MapOper::instance()->showAreaMap(plant.guid);
+        chooseArea(plant.guid);
+        QCOMPARE(stored(plant.guid), before);
+    }
+
+    void unusablePictureIsRefusedQuicklyAndCopiesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("declares 16000 x 16000: add") << "declared" << false;
+        QTest::newRow("declares 16000 x 16000: replace") << "declared" << true;
+        QTest::newRow("over 64 MiB: add") << "padded" << false;
+        QTest::newRow("over 64 MiB: replace") << "padded" << true;
+    }
+
+    void unusablePictureIsRefusedQuicklyAndCopiesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, replacing);
+        const Area store = makeArea(QStringLiteral("store"), 2, replacing,
+                                    replacing ? QList<int>{0} : QList<int>());
+        QVERIFY(store.made());
+        makePage();
+        const QString file =
+            kind == QLatin1String("declared")
+                ? m_store.declaredPicture(QStringLiteral("huge.png"), 16000, 16000)
+                : m_store.paddedPicture(QStringLiteral("huge.png"), (64 << 20) + 1);
+        QVERIFY(!file.isEmpty());
+        QElapsedTimer clock;
+        m_responder->setDialogHandler(acceptThenTime(file, clock));
+        const QStringList before = stored(store.guid);
+        m_responder->clear();
+        m_responder->pushAnswer(1);
+        const long peakBefore = peakMemoryKiB();
+        button(replacing ? "replaceBt" : "addBt")->click();
+        const qint64 elapsed = clock.elapsed();
+        const long grown = peakMemoryKiB() - peakBefore;
+
+        const ModalRequest box = m_responder->requests(ModalRequest::MessageBox).value(replacing);
+        QCOMPARE(m_responder->count(ModalRequest::MessageBox), replacing ? 2 : 1);
+        QCOMPARE(box.title, replacing ? QStringLiteral("Replace Map") : QStringLiteral("Add Map"));
+        QCOMPARE(box.text, QStringLiteral("Copy map file fail!"));
+        QVERIFY2(elapsed < 100, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QVERIFY2(grown < 50 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
+        QCOMPARE(stored(store.guid), before);
+    }
+
+    void replaceWithTheDatabaseLockedFailsWithinOneWait()
+    {
+        const Area lab = makeArea(QStringLiteral("lab"), 2, true, {0});
+        QVERIFY(lab.made());
+        makePage();
+        const int waitMs = 400;
+        const int usualWaitMs = MapOper::instance()->lockWaitMs();
+        MapOper::instance()->setLockWaitMs(waitMs);
+        const QString file = m_store.picture(QStringLiteral("lab2.jpg"), 60, 50, Qt::blue);
+        QElapsedTimer clock;
+        m_responder->setDialogHandler(acceptThenTime(file, clock));
+        const QStringList before = stored(lab.guid);
+        m_responder->clear();
+        m_responder->pushAnswer(1);
+
+        QProcess other;
+        other.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/maplockholder"),
+            {QDir::current().absoluteFilePath(QStringLiteral("electroicMap/electroicMap.db"))});
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readLine().trimmed(), QByteArray("locked"));
+        button("replaceBt")->click();
+        const qint64 elapsed = clock.elapsed();
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        MapOper::instance()->setLockWaitMs(usualWaitMs);
+
+        const ModalRequest box = m_responder->requests(ModalRequest::MessageBox).value(1);
+        QCOMPARE(box.title, QStringLiteral("Replace Map"));
+        QCOMPARE(box.text, QStringLiteral("Copy map file fail!"));
+        // One wait for the lock, not one per statement.
+        QVERIFY2(elapsed < 2 * waitMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QCOMPARE(stored(lab.guid), before);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("electroicMap/%1.jpg").arg(lab.guid)));
+    }
+
     // The data center's channel signals, for the shown area and another one.
     void channelAddedToTheCurrentAreaIsAppended()
     {
@@ -495,6 +750,35 @@ private:
 
     void makePage() { m_page = std::make_unique<ElectroicMapSetPage>(); }
 
+    // What the store holds of the area, on disk and in the map, and what the
+    // page lists: its files (with their content), rows, shown points and
+    // listed channels.
+    QStringList stored(const QString &area)
+    {
+        QStringList state;
+        for (const QString &file : filesWithContent(QStringLiteral("electroicMap")))
+            state << QStringLiteral("file ") + file;
+        for (const QString &row :
+             m_store.rows(QStringLiteral("select * from mapInfo where areasUid='%1'").arg(area)))
+            state << QStringLiteral("map ") + row;
+        for (const QString &row : m_store.rows(
+                 QStringLiteral("select channelUid, posX, posY from pointInfo where areasUid='%1' "
+                                "order by channelUid")
+                     .arg(area)))
+            state << QStringLiteral("point ") + row;
+        QStringList shown;
+        for (MapPoint *point : mapPoints())
+            shown << QStringLiteral("shown %1 %2,%3")
+                         .arg(point->channelUid())
+                         .arg(point->pos().x())
+                         .arg(point->pos().y());
+        shown.sort();
+        state << shown;
+        for (const QString &channel : listedChannels())
+            state << QStringLiteral("listed ") + channel;
+        return state;
+    }
+
     PointTree *pointTree() const
     {
         return m_page->findChild<PointTree *>(QStringLiteral("pointTree"));
@@ -547,6 +831,16 @@ private:
             if (static_cast<TreeNodeItem *>(tree->topLevelItem(i))->guid() == area)
                 tree->setCurrentItem(tree->topLevelItem(i));
         }
+    }
+
+    // Accepts the file in the page's file dialog and starts the clock once the
+    // dialog is gone: it times what the page does with the file.
+    static std::function<int(QDialog *)> acceptThenTime(const QString &file, QElapsedTimer &clock)
+    {
+        return [file, &clock](QDialog *dialog) {
+            QObject::connect(dialog, &QObject::destroyed, [&clock] { clock.start(); });
+            return accept(dialog, file);
+        };
     }
 
     // Chooses the file in the page's file dialog and accepts it.

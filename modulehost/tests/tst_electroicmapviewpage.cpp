@@ -108,6 +108,21 @@ private slots:
                  (QStringList{"Connect M1 1 window 1", "Connect M1 2 window 1"}));
     }
 
+    void titleShowsTheChannelNameAsWritten()
+    {
+        const QString name = QStringLiteral("<b>Gate</b> &amp; yard");
+        QVERIFY(m_store.core()->EditRegionChannel(m_area, m_channels[0], name));
+        m_page->channelPointDoubleClicked(m_channels[0]);
+        const QLabel *label =
+            dialogs().value(0)->findChild<QLabel *>(QStringLiteral("_titleLabel"));
+        QVERIFY(
+            m_store.core()->EditRegionChannel(m_area, m_channels[0], QStringLiteral("M1 cam 1")));
+        QVERIFY(label);
+        QCOMPARE(label->text(), name);
+        // Markup in a name is shown, never rendered.
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
     void setModeOpensNothing()
     {
         MapOper::instance()->setEditMode(1);

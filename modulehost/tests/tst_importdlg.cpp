@@ -34,6 +34,30 @@ QTreeWidgetItem *openNode(DeviceGroupTree *tree, const QString &text)
     return node;
 }
 
+QLineEdit *searchField(DeviceGroupTree *tree)
+{
+    return tree->findChild<QLineEdit *>(QStringLiteral("_searchEdit"));
+}
+
+// Texts of the nodes the operator sees, in pre-order: neither they nor a
+// node above them hidden.
+QStringList shownTexts(DeviceGroupTree *tree)
+{
+    QStringList texts;
+    QTreeWidget *view = tree->treeWidget();
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *node = view->topLevelItem(i);
+        if (node->isHidden())
+            continue;
+        texts << node->text(0);
+        for (int c = 0; c < node->childCount(); ++c) {
+            if (!node->child(c)->isHidden())
+                texts << node->child(c)->text(0);
+        }
+    }
+    return texts;
+}
+
 QStringList childTexts(QTreeWidgetItem *node)
 {
     if (node)
@@ -60,6 +84,9 @@ private slots:
     void deviceAndChannelSelectionImportsOnce();
     void channelNodeAsTargetMeansItsGroup();
     void channelNodesAreMadeWhenWanted();
+    void searchMakesOnlyTheChannelNodesItShows_data();
+    void searchMakesOnlyTheChannelNodesItShows();
+    void returnSearchesOnlyTheTreeOfItsField();
     void duplicatesAreRefusedWithATip();
     void importAllAsksAndImportsInOneBatch();
     void missingSelectionOrGroupIsATip();
@@ -224,6 +251,82 @@ void tst_ImportDlg::channelNodesAreMadeWhenWanted()
     QCOMPARE(hallNode->childCount(), 1);
     QVERIFY(!hallNode->child(0)->isHidden());
     QVERIFY(gate->child(1)->isHidden());
+}
+
+void tst_ImportDlg::searchMakesOnlyTheChannelNodesItShows_data()
+{
+    QTest::addColumn<QStringList>("keys"); // searched in turn; "" clears the field
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("made");            // devices whose channel nodes exist
+    QTest::addColumn<QStringList>("shownOnceOpened"); // after every device is opened
+    const QStringList all{"Gate", "Channel-1", "Channel-2", "Hall", "Channel-1"};
+    QTest::newRow("a device") << QStringList{"hall"} << QStringList{"Hall", "Channel-1"}
+                              << QStringList{"Hall"} << QStringList{"Hall", "Channel-1"};
+    QTest::newRow("a channel of one device")
+        << QStringList{"channel-2"} << QStringList{"Gate", "Channel-2"} << QStringList{"Gate"}
+        << QStringList{"Gate", "Channel-2"};
+    QTest::newRow("nothing") << QStringList{"zzz"} << QStringList() << QStringList()
+                             << QStringList();
+    QTest::newRow("a device, then cleared")
+        << QStringList{"hall", ""} << QStringList{"Gate", "Hall", "Channel-1"}
+        << QStringList{"Hall"} << all;
+    QTest::newRow("a device, then the other's channel")
+        << QStringList{"hall", "channel-2"} << QStringList{"Gate", "Channel-2"}
+        << QStringList{"Gate", "Hall"} << QStringList{"Gate", "Channel-2"};
+    QTest::newRow("a channel, then its device")
+        << QStringList{"channel-2", "gate"} << QStringList{"Gate", "Channel-1", "Channel-2"}
+        << QStringList{"Gate"} << QStringList{"Gate", "Channel-1", "Channel-2"};
+}
+
+void tst_ImportDlg::searchMakesOnlyTheChannelNodesItShows()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, shownOnceOpened);
+    UI_PARTS::ModalResponder responder;
+    ImportDlg dialog;
+    dialog.loadTrees();
+    DeviceGroupTree *devices = dialog.deviceTree();
+    for (const QString &key : keys) {
+        searchField(devices)->clear();
+        QTest::keyClicks(searchField(devices), key);
+        QTest::keyClick(searchField(devices), Qt::Key_Return);
+    }
+    QCOMPARE(shownTexts(devices), shown);
+    QStringList withNodes;
+    for (const char *name : {"Gate", "Hall"}) {
+        QTreeWidgetItem *device = topNode(devices, QLatin1String(name));
+        if (device->childCount() > 0)
+            withNodes << device->text(0);
+        else
+            QCOMPARE(device->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    }
+    QCOMPARE(withNodes, made);
+    // Channel nodes made later show as the search left their device.
+    for (const char *name : {"Gate", "Hall"})
+        topNode(devices, QLatin1String(name))->setExpanded(true);
+    QCOMPARE(shownTexts(devices), shownOnceOpened);
+}
+
+void tst_ImportDlg::returnSearchesOnlyTheTreeOfItsField()
+{
+    UI_PARTS::ModalResponder responder;
+    ImportDlg dialog;
+    dialog.loadTrees();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList allDevices = shownTexts(dialog.deviceTree());
+    // The keypad's Enter does not search, in a dialog neither.
+    QTest::keyClicks(searchField(dialog.deviceTree()), QStringLiteral("hall"));
+    QTest::keyClick(searchField(dialog.deviceTree()), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(shownTexts(dialog.deviceTree()), allDevices);
+    // Return in the group tree's field searches the groups, not the devices.
+    QTest::keyClicks(searchField(dialog.groupTree()), QStringLiteral("north"));
+    QTest::keyClick(searchField(dialog.groupTree()), Qt::Key_Return);
+    QCOMPARE(shownTexts(dialog.groupTree()), QStringList{"North"});
+    QCOMPARE(shownTexts(dialog.deviceTree()), allDevices);
+    QVERIFY(dialog.isVisible());
 }
 
 void tst_ImportDlg::duplicatesAreRefusedWithATip()

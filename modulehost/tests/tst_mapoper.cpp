@@ -3,10 +3,13 @@
 
 #include "mapeditorstore.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsSvgItem>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace MODULEHost;
 
@@ -66,6 +69,8 @@ private slots:
     void removeChannelPointsTellsWhenNoneIsLeft_data();
     void removeChannelPointsTellsWhenNoneIsLeft();
     void deleteSelectedPointsReturnsTheirChannels();
+    void createsItsFilesOwnerOnly();
+    void storedPictureTooLargeIsNotDecoded();
 
 private:
     // A new area with a picture, shown; its guid.
@@ -400,6 +405,58 @@ void tst_MapOper::deleteSelectedPointsReturnsTheirChannels()
     QCOMPARE(removed, expected);
     QCOMPARE(store->pointChannelUids(area), QStringList{channels[1]});
     QVERIFY(pictureItem());
+}
+
+void tst_MapOper::createsItsFilesOwnerOnly()
+{
+    const mode_t oldMask = ::umask(022);
+    QTemporaryDir program;
+    QVERIFY(QDir::setCurrent(program.path()));
+    MapOper *store = MapOper::instance();
+    store->initDataBase();
+    const QString area = m_store.addArea(QStringLiteral("vault"));
+    QVERIFY(store->addMap(m_store.picture(QStringLiteral("vault.png")), area));
+    const QString jpeg = m_store.folder.filePath(QStringLiteral("pictures/vault.jpg"));
+    QVERIFY(QImage(20, 10, QImage::Format_RGB32).save(jpeg, "JPG"));
+    const QString other = m_store.addArea(QStringLiteral("cellar"));
+    QVERIFY(store->addMap(m_store.picture(QStringLiteral("cellar.png")), other));
+    QVERIFY(store->replaceMap(jpeg, other));
+    ::umask(oldMask);
+
+    QStringList modes;
+    for (const QString &file : {QStringLiteral("electroicMap.db"), area + QStringLiteral(".png"),
+                                other + QStringLiteral(".jpg")}) {
+        struct stat info = {};
+        QCOMPARE(
+            ::stat(QFile::encodeName(QStringLiteral("electroicMap/") + file).constData(), &info),
+            0);
+        modes << QString::number(info.st_mode & 0777, 8);
+    }
+    QCOMPARE(modes, (QStringList{"600", "600", "600"}));
+
+    QVERIFY(QDir::setCurrent(m_store.folder.path()));
+    store->initDataBase();
+}
+
+void tst_MapOper::storedPictureTooLargeIsNotDecoded()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("hangar"));
+    QVERIFY(!area.isEmpty());
+    const QStringList channels = m_store.placeChannels(area, 1);
+    store->addChannelPoint(QPointF(5, 5), channels.value(0));
+    // A picture an older version stored: its header declares 16000 x 16000.
+    const QString huge = m_store.declaredPicture(QStringLiteral("huge.png"), 16000, 16000);
+    const QString stored = QStringLiteral("electroicMap/%1.png").arg(area);
+    QVERIFY(QFile::remove(stored) && QFile::copy(huge, stored));
+
+    QElapsedTimer clock;
+    clock.start();
+    store->showAreaMap(area);
+    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(pictureItem(), nullptr);
+    // Its points are still shown.
+    QCOMPARE(mapPoints().size(), 1);
 }
 
 QTEST_MAIN(tst_MapOper)

@@ -6,6 +6,7 @@
 
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
@@ -158,6 +159,42 @@ private slots:
         sendMouse(m_view->viewport(), QEvent::MouseButtonRelease, at);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened[0][0].toString(), point->channelUid());
+    }
+
+    void planLargerThanTheViewScrolls_data()
+    {
+        QTest::addColumn<QSize>("plan");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("wider and higher") << QSize(800, 600) << true << true;
+        QTest::newRow("wider only") << QSize(800, 60) << true << false;
+        QTest::newRow("fits") << QSize(100, 80) << false << false;
+        QTest::newRow("no picture, after a large one") << QSize() << false << false;
+    }
+
+    void planLargerThanTheViewScrolls()
+    {
+        QFETCH(QSize, plan);
+        QFETCH(bool, across);
+        QFETCH(bool, down);
+        QVERIFY(!shownArea(QStringLiteral("plan"), 800, 600).isEmpty());
+        if (plan.isValid())
+            QVERIFY(!shownArea(QStringLiteral("plan"), plan.width(), plan.height()).isEmpty());
+        else
+            MapOper::instance()->showAreaMap(m_store.addArea(QStringLiteral("bare")));
+        m_view->centerOnMap();
+        // The bars follow the new plan once the view has laid itself out.
+        QTRY_COMPARE(QString::number(m_view->horizontalScrollBar()->isVisible()) +
+                         QString::number(m_view->verticalScrollBar()->isVisible()),
+                     QString::number(across) + QString::number(down));
+        if (!plan.isValid())
+            return;
+        // Both edges of the plan can be brought into view.
+        QScrollBar *bar = m_view->horizontalScrollBar();
+        bar->setValue(bar->minimum());
+        QVERIFY(m_view->mapToScene(QPoint(0, 0)).x() <= 1);
+        bar->setValue(bar->maximum());
+        QVERIFY(m_view->mapToScene(QPoint(m_view->viewport()->width(), 0)).x() >= plan.width() - 1);
     }
 
     void wheelNeverScales_data()

@@ -18,8 +18,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include <atomic>
@@ -117,6 +119,7 @@ private slots:
 
     // The view.
     void viewShowsDevicesThenGroups();
+    void viewStylesEachDeviceCheckBoxOnce();
 
 private:
     QString addDevice(const QString &number, const QString &ip = QStringLiteral("10.0.0.1"),
@@ -612,6 +615,46 @@ void tst_PointSettingPage::viewShowsDevicesThenGroups()
     QCOMPARE(tabs->tabText(1), QStringLiteral("Group"));
     QVERIFY(qobject_cast<PointSettingPage *>(tabs->widget(0)));
     QVERIFY(qobject_cast<GroupSettingPage *>(tabs->widget(1)));
+}
+
+namespace {
+
+// Counts the widgets the style is asked to polish.
+class PolishCounter : public QProxyStyle
+{
+public:
+    void polish(QWidget *widget) override
+    {
+        ++polished[widget];
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+    QHash<QWidget *, int> polished;
+};
+
+} // namespace
+
+void tst_PointSettingPage::viewStylesEachDeviceCheckBoxOnce()
+{
+    for (const char *number : {"S1", "S2", "S3"})
+        QVERIFY(!addDevice(QLatin1String(number)).isEmpty());
+    // Under a style sheet, as the client runs: a widget styled under one
+    // parent is styled again when it moves under another.
+    auto *counter = new PolishCounter;
+    QApplication::setStyle(counter);
+    qApp->setStyleSheet(QStringLiteral("QCheckBox { spacing: 6px; }"));
+    {
+        PointConfig view;
+        auto *page = view.findChild<PointSettingPage *>();
+        QVERIFY(page);
+        auto *table = page->findChild<LocalTableView *>();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 3);
+        for (int row = 0; row < table->rowCount(); ++row)
+            QCOMPARE(counter->polished.value(table->cellWidget(row, 0)), 1);
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
 QTEST_MAIN(tst_PointSettingPage)

@@ -151,6 +151,10 @@ private slots:
             qstrncpy(records[i].info.szChnName, qPrintable(QStringLiteral("cam%1").arg(i)), 100);
         }
         core->setStoreRecordRes(records.data(), records.size());
+        // The server answers the new list with its list too; that answer
+        // goes first.
+        ServerSetupSim::waitIdle();
+        QCoreApplication::processEvents();
         Recorder recorder(core);
         core->getStoreRecordRes();
         ServerSetupSim::waitIdle(); // the library's array is gone now

@@ -4,9 +4,15 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 using namespace PelkoStartup;
 
@@ -102,6 +108,29 @@ private slots:
             QVERIFY(marker.open(QIODevice::ReadOnly));
             QCOMPARE(marker.readAll().trimmed(), QByteArray("args:0"));
         }
+    }
+
+    void createsTheSettingsOwnerOnly()
+    {
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        const mode_t oldMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+        QStringList modes;
+        for (const QString &name :
+             {QStringLiteral("pelkoclient"), QStringLiteral("pelkoclientlanguages")}) {
+            std::unique_ptr<QSettings> settings(
+                openUserSettings(program.path(), QStringLiteral("Brenlow"), name));
+            settings->setValue(QStringLiteral("Login/Mode"), QStringLiteral("local"));
+            settings->sync();
+            QCOMPARE(settings->status(), QSettings::NoError);
+            QCOMPARE(settings->fileName(), program.filePath(QStringLiteral("data/Brenlow/") + name +
+                                                            QStringLiteral(".ini")));
+            struct stat info = {};
+            QCOMPARE(::stat(QFile::encodeName(settings->fileName()).constData(), &info), 0);
+            modes << QString::number(info.st_mode & 0777, 8);
+        }
+        QCOMPARE(modes, (QStringList{"600", "600"}));
     }
 
     void picksSplashByLanguage()

@@ -550,6 +550,14 @@
         <source>Copy map file fail!</source>
         <translation>复制地图文件失败！</translation>
     </message>
+    <message>
+        <source>Map Set</source>
+        <translation>地图设置</translation>
+    </message>
+    <message>
+        <source>Save map point fail!</source>
+        <translation>保存地图点位失败！</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::ElectroicMapTabView</name>
@@ -2060,6 +2068,10 @@
     <message>
         <source>Failed</source>
         <translation>失败</translation>
+    </message>
+    <message>
+        <source>Digital matrix server connect fail!</source>
+        <translation>数字矩阵服务器连接失败！</translation>
     </message>
     <message>
         <source>Connecting...</source>
@@ -3928,6 +3940,10 @@
     <message>
         <source>handle alarm...</source>
         <translation>正在处理报警...</translation>
+    </message>
+    <message>
+        <source>handle alarm failed!</source>
+        <translation>处理报警失败！</translation>
     </message>
     <message>
         <source>Prompt</source>

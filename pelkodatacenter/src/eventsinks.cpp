@@ -5,7 +5,14 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace DATACore {
 
@@ -45,23 +52,133 @@ int postAdd(const SinkBase &sink, int type, int sid, int result, const Record *r
     return 0;
 }
 
-// Converts the records of a successful fetch, in array order.
+// The texts that repeat over a fetch's records (the area of an area's
+// placements, the device of a device's channels, the channel names every
+// device shares) are converted once: equal texts then share one string, so a
+// large answer costs a fraction of the allocations and of the memory.
+class RepeatedTexts
+{
+public:
+    QString gbk(const char *field, int maxBytes)
+    {
+        const int length = gbkFieldLength(field, maxBytes);
+        if (length > kLongest)
+            return fromGbkText(field, length);
+        Slot &slot = m_slots[slotOf(field, length)];
+        if (slot.length != length || std::memcmp(slot.bytes, field, size_t(length)) != 0) {
+            slot.text = fromGbkText(field, length);
+            std::memcpy(slot.bytes, field, size_t(length));
+            slot.length = length;
+        }
+        return slot.text;
+    }
+
+private:
+    // Guids and names; longer texts seldom repeat.
+    static constexpr int kLongest = 64;
+    static constexpr size_t kSlots = 256; // the top byte of a hash
+
+    struct Slot
+    {
+        int length = -1;
+        char bytes[kLongest];
+        QString text;
+    };
+
+    // The texts differ in their first or last bytes (random guids, numbered
+    // names); a collision only costs a conversion.
+    static size_t slotOf(const char *field, int length)
+    {
+        uint64_t head = 0, tail = 0;
+        std::memcpy(&head, field, size_t(std::min(length, 8)));
+        if (length > 8)
+            std::memcpy(&tail, field + length - 8, 8);
+        // Every bit of the mix reaches the top byte of the product.
+        const uint64_t mix = head ^ ((tail << 29) | (tail >> 35)) ^ uint64_t(length);
+        return size_t((mix * 0x9E3779B97F4A7C15ull) >> 56);
+    }
+
+    std::array<Slot, kSlots> m_slots;
+};
+
+#define SHARED_GBK_FIELD(texts, record, field)                                                     \
+    (texts).gbk((record).field, int(sizeof((record).field)))
+
+// A fetch's answer while its records come in: a local fetch may hand them
+// over a page at a time (kBizPelkoMoreRecords, BizPelkoSetLocalFetchPage).
+struct GatheredFetch
+{
+    std::unique_ptr<IAccountCallBackEvent> event;
+    RepeatedTexts texts;
+};
+
+// The fetches whose first pages came in, by event type and sid, until their
+// last call posts them as one answer.
+class GatheredFetches
+{
+public:
+    std::unique_ptr<GatheredFetch> take(int type, int sid)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            const auto found = m_fetches.find({type, sid});
+            if (found != m_fetches.end()) {
+                std::unique_ptr<GatheredFetch> fetch = std::move(found->second);
+                m_fetches.erase(found);
+                return fetch;
+            }
+        }
+        auto fetch = std::make_unique<GatheredFetch>();
+        fetch->event = makeEvent(type, sid, 0);
+        return fetch;
+    }
+
+    void keep(int type, int sid, std::unique_ptr<GatheredFetch> fetch)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_fetches[{type, sid}] = std::move(fetch);
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<std::pair<int, int>, std::unique_ptr<GatheredFetch>> m_fetches;
+};
+
+GatheredFetches &gatheredFetches()
+{
+    // Never freed: the library may call a sink until exit.
+    static GatheredFetches *const fetches = new GatheredFetches;
+    return *fetches;
+}
+
+// Converts the records of a fetch, in array order, and posts them with the
+// fetch's last call; a failed fetch carries no records.
 template <typename Record, typename Out, typename Convert>
 int postFetch(const SinkBase &sink, int type, int sid, int result, const Record *records, int count,
               QList<Out> CallBackPayload::*list, Convert convert)
 {
-    auto event = makeEvent(type, sid, result);
+    std::unique_ptr<GatheredFetch> fetch = gatheredFetches().take(type, sid);
+    QList<Out> &out = (*fetch->event).*list;
     if (result >= 0 && records && count > 0) {
-        QList<Out> &out = (*event).*list;
-        out.reserve(count);
+        // Only the first part is reserved: a list grown by each page's count
+        // would be copied whole for every page.
+        if (out.isEmpty())
+            out.reserve(count);
         for (int i = 0; i < count; ++i)
-            out.append(convert(records[i]));
+            out.append(convert(records[i], fetch->texts));
     }
-    post(sink, std::move(event));
+    if (result == kBizPelkoMoreRecords) {
+        gatheredFetches().keep(type, sid, std::move(fetch));
+        return 0;
+    }
+    fetch->event->result = result;
+    if (result < 0)
+        out.clear();
+    post(sink, std::move(fetch->event));
     return 0;
 }
 
-AccountInfo toAccount(const tabACCOUNT &r)
+AccountInfo toAccount(const tabACCOUNT &r, RepeatedTexts &)
 {
     // Account passwords are not kept by the client.
     AccountInfo a;
@@ -72,7 +189,7 @@ AccountInfo toAccount(const tabACCOUNT &r)
     return a;
 }
 
-UDeviceInfo toDevice(const tabDEVICEINFO &r)
+UDeviceInfo toDevice(const tabDEVICEINFO &r, RepeatedTexts &)
 {
     UDeviceInfo d;
     d.guid = GBK_FIELD(r, guid);
@@ -89,51 +206,54 @@ UDeviceInfo toDevice(const tabDEVICEINFO &r)
     return d;
 }
 
-DeviceChancelInfo toChannel(const tabCHANNELINFO &r)
+DeviceChancelInfo toChannel(const tabCHANNELINFO &r, RepeatedTexts &texts)
 {
-    return {GBK_FIELD(r, changuid), GBK_FIELD(r, channame), GBK_FIELD(r, devguid), r.channum};
+    return {GBK_FIELD(r, changuid), SHARED_GBK_FIELD(texts, r, channame),
+            SHARED_GBK_FIELD(texts, r, devguid), r.channum};
 }
 
-UViewInfo toView(const tabVIEWINFO &r)
+UViewInfo toView(const tabVIEWINFO &r, RepeatedTexts &)
 {
     return {GBK_FIELD(r, guid), GBK_FIELD(r, name), r.divide};
 }
 
-UViewChannelInfo toViewChannel(const tabVIEWCHANNELINFO &r)
+UViewChannelInfo toViewChannel(const tabVIEWCHANNELINFO &r, RepeatedTexts &texts)
 {
     return {UTF8_FIELD(r, viewguid),
-            {GBK_FIELD(r, changuid), GBK_FIELD(r, channame), GBK_FIELD(r, devguid), r.channum},
+            {GBK_FIELD(r, changuid), SHARED_GBK_FIELD(texts, r, channame),
+             SHARED_GBK_FIELD(texts, r, devguid), r.channum},
             r.position};
 }
 
-RegionInfo toRegion(const tabREGIONINFO &r)
+RegionInfo toRegion(const tabREGIONINFO &r, RepeatedTexts &texts)
 {
-    return {GBK_FIELD(r, guid), GBK_FIELD(r, pguid), GBK_FIELD(r, name), r.level,
+    return {GBK_FIELD(r, guid), SHARED_GBK_FIELD(texts, r, pguid), GBK_FIELD(r, name), r.level,
             GBK_FIELD(r, info)};
 }
 
-RegionChannelInfo toRegionChannel(const tabREGIONCHANNELINFO &r)
+RegionChannelInfo toRegionChannel(const tabREGIONCHANNELINFO &r, RepeatedTexts &texts)
 {
-    return {GBK_FIELD(r, regguid),
-            {GBK_FIELD(r, changuid), GBK_FIELD(r, name), GBK_FIELD(r, devguid), r.channum}};
+    return {SHARED_GBK_FIELD(texts, r, regguid),
+            {GBK_FIELD(r, changuid), SHARED_GBK_FIELD(texts, r, name),
+             SHARED_GBK_FIELD(texts, r, devguid), r.channum}};
 }
 
-RoleInfo toRole(const tabROLEINFO &r)
+RoleInfo toRole(const tabROLEINFO &r, RepeatedTexts &)
 {
     return {GBK_FIELD(r, guid), GBK_FIELD(r, rolename), GBK_FIELD(r, info)};
 }
 
-RoleRegionInfo toVideoRegion(const tabVIDEOREGIONINFO &r)
+RoleRegionInfo toVideoRegion(const tabVIDEOREGIONINFO &r, RepeatedTexts &texts)
 {
-    return {GBK_FIELD(r, roleguid), GBK_FIELD(r, regguid)};
+    return {SHARED_GBK_FIELD(texts, r, roleguid), GBK_FIELD(r, regguid)};
 }
 
-RegionAlarmInfo toAlarmRegion(const tabVIDEOREGIONINFO &r)
+RegionAlarmInfo toAlarmRegion(const tabVIDEOREGIONINFO &r, RepeatedTexts &texts)
 {
-    return {GBK_FIELD(r, roleguid), GBK_FIELD(r, regguid)};
+    return {SHARED_GBK_FIELD(texts, r, roleguid), GBK_FIELD(r, regguid)};
 }
 
-UServerInfo toServer(const tabSERVERINFO &r)
+UServerInfo toServer(const tabSERVERINFO &r, RepeatedTexts &)
 {
     return {GBK_FIELD(r, guid),
             GBK_FIELD(r, name),
@@ -144,7 +264,7 @@ UServerInfo toServer(const tabSERVERINFO &r)
             r.type};
 }
 
-RolePermissionInfo toRolePermission(const tabROLEPERMISSIONINFO &r)
+RolePermissionInfo toRolePermission(const tabROLEPERMISSIONINFO &r, RepeatedTexts &)
 {
     return {GBK_FIELD(r, guid), GBK_FIELD(r, roleguid), GBK_FIELD(r, type), GBK_FIELD(r, value)};
 }

@@ -4,6 +4,7 @@
 
 #include <QTextCodec>
 
+#include <cstdint>
 #include <cstring>
 
 namespace DATACore {
@@ -35,17 +36,32 @@ QByteArray toGbk(const QString &text)
 
 QString fromGbk(const char *text, int maxBytes)
 {
-    // A full field may end in half a character: decode whole characters only.
-    const int fieldBytes = fieldLength(text, maxBytes);
-    const int length = ansiFitLength(text, fieldBytes, fieldBytes);
-    // Guids, numbers and addresses are plain ASCII: skip the codec for them.
-    bool ascii = true;
-    for (int i = 0; i < length && ascii; ++i)
-        ascii = static_cast<unsigned char>(text[i]) < 0x80;
-    if (ascii)
+    return fromGbkText(text, fieldLength(text, maxBytes));
+}
+
+QString fromGbkText(const char *text, int length)
+{
+    // Guids, numbers and addresses are plain ASCII: they need neither the
+    // character boundary below nor the codec.
+    int ascii = 0;
+    for (uint64_t word; ascii + 8 <= length; ascii += 8) {
+        std::memcpy(&word, text + ascii, sizeof word);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == length)
         return QString::fromLatin1(text, length);
+    // A full field may end in half a character: decode whole characters only.
+    length = ansiFitLength(text, length, length);
     QTextCodec *codec = gbkCodec();
     return codec ? codec->toUnicode(text, length) : QString::fromLatin1(text, length);
+}
+
+int gbkFieldLength(const char *text, int maxBytes)
+{
+    return fieldLength(text, maxBytes);
 }
 
 QString fromUtf8Field(const char *text, int maxBytes)

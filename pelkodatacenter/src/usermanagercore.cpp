@@ -17,6 +17,10 @@ namespace DATACore {
 namespace {
 UserManagerCore *_user_manager_core_instance_ptr = nullptr;
 
+// Records per page of a local fetch: a page of the largest record stays
+// small enough to be reused from the processor's cache.
+constexpr int kLocalFetchPage = 256;
+
 void registerMetaTypes()
 {
     qRegisterMetaType<AccountInfo>("AccountInfo");
@@ -91,6 +95,11 @@ bool UserManagerCore::ExportInterFace(QObject *receiver, const QString &ip, shor
         setBizPelkoClient_Create_Success(false);
         return false;
     }
+    // The local store hands a large fetch over a page at a time, which the
+    // sinks gather into one answer: no fetch then builds its whole answer
+    // twice, once as the library's records and once as the cache's.
+    if (!network)
+        BizPelkoSetLocalFetchPage(kLocalFetchPage);
     return bindInterfaces(m_root, receiver);
 }
 
@@ -192,7 +201,7 @@ bool UserManagerCore::getCacheFromSDK()
     const auto note = [&](const auto &) { allFetched = allFetched && ok; };
     note(getRegionVideoFromSDK(QString(), ok));
     note(getOneRegionFromSDK(QString(), ok));
-    note(getRegionChannelFromSDK(QString(), ok));
+    note(fetchRegionChannels(QString(), ok));
     note(getDeviceFromSDK(QString(), ok));
     note(getDevChannelInfoFromSDK(QString(), ok));
     note(getViewFromSDK(QString(), ok));

@@ -121,12 +121,17 @@ QList<RegionInfo> UserManagerCore::GetAreasWhereChannelIn(const QString &channel
 QList<DeviceChancelInfo> UserManagerCore::getRegionChannelFromSDK(const QString &regionGuid,
                                                                   bool &ok)
 {
+    if (!fetchRegionChannels(regionGuid, ok))
+        return {};
+    return GetRegionChannel(regionGuid);
+}
+
+bool UserManagerCore::fetchRegionChannels(const QString &regionGuid, bool &ok)
+{
     qDebug() << "get one Region channel param_RegionGuid:" << regionGuid;
     CallBackPayload answer;
     const int sid = m_region ? m_region->ChannelGet(GbkArg(regionGuid)) : -1;
-    if (!runFetch(sid, EvRegionChannelGet, regionGuid, ok, &answer))
-        return {};
-    return GetRegionChannel(regionGuid);
+    return runFetch(sid, EvRegionChannelGet, regionGuid, ok, &answer);
 }
 
 } // namespace DATACore

@@ -33,6 +33,9 @@ public:
     QSet<QString> silent;                   // ops that are never answered
     int nextSid = 1;
     int nextGuid = 1;
+    // Fetch answers a page at a time, as the local store hands them over when
+    // asked to (BizPelkoSetLocalFetchPage); 0 for one call.
+    int page = 0;
 
     // What fetches answer with.
     std::vector<tabACCOUNT> accounts;
@@ -84,13 +87,23 @@ public:
         return sid;
     }
 
-    template <typename Record> static Record *array(std::vector<Record> &records, int result)
+    // Hands a fetch's records to `sink` (sid, result, records, count): in one
+    // call, or in pages of `page` records with kBizPelkoMoreRecords, the last
+    // call carrying the result with the rest. A failure comes after the
+    // pages, without records, as when the store fails late.
+    template <typename Record, typename Sink>
+    void deliver(int sid, int result, std::vector<Record> &records, Sink sink)
     {
-        return result >= 0 && !records.empty() ? records.data() : nullptr;
-    }
-    template <typename Record> static int count(const std::vector<Record> &records, int result)
-    {
-        return result >= 0 ? int(records.size()) : 0;
+        size_t done = 0;
+        if (page > 0) {
+            for (; records.size() - done >= size_t(page); done += size_t(page))
+                sink(sid, kBizPelkoMoreRecords, records.data() + done, page);
+        }
+        const int rest = int(records.size() - done);
+        if (result >= 0 && rest > 0)
+            sink(sid, result, records.data() + done, rest);
+        else
+            sink(sid, result, static_cast<Record *>(nullptr), 0);
     }
 };
 
@@ -126,8 +139,9 @@ public:
     int Get(const char *u) override
     {
         return m.start("Account.Get", {s(u)}, [&](int sid, int res) {
-            m.accountSink->OnAccountGet(sid, res, m.array(m.accounts, res),
-                                        m.count(m.accounts, res));
+            m.deliver(sid, res, m.accounts, [&](int id, int r, auto *records, int n) {
+                m.accountSink->OnAccountGet(id, r, records, n);
+            });
         });
     }
     int Login(const char *u, const char *pw) override
@@ -177,14 +191,17 @@ public:
     int Get(const char *guid) override
     {
         return m.start("Device.Get", {s(guid)}, [&](int sid, int res) {
-            m.deviceSink->OnDeviceGet(sid, res, m.array(m.devices, res), m.count(m.devices, res));
+            m.deliver(sid, res, m.devices, [&](int id, int r, auto *records, int n) {
+                m.deviceSink->OnDeviceGet(id, r, records, n);
+            });
         });
     }
     int ChannelGet(const char *devguid) override
     {
         return m.start("Device.ChannelGet", {s(devguid)}, [&](int sid, int res) {
-            m.deviceSink->OnDeviceChannelGet(sid, res, m.array(m.channels, res),
-                                             m.count(m.channels, res));
+            m.deliver(sid, res, m.channels, [&](int id, int r, auto *records, int n) {
+                m.deviceSink->OnDeviceChannelGet(id, r, records, n);
+            });
         });
     }
 
@@ -217,7 +234,9 @@ public:
     int Get(const char *guid) override
     {
         return m.start("View.Get", {s(guid)}, [&](int sid, int res) {
-            m.viewSink->OnViewGet(sid, res, m.array(m.views, res), m.count(m.views, res));
+            m.deliver(sid, res, m.views, [&](int id, int r, auto *records, int n) {
+                m.viewSink->OnViewGet(id, r, records, n);
+            });
         });
     }
     int ChannelAdd(const char *view, const char *ch, int pos) override
@@ -238,8 +257,9 @@ public:
     int ChannelGet(const char *view) override
     {
         return m.start("View.ChannelGet", {s(view)}, [&](int sid, int res) {
-            m.viewSink->OnViewChannelGet(sid, res, m.array(m.viewChannels, res),
-                                         m.count(m.viewChannels, res));
+            m.deliver(sid, res, m.viewChannels, [&](int id, int r, auto *records, int n) {
+                m.viewSink->OnViewChannelGet(id, r, records, n);
+            });
         });
     }
 
@@ -273,7 +293,9 @@ public:
     int Get(const char *guid) override
     {
         return m.start("Region.Get", {s(guid)}, [&](int sid, int res) {
-            m.regionSink->OnRegionGet(sid, res, m.array(m.regions, res), m.count(m.regions, res));
+            m.deliver(sid, res, m.regions, [&](int id, int r, auto *records, int n) {
+                m.regionSink->OnRegionGet(id, r, records, n);
+            });
         });
     }
     int ChannelAdd(const char *reg, const char *ch, const char *name) override
@@ -295,8 +317,9 @@ public:
     int ChannelGet(const char *reg) override
     {
         return m.start("Region.ChannelGet", {s(reg)}, [&](int sid, int res) {
-            m.regionSink->OnRegionChannelGet(sid, res, m.array(m.regionChannels, res),
-                                             m.count(m.regionChannels, res));
+            m.deliver(sid, res, m.regionChannels, [&](int id, int r, auto *records, int n) {
+                m.regionSink->OnRegionChannelGet(id, r, records, n);
+            });
         });
     }
 
@@ -329,7 +352,9 @@ public:
     int Get(const char *guid) override
     {
         return m.start("Role.Get", {s(guid)}, [&](int sid, int res) {
-            m.roleSink->OnRoleGet(sid, res, m.array(m.roles, res), m.count(m.roles, res));
+            m.deliver(sid, res, m.roles, [&](int id, int r, auto *records, int n) {
+                m.roleSink->OnRoleGet(id, r, records, n);
+            });
         });
     }
 
@@ -368,7 +393,9 @@ public:
     int Get(const char *guid) override
     {
         return m.start("Server.Get", {s(guid)}, [&](int sid, int res) {
-            m.serverSink->OnServerGet(sid, res, m.array(m.servers, res), m.count(m.servers, res));
+            m.deliver(sid, res, m.servers, [&](int id, int r, auto *records, int n) {
+                m.serverSink->OnServerGet(id, r, records, n);
+            });
         });
     }
 
@@ -394,8 +421,9 @@ public:
     int Get(const char *role) override
     {
         return m.start("VideoRegion.Get", {s(role)}, [&](int sid, int res) {
-            m.videoRegionSink->OnVideoRegionGet(sid, res, m.array(m.videoRegions, res),
-                                                m.count(m.videoRegions, res));
+            m.deliver(sid, res, m.videoRegions, [&](int id, int r, auto *records, int n) {
+                m.videoRegionSink->OnVideoRegionGet(id, r, records, n);
+            });
         });
     }
 
@@ -421,8 +449,9 @@ public:
     int Get(const char *role) override
     {
         return m.start("AlarmRegion.Get", {s(role)}, [&](int sid, int res) {
-            m.alarmRegionSink->OnAlarmRegionGet(sid, res, m.array(m.alarmRegions, res),
-                                                m.count(m.alarmRegions, res));
+            m.deliver(sid, res, m.alarmRegions, [&](int id, int r, auto *records, int n) {
+                m.alarmRegionSink->OnAlarmRegionGet(id, r, records, n);
+            });
         });
     }
 
@@ -451,8 +480,9 @@ public:
     int Get(const char *role) override
     {
         return m.start("RolePermission.Get", {s(role)}, [&](int sid, int res) {
-            m.rolePermissionSink->OnRolePermissionGet(sid, res, m.array(m.rolePermissions, res),
-                                                      m.count(m.rolePermissions, res));
+            m.deliver(sid, res, m.rolePermissions, [&](int id, int r, auto *records, int n) {
+                m.rolePermissionSink->OnRolePermissionGet(id, r, records, n);
+            });
         });
     }
 

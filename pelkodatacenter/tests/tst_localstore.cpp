@@ -23,6 +23,7 @@ private slots:
     void viewsAndServers();
     void deleteDeviceTakesItsPlacementsAlong();
     void startUpFetchRefillsTheCache();
+    void startUpFetchTakesAnswersLargerThanAPageWhole();
 
 private:
     UserManagerCore *core() { return UserManagerCore::instance(); }
@@ -166,6 +167,38 @@ void tst_LocalStore::startUpFetchRefillsTheCache()
     QCOMPARE(cache()->list_view_info().size(), 1);
     QCOMPARE(cache()->list_server_info().size(), 1);
     QCOMPARE(cache()->list_role_region_info().size(), 2);
+}
+
+void tst_LocalStore::startUpFetchTakesAnswersLargerThanAPageWhole()
+{
+    // The store hands large answers over in pages; the cache gets them whole
+    // and in the store's order.
+    const int channels = 600;
+    QVERIFY(core()->AddDevice(QStringLiteral("Hall"), QStringLiteral("NO-3"), {}, {},
+                              QStringLiteral("10.0.0.3"), 80, channels, 0, 0, 0));
+    const QString device = cache()->dataObj().property("guid").toString();
+    bool answered = false;
+    const QList<DeviceChancelInfo> added = core()->getDevChannelInfoFromSDK(device, answered);
+    QVERIFY(answered);
+    QCOMPARE(added.size(), channels);
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(core()->AddRegionChannel(m_areaGuid, added.at(i).channelGuid,
+                                         QStringLiteral("门%1").arg(i)));
+    const int allChannels = cache()->list_device_channel_info().size();
+    cache()->setList_device_channel_info({});
+    cache()->setList_region_channel_info({});
+
+    QVERIFY(core()->getCacheFromSDK());
+    QCOMPARE(cache()->list_device_channel_info().size(), allChannels);
+    QCOMPARE(core()->getDevChannelInfo(device), added);
+    const QList<RegionChannelInfo> placements = cache()->list_region_channel_info();
+    QCOMPARE(placements.size(), 300);
+    for (int i = 0; i < 300; ++i) {
+        QCOMPARE(placements.at(i).regionGuid, m_areaGuid);
+        QCOMPARE(placements.at(i).channel.channelGuid, added.at(i).channelGuid);
+        QCOMPARE(placements.at(i).channel.channelName, QStringLiteral("门%1").arg(i));
+        QCOMPARE(placements.at(i).channel.deviceGuid, device);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LocalStore)

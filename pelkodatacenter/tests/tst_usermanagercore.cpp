@@ -26,6 +26,10 @@ private slots:
     void lateAnswerNeitherEndsNextWaitNorChangesCache();
     void refusedRequestReturnsAtOnce();
     void sinkConvertsGbkRecordsInArrayOrder();
+    void pagedFetchArrivesAsOneAnswer_data();
+    void pagedFetchArrivesAsOneAnswer();
+    void pagedFetchThatFailsLateKeepsTheCache();
+    void repeatedTextsOfALargeAnswerKeepTheirOwnValues();
     void emptyFetchSucceedsWithNoRecords();
     void failedAddCarriesNoGuid();
 };
@@ -188,6 +192,97 @@ void tst_UserManagerCore::sinkConvertsGbkRecordsInArrayOrder()
     // Texts go out as GBK too.
     QVERIFY(core()->AddOneRole(QStringLiteral("值班员"), QStringLiteral("夜班")));
     QCOMPARE(sys().calls.last(), QStringLiteral("Role.Add(值班员,夜班)"));
+}
+
+void tst_UserManagerCore::pagedFetchArrivesAsOneAnswer_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("records");
+    QTest::newRow("pages and a short rest") << 2 << 5;
+    QTest::newRow("whole pages, an empty last call") << 2 << 4;
+    QTest::newRow("one record a page") << 1 << 3;
+    QTest::newRow("fewer records than a page") << 8 << 3;
+    QTest::newRow("no records") << 3 << 0;
+}
+
+void tst_UserManagerCore::pagedFetchArrivesAsOneAnswer()
+{
+    QFETCH(int, page);
+    QFETCH(int, records);
+    sys().page = page;
+    QList<QByteArray> guids;
+    for (int i = 0; i < records; ++i) {
+        guids << "ch-" + QByteArray::number(i);
+        sys().channels.push_back(channelRecord(guids.last().constData(), "d1", i + 1));
+    }
+    cache()->setList_device_channel_info({DeviceChancelInfo{QStringLiteral("old"), {}, {}, 1}});
+    QSignalSpy answers(EventReceiver::instance(), &EventReceiver::signal_device);
+
+    bool answered = false;
+    const QList<DeviceChancelInfo> channels = core()->getDevChannelInfoFromSDK(QString(), answered);
+    QVERIFY(answered);
+    QCOMPARE(channels.size(), records);
+    for (int i = 0; i < records; ++i) {
+        QCOMPARE(channels.at(i).channelGuid, QString::fromLatin1(guids.at(i)));
+        QCOMPARE(channels.at(i).channelNum, i + 1);
+    }
+    QCOMPARE(cache()->list_device_channel_info(), channels);
+    // The pages end no wait of their own: one answer, and nothing left over
+    // that a later wait could take for its own.
+    QCOMPARE(answers.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.count(), 1);
+}
+
+void tst_UserManagerCore::pagedFetchThatFailsLateKeepsTheCache()
+{
+    sys().page = 2;
+    for (int i = 0; i < 5; ++i)
+        sys().regionChannels.push_back(placementRecord("a1", "c", "d1", i, "cam"));
+    const RegionChannelInfo kept{QStringLiteral("a0"), {QStringLiteral("c0"), {}, {}, 1}};
+    cache()->setList_region_channel_info({kept});
+    sys().nextResults[QStringLiteral("Region.ChannelGet")] = {-2, 0};
+
+    bool answered = true;
+    QVERIFY(core()->getRegionChannelFromSDK(QString(), answered).isEmpty());
+    QVERIFY(!answered);
+    QCOMPARE(cache()->list_region_channel_info(), QList<RegionChannelInfo>{kept});
+
+    // The next fetch of the same kind holds its own records only.
+    sys().regionChannels.resize(3);
+    QCOMPARE(core()->getRegionChannelFromSDK(QString(), answered).size(), 3);
+    QVERIFY(answered);
+    QCOMPARE(cache()->list_region_channel_info().size(), 3);
+}
+
+void tst_UserManagerCore::repeatedTextsOfALargeAnswerKeepTheirOwnValues()
+{
+    // Areas, devices and names that repeat in no order, more of them than a
+    // fetch keeps converted, with GBK names and names too long to be kept.
+    sys().page = 64;
+    const auto areaOf = [](int i) { return "area-" + QByteArray::number(i * 7 % 300); };
+    const auto deviceOf = [](int i) { return "dev-" + QByteArray::number(i % 37); };
+    const auto nameOf = [](int i) {
+        if (i % 3 == 0)
+            return gbk(QStringLiteral("通道%1").arg(i % 5));
+        if (i % 3 == 1)
+            return QByteArray(70 + i % 4, char('a' + i % 26));
+        return QByteArray(64, char('A' + i % 26));
+    };
+    for (int i = 0; i < 1000; ++i)
+        sys().regionChannels.push_back(placementRecord(
+            areaOf(i).constData(), "c", deviceOf(i).constData(), i, nameOf(i).constData()));
+    bool answered = false;
+    core()->getRegionChannelFromSDK(QString(), answered);
+    QVERIFY(answered);
+    const QList<RegionChannelInfo> placements = cache()->list_region_channel_info();
+    QCOMPARE(placements.size(), 1000);
+    for (int i = 0; i < 1000; ++i) {
+        QCOMPARE(placements.at(i).regionGuid, QString::fromLatin1(areaOf(i)));
+        QCOMPARE(placements.at(i).channel.deviceGuid, QString::fromLatin1(deviceOf(i)));
+        QCOMPARE(placements.at(i).channel.channelName, s(nameOf(i).constData()));
+        QCOMPARE(placements.at(i).channel.channelNum, i);
+    }
 }
 
 void tst_UserManagerCore::emptyFetchSucceedsWithNoRecords()

@@ -1,6 +1,7 @@
 #include <uiparts/modalresponder.h>
 
 #include <QDialog>
+#include <QEventLoop>
 
 namespace UI_PARTS {
 
@@ -63,9 +64,31 @@ ModalRequest ModalResponder::last() const
 
 int ModalResponder::answer(ModalRequest request)
 {
+    if (m_holdBoxes && request.kind == ModalRequest::MessageBox)
+        return holdBox(request);
     request.answer = m_answers.isEmpty() ? m_defaultAnswer : m_answers.takeFirst();
     m_requests.append(request);
     return request.answer;
+}
+
+int ModalResponder::holdBox(ModalRequest request)
+{
+    const int index = m_requests.size();
+    m_requests.append(request);
+    QEventLoop loop;
+    m_heldLoops.append(&loop);
+    const int answer = loop.exec();
+    m_heldLoops.removeOne(&loop);
+    // A clear() meanwhile dropped the record.
+    if (index < m_requests.size())
+        m_requests[index].answer = answer;
+    return answer;
+}
+
+void ModalResponder::releaseBox(int answer)
+{
+    if (!m_heldLoops.isEmpty())
+        m_heldLoops.last()->exit(answer);
 }
 
 int ModalResponder::runDialog(QDialog *dialog)

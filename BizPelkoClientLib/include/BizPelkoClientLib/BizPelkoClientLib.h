@@ -439,8 +439,9 @@ extern "C" {
 BIZPELKO_CLIENT_API IBizPelko *CreatePelko(const char *ip, int port, bool network);
 
 // Local fetches in pages, for a program that reads a whole large store (the
-// migration tool): the records of each fetch on the local road reach the sink
-// as the store yields them, at most `rows` per call, instead of in one array.
+// migration tool, the client's data center): the records of each fetch on the
+// local road reach the sink as the store yields them, at most `rows` per
+// call, instead of in one array.
 // Every call but the last carries the result kBizPelkoMoreRecords; the last
 // one carries the fetch's own result with the rest of the records (none when
 // the count was a multiple of `rows`, or after a failure). Pages come before
@@ -450,7 +451,7 @@ BIZPELKO_CLIENT_API IBizPelko *CreatePelko(const char *ip, int port, bool networ
 BIZPELKO_CLIENT_API int BizPelkoSetLocalFetchPage(int rows);
 
 // The page cache of the local store, for a program that reads a large store
-// through once (the migration tool's export): at most `kib` KiB instead of
+// through once and looks nothing up again: at most `kib` KiB instead of
 // the store's own 64 MiB, which a long session fills with pages it looks up
 // again. 0 gives the store its own size back. Applies to the open store at
 // once (pages beyond the limit are freed) and to a store opened later.

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 
 class QTimer;
@@ -29,6 +30,13 @@ namespace PELKO_ALARM_MODULE {
 // is emitted on the GUI thread, in the order the answers arrived, and no
 // library thread reads the data center.
 //
+// At most noticeCap() alarm notices (new and handled alarms) wait for the GUI
+// thread: past that, new-alarm notices are dropped and counted, so a stalled
+// GUI thread or a storm faster than it costs bounded memory. Once the backlog
+// has drained the count is logged and signalNewAlarmsDropped reports it, for
+// the lists to read the server again. Handle-complete notices are never
+// dropped.
+//
 // A storm of alarm notices leaves the memory its records took free but
 // resident, spread over the heaps of the threads that made and freed them.
 // A second after the last notice of a storm (a thousand notices or more
@@ -44,6 +52,14 @@ public:
 
     // Hands the freed memory back a second from now (GUI thread).
     void trimFreedMemorySoon();
+
+    // 100,000 notices at about a kilobyte each.
+    static constexpr int NoticeCap = 100000;
+    int noticeCap() const { return m_noticeCap.load(); }
+    // A smaller cap for tests; 0 or less restores NoticeCap.
+    void setNoticeCap(int cap);
+    // The alarm notices queued to the GUI thread and not yet emitted.
+    int waitingNotices() const { return m_waitingNotices.load(); }
 
     // Server side (any thread), queued.
     void sendAlarmServerConnectResult(ConnType result);
@@ -118,6 +134,9 @@ signals:
     void signalHandleAlarm(PELKO_ALARM_MODULE::AlarmHint &alarmHint);
     void signalHandelAlarms(PELKO_ALARM_MODULE::AlarmHintList &alarmHintList,
                             QString &handleDescribe);
+    // New-alarm notices were dropped (that many); emitted on the GUI thread
+    // once the notices that waited have all been emitted.
+    void signalNewAlarmsDropped(int count);
 
 private:
     explicit AlarmConfigSignals(QObject *parent);
@@ -140,10 +159,18 @@ private:
     // The names of the devices, looked up once per record.
     void nameDevice(AlarmHint &hint) const;
     void nameDevices(AlarmHintList &list) const;
-    // Counts a notice delivered; a storm's last one arms the trim.
+    // Counts a notice delivered; a storm's last one arms the trim, and the
+    // last one waiting reports the notices dropped meanwhile.
     void noteNoticeDelivered();
+    // Library thread: whether a new alarm's notice may wait for the GUI
+    // thread, counted among the waiting ones when it may.
+    bool admitNewAlarm();
+    void reportDroppedNotices();
 
     DeviceNameLookup m_deviceName;
+    std::atomic<int> m_noticeCap{NoticeCap};
+    std::atomic<int> m_waitingNotices{0};
+    std::atomic<int> m_droppedNotices{0};
     int m_noticesSinceTrim = 0;
     QTimer *m_trimTimer;
 };

@@ -30,6 +30,13 @@ struct AlarmHint
 };
 using AlarmHintList = QList<AlarmHint>;
 
+// The device as the lists and the alarm windows name it: its name, or its
+// number when the account system knows no device of that number.
+inline QString alarmDeviceText(const AlarmHint &alarm)
+{
+    return alarm.deviceName.isEmpty() ? alarm.deviceId : alarm.deviceName;
+}
+
 // One entry of the alarm-type dictionary: a type or subtype code and its name.
 struct AlarmTypeDict
 {

@@ -55,7 +55,16 @@ class PELKO_ALARM_EXPORT AlarmInteractionPort : public QObject
 
 public:
     static AlarmInteractionPort *instance();
+    // The port, or null before the first instance() and after a release.
+    static AlarmInteractionPort *existing();
     static void release();
+    // Unregisters the callback object from the library first.
+    ~AlarmInteractionPort() override;
+
+    // Unregisters the callback object and forgets the request object, after
+    // which every request is skipped; the server connection calls it before
+    // it releases the library's interface, which the request object is part of.
+    void detachRequest();
 
     // Pages of unhandled alarms: home is the newest page, trailer the oldest;
     // previous and next page from the guid and time of the first or last row.

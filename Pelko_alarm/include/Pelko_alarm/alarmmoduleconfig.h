@@ -25,8 +25,11 @@ public:
     // client's catalogue); the workspace calls this at start-up.
     void installAlarmTranslator();
 
-    // Releases the module's objects in the reverse order: the library's
-    // interface first, so that no callback reaches a released object.
+    // Releases the module's objects: the request port (whose callback object
+    // the library lets go of first), the library's interface, the windows'
+    // manager and the hub, so that no callback reaches a released object.
+    // Alarm windows left open then act as without a connected server and
+    // bring none of them back.
     ~AlarmModuleConfig() override;
 
 private:

@@ -34,8 +34,11 @@ class PELKO_ALARM_EXPORT AlarmServerSetup : public QObject
 
 public:
     static AlarmServerSetup *instance();
+    // The object, or null before the first instance() and after a release.
+    static AlarmServerSetup *existing();
     static void release();
-    // Releases the library's interface.
+    // Clears the connected flag, detaches the request port from the request
+    // object and releases the library's interface.
     ~AlarmServerSetup() override;
 
     // Reads the server record from the data center's cache; the last record
@@ -46,6 +49,9 @@ public:
     void connectServer();
     // Logs in with the account logged in to the client.
     void loginServer();
+    // The operator's disconnect: clears the connected flag at once and
+    // reports a disconnect result (3) through the hub, queued after the
+    // results before it. Nothing without an interface.
     void disconnectServer();
 
     // The data center's answer; the stored record changes only when it
@@ -58,8 +64,8 @@ public:
     // Null without an interface.
     IAlarmRequest *getAlarmRequest();
 
-    // From a connect result 0 until a failed login or the next other connect
-    // result.
+    // From a connect result 0 until a failed login, the next other connect
+    // result, a disconnect or the release of this object.
     static bool isServerConnected() { return s_connected.load(); }
 
 private:

@@ -5,10 +5,13 @@
 
 #include <Pelko_commonUseLib/moveabledialog.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 class QTimer;
 
@@ -19,10 +22,11 @@ class AlarmVideoOperButtonsWt;
 class AlarmVideoPanel;
 
 // The live video of one alarming device, opened by the alarm video manager.
-// It keeps the device's alarms that are not handled yet, records the video
-// while alarms come in and links every alarm to the file of the recording
-// that covers it: a recording covers the alarms that arrive within the
-// qualification delay of its start, and the first alarm after that cuts it.
+// It keeps the device's alarms that are not handled yet (the latest 10,000),
+// records the video while alarms come in and links every alarm to the file of
+// the recording that covers it: a recording covers the alarms that arrive
+// within the qualification delay of its start, and the first alarm after that
+// cuts it.
 // An information bar floats over its top edge and a bar of four buttons
 // (sound off, map, handle, fault alarm) over its bottom edge while the
 // pointer is over it. Index 4 is large in the middle of the first screen,
@@ -33,6 +37,7 @@ class PELKO_ALARM_EXPORT AlarmVideoDlg : public COMMONUSELIB::MoveableDialog
 
 public:
     explicit AlarmVideoDlg(QWidget *parent = nullptr);
+    ~AlarmVideoDlg() override;
 
     int index() const { return m_index; }
     void setIndex(int index);
@@ -50,7 +55,11 @@ public:
     // 15000 ms unless changed; applies from the next restart.
     void setQualifyDelayMs(int milliseconds) { m_qualifyDelayMs = milliseconds; }
     bool isRecordingQualified() const { return m_recordingQualified; }
-    QMap<QString, AlarmHint> pendingAlarms() const { return m_pendingAlarms; }
+    // At most this many alarms wait in a window; past it the oldest leave
+    // the window (they stay in the lists).
+    static constexpr int MaxPendingAlarms = 10000;
+    // The alarms not handled yet, by guid.
+    QMap<QString, AlarmHint> pendingAlarms() const;
     QList<QString> recordedAlarmGuids() const;
 
 public slots:
@@ -75,6 +84,9 @@ protected:
 
 private:
     void toggleFullScreen();
+    void addPendingAlarm(const AlarmHint &alarm);
+    void removePendingAlarm(const QString &alarmGuid);
+    void clearPendingAlarms();
     // Relations stored, bars and window hidden, the manager told; once.
     void closeWindow();
     int normalOverlayMode() const;
@@ -89,12 +101,17 @@ private:
     QTimer *m_infoTimer;
     AlarmHint m_currentAlarm;
     // The guids of the alarms the running recording covers, up to 15 s of
-    // a storm's: their characters in one string and where each ends. Kept
-    // as the alarms' own strings, each would hold on to the memory around
-    // it, which the storm's other records freed long ago.
-    QString m_recordedGuidChars;
+    // a storm's: their UTF-8 bytes (guids are plain ASCII: half the size of
+    // QString's) in one array and where each ends. Kept as the alarms' own
+    // strings, each would hold on to the memory around it, which the storm's
+    // other records freed long ago.
+    QByteArray m_recordedGuidBytes;
     QVector<int> m_recordedGuidEnds;
-    QMap<QString, AlarmHint> m_pendingAlarms;
+    // The pending alarms by arrival and by guid; made with the first, let go
+    // with the last.
+    struct PendingAlarms;
+    std::unique_ptr<PendingAlarms> m_pending;
+    quint64 m_arrivals = 0;
     AlarmVideoInfoLabel *m_infoLabel;
     AlarmVideoOperButtonsWt *m_operButtons;
     QString m_recordFileName;

@@ -35,14 +35,17 @@ public:
 // device, at most five, the latest alarm's window large in the middle of the
 // first screen (index 4) and the older ones small along the top edge (indices
 // 0 to 3, older to the left). With n windows open their indices are exactly
-// 5 - n to 4. The alarm sound loops while at least one device sounds, that is
-// until its window closes or any window's sound button silences all.
+// 5 - n to 4. An alarm without a device number opens no window and takes none
+// over. The alarm sound loops while at least one device sounds, that is until
+// its window closes or any window's sound button silences all.
 class PELKO_ALARM_EXPORT AlarmVideoDlgManager : public QObject
 {
     Q_OBJECT
 
 public:
     static AlarmVideoDlgManager *instance();
+    // The manager, or null before the first instance() and after a release.
+    static AlarmVideoDlgManager *existing();
     static void release();
 
     // Makes the sound of the managers created afterwards; by default a QSound
@@ -52,6 +55,9 @@ public:
     static void setSoundFactory(SoundFactory factory);
 
     void removeAlarmVideoDlg(const QString &deviceId);
+    // A closing window goes by its own key, whatever its alarm says; a window
+    // the manager does not hold changes nothing.
+    void removeAlarmVideoDlg(AlarmVideoDlg *dialog);
     void switchAlarmSounding(const QString &deviceId, bool closed);
     void closeAllSounding();
     void raiseAlarmVideoDlg(const QString &deviceId);

@@ -26,8 +26,9 @@ struct AlarmVideoRelationInfo
 //
 // Added relations are written by a thread of the store's own, everything
 // queued in one transaction, so the sync to disk never holds up the GUI
-// thread. Every other operation first waits for the queued relations, so a
-// read always finds what was added before it; destruction writes them too.
+// thread; the file keeps a write-ahead log, so a commit syncs once.
+// Every other operation first waits for the queued relations, so a read
+// always finds what was added before it; destruction writes them too.
 class PELKO_ALARM_EXPORT AlarmVideoRelation : public QObject
 {
     Q_OBJECT

@@ -52,8 +52,10 @@ public:
 
 // The "Latest Alarm" tab: the unhandled alarms of the alarm server, 50 to a
 // page. New alarms go on top while the newest page shows; the total is asked
-// for every 5 s. Every handling of the module ends here: the page sends it to
-// the server and removes each alarm when the server reports it handled.
+// for every 5 s, and after the hub dropped new alarms both are read again.
+// Every handling of the module ends here: the page sends it to the server and
+// removes each alarm when the server reports it handled; when its wait runs
+// out before the last one, it says the handling failed, and the alarms stay.
 class PELKO_ALARM_EXPORT LatestAlarmCheckPage : public QWidget
 {
     Q_OBJECT
@@ -70,6 +72,8 @@ public:
     // New alarms reach the list at most this often, all that came meanwhile
     // at once: a storm would otherwise lay out and repaint the list for each.
     static constexpr int NewAlarmsIntervalMs = 40;
+    // WaitTimeoutMs unless changed (tests); applies to the waits started after.
+    void setWaitTimeoutMs(int milliseconds) { m_waitTimeoutMs = milliseconds; }
 
 public slots:
     void slotHandleAlarmBtClicked();
@@ -101,6 +105,8 @@ private:
     // Runs the handling dialog; false when it was not accepted.
     bool askHandleDescribe(QString &describe);
     void selectLocatedAlarm();
+    void handleWaitTimedOut(const QUuid &flag);
+    void reloadAfterDroppedAlarms();
     // Puts the new alarms that came since the last time on top. Everything
     // else the page does first shows them, so it sees the list as if each
     // alarm had gone in on arrival.
@@ -119,6 +125,7 @@ private:
     QString m_locateAlarmGuid;
     QUuid m_loadWait;
     QUuid m_handleWait;
+    int m_waitTimeoutMs = WaitTimeoutMs;
 };
 
 } // namespace PELKO_ALARM_MODULE

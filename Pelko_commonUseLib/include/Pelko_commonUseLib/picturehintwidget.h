@@ -58,6 +58,9 @@ private:
     struct Form;
 
     void init(PictureType type, PictureLanguage language);
+    // The picture of a size (0 small, 1 medium, 2 large), read on first use:
+    // a page that never shows its hint reads none.
+    QPixmap *picture(int size);
 
     static const PictureNameDict s_pictureNameDict;
 
@@ -66,6 +69,8 @@ private:
     std::unique_ptr<QPixmap> m_smallPicture;
     std::unique_ptr<QPixmap> m_mediumPicture;
     std::unique_ptr<QPixmap> m_largePicture;
+    QString m_picturePrefix;
+    int m_currentSize = 0;
 };
 
 } // namespace COMMONUSELIB

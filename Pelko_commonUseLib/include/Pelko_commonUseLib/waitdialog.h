@@ -40,6 +40,9 @@ public:
     // Ends the wait of that flag only, without a signal; without a flag, the
     // wait started without one.
     void hideWaitDialog(const QUuid &flag = QUuid());
+    // hideWaitDialog without processing events, for a destructor: nothing of
+    // the object being destroyed may run meanwhile.
+    void dropWaitDialog(const QUuid &flag);
     void setNotice(const QString &notice);
 
 signals:
@@ -58,7 +61,7 @@ private:
     WaitDialog();
     ~WaitDialog() override;
     void init();
-    void closeIfIdle();
+    void closeIfIdle(bool processEvents = true);
 
     static WaitDialog *s_waitDialog;
 

@@ -4,6 +4,7 @@
 
 #include <Pelko_commonUseLib/channelvideopanel.h>
 
+#include <QColor>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -16,7 +17,9 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 // A Linux decoder's wall as a grid of numbered cells, rows x columns, one per
 // screen; the cell at list position k has index k and sits at row
 // k / columns, column k % columns. Each cell shows the logical screen number
-// its position displays. Subclasses make their own kind of cell.
+// its position displays. Each cell stands in a band of the edge colour, which
+// shows where the cells are while they hold nothing. Subclasses make their own
+// kind of cell.
 class PELKO_DIGITALMATRIX_EXPORT CellsArrangeWidget : public QWidget
 {
     Q_OBJECT
@@ -43,11 +46,16 @@ public:
     void getRowsColumns(int &rows, int &columns) const;
     const QList<COMMONUSELIB::CanSelectWithNumWidget *> &cells() const { return m_cells; }
     int checkedCellIndex() const { return m_checkedCellIndex; }
+    // The colour of the band round the cells, also the edge of their
+    // sub-windows.
+    static QColor cellEdgeColor();
 
 public slots:
     void slotCellIsChecked(int index);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
+
     QList<COMMONUSELIB::CanSelectWithNumWidget *> m_cells;
     QGridLayout *m_gridLayout = nullptr;
     int m_rows = 2;

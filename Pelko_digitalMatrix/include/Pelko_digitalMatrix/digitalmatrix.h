@@ -6,6 +6,7 @@
 #include <pelkodatacenter/datarecords.h>
 #include <serversetup/serversetup.h>
 
+#include <QList>
 #include <QMap>
 #include <QUuid>
 #include <QWidget>
@@ -27,7 +28,9 @@ class DigitalMatrix;
 // decoder whether it was logged in when the page left it, so that coming back
 // reconnects. The wall is drawn from the layouts the decoder sends; the
 // decoder's answers come from the module's signal hub, queued onto the GUI
-// thread. Every wait it shows runs under a flag of its own.
+// thread. Every wait it shows runs under a flag of its own. A connect answer
+// counts only for the connect the page waits for; a connect left unanswered
+// when its wait runs out is a failed one.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrix : public QWidget
 {
     Q_OBJECT
@@ -51,6 +54,11 @@ public:
     ServerSelectWidget *serverSelector() const { return m_serverSelector; }
     TurnControlWidget *turnControl() const { return m_turnControl; }
 
+    // How long a wait of the page (a connect above all) may last; tests give
+    // shorter times.
+    static constexpr int WaitTimeoutMs = 15000;
+    void setWaitTimeout(int ms);
+
 signals:
     void signalX86MatrixServerDeleteAll();
 
@@ -72,6 +80,8 @@ public slots:
     void slotConnectTimeOut();
     void slotDisconnect();
     void slotDisError();
+    // A connect the decoder has not answered within the wait failed.
+    void slotWaitTimeout(const QUuid &flag);
     void slotDogClicked(bool checked);
     void slotSetDogWatchStatus();
     void slotHideView();
@@ -116,6 +126,9 @@ private:
     void setConfigMode(bool on);
     void disconnectServerStatus();
     void connectServer();
+    // The server the page worked on is left: no answer of its connects is
+    // awaited any more, and its wait ends.
+    void leaveServer();
     void loginServer();
     bool loginFoceServer();
     void setConnectButton(bool connected);
@@ -126,6 +139,22 @@ private:
     void hideWait();
     // The refusal of an account-system request, as a warning on the page.
     void showRefusal(const QString &text);
+
+    // Connect answers carry no server: the decoder library answers its
+    // connects in the order they were made, so each answer belongs to the
+    // oldest connect not yet answered.
+    struct ConnectRequest
+    {
+        QString guid;
+        bool awaited = true; // false once the page left that server or connect
+    };
+    enum class ConnectAnswer { Awaited, Stale, Unasked };
+    ConnectAnswer takeConnectAnswer();
+    bool isConnectAwaited() const;
+    void forgetConnectRequests();
+    // Whether a connection signal concerns the page's current connection; a
+    // connect answer (success, failure, time-out) is taken from the requests.
+    bool isForCurrentConnection(bool connectAnswer);
 
     int m_currentMonitor = 0;
     int m_turnState = -1;
@@ -142,6 +171,8 @@ private:
     Ui::DigitalMatrix *ui = nullptr;
     QWidget *m_separators[6] = {};
     QUuid m_waitFlag;
+    int m_waitTimeoutMs = WaitTimeoutMs;
+    QList<ConnectRequest> m_connectRequests;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

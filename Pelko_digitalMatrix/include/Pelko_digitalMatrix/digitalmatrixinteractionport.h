@@ -40,9 +40,11 @@ class PELKO_DIGITALMATRIX_EXPORT DigitalMatrixInteractionPort : public QObject
 
 public:
     // A request the port refuses to send: a wall arrangement the decoder
-    // cannot hold, an unknown channel operation or turn-show state, or a
+    // cannot hold, an unknown channel operation or turn-show state, a
     // channel source whose device number, address, user or password does
-    // not fit its field.
+    // not fit its field, or a text for the decoder (address, user, password,
+    // upgrade address) with a character GBK cannot hold: it is never sent
+    // with '?' in its place. X86 logins give it as their LoginType.
     static constexpr int RefusedResult = -4;
     static constexpr int NoInterfaceResult = -1;
 

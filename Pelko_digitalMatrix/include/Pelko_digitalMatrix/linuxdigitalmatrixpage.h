@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <QWidget>
 
+class QFrame;
 class QStackedWidget;
 class QTimer;
 
@@ -36,8 +37,10 @@ class MatrixServerSelWidget;
 // signals keep the list; the decoder is reached only through
 // DigitalMatrixInteractionPort::instance(). The bar's state is kept per
 // server: leaving a connected decoder disconnects it, and selecting it again
-// connects again. Every wait runs under the page's own flag. Boxes are
-// "Prompt" information boxes with the page as parent.
+// connects again, as does the server left for an added one. The waits of the
+// data-center requests run under the page's own flag; an upgrade holds only
+// the page, under its own notice. Boxes are "Prompt" information boxes with
+// the page as parent.
 class PELKO_DIGITALMATRIX_EXPORT LinuxDigitalMatrixPage : public QWidget
 {
     Q_OBJECT
@@ -96,6 +99,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setupUi();
@@ -127,6 +131,10 @@ private:
     void restartDecoder(const QString &question, int (*command)(), const QString &failure);
     void stopUpgradePolling();
     void finishUpgrade(const QString &message);
+    // Holds the page (server row, work area, server bar) under the upgrade
+    // notice, or gives it back.
+    void setUpgrading(bool upgrading);
+    void placeUpgradeNotice();
 
     MatrixServerSelWidget *m_serverSelWidget = nullptr;
     AreaTreeForMatrixConfig *m_areaTree = nullptr;
@@ -141,6 +149,10 @@ private:
     QTimer *m_upgradeTimer = nullptr;
     // Ends a poll that never sees the upgrade finish.
     QTimer *m_upgradeLimitTimer = nullptr;
+    QFrame *m_upgradeNotice = nullptr;
+    // The page has the selected decoder connected; the bar may still show
+    // it connected while an add or edit runs after its disconnect.
+    bool m_holdsConnection = false;
     QList<DigitalMatrixServerInfo> m_serverList;
     // Server guid -> the bar's state: connected "1" or "0", connect hint,
     // other hint.

@@ -34,6 +34,9 @@ public:
     // https address with a host, FTP an ftp address with a host, schemes in
     // any case; USB takes any (it sends none).
     static bool isValidAddress(int upgradeType, const QString &address);
+    // What the decoder is sent for an address: its percent-encoded ASCII
+    // form, the same address as a URL; empty for none.
+    static QString sentAddress(const QString &address);
 
 public slots:
     void slotSaveBtClicked();

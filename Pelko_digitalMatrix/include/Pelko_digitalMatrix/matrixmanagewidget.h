@@ -15,7 +15,11 @@ class MirrorWidget;
 // placed from the layout the decoder reports (setWallLayout, then setMirror
 // per monitor, then raiseMirrorsByLayer). Changes made on the mirrors go to
 // the decoder through the module's port; its next layout shows the outcome.
-// Nothing is placed while the wall or the manager has no width or height.
+// Nothing is placed while the wall or the manager has no width or height. A
+// resize places every mirror again at the new scale. Rectangles from the
+// decoder are taken only within -1,000,000 to 1,000,000 wall units and with a
+// positive width and height: a wall outside places nothing, a monitor outside
+// is skipped.
 class PELKO_DIGITALMATRIX_EXPORT MatrixManageWidget : public QWidget
 {
     Q_OBJECT
@@ -47,6 +51,8 @@ public:
     void swapMirrorIndex(MirrorWidget *first, MirrorWidget *second);
 
     RECT wallRect() const { return m_wall; }
+    // A rectangle a decoder's wall can hold (see above).
+    static bool isWallRect(const RECT &r);
     QList<MirrorWidget *> mirrors() const { return m_mirrors; }
     MirrorWidget *currentMirror() const { return m_currMirror; }
 

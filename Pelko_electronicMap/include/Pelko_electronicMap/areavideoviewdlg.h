@@ -23,7 +23,7 @@ public:
 
 // A frameless pop-up playing the live video of an area: every channel of it,
 // or the first channel of one device in it. Each show links the video again;
-// Escape does not close it; closing it, by the window or its button, emits
+// closing it, by the window, its button or Escape, emits
 // signalAreaVideoViewDlgClosed once.
 class PELKO_ELECTRONICMAP_EXPORT AreaVideoViewDlg : public COMMONUSELIB::MoveableDialog
 {

@@ -69,6 +69,10 @@ protected:
 
     // Offers the script object "mapPreview" to the pages loaded from now on.
     void enableScriptBridge();
+    // For the destructors, first of all: stops the load in progress, cuts the
+    // page off from its web view and ends its wait without processing events,
+    // so no load result or script call reaches a page being destroyed.
+    void detachFromWebPage();
     // The script object's two calls, their arguments checked: a guid of 1 to
     // 64 characters; a list of at most 100000 entries, without empty or
     // longer ones.
@@ -87,7 +91,7 @@ private:
 
     void onWindowObjectCleared();
     void onWaitTimeout(const QUuid &flag);
-    void endLoadWait();
+    void endLoadWait(bool processEvents = true);
     void takeLoadResult(bool ok);
 
     COMMONUSELIB::WebView *m_webView = nullptr;

@@ -92,7 +92,8 @@ private:
     QList<QWidget *> mapWidgets() const;
     void runLinkage(const QString &areaGuid, const QString &deviceID, bool popup);
     void runPendingLinkages();
-    void dropPendingLinkage(QTimer *timer);
+    // Takes the linkage of that timer off the list; false when none waits on it.
+    bool takePendingLinkage(QTimer *timer);
     // The server's guid, ip or port differ from those of the page loaded last.
     bool serverChangedSinceLoad() const;
     void prompt(const QString &text);

@@ -73,7 +73,7 @@ private:
     // An add, edit or delete waits under its own flag; the data center's
     // signal or, on a refusal, the message ends it.
     void startServerWait(const QString &notice);
-    void endServerWait();
+    void endServerWait(bool processEvents = true);
     void refused(const QString &text);
     void setServerDescription(const QString &name, const QString &ip, int port);
     // A stored server: the bar says the map is not loaded yet.

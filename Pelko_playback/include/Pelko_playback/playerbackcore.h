@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace PELKO_PLAYBACK_MODULE {
 
@@ -46,12 +47,15 @@ enum PlaybackEventType {
 //
 // Threads: the player and the server library call back on their own threads.
 // Those callbacks only copy what they got, store the progress (atomic members)
-// and queue the rest to the GUI thread, where every step of a search runs; a
-// Linux storage server's query, which blocks, runs on a thread of its own.
-// Every search cancels the one before it. Each RemoteVideoCheck and each
-// Linux query is numbered; an answer to one that is no longer current (an
-// earlier search, or a step that timed out) is dropped. A storage step not
-// settled within stepTimeout() counts as failed and the chain goes on.
+// and queue the rest to the GUI thread, where every step of a search runs. A
+// Linux storage server's query, which blocks, runs on the core's one query
+// thread; the application's end waits for it, at most ExitWaitMs.
+// Every search cancels the one before it. Each RemoteVideoCheck, each Windows
+// storage server's request and each Linux query is numbered; an answer to one
+// that is no longer current (an earlier search, or a step that timed out) is
+// dropped. A Windows server is asked through an interface of its own, released
+// when its step ends, so that none of its answers can follow. A storage step
+// not settled within stepTimeout() counts as failed and the chain goes on.
 //
 // Every storage server is asked about the camera's own channel, with its own
 // address and credentials; the channel a server plays its records from goes
@@ -66,6 +70,8 @@ public:
     // Port of a storage server's playback service, whatever its own port.
     static constexpr int StoragePlaybackPort = 9101;
     static constexpr int WatchedWindow = 1;
+    // How long the application's end waits for a Linux query still running.
+    static constexpr int ExitWaitMs = 1000;
 
     static PlayerBackCore *instance();
     static void release();
@@ -101,12 +107,14 @@ public:
                                               const _ST_ChnInfo &searched, int channelValue);
 
 Q_SIGNALS:
-    void sigStorageServerConnectState(ConnType_t connType, LoginType_t loginType);
-    void sigStorageIndexResult(int index);
+    // Answers of a Windows storage server, each with the number of the
+    // request it answers.
+    void sigStorageServerConnectState(quint64 request, ConnType_t connType, LoginType_t loginType);
+    void sigStorageIndexResult(quint64 request, int index);
 
 public Q_SLOTS:
-    void slotStorageServerConnectState(ConnType_t connType, LoginType_t loginType);
-    void slotStorageIndexResult(int index);
+    void slotStorageServerConnectState(quint64 request, ConnType_t connType, LoginType_t loginType);
+    void slotStorageIndexResult(quint64 request, int index);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -123,7 +131,13 @@ private:
     void cancelSearch();
     void checkRecords(const _ST_ChnInfo &recordChannel);
     void searchNextServer();
+    // Asks a Windows server to connect through an interface of its own; false
+    // when it refused at once.
+    bool connectStore(const UServerInfo &server);
+    // Releases the Windows server's interface: none of its answers follows.
+    void endStoreRequest();
     void queryLinuxStorage(const UServerInfo &server);
+    static void stopLinuxQueries();
     void takeLinuxAnswer(quint64 query, int channelValue);
     // Takes the first server out of the queue and asks it for its records.
     void playFromServer(int channelValue);
@@ -153,8 +167,8 @@ private:
     _ST_ChnInfo m_recordChannel;
     QList<RemoteRecord> m_remoteRecords;
     QList<UServerInfo> m_serverQueue;
-    // Windows storage servers; a Linux one gets an interface per query (see
-    // queryLinuxStorage).
+    // The interface of the Windows server being asked, null between them; a
+    // Linux server gets an interface per query (see queryLinuxStorage).
     IStoreConfig *m_storeConfig = nullptr;
     QPointer<QObject> m_eventReceiver;
     std::atomic<bool> m_hasReceiver{false};
@@ -166,9 +180,16 @@ private:
     quint64 m_checkCalls = 0;
     std::atomic<quint64> m_checkAnswers{0};
     quint64 m_currentCheck = 0;
+    // Windows server requests made; the one whose answers are awaited, 0 for
+    // none.
+    quint64 m_storeRequests = 0;
+    quint64 m_currentStoreRequest = 0;
     // Linux queries started; the one whose answer is awaited, 0 for none.
     quint64 m_queries = 0;
     quint64 m_currentQuery = 0;
+    // Runs the Linux queries, one at a time (playerbackcore.cpp).
+    class LinuxQueries;
+    std::unique_ptr<LinuxQueries> m_linuxQueries;
     Waiting m_waiting = Waiting::Nothing;
     QTimer m_stepTimer;
 };

@@ -24,6 +24,8 @@ public:
 
     // Points the core's player at a panel (null for none) and the rectangle.
     static void setPlayerDisplay(VideoBackPanel *panel, const QRect &rect);
+    // The panel the core's player draws on now; null for none.
+    static VideoBackPanel *playerDisplay();
 
 Q_SIGNALS:
     void sigChangeCurrentState(bool flag);

@@ -87,12 +87,19 @@ private:
     void setPlayIcon(bool paused);
     void placeSeparators();
     int selectedWindow() const;
-    void setSelectedState(bool paused, int progress, bool muted);
-    WindowPlayState &selectedState();
+    void setPlayingState(bool paused, int progress, bool muted);
+    WindowPlayState &playingState();
 
     bool m_sliderPressed = false;
     QRect m_savedPanelGeometry;
+    // Kept by the window that plays, whichever window is selected.
     QMap<int, WindowPlayState> m_windowStates;
+    // The window of the latest playback started here: a remote record plays
+    // in window 1, a local one in the window selected when it started.
+    int m_playingWindow = 1;
+    // Lives from the full-screen command until full screen ends, however its
+    // panel goes.
+    QPointer<FullScreenVideoBackPanel> m_fullScreenPanel;
     QWidget *m_separators[4] = {};
     // The play button's pictures: playing, and paused.
     QIcon m_playIcon;

@@ -9,7 +9,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <memory>
+
 class QTableWidgetItem;
+class QThread;
 class QTimer;
 
 namespace PELKO_STORAGE_MODULE {
@@ -20,8 +23,15 @@ class StorageInteractionPort;
 // order number, device name, device number, channel number and status, a
 // check box per row. A row's key is the channel's account-system guid; a
 // channel the account system does not know is keyed by its device number and
-// channel number, so each still has a row of its own. Refreshes in place from
-// the server while started, every RefreshIntervalMs.
+// channel number, so each still has a row of its own.
+//
+// The server is read on a thread of the table's own, one read at a time, and
+// only while the table is shown and the port is connected; a read due while
+// the table is hidden runs when it is shown again. While started, the next
+// read is due RefreshIntervalMs after the previous one ended. An answer is
+// taken on the GUI thread, and only when the port is still on the connection
+// the read was made on and no rows were added or removed since; the
+// destructor waits for a read on its way.
 class PELKO_STORAGE_EXPORT ChannelInfoTableWt : public COMMONUSELIB::TableWidget
 {
     Q_OBJECT
@@ -34,13 +44,17 @@ public:
     explicit ChannelInfoTableWt(QWidget *parent = nullptr, StorageInteractionPort *port = nullptr);
     ~ChannelInfoTableWt() override;
 
-    // Tests shorten the period; it applies from the next startRefresh.
+    // Tests shorten the period; it applies from the next read.
     void setRefreshInterval(int ms) { m_intervalMs = ms; }
-    bool isRefreshing() const;
+    bool isRefreshing() const { return !m_stopped; }
+    // Whether a read is on its way.
+    bool isReading() const { return m_reading; }
 
-    // Adds the server's new channels, updates the states of the known ones
-    // and removes the rows of the channels it no longer has. A failed read
-    // keeps the rows and shows every state as unknown.
+    // Reads the server as soon as the table may (at once when shown,
+    // connected and no read is on its way). The answer adds the server's new
+    // channels, updates the states of the known ones and removes the rows of
+    // the channels it no longer has; a failed read keeps the rows and shows
+    // every state as unknown.
     void refreshFromServer();
     // Removes every row and stops the refresh.
     void clearTable();
@@ -66,7 +80,16 @@ public slots:
     void slotAddChannelsToStorage(const QStringList &channelList);
     void slotTimeout();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool mayRead() const;
+    void startRead();
+    // A read's answer, on the GUI thread.
+    void takeRead(quint64 connection, quint64 rowChanges, int result,
+                  QList<StorageChannelInfo> channels);
+    void applyChannels(int result, const QList<StorageChannelInfo> &channels);
     QStringList rowTextsForChannel(const StorageChannelInfo &channel) const;
     void appendChannelRow(const QString &key, const StorageChannelInfo &channel);
     void removeChannelRows(const QStringList &keys);
@@ -79,6 +102,14 @@ private:
     QTimer *m_timer = nullptr;
     int m_intervalMs = RefreshIntervalMs;
     bool m_stopped = true;
+    bool m_reading = false;
+    bool m_readDue = false;
+    // Counts the rows' changes by writes: a read made before one is outdated.
+    quint64 m_rowChanges = 0;
+    // The reader thread and the object its reads run on; made at the first
+    // read.
+    std::unique_ptr<QThread> m_readerThread;
+    std::unique_ptr<QObject> m_reader;
 };
 
 } // namespace PELKO_STORAGE_MODULE

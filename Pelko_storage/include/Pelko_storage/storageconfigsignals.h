@@ -35,16 +35,22 @@ public:
     static void deliver(const std::function<void(StorageConfigSignals *)> &send);
 
     // Each emits the signal of the same content with its arguments.
-    void sendConnectStoreResult(ConnType_t conType, LoginType_t loginType);
-    void sendRecordRes(int nCount, const QVector<_ST_ChnInfoName> &records);
+    void sendConnectStoreResult(ConnType_t conType, LoginType_t loginType, quint64 session);
+    void sendRecordRes(int nCount, const QVector<_ST_ChnInfoName> &records, quint64 session,
+                       quint64 answer);
     void sendStorageIndexResult(int index);
 
 signals:
-    void sigConnectStoreResult(ConnType_t conType, LoginType_t loginType);
+    // A connection's result or a later break; `session` is the connection's
+    // (StorageInteractionPort::connectStore).
+    void sigConnectStoreResult(ConnType_t conType, LoginType_t loginType, quint64 session);
     // The server's record list: its count as the server gives it (negative
     // on failure) and a copy of its records, made before the library's call
-    // returned (the library's array lives only for that call).
-    void sigRecordRes(int nCount, QVector<_ST_ChnInfoName> records);
+    // returned (the library's array lives only for that call); the session it
+    // came on, and its place among that session's lists (from 1), which is
+    // the number of the request it answers.
+    void sigRecordRes(int nCount, QVector<_ST_ChnInfoName> records, quint64 session,
+                      quint64 answer);
     void sigStorageIndexResult(int index);
 
 private:

@@ -8,18 +8,23 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
 
 namespace PELKO_STORAGE_MODULE {
 
 // The storage interfaces a port works through, and how it gives them back.
 struct StorageInterfaces
 {
-    IStoreConfig *store = nullptr;     // Windows storage servers
+    // A new Windows storage interface: the port takes one per connection.
+    std::function<IStoreConfig *()> newStore;
     IStorageConfig *storage = nullptr; // Linux storage servers
     void (*releaseStore)(IStoreConfig *) = nullptr;
     void (*releaseStorage)(IStorageConfig *) = nullptr;
 
-    // New interfaces from the server configuration library.
+    // The server configuration library's interfaces.
     static StorageInterfaces fromLibrary();
 };
 
@@ -32,6 +37,15 @@ struct StorageInterfaces
 // from it, each only up to its field's width. Without an interface (the
 // library gave none) that side's calls send nothing; those with a result
 // return NoInterfaceResult.
+//
+// A Windows storage server's answers carry what they answer: each connection
+// has an interface of its own, known by its session number, which its
+// answers carry; a new connect or a disconnect gives the old interface back,
+// after which none of its answers comes. Within a session the server answers
+// its list requests in order, so its n-th list answers the n-th request.
+//
+// The Linux storage server's channels may be read on another thread
+// (readLinuxChannels) while the GUI thread goes on with the other calls.
 class PELKO_STORAGE_EXPORT StorageInteractionPort : public QObject
 {
     Q_OBJECT
@@ -48,19 +62,27 @@ public:
     static void release();
 
     // A port over the given interfaces, which it releases when destroyed
-    // (the Windows one first); the singleton is one of these. Registers the
-    // Windows interface's callbacks, which reach StorageConfigSignals.
+    // (the Windows one first); the singleton is one of these. Takes its first
+    // Windows interface at once and registers its callbacks, which reach
+    // StorageConfigSignals.
     explicit StorageInteractionPort(const StorageInterfaces &interfaces, QObject *parent = nullptr);
     ~StorageInteractionPort() override;
 
     // Windows storage server: each passes its arguments on; the answers come
-    // through StorageConfigSignals.
-    void connectStore(const QString &ip, int port, const QString &user, const QString &password);
+    // through StorageConfigSignals with their session. A connect returns its
+    // session (0 without an interface).
+    quint64 connectStore(const QString &ip, int port, const QString &user, const QString &password);
     void disconnectStore();
+    // The session of the interface in use; 0 when there is none.
+    quint64 storeSession() const;
     // The complete list of channels the server is to record; the array stays
-    // the caller's. The library's result.
+    // the caller's. The library's result; an accepted list is announced by
+    // storeRecordResSent.
     int setStoreRecordRes(_ST_ChnInfoName *list, int count);
     int getStoreRecordRes();
+    // How many list requests (accepted lists and reads) the session in use
+    // has sent: the number of the last one.
+    quint64 storeRequests() const { return m_storeRequests; }
 
     // Account-system records: the data center's result, the server type
     // following serverTypeOfStorage().
@@ -74,10 +96,18 @@ public:
     // only when that returned 0; 0 means connected and logged in.
     int connectLinuxStorage(const StorageServerInfo &info);
     int disconnectLinuxStorage();
+    // The Linux connection in use: a new number for every successful
+    // connect, 0 after a failed one and after a disconnect.
+    quint64 linuxConnection() const { return m_linuxConnection; }
     // The server's channels in its order, each named from the account
     // system; 0, or the library's negative result with the list empty. A
     // count above the capacity reads as ChannelCapacity.
     int getLinuxChannels(QList<StorageChannelInfo> &channels);
+    // The same read in two steps: the server's records alone, safe on any
+    // thread, and then, on the GUI thread, their names from the account
+    // system (device name and channel guid).
+    int readLinuxChannels(QList<StorageChannelInfo> &channels) const;
+    static void nameLinuxChannels(QList<StorageChannelInfo> &channels);
     // Channel sets by channel guid; the first ChannelCapacity are sent. 0 or
     // the library's result. Adding none sends nothing; setting none only
     // resets the server's set.
@@ -94,17 +124,37 @@ public:
     static StorageChannelInfo makeChannelInfo(const QString &channelGuid);
     static QList<StorageChannelInfo> makeChannelInfos(const QStringList &channelGuids);
 
+signals:
+    // A list the session's server accepted, as it was sent, with the number
+    // of its request; emitted before setStoreRecordRes returns.
+    void storeRecordResSent(quint64 session, quint64 request,
+                            const QVector<_ST_ChnInfoName> &records);
+
 private:
+    struct StoreSession;
+
+    // A new Windows interface with a session of its own; the old one given
+    // back first.
+    void openStore();
+    void closeStore();
     int addChannelRecords(const QList<StorageChannelInfo> &channels);
     int deleteChannelRecords(const QList<StorageChannelInfo> &channels);
     int resetChannelRecords(const QList<StorageChannelInfo> &channels);
 
-    // Callbacks of the Windows interface, on the library's thread.
+    // Callbacks of the Windows interface, on the library's thread; the user
+    // pointer is the interface's session.
     static void onStoreConnect(void *user, ConnType conType, LoginType loginType);
     static void onStoreRecordRes(void *user, _ST_ChnInfoName *records, int count);
     static void onStoreRecordIndex(int index);
 
     StorageInterfaces m_interfaces;
+    IStoreConfig *m_store = nullptr;
+    std::unique_ptr<StoreSession> m_storeSession;
+    // Whether the interface in use was asked to connect: the next connect
+    // takes a new one.
+    bool m_storeConnected = false;
+    quint64 m_storeRequests = 0;
+    quint64 m_linuxConnection = 0;
 };
 
 } // namespace PELKO_STORAGE_MODULE

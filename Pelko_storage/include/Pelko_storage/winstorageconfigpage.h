@@ -30,6 +30,12 @@ class setStorageSourceWdt;
 // check boxes. What the page last knew of each server (connected, status
 // text) is kept per server, so a server left connected is connected again
 // when it is selected again. Every wait runs under the page's own flag.
+//
+// The page acts only on the answers of its own connection (its session with
+// the port): a late answer of a server no longer selected, or of a step given
+// up at its time-out, is dropped. A list the server accepted is shown as it
+// was sent at once; the server's lists that answer earlier requests are
+// dropped after it.
 class PELKO_STORAGE_EXPORT WinStorageConfigPage : public QWidget
 {
     Q_OBJECT
@@ -47,6 +53,10 @@ public:
     ~WinStorageConfigPage() override;
 
     QUuid waitFlag() const { return m_waitFlag; }
+    // Tests shorten the time-out of the page's waits.
+    void setWaitTimeout(int ms) { m_waitTimeoutMs = ms; }
+    // The port session of the page's connection; 0 when it has none.
+    quint64 storeSession() const { return m_session; }
     UServerInfo currentServer() const { return m_currentServer; }
     bool isConnected() const { return m_connected; }
     // The server's list as last received, in its order.
@@ -62,11 +72,12 @@ public slots:
     void slotNextStepBtnClicked();
     void slotAddServer(const UServerInfo &info);
     void slotServerSelect(PELKO_STORAGE_MODULE::PUServerInfo server);
-    void slotConnectResult(ConnType_t result, LoginType_t login);
+    void slotConnectResult(ConnType_t result, LoginType_t login, quint64 session);
     void slotEditServer();
     void slotDeleteServer();
     void slotEditStorageServer(const UServerInfo &info);
-    void slotRecordRes(int count, const QVector<_ST_ChnInfoName> &records);
+    void slotRecordRes(int count, const QVector<_ST_ChnInfoName> &records, quint64 session,
+                       quint64 answer);
     void slotSetSource();
     void slotDeleteSource();
     void slotsetStorageRecordResFinish();
@@ -80,12 +91,20 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
+private slots:
+    // A list the port's server accepted, as sent.
+    void slotRecordResSent(quint64 session, quint64 request,
+                           const QVector<_ST_ChnInfoName> &records);
+    void slotWaitTimeout(const QUuid &flag);
+
 private:
     struct ServerState
     {
         bool connected = false;
         QString status;
     };
+    // What the page's wait is for.
+    enum class Wait { None, Connect, Delete };
 
     void initUI();
     void initData();
@@ -93,7 +112,15 @@ private:
     void setSourceControlEnable(bool enabled);
     void setToggle(bool connected);
     void connectServer();
+    // Ends the connection (the port's disconnect) and drops what it still
+    // answers, with the wait of its step.
+    void dropConnection();
+    void applyConnectResult(ConnType_t result, LoginType_t login);
     void disconnectServerStatus();
+    // Rows for the records, in their order; the count label shows them.
+    void showRecords(const QVector<_ST_ChnInfoName> &records);
+    void showWait(Wait step, const QString &notice);
+    void hideWait();
     // The warning of a refused add, edit or delete; nothing else changes.
     void showRequestFailed(const QString &message);
     void storeState(const QString &guid, bool connected, const QString &status);
@@ -111,6 +138,13 @@ private:
     QMap<QString, bool> m_checkStates;
     QList<_ST_ChnInfoName> m_recordRes;
     const QUuid m_waitFlag = QUuid::createUuid();
+    int m_waitTimeoutMs = WaitTimeoutMs;
+    Wait m_wait = Wait::None;
+    quint64 m_session = 0;
+    // Lists that answer a request before this one are outdated.
+    quint64 m_firstAnswer = 0;
+    // The request of the delete whose answer ends the wait; 0 none.
+    quint64 m_deleteRequest = 0;
 };
 
 } // namespace PELKO_STORAGE_MODULE

@@ -65,6 +65,13 @@ ElectroicMapSetPage::ElectroicMapSetPage(QWidget *parent) : QWidget(parent)
     connect(mapView, &MapView::signalDropEvent, this, &ElectroicMapSetPage::slotDropEvent);
     connect(MapOper::instance(), &MapOper::signalAllChannelPointDeleted, this,
             &ElectroicMapSetPage::slotAllChannelPointDeleted);
+    // Told once the drop, the mouse or the deletion is done with.
+    connect(
+        MapOper::instance(), &MapOper::signalChannelPointSaveFailed, this,
+        [this] {
+            PelkomessageBox::warning(this, tr("Map Set"), tr("Save map point fail!"), OneButton);
+        },
+        Qt::QueuedConnection);
 
     slotMapTreeCurrentItemChanged(mapTree->currentItem(), nullptr);
 }
@@ -194,7 +201,9 @@ void ElectroicMapSetPage::slotDropEvent(QPointF pos)
     if (!row)
         return;
     const QString channelUid = row->data(0, Qt::UserRole).toString();
-    MapOper::instance()->addChannelPoint(pos, channelUid);
+    // Not stored: the channel stays in the list.
+    if (!MapOper::instance()->addChannelPoint(pos, channelUid))
+        return;
     pointTree->removeChannelItem(channelUid);
     deletePoint->show();
 }

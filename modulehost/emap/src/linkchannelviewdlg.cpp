@@ -66,6 +66,8 @@ LinkChannelViewDlg::LinkChannelViewDlg(QWidget *parent)
     m_titleLabel->setObjectName(QStringLiteral("_titleLabel"));
     m_titleLabel->setGeometry(20, 0, 351, 30);
     m_titleLabel->setAlignment(Qt::AlignCenter);
+    // Channel names are shown as they are, never as markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setText(QStringLiteral("TextLabel"));
     m_closeBtn->setObjectName(QStringLiteral("_closeBtn"));
     m_closeBtn->setGeometry(390, 6, 18, 18);

@@ -8,10 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsSvgItem>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using DATACore::UserManagerCore;
 
@@ -50,11 +56,43 @@ QString picturePath(const QString &areaUid, const QString &suffix)
     return path;
 }
 
-// Copies the file into the open save file; false when it cannot be read or written.
-bool copyInto(const QString &source, QSaveFile &target)
+// A floor plan is far smaller: a larger file would hold the GUI while it is
+// copied and decoded.
+constexpr qint64 MaxPictureBytes = qint64(64) << 20;
+// 8192 x 8192 pixels already take 256 MiB once decoded.
+constexpr int MaxPictureSide = 8192;
+
+// Whether the file is a picture small enough to copy and show, judged from
+// its size and its header only: nothing is decoded.
+bool isUsablePicture(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() > MaxPictureBytes)
+        return false;
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return false;
+    const QSize size = reader.size();
+    return size.isValid() && size.width() <= MaxPictureSide && size.height() <= MaxPictureSide;
+}
+
+// The store's files are the operator's own: created readable by the owner
+// only, before SQLite would create the file readable by everyone.
+void createOwnerOnly(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// Writes a copy of the file into the save file, owner-only and flushed; false
+// when anything could not be read or written (a full disk among them).
+bool writeCopy(const QString &source, QSaveFile &target)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
+        !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     // Pictures can be large: copy in blocks rather than all at once.
     constexpr qint64 BlockSize = 1 << 20;
@@ -63,8 +101,54 @@ bool copyInto(const QString &source, QSaveFile &target)
         if (block.isEmpty() || target.write(block) != block.size())
             return false;
     }
-    return in.error() == QFileDevice::NoError;
+    // What the write buffer still holds reaches the disk here: commit() would
+    // move the file into place even when this fails.
+    return in.error() == QFileDevice::NoError && target.flush() &&
+           target.error() == QFileDevice::NoError;
 }
+
+// One transaction on the store's connection, begun at once so that a lock of
+// another program fails it after one wait; rolled back unless committed. On a
+// database that is not open it does nothing and succeeds, as the statements
+// are skipped.
+class Transaction
+{
+public:
+    Transaction() : m_db(QSqlDatabase::database(connectionName(), false))
+    {
+        m_running = m_db.isOpen() && exec(QStringLiteral("begin immediate"));
+        m_begun = m_running || !m_db.isOpen();
+    }
+    ~Transaction()
+    {
+        if (m_running)
+            exec(QStringLiteral("rollback"));
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool begun() const { return m_begun; }
+    bool commit()
+    {
+        if (m_running && exec(QStringLiteral("commit")))
+            m_running = false;
+        return m_begun && !m_running;
+    }
+
+private:
+    bool exec(const QString &statement)
+    {
+        QSqlQuery query(m_db);
+        if (query.exec(statement))
+            return true;
+        qDebug() << "electroic map:" << statement << query.lastError().text();
+        return false;
+    }
+
+    QSqlDatabase m_db;
+    bool m_running = false;
+    bool m_begun = false;
+};
 
 QList<MapPoint *> mapPoints(const QList<QGraphicsItem *> &items)
 {
@@ -97,7 +181,10 @@ void MapOper::initDataBase()
     if (QSqlDatabase::contains(connectionName()))
         QSqlDatabase::removeDatabase(connectionName());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName());
-    db.setDatabaseName(folderName() + QStringLiteral("/electroicMap.db"));
+    const QString file = folderName() + QStringLiteral("/electroicMap.db");
+    createOwnerOnly(file);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWaitMs));
     if (!db.open()) {
         qDebug() << "electroic map: cannot open the database:" << db.lastError().text();
         return;
@@ -126,7 +213,8 @@ void MapOper::createTables()
 
 void MapOper::loadMapInfo()
 {
-    QSqlQuery query = run(QStringLiteral("select * from mapInfo"));
+    QSqlQuery query;
+    run(QStringLiteral("select * from mapInfo"), {}, &query);
     while (query.next()) {
         AreaMapInfo info;
         info.areasUid = query.value(0).toString();
@@ -148,48 +236,60 @@ bool MapOper::replaceMap(const QString &filePath, const QString &areaUid)
 
 bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool replacing)
 {
-    QDir().mkpath(folderName());
     const QString suffix = QFileInfo(filePath).suffix();
     const QString destination = picturePath(areaUid, suffix);
     if (destination.isEmpty())
         return false;
-    QSaveFile target(destination);
-    if (!target.open(QIODevice::WriteOnly) || !copyInto(filePath, target)) {
+    if (!isUsablePicture(filePath)) {
+        qDebug() << "electroic map: not a picture to take:" << filePath;
+        return false;
+    }
+    QDir().mkpath(folderName());
+    // The copy is dropped unless it is committed below.
+    QSaveFile copy(destination);
+    if (!writeCopy(filePath, copy)) {
         qDebug() << "electroic map: cannot copy" << filePath << "to" << destination;
-        target.cancelWriting();
         return false;
     }
-    if (!target.commit()) {
-        qDebug() << "electroic map: cannot write" << destination;
+    const AreaMapInfo old = areaMapInfo(areaUid);
+    const QString oldPath = old.hasMap ? picturePath(areaUid, old.mapSuffix) : QString();
+    const AreaMapInfo info{areaUid, suffix, true, 0, 0};
+    Transaction change;
+    if (!change.begun() || (replacing && !deleteAreaPointInfo(areaUid)) || !insertMapInfo(info))
+        return false;
+    // The file the copy replaces (the area's own picture, perhaps) stays
+    // aside until the rows are in.
+    const QString aside = destination + QStringLiteral(".replaced");
+    const bool existed = QFileInfo::exists(destination);
+    QFile::remove(aside);
+    if (existed && !QFile::rename(destination, aside))
+        return false;
+    if (!copy.commit() || !change.commit()) {
+        qDebug() << "electroic map: cannot store the picture of area" << areaUid;
+        QFile::remove(destination);
+        if (existed)
+            QFile::rename(aside, destination);
         return false;
     }
-    // The new picture is in place; only now does the old map go, so the
-    // area's own stored file may have been the source.
-    if (replacing)
-        dropMap(areaUid, destination);
+    QFile::remove(aside);
+    if (!oldPath.isEmpty() && oldPath != destination)
+        QFile::remove(oldPath);
+    areaMapInfo(areaUid) = info;
     loadMapPicture(destination);
-    AreaMapInfo &info = areaMapInfo(areaUid);
-    info = AreaMapInfo{areaUid, suffix, true, 0, 0};
-    insertMapInfo(info);
     return true;
 }
 
 void MapOper::deleteMap(const QString &areaUid)
 {
-    dropMap(areaUid, QString());
-}
-
-void MapOper::dropMap(const QString &areaUid, const QString &keptFile)
-{
     AreaMapInfo &info = areaMapInfo(areaUid);
     if (!info.hasMap)
         return;
     const QString path = picturePath(areaUid, info.mapSuffix);
-    if (!path.isEmpty() && path != keptFile)
+    if (!path.isEmpty())
         QFile::remove(path);
     info.hasMap = false;
     info.mapSuffix.clear();
-    m_scene->clear();
+    clearScene();
     deleteAreaPointInfo(areaUid);
     deleteMapInfo(areaUid);
 }
@@ -199,7 +299,7 @@ void MapOper::showAreaMap(const QString &areaUid)
     const AreaMapInfo info = areaMapInfo(areaUid);
     const QString path = picturePath(areaUid, info.mapSuffix);
     if (path.isEmpty())
-        m_scene->clear();
+        clearScene();
     else
         loadMapPicture(path);
 
@@ -234,12 +334,25 @@ void MapOper::showAreaMap(const QString &areaUid)
     emit signalChangeViewCenter(info.centerX, info.centerY);
 }
 
-void MapOper::loadMapPicture(const QString &filePath)
+void MapOper::clearScene()
 {
     m_scene->clear();
+    // Without a picture there is nothing to scroll to. (An empty rectangle
+    // would make the scene grow with everything it ever held.)
+    m_scene->setSceneRect(QRectF(0, 0, 1, 1));
+}
+
+void MapOper::loadMapPicture(const QString &filePath)
+{
+    clearScene();
     const QFileInfo file(filePath);
     if (!file.exists())
         return;
+    // One stored before pictures were checked is not decoded either.
+    if (!isUsablePicture(filePath)) {
+        qDebug() << "electroic map: not shown, no usable picture:" << filePath;
+        return;
+    }
     QGraphicsItem *item = nullptr;
     if (file.suffix() == QLatin1String("svg"))
         item = new QGraphicsSvgItem(filePath);
@@ -250,27 +363,43 @@ void MapOper::loadMapPicture(const QString &filePath)
     item->setPos(0, 0);
 }
 
-void MapOper::addChannelPoint(const QPointF &pos, const QString &channelUid)
+bool MapOper::addChannelPoint(const QPointF &pos, const QString &channelUid)
 {
+    auto point = std::make_unique<MapPoint>();
+    if (!insertPointInfo(ChannelPointInfo{point->channelPointUid(), channelUid, m_currentAreaUid,
+                                          int(pos.x()), int(pos.y())})) {
+        emit signalChannelPointSaveFailed();
+        return false;
+    }
     const DeviceChancelInfo channel =
         UserManagerCore::instance()->getChannelInfoByChannelGuid(channelUid);
-    auto *point = new MapPoint;
     point->setChannelUid(channelUid);
     point->setPos(pos);
     point->setToolTip(channel.channelName);
-    m_scene->addItem(point);
+    MapPoint *shown = point.release();
+    m_scene->addItem(shown);
     m_scene->clearSelection();
-    point->setSelected(true);
-    insertPointInfo(ChannelPointInfo{point->channelPointUid(), channelUid, m_currentAreaUid,
-                                     int(pos.x()), int(pos.y())});
+    shown->setSelected(true);
+    return true;
 }
 
 QStringList MapOper::deleteSelectedPoints()
 {
+    const QList<MapPoint *> selected = mapPoints(m_scene->selectedItems());
+    if (selected.isEmpty())
+        return QStringList();
+    // All of them or none, after one wait at most for another program's lock.
+    Transaction change;
+    bool stored = change.begun();
+    for (MapPoint *point : selected)
+        stored = stored && deletePointInfo(point->channelPointUid());
+    if (!stored || !change.commit()) {
+        emit signalChannelPointSaveFailed();
+        return QStringList();
+    }
     QStringList channels;
-    for (MapPoint *point : mapPoints(m_scene->selectedItems())) {
+    for (MapPoint *point : selected) {
         channels << point->channelUid();
-        deletePointInfo(point->channelPointUid());
         m_scene->removeItem(point);
         delete point;
     }
@@ -349,14 +478,23 @@ void MapOper::getPointPosition(int &x, int &y, const QString &pointUid)
     y = info.posY;
 }
 
-void MapOper::setPointPosition(int x, int y, const QString &pointUid)
+bool MapOper::setPointPosition(int x, int y, const QString &pointUid)
 {
-    updatePointInfo(ChannelPointInfo{pointUid, QString(), QString(), x, y});
+    if (updatePointInfo(ChannelPointInfo{pointUid, QString(), QString(), x, y}))
+        return true;
+    emit signalChannelPointSaveFailed();
+    return false;
 }
 
 void MapOper::sendChannelPointDoubleClicked(const QString &channelUid)
 {
     emit signalChannelPointDoubleClicked(channelUid);
+}
+
+void MapOper::setLockWaitMs(int ms)
+{
+    m_lockWaitMs = ms;
+    run(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
 }
 
 AreaMapInfo &MapOper::areaMapInfo(const QString &areaUid)
@@ -366,43 +504,46 @@ AreaMapInfo &MapOper::areaMapInfo(const QString &areaUid)
 
 // ---- statements ------------------------------------------------------------
 
-QSqlQuery MapOper::run(const QString &statement, const QVariantList &values) const
+bool MapOper::run(const QString &statement, const QVariantList &values, QSqlQuery *result) const
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
     if (!db.isOpen())
-        return QSqlQuery();
+        return true;
     QSqlQuery query(db);
-    // Failures are not reported: a failed statement changes nothing.
-    if (query.prepare(statement)) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        query.exec();
-    }
-    return query;
+    bool ok = query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    ok = ok && query.exec();
+    if (!ok)
+        qDebug() << "electroic map:" << statement << query.lastError().text();
+    if (result)
+        *result = query;
+    return ok;
 }
 
-void MapOper::insertMapInfo(const AreaMapInfo &info)
+bool MapOper::insertMapInfo(const AreaMapInfo &info)
 {
-    run(QStringLiteral("insert or replace into mapInfo (areasUid, mapSuffix, hasMap) "
-                       "values (?, ?, ?)"),
-        {info.areasUid, info.mapSuffix, info.hasMap});
+    return run(QStringLiteral("insert or replace into mapInfo (areasUid, mapSuffix, hasMap) "
+                              "values (?, ?, ?)"),
+               {info.areasUid, info.mapSuffix, info.hasMap});
 }
 
-void MapOper::deleteMapInfo(const QString &areaUid)
+bool MapOper::deleteMapInfo(const QString &areaUid)
 {
-    run(QStringLiteral("delete from mapInfo where areasUid = ?"), {areaUid});
+    return run(QStringLiteral("delete from mapInfo where areasUid = ?"), {areaUid});
 }
 
-void MapOper::insertPointInfo(const ChannelPointInfo &info)
+bool MapOper::insertPointInfo(const ChannelPointInfo &info)
 {
-    run(QStringLiteral("insert into pointInfo (channelPointUid, channelUid, areasUid, posX, posY) "
+    return run(
+        QStringLiteral("insert into pointInfo (channelPointUid, channelUid, areasUid, posX, posY) "
                        "values (?, ?, ?, ?, ?)"),
         {info.channelPointUid, info.channelUid, info.areasUid, info.posX, info.posY});
 }
 
-void MapOper::deletePointInfo(const QString &pointUid)
+bool MapOper::deletePointInfo(const QString &pointUid)
 {
-    run(QStringLiteral("delete from pointInfo where channelPointUid = ?"), {pointUid});
+    return run(QStringLiteral("delete from pointInfo where channelPointUid = ?"), {pointUid});
 }
 
 void MapOper::deleteChannelPointInfo(const QString &areaUid, const QString &channelUid)
@@ -411,22 +552,23 @@ void MapOper::deleteChannelPointInfo(const QString &areaUid, const QString &chan
         {channelUid, areaUid});
 }
 
-void MapOper::deleteAreaPointInfo(const QString &areaUid)
+bool MapOper::deleteAreaPointInfo(const QString &areaUid)
 {
-    run(QStringLiteral("delete from pointInfo where areasUid = ?"), {areaUid});
+    return run(QStringLiteral("delete from pointInfo where areasUid = ?"), {areaUid});
 }
 
-void MapOper::updatePointInfo(const ChannelPointInfo &info)
+bool MapOper::updatePointInfo(const ChannelPointInfo &info)
 {
-    run(QStringLiteral("update pointInfo set posX = ?, posY = ? where channelPointUid = ?"),
-        {info.posX, info.posY, info.channelPointUid});
+    return run(QStringLiteral("update pointInfo set posX = ?, posY = ? where channelPointUid = ?"),
+               {info.posX, info.posY, info.channelPointUid});
 }
 
 void MapOper::getPointInfo(ChannelPointInfo &info, const QString &pointUid)
 {
-    QSqlQuery query = run(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
-                                         "from pointInfo where channelPointUid = ?"),
-                          {pointUid});
+    QSqlQuery query;
+    run(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
+                       "from pointInfo where channelPointUid = ?"),
+        {pointUid}, &query);
     while (query.next()) {
         info = ChannelPointInfo{query.value(0).toString(), query.value(1).toString(),
                                 query.value(2).toString(), query.value(3).toInt(),
@@ -437,9 +579,10 @@ void MapOper::getPointInfo(ChannelPointInfo &info, const QString &pointUid)
 void MapOper::getAreaPointInfos(QList<ChannelPointInfo> &infos, const QString &areaUid)
 {
     infos.clear();
-    QSqlQuery query = run(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
-                                         "from pointInfo where areasUid = ?"),
-                          {areaUid});
+    QSqlQuery query;
+    run(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
+                       "from pointInfo where areasUid = ?"),
+        {areaUid}, &query);
     while (query.next()) {
         infos << ChannelPointInfo{query.value(0).toString(), query.value(1).toString(),
                                   query.value(2).toString(), query.value(3).toInt(),

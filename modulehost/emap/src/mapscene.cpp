@@ -61,6 +61,7 @@ MapPoint::~MapPoint() = default;
 
 void MapPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    m_pressPos = pos();
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
@@ -78,8 +79,8 @@ void MapPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     int storedX = 0;
     int storedY = 0;
     store->getPointPosition(storedX, storedY, m_channelPointUid);
-    if (x != storedX || y != storedY)
-        store->setPointPosition(x, y, m_channelPointUid);
+    if ((x != storedX || y != storedY) && !store->setPointPosition(x, y, m_channelPointUid))
+        setPos(m_pressPos);
 }
 
 void MapPoint::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

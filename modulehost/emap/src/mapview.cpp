@@ -12,8 +12,10 @@ MapView::MapView(QWidget *parent) : QGraphicsView(parent)
 {
     MapOper *store = MapOper::instance();
     setScene(store->scene());
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A plan larger than the view shows scroll bars, so the operator sees that
+    // more of it lies beyond the edges.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCursor(Qt::ClosedHandCursor);
     connect(store, &MapOper::signalChangeViewCenter, this, &MapView::slotChangeViewCenter);
 }

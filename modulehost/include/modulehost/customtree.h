@@ -46,6 +46,10 @@ public:
     topLevelNode(const QString &guid,
                  const std::function<bool(const QTreeWidgetItem *)> &accepts = nullptr) const;
 
+    // Whether the lower-cased name holds the key (already lower-case): the
+    // search's test of every node.
+    static bool nameHoldsKey(const QString &name, const QString &key);
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public slots:
@@ -53,13 +57,12 @@ public slots:
     void slotDoSearch();
 
 protected:
-    // Called before a search walks the tree, for nodes that a tree makes only
-    // when they are wanted.
-    virtual void aboutToSearch() {}
+    // Called with the lower-cased key before a search walks the tree, for
+    // nodes that a tree makes only when they are wanted: it makes those that
+    // the search would show, open or look into.
+    virtual void aboutToSearch(const QString &key) { Q_UNUSED(key) }
     // Unhides every node, hidden ones included.
     void showAllItems();
-    // Unhides and expands every ancestor of the node.
-    void showParentItems(QTreeWidgetItem *item);
 
 private:
     UI_PARTS::CustomSearchEdit *_searchEdit;

@@ -38,9 +38,9 @@ public:
     void addDevices(const QList<UDeviceInfo> &devices);
     // Channel nodes under the first top-level group or device node of the
     // guid, after those it has. They are made when the node is first expanded
-    // or its channels are wanted (makeChannelNodes, a search), so that a tree
-    // of many thousand devices opens at once; until then the node shows that
-    // it can be expanded.
+    // or its channels are wanted (makeChannelNodes, a search that shows or
+    // looks into them), so that a tree of many thousand devices opens and is
+    // searched at once; until then the node shows that it can be expanded.
     void addChannelsToNode(const QString &guid, const QList<DeviceChancelInfo> &channels);
     // Makes the channel nodes still owed to the node; to every node when null.
     void makeChannelNodes(QTreeWidgetItem *node = nullptr);
@@ -48,7 +48,7 @@ public:
     QString importGroup() const { return importGroupGuid; }
 
 protected:
-    void aboutToSearch() override;
+    void aboutToSearch(const QString &key) override;
 
 private:
     TreeNodeItem *newGroupNode(const RegionInfo &region);

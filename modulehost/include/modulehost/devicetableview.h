@@ -45,6 +45,13 @@ protected:
     void setColumns(const QStringList &labels);
     // Appends a row with an unchecked box and its running number; returns the row.
     int appendCheckRow();
+    // The unchecked box and the running number of a row that has neither.
+    void placeRowCheckBox(int row);
+    // A cell of `column` with its text and the alignment finishRow gives it,
+    // ready to be set once.
+    static QTableWidgetItem *finishedCell(int column, const QString &text);
+    // Gives the row the height finishRow gives.
+    void setStandardRowHeight(int row);
     void setCellText(int row, int column, const QString &text);
     void setPassword(int row, const QString &password);
     // Alignments of every cell from column 1 on, and the row height.
@@ -68,6 +75,7 @@ private:
     };
     QVector<int> indexedRows(RowIndex &index, const QString &key,
                              const std::function<QString(int)> &keyOf) const;
+    static int cellAlignment(int column);
     void sortRows(int column, bool &descending, bool byAddress);
 
     bool ipDescending = false;

@@ -18,6 +18,8 @@ public:
     ~LocalTableView() override;
 
     void addDeviceRow(const UDeviceInfo &device);
+    // The rows addDeviceRow gives each device, in order, added at once.
+    void addDeviceRows(const QList<UDeviceInfo> &devices);
     // Name, address, port, account and password of the row of the guid.
     void updateDeviceRow(const UDeviceInfo &device);
     UDeviceInfo currentDeviceInfo();
@@ -41,6 +43,9 @@ public slots:
 
 protected:
     void initTable() override;
+
+private:
+    static QString onlineText(bool online);
 };
 
 } // namespace MODULEHost

@@ -41,12 +41,14 @@ struct ChannelPointInfo
 
 // The one store of the built-in map editor, on the GUI thread. In the folder
 // "electroicMap" of the current directory it keeps one picture per area and
-// the SQLite file "electroicMap.db" (tables mapInfo and pointInfo), and it
-// owns the one scene that every map view shows. When the database cannot be
-// opened, the store works in memory: statements are skipped, reads find
-// nothing, pictures are still copied and shown. Picture paths are built only
-// from an area guid that cannot leave the folder; any other guid copies,
-// removes and loads no file.
+// the SQLite file "electroicMap.db" (tables mapInfo and pointInfo), all
+// readable by their owner only, and it owns the one scene that every map view
+// shows. When the database cannot be opened, the store works in memory:
+// statements are skipped, reads find nothing, pictures are still copied and
+// shown. Picture paths are built only from an area guid that cannot leave the
+// folder; any other guid copies, removes and loads no file. A picture is
+// taken only when it is no larger than 64 MiB and 8192 x 8192 pixels, which
+// is checked before anything is copied or decoded.
 class MODULEHOST_EXPORT MapOper : public QObject
 {
     Q_OBJECT
@@ -63,27 +65,33 @@ public:
     void loadMapInfo();
 
     // Copies the picture into the folder (through a temporary file moved over
-    // the area's file), shows it and records it. False, and nothing changed,
-    // when the copy fails or the guid is refused.
+    // the area's file), records it and shows it. False, and nothing changed,
+    // when the file is no usable picture, the guid is refused, or the copy or
+    // the record cannot be written.
     bool addMap(const QString &filePath, const QString &areaUid);
     // Removes the area's picture, its points and its map row, and clears the
     // scene. Nothing happens for an area without a picture.
     void deleteMap(const QString &areaUid);
     // Copies the new picture first (so the area's own stored file may be
-    // chosen); only then deletes the old map and its points and records the
-    // new one. False, and nothing changed, when the copy fails.
+    // chosen), records it in place of the old map and its points, and only
+    // then removes the old picture. False, and nothing changed, as for addMap.
     bool replaceMap(const QString &filePath, const QString &areaUid);
 
     // Makes the area current: its picture, its stored points whose channel the
     // data center holds (the others keep their rows), and its view centre.
     void showAreaMap(const QString &areaUid);
     // Clears the scene and shows the file as the map: vector graphics for the
-    // suffix "svg", a pixmap for any other.
+    // suffix "svg", a pixmap for any other; nothing for a file that is no
+    // usable picture.
     void loadMapPicture(const QString &filePath);
 
-    void addChannelPoint(const QPointF &pos, const QString &channelUid);
-    // Removes the selected points from the scene and the store; returns their
-    // channel guids.
+    // The changes of points below are stored before they show; one that
+    // cannot be stored leaves the point as stored and emits
+    // signalChannelPointSaveFailed.
+    // A new point of the channel at pos, selected; false when not stored.
+    bool addChannelPoint(const QPointF &pos, const QString &channelUid);
+    // Removes the selected points from the scene and the store; returns the
+    // channel guids of those removed.
     QStringList deleteSelectedPoints();
     void removeChannelPoints(const QString &areaUid, const QString &channelUid);
     void setPointsMovable(bool movable);
@@ -96,7 +104,8 @@ public:
     void setPointToolTip(const QString &channelUid, const QString &toolTip);
     QString currentAreaUid() const { return m_currentAreaUid; }
     void getPointPosition(int &x, int &y, const QString &pointUid);
-    void setPointPosition(int x, int y, const QString &pointUid);
+    // False when the new position could not be stored.
+    bool setPointPosition(int x, int y, const QString &pointUid);
     void sendChannelPointDoubleClicked(const QString &channelUid);
 
     // The area's record; an area without one gets, and keeps, a default one.
@@ -105,30 +114,39 @@ public:
     // 0 in view mode (points fixed, a double click opens the video), 1 in set mode.
     int editMode() const { return m_editMode; }
     void setEditMode(int mode) { m_editMode = mode; }
+    // How long a change waits for another program's lock on the database
+    // before it fails (tests shorten it).
+    void setLockWaitMs(int ms);
+    int lockWaitMs() const { return m_lockWaitMs; }
 
 signals:
     void signalChannelPointDoubleClicked(const QString &channelUid);
     void signalAllChannelPointDeleted();
     void signalChangeViewCenter(int centerX, int centerY);
+    void signalChannelPointSaveFailed();
 
 private:
     MapOper();
 
-    // Copies the picture into a temporary file in the folder and moves it over
-    // the area's file; when replacing, the old map is deleted after that.
+    // Empties the scene, points included, and its scrolling area.
+    void clearScene();
+    // Copies the picture into a temporary file in the folder, writes the
+    // area's row (and, when replacing, drops its points) in one transaction,
+    // and moves the copy over the area's file before that commits.
     bool installMap(const QString &filePath, const QString &areaUid, bool replacing);
-    // deleteMap, except that the file keptFile is not removed.
-    void dropMap(const QString &areaUid, const QString &keptFile);
-    // Runs one statement with bound values while the database is open.
-    QSqlQuery run(const QString &statement, const QVariantList &values = QVariantList()) const;
+    // Runs one statement with bound values while the database is open, into
+    // `result` when given. True when it ran, or was skipped for a closed
+    // database.
+    bool run(const QString &statement, const QVariantList &values = QVariantList(),
+             QSqlQuery *result = nullptr) const;
 
-    void insertMapInfo(const AreaMapInfo &info);
-    void deleteMapInfo(const QString &areaUid);
-    void insertPointInfo(const ChannelPointInfo &info);
-    void deletePointInfo(const QString &pointUid);
+    bool insertMapInfo(const AreaMapInfo &info);
+    bool deleteMapInfo(const QString &areaUid);
+    bool insertPointInfo(const ChannelPointInfo &info);
+    bool deletePointInfo(const QString &pointUid);
     void deleteChannelPointInfo(const QString &areaUid, const QString &channelUid);
-    void deleteAreaPointInfo(const QString &areaUid);
-    void updatePointInfo(const ChannelPointInfo &info);
+    bool deleteAreaPointInfo(const QString &areaUid);
+    bool updatePointInfo(const ChannelPointInfo &info);
     void getPointInfo(ChannelPointInfo &info, const QString &pointUid);
     void getAreaPointInfos(QList<ChannelPointInfo> &infos, const QString &areaUid);
 
@@ -136,6 +154,7 @@ private:
     QHash<QString, AreaMapInfo> m_areaMaps;
     QString m_currentAreaUid;
     int m_editMode = 0;
+    int m_lockWaitMs = 5000; // the SQLite driver's own default
 };
 
 } // namespace MODULEHost

@@ -4,6 +4,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QPointF>
 #include <QString>
 
 namespace MODULEHost {
@@ -24,8 +25,9 @@ protected:
 };
 
 // A channel placed on a map: its picture centred on its position. A release
-// after a move stores the new position (truncated toward zero); a double click
-// in view mode asks for the channel's video.
+// after a move stores the new position (truncated toward zero), or puts the
+// point back where it was when that fails; a double click in view mode asks
+// for the channel's video.
 class MODULEHOST_EXPORT MapPoint : public QGraphicsPixmapItem
 {
 public:
@@ -47,6 +49,7 @@ protected:
 private:
     QString m_channelUid;
     QString m_channelPointUid;
+    QPointF m_pressPos; // where a move started: the stored position
 };
 
 } // namespace MODULEHost

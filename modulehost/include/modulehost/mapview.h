@@ -8,8 +8,9 @@
 namespace MODULEHost {
 
 // A view of the map editor's one scene. Dragging empty map pans it (and the
-// store remembers the area's centre); dragging a point moves the point, not
-// the view. It has no zoom and reports drops in scene coordinates.
+// store remembers the area's centre), and scroll bars show when the map is
+// larger than the view; dragging a point moves the point, not the view. It
+// has no zoom and reports drops in scene coordinates.
 class MODULEHOST_EXPORT MapView : public QGraphicsView
 {
     Q_OBJECT

@@ -5,6 +5,8 @@
 
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace MODULEHost {
 
 DeviceGroupTree::DeviceGroupTree(QWidget *parent) : CustomTree(parent)
@@ -124,9 +126,25 @@ void DeviceGroupTree::makeChannelNodes(QTreeWidgetItem *node)
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
-void DeviceGroupTree::aboutToSearch()
+void DeviceGroupTree::aboutToSearch(const QString &key)
 {
-    makeChannelNodes();
+    // Only the channels the search shows or looks into are made. The others
+    // belong to nodes that hide with them; made later, they come visible,
+    // which is right whether the search is cleared (everything shows) or a
+    // later search finds their node (all below it shows).
+    QList<QTreeWidgetItem *> wanted;
+    for (auto owed = owedChannels.cbegin(); owed != owedChannels.cend(); ++owed) {
+        QTreeWidgetItem *node = owed.key();
+        const QList<DeviceChancelInfo> &channels = owed.value();
+        if (node->childCount() > 0 || nameHoldsKey(node->text(0), key) ||
+            std::any_of(channels.cbegin(), channels.cend(),
+                        [&key](const DeviceChancelInfo &channel) {
+                            return nameHoldsKey(channel.channelName, key);
+                        }))
+            wanted << node;
+    }
+    for (QTreeWidgetItem *node : qAsConst(wanted))
+        makeChannelNodes(node);
 }
 
 } // namespace MODULEHost

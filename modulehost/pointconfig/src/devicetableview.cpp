@@ -22,6 +22,9 @@ QString DeviceTableView::passwordMask()
 
 DeviceTableView::DeviceTableView(QWidget *parent) : PelkoCommonTableView(parent, true)
 {
+    // Rows come at the height every row is given, so giving it costs nothing
+    // (a resize of one row of thousands is not cheap).
+    verticalHeader()->setDefaultSectionSize(RowHeight);
     // Rows that come, go or move, and changed keys, make the indexes stale.
     const auto stale = [this] {
         m_rowsByNumber.built = false;
@@ -69,6 +72,12 @@ int DeviceTableView::appendCheckRow()
 {
     const int row = rowCount();
     insertRow(row);
+    placeRowCheckBox(row);
+    return row;
+}
+
+void DeviceTableView::placeRowCheckBox(int row)
+{
     auto *box = new QCheckBox;
     box->setFocusPolicy(Qt::NoFocus);
     // The view gives the box its cell's geometry; sized now, showing it does
@@ -78,8 +87,21 @@ int DeviceTableView::appendCheckRow()
     setCellWidget(row, 0, box);
     auto *number = new QTableWidgetItem;
     number->setData(Qt::DisplayRole, row + 1);
+    number->setTextAlignment(cellAlignment(SeqColumn));
     setItem(row, SeqColumn, number);
-    return row;
+}
+
+int DeviceTableView::cellAlignment(int column)
+{
+    const bool left = column == NameColumn || column == NumberColumn || column == AddressColumn;
+    return left ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+QTableWidgetItem *DeviceTableView::finishedCell(int column, const QString &text)
+{
+    auto *cell = new QTableWidgetItem(text);
+    cell->setTextAlignment(cellAlignment(column));
+    return cell;
 }
 
 void DeviceTableView::setCellText(int row, int column, const QString &text)
@@ -106,10 +128,13 @@ void DeviceTableView::finishRow(int row)
             cell = new QTableWidgetItem;
             setItem(row, column, cell);
         }
-        const bool left = column == NameColumn || column == NumberColumn || column == AddressColumn;
-        cell->setTextAlignment(left ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                    : int(Qt::AlignHCenter | Qt::AlignVCenter));
+        cell->setTextAlignment(cellAlignment(column));
     }
+    setRowHeight(row, RowHeight);
+}
+
+void DeviceTableView::setStandardRowHeight(int row)
+{
     setRowHeight(row, RowHeight);
 }
 

@@ -42,9 +42,47 @@ void LocalTableView::addDeviceRow(const UDeviceInfo &device)
     setCurrentCell(row, NumberColumn);
 }
 
+void LocalTableView::addDeviceRows(const QList<UDeviceInfo> &devices)
+{
+    if (devices.isEmpty())
+        return;
+    // The rows come in one insertion and each cell complete, so the model
+    // reports each once: for ten thousand devices at start-up the notices
+    // of a row at a time cost more than the rows.
+    const int first = rowCount();
+    setRowCount(first + int(devices.size()));
+    for (int i = 0; i < devices.size(); ++i) {
+        const UDeviceInfo &device = devices.at(i);
+        const int row = first + i;
+        placeRowCheckBox(row);
+        QTableWidgetItem *name = finishedCell(NameColumn, device.name);
+        name->setData(HiddenRole, device.guid);
+        setItem(row, NameColumn, name);
+        setItem(row, NumberColumn, finishedCell(NumberColumn, device.devNo));
+        setItem(row, AddressColumn, finishedCell(AddressColumn, device.ip));
+        setItem(row, PortColumn, finishedCell(PortColumn, QString::number(device.port)));
+        setItem(row, UserColumn, finishedCell(UserColumn, device.user));
+        QTableWidgetItem *password = finishedCell(PasswordColumn, passwordMask());
+        password->setData(HiddenRole, device.password);
+        setItem(row, PasswordColumn, password);
+        setItem(row, ChannelCountColumn,
+                finishedCell(ChannelCountColumn, QString::number(device.channelCount)));
+        setItem(row, TypeColumn,
+                finishedCell(TypeColumn, QLatin1String(deviceTypeName(device.type))));
+        setItem(row, OnlineColumn, finishedCell(OnlineColumn, onlineText(device.online == 1)));
+        setStandardRowHeight(row);
+    }
+    setCurrentCell(rowCount() - 1, NumberColumn);
+}
+
+QString LocalTableView::onlineText(bool online)
+{
+    return online ? QObject::tr("Online") : QObject::tr("Not Online");
+}
+
 void LocalTableView::setOnline(int row, bool online)
 {
-    setCellText(row, OnlineColumn, online ? QObject::tr("Online") : QObject::tr("Not Online"));
+    setCellText(row, OnlineColumn, onlineText(online));
 }
 
 QString LocalTableView::rowGuid(int row) const

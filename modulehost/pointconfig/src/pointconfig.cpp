@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QGridLayout>
+#include <QStackedWidget>
 
 namespace MODULEHost {
 
@@ -21,7 +22,11 @@ const ToolViewInfo &info()
 
 PointTabView::PointTabView(QWidget *parent) : QTabWidget(parent)
 {
-    addTab(new PointSettingPage, QObject::tr("Point Settings"));
+    // The device page is made where adding it puts it, the tab view's page
+    // stack: its initial load shows a check box per configured device, and
+    // each check box styled under one parent would be styled again under the
+    // next (twice the work at start-up for ten thousand devices).
+    addTab(new PointSettingPage(findChild<QStackedWidget *>()), QObject::tr("Point Settings"));
     addTab(new GroupSettingPage, QObject::tr("Group"));
 }
 

@@ -289,17 +289,25 @@ bool PointSettingPage::statePassRunning() const
 
 void PointSettingPage::loadLocalDevices(const QList<UDeviceInfo> &devices)
 {
+    // The new devices' rows are added at once, then every other record (of
+    // a device listed already, or a repeat in the list) rewrites its row in
+    // list order: the rows end as one append or rewrite at a time leaves them.
     QSet<QString> listed(localGuids.cbegin(), localGuids.cend());
+    QList<UDeviceInfo> added;
+    QList<UDeviceInfo> rewrites;
     for (const UDeviceInfo &device : devices) {
         if (listed.contains(device.guid)) {
-            _clientTable->updateDeviceRow(device);
+            rewrites << device;
             continue;
         }
-        _clientTable->addDeviceRow(device);
+        added << device;
         listed.insert(device.guid);
         localGuids << device.guid;
         localDeviceNumbers << device.devNo;
     }
+    _clientTable->addDeviceRows(added);
+    for (const UDeviceInfo &device : qAsConst(rewrites))
+        _clientTable->updateDeviceRow(device);
 }
 
 void PointSettingPage::slotAddOneDevice(UDeviceInfo param_devinfo)

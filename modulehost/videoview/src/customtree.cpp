@@ -10,9 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSet>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace MODULEHost {
@@ -22,18 +20,103 @@ namespace {
 // Longest search text the field takes.
 constexpr int SearchMaxLength = 15;
 
+// The inner tree, with the view's own delayed relayout at hand: a search
+// opens and hides many nodes, and a shown view lays itself out anew at each
+// node opened, unless a relayout is already due.
+class SearchedTreeWidget : public QTreeWidget
+{
+public:
+    using QAbstractItemView::scheduleDelayedItemsLayout;
+    using QTreeWidget::QTreeWidget;
+};
+
 void setHiddenIfChanged(QTreeWidgetItem *item, bool hidden)
 {
-    // Each change relayouts the view: skip the ones that change nothing.
+    // Each change relayouts the view and costs it a persistent index: skip
+    // the ones that change nothing.
     if (item->isHidden() != hidden)
         item->setHidden(hidden);
+}
+
+void expandIfCollapsed(QTreeWidgetItem *item)
+{
+    if (!item->isExpanded())
+        item->setExpanded(true);
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether ASCII `text` lower-cased holds `key` (lower-case ASCII), without a
+// lower-cased copy of the text.
+bool asciiLowerContains(QStringView text, QStringView key)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype at = 0; at + key.size() <= text.size(); ++at) {
+        qsizetype i = 0;
+        while (i < key.size() && lower(text[at + i].unicode()) == key[i].unicode())
+            ++i;
+        if (i == key.size())
+            return true;
+    }
+    return false;
+}
+
+// Makes the node and everything below it show; every node of it that has
+// children opens, as the children of a match count as matches themselves.
+void showSubtree(QTreeWidgetItem *node)
+{
+    setHiddenIfChanged(node, false);
+    if (node->childCount() == 0)
+        return;
+    expandIfCollapsed(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        showSubtree(node->child(i));
+}
+
+// Whether a node below this one has a name that holds the key.
+bool holdsMatch(const QTreeWidgetItem *node, const QString &key)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QTreeWidgetItem *child = node->child(i);
+        if (CustomTree::nameHoldsKey(child->text(0), key) || holdsMatch(child, key))
+            return true;
+    }
+    return false;
+}
+
+// A node whose name holds the key shows with all below it. A node with such
+// a node below it shows and opens, and its children are filtered in turn.
+// Any other node hides, and the nodes below it are left as they are: hidden
+// with it, they show again only through a later search, which filters them
+// anew, or through clearing, which shows every node.
+void filterNode(QTreeWidgetItem *node, const QString &key)
+{
+    if (CustomTree::nameHoldsKey(node->text(0), key)) {
+        showSubtree(node);
+        return;
+    }
+    if (!holdsMatch(node, key)) {
+        setHiddenIfChanged(node, true);
+        return;
+    }
+    setHiddenIfChanged(node, false);
+    expandIfCollapsed(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        filterNode(node->child(i), key);
 }
 
 } // namespace
 
 CustomTree::CustomTree(QWidget *parent)
     : QWidget(parent), _searchEdit(new UI_PARTS::CustomSearchEdit(this)),
-      _searchButton(new QPushButton(this)), _treeWidget(new QTreeWidget(this))
+      _searchButton(new QPushButton(this)), _treeWidget(new SearchedTreeWidget(this))
 {
     setObjectName(QStringLiteral("MODULEHost__CustomTree"));
     resize(346, 212);
@@ -50,6 +133,10 @@ CustomTree::CustomTree(QWidget *parent)
     _searchButton->setObjectName(QStringLiteral("_searchButton"));
     _searchButton->setFixedSize(25, 25);
     _searchButton->setIconSize(QSize(25, 25));
+    // In a dialog the button would become the default one, which any Return
+    // or keypad Enter of the dialog clicks: a search of this tree started
+    // from another field, by the keypad's Enter, or twice for one Return.
+    _searchButton->setAutoDefault(false);
 
     _treeWidget->setObjectName(QStringLiteral("_treeWidget"));
     _treeWidget->setColumnCount(1);
@@ -123,6 +210,15 @@ void CustomTree::slotSearchLineEdtTextChanged(const QString &text)
         showAllItems();
 }
 
+bool CustomTree::nameHoldsKey(const QString &name, const QString &key)
+{
+    // Names and keys of plain ASCII, the usual case, are compared in place:
+    // a lower-cased copy of every name made most of a search's time.
+    if (isAscii(key) && isAscii(name))
+        return asciiLowerContains(name, key);
+    return name.toLower().contains(key);
+}
+
 void CustomTree::slotDoSearch()
 {
     if (!searchArmed)
@@ -132,35 +228,29 @@ void CustomTree::slotDoSearch()
         showAllItems();
         return;
     }
-    aboutToSearch();
-    // Pre-order, hidden nodes included: a parent comes before its children, so
-    // the children of a match can be kept visible as the walk reaches them.
-    QSet<QTreeWidgetItem *> keep;
-    for (QTreeWidgetItemIterator it(_treeWidget); *it; ++it) {
-        QTreeWidgetItem *item = *it;
-        if (keep.contains(item) || item->text(0).toLower().contains(key)) {
-            setHiddenIfChanged(item, false);
-            showParentItems(item);
-            for (int i = 0; i < item->childCount(); ++i)
-                keep.insert(item->child(i));
-        } else {
-            setHiddenIfChanged(item, true);
-        }
-    }
+    aboutToSearch(key);
+    // One layout after the search, not one per area opened.
+    static_cast<SearchedTreeWidget *>(_treeWidget)->scheduleDelayedItemsLayout();
+    for (int i = 0; i < _treeWidget->topLevelItemCount(); ++i)
+        filterNode(_treeWidget->topLevelItem(i), key);
 }
 
 void CustomTree::showAllItems()
 {
-    for (QTreeWidgetItemIterator it(_treeWidget); *it; ++it)
-        setHiddenIfChanged(*it, false);
-}
-
-void CustomTree::showParentItems(QTreeWidgetItem *item)
-{
-    for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent()) {
-        setHiddenIfChanged(parent, false);
-        if (!parent->isExpanded())
-            parent->setExpanded(true);
+    // Level by level from the top: once the hidden top-level nodes show,
+    // the view holds no hidden row in the usual case, and asking each node
+    // below whether it is hidden costs it almost nothing.
+    QList<QTreeWidgetItem *> level;
+    for (int i = 0; i < _treeWidget->topLevelItemCount(); ++i)
+        level << _treeWidget->topLevelItem(i);
+    while (!level.isEmpty()) {
+        QList<QTreeWidgetItem *> below;
+        for (QTreeWidgetItem *item : qAsConst(level)) {
+            setHiddenIfChanged(item, false);
+            for (int i = 0; i < item->childCount(); ++i)
+                below << item->child(i);
+        }
+        level.swap(below);
     }
 }
 

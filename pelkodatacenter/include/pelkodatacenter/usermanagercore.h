@@ -227,6 +227,9 @@ private:
     // The request wait of a fetch: ok (also returned) tells whether the
     // answer came in time and reported success.
     bool runFetch(int sid, int eventType, const QString &key, bool &ok, CallBackPayload *answer);
+    // getRegionChannelFromSDK without its answer list, which the start-up
+    // fetch does not read.
+    bool fetchRegionChannels(const QString &regionGuid, bool &ok);
 
     IBizPelko *m_root = nullptr;
     IBizPelkoAccount *m_account = nullptr;

@@ -16,8 +16,9 @@ namespace ServerSetupSim {
 namespace Internal {
 namespace {
 
-// The server keeps the latest alarms only, so a client that runs for days with
-// alarms raised at an interval never grows it.
+// The server holds this many alarms at most, so a client that runs for days
+// with alarms raised at an interval never grows it: handled ones make room
+// first, and unhandled ones are never dropped.
 constexpr size_t MaxAlarms = 10000;
 
 Pairs defaultDict()
@@ -242,7 +243,8 @@ public:
     int setAlarmEvent(IAlarmEvent *events) override
     {
         m_caller.note("setAlarmEvent");
-        m_session->reg.update([events](AlarmCallbacks &cb) { cb.events = events; });
+        // The sink replaced may be freed once this returns.
+        m_session->reg.replace([events](AlarmCallbacks &cb) { cb.events = events; });
         return 0;
     }
     int getAlarmTypeDict() override
@@ -661,10 +663,17 @@ public:
     int disconnectServer() override
     {
         return settle(m_caller.ask("disconnectServer"), [&] {
-            // In order with the requests sent before.
+            // In order with the requests sent before; answered with the
+            // disconnect result, as a connection the server dropped is.
             dispatcher().post([s = session] {
-                std::lock_guard<std::mutex> guard(s->lock);
-                s->connected = s->loggedIn = false;
+                {
+                    std::lock_guard<std::mutex> guard(s->lock);
+                    s->connected = s->loggedIn = false;
+                }
+                s->reg.call([](const AlarmCallbacks &cb) {
+                    if (cb.connect)
+                        cb.connect(cb.user, CONN_DISCONNECT);
+                });
             });
             return 0;
         });
@@ -815,6 +824,13 @@ std::string raiseAlarm(Alarm alarm)
     {
         std::lock_guard<std::mutex> guard(server().lock);
         AlarmServer &s = server();
+        if (s.alarms.size() >= MaxAlarms) {
+            const auto handled = std::find_if(s.alarms.begin(), s.alarms.end(),
+                                              [](const Alarm &a) { return a.handled; });
+            if (handled == s.alarms.end())
+                return std::string(); // full of alarms still to handle
+            s.alarms.erase(handled);
+        }
         const uint64_t number = ++s.raised;
         if (alarm.guid.empty())
             alarm.guid = newGuid(number);
@@ -824,8 +840,6 @@ std::string raiseAlarm(Alarm alarm)
             std::upper_bound(s.alarms.begin(), s.alarms.end(), alarm.time,
                              [](const std::string &time, const Alarm &a) { return time < a.time; });
         s.alarms.insert(at, alarm);
-        if (s.alarms.size() > MaxAlarms)
-            s.alarms.erase(s.alarms.begin());
         if (alarm.handled)
             return alarm.guid; // a record of the history, not news
         info = toInfo(alarm, s.unhandled(alarm.areaGuid));

@@ -60,6 +60,23 @@ std::string num(int value)
     return std::to_string(value);
 }
 
+// An address as the call log writes it: without the user information of its
+// authority ("ftp://user:pw@host/fw" is logged as "ftp://host/fw"), so that no
+// password reaches the log.
+std::string withoutUserInfo(const std::string &address)
+{
+    const size_t scheme = address.find("://");
+    if (scheme == std::string::npos)
+        return address;
+    const size_t host = scheme + 3;
+    const size_t authorityEnd = address.find_first_of("/?#", host);
+    const size_t at = address.rfind('@', authorityEnd == std::string::npos ? std::string::npos
+                                                                           : authorityEnd - 1);
+    if (at == std::string::npos || at < host)
+        return address;
+    return address.substr(0, host) + address.substr(at + 1);
+}
+
 class BaseMatrixConfig final : public IBaseMatrixConfig
 {
 public:
@@ -99,15 +116,16 @@ public:
     }
     int upgrade(int kind, const char *address) override
     {
-        return onWall("upgrade", {num(kind), text(address)}, [&](BaseMatrixWall &w) {
-            if (kind < UpgradeUsb || kind > UpgradeHttp || w.upgrading)
-                return -1;
-            w.upgrading = true;
-            w.upgradeKind = kind;
-            w.upgradeAddress = text(address);
-            w.upgradeReads = 0;
-            return 0;
-        });
+        return onWall("upgrade", {num(kind), withoutUserInfo(text(address))},
+                      [&](BaseMatrixWall &w) {
+                          if (kind < UpgradeUsb || kind > UpgradeHttp || w.upgrading)
+                              return -1;
+                          w.upgrading = true;
+                          w.upgradeKind = kind;
+                          w.upgradeAddress = text(address);
+                          w.upgradeReads = 0;
+                          return 0;
+                      });
     }
     int getUpgradeState(MatrixUpgradeState *upgrade) override
     {

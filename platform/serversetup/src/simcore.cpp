@@ -16,14 +16,33 @@ Dispatcher::~Dispatcher()
         m_thread.join();
 }
 
-void Dispatcher::post(std::function<void()> task, int delayMs)
+void Dispatcher::post(std::function<void()> task, int delayMs, std::string lane)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_thread.joinable())
         m_thread = std::thread([this] { run(); });
-    m_tasks.push_back(
-        Task{Clock::now() + std::chrono::milliseconds(std::max(0, delayMs)), std::move(task)});
+    m_tasks.push_back(Task{Clock::now() + std::chrono::milliseconds(std::max(0, delayMs)),
+                           std::move(task), std::move(lane)});
     m_wake.notify_all();
+}
+
+size_t Dispatcher::nextTask() const
+{
+    size_t next = 0;
+    std::vector<const std::string *> held;
+    for (size_t i = 0; i < m_tasks.size(); ++i) {
+        const std::string &lane = m_tasks[i].lane;
+        // A task without a lane waits for every earlier one, and every later
+        // one for it.
+        if (lane.empty())
+            break;
+        if (std::any_of(held.begin(), held.end(), [&](const std::string *l) { return *l == lane; }))
+            continue;
+        held.push_back(&lane);
+        if (m_tasks[i].due < m_tasks[next].due)
+            next = i;
+    }
+    return next;
 }
 
 void Dispatcher::waitIdle()
@@ -41,11 +60,18 @@ void Dispatcher::run()
         m_wake.wait(guard, [this] { return m_stopping || !m_tasks.empty(); });
         if (m_stopping)
             break;
-        // Only a later task is ever added, so the front stays the front.
-        if (m_wake.wait_until(guard, m_tasks.front().due, [this] { return m_stopping; }))
-            break;
-        std::function<void()> task = std::move(m_tasks.front().run);
-        m_tasks.pop_front();
+        // Tasks are only ever added at the back: one added while waiting may
+        // be due sooner than the one chosen, but never holds it back.
+        const size_t next = nextTask();
+        const size_t queued = m_tasks.size();
+        if (m_wake.wait_until(guard, m_tasks[next].due,
+                              [&] { return m_stopping || m_tasks.size() != queued; })) {
+            if (m_stopping)
+                break;
+            continue;
+        }
+        std::function<void()> task = std::move(m_tasks[next].run);
+        m_tasks.erase(m_tasks.begin() + std::ptrdiff_t(next));
         m_running = true;
         guard.unlock();
         task();

@@ -21,12 +21,14 @@ namespace ServerSetupSim {
 namespace Internal {
 
 // The library's one callback thread: answers run in the order queued, each not
-// before its due time, outside every lock of the library.
+// before its due time, outside every lock of the library. An answer posted
+// with a lane (one server's) waits only for the earlier answers of its lane
+// and those without one, so one server's late answer holds back no other's.
 class Dispatcher
 {
 public:
     ~Dispatcher();
-    void post(std::function<void()> task, int delayMs = 0);
+    void post(std::function<void()> task, int delayMs = 0, std::string lane = {});
     void waitIdle();
     bool onThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
@@ -36,8 +38,12 @@ private:
     {
         Clock::time_point due;
         std::function<void()> run;
+        std::string lane;
     };
     void run();
+    // The task that may run first: of those no earlier task holds back, the
+    // one due first.
+    size_t nextTask() const;
 
     std::mutex m_lock;
     std::condition_variable m_wake;
@@ -63,6 +69,16 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         f(m_callbacks);
+    }
+
+    // As update, and returns only after a callback in progress on another
+    // thread has returned, so what it replaced is no longer called.
+    template <typename F> void replace(F &&f)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        f(m_callbacks);
+        if (!dispatcher().onThread())
+            m_done.wait(guard, [this] { return m_active == 0; });
     }
 
     // Runs f with the callbacks unless the object was released; a release

@@ -41,6 +41,13 @@ std::string num(int value)
     return std::to_string(value);
 }
 
+// The answers of one Windows storage server keep their order; a late one holds
+// back no other server's.
+std::string storeLane(const std::string &ip)
+{
+    return "store " + ip;
+}
+
 struct StoreCallbacks
 {
     void *user = nullptr;
@@ -82,7 +89,7 @@ public:
                         cb.connect(cb.user, result, login);
                 });
             },
-            answer.delayMs);
+            answer.delayMs, storeLane(m_caller.ip));
         return 1;
     }
     int disconnect() override
@@ -95,15 +102,20 @@ public:
         m_caller.note("RegisterCallback");
         reg->set(StoreCallbacks{user, connect, records, index});
     }
+    // The server keeps the list it is sent and answers with it, as its record
+    // list, through the records callback.
     int setStoreRecordRes(_ST_ChnInfoName *list, int count) override
     {
         const Answer answer = m_caller.ask("setStoreRecordRes", {num(count)},
                                            sentRecords(list, count), sizeof(_ST_ChnInfoName));
-        return settle(answer, [&] {
+        return failOr(answer, [&] {
             if (count < 0 || (count > 0 && !list))
                 return -1;
-            std::lock_guard<std::mutex> guard(state().lock);
-            state().store[m_caller.ip].assign(list, list + count);
+            {
+                std::lock_guard<std::mutex> guard(state().lock);
+                state().store[m_caller.ip].assign(list, list + count);
+            }
+            sendRecordList(answer);
             return 0;
         });
     }
@@ -111,29 +123,7 @@ public:
     {
         const Answer answer = m_caller.ask("getStoreRecordRes");
         return failOr(answer, [&] {
-            std::vector<_ST_ChnInfoName> records;
-            StoreStateRule rule;
-            {
-                std::lock_guard<std::mutex> guard(state().lock);
-                records = state().store[m_caller.ip];
-                rule = state().storeState;
-            }
-            for (_ST_ChnInfoName &r : records)
-                r.nState = rule ? rule(m_caller.ip, fieldText(r.info.szDevNo), r.info.nChannel)
-                                : RecordingConnected;
-            if (answer.silent)
-                return 0;
-            dispatcher().post(
-                [r = reg, records = std::move(records)]() mutable {
-                    // The library's array lives only for the call.
-                    std::vector<_ST_ChnInfoName> list(records);
-                    r->call([&](const StoreCallbacks &cb) {
-                        if (cb.records)
-                            cb.records(cb.user, list.empty() ? nullptr : list.data(),
-                                       int(list.size()));
-                    });
-                },
-                answer.delayMs);
+            sendRecordList(answer);
             return 0;
         });
     }
@@ -166,12 +156,40 @@ public:
                                 cb.index(index);
                         });
                     },
-                    answer.delayMs);
+                    answer.delayMs, storeLane(m_caller.ip));
             return 0;
         });
     }
 
 private:
+    // The server's record list as it holds it now, each with its recording
+    // state, through the records callback, as late as the rule says.
+    void sendRecordList(const Answer &answer)
+    {
+        std::vector<_ST_ChnInfoName> records;
+        StoreStateRule rule;
+        {
+            std::lock_guard<std::mutex> guard(state().lock);
+            records = state().store[m_caller.ip];
+            rule = state().storeState;
+        }
+        for (_ST_ChnInfoName &r : records)
+            r.nState = rule ? rule(m_caller.ip, fieldText(r.info.szDevNo), r.info.nChannel)
+                            : RecordingConnected;
+        if (answer.silent)
+            return;
+        dispatcher().post(
+            [r = reg, records = std::move(records)]() mutable {
+                // The library's array lives only for the call.
+                std::vector<_ST_ChnInfoName> list(records);
+                r->call([&](const StoreCallbacks &cb) {
+                    if (cb.records)
+                        cb.records(cb.user, list.empty() ? nullptr : list.data(), int(list.size()));
+                });
+            },
+            answer.delayMs, storeLane(m_caller.ip));
+    }
+
     Caller m_caller{"store", {}};
 };
 
@@ -180,30 +198,46 @@ bool sameChannel(const StorageChannelRecord &a, const StorageChannelRecord &b)
     return fieldText(a.szDevNo) == fieldText(b.szDevNo) && a.nChannel == b.nChannel;
 }
 
+// Takes calls from several threads at once: each call works on the server
+// the interface was connected to when the call was made, and answers from it
+// however late, even when the interface has been connected elsewhere since.
 class StorageConfig final : public IStorageConfig
 {
 public:
     int connect(int mode, const char *user, const char *password, const char *ip, int port) override
     {
-        const int result = connectAtOnce(m_caller, "connect", mode, user, ip, port, password);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_connected = false;
+        }
+        Caller caller{"storage", {}};
+        const int result = connectAtOnce(caller, "connect", mode, user, ip, port, password);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_caller = caller;
         m_connected = result == 0;
         return result;
     }
     int login() override
     {
-        return onServer("login", {}, [](std::vector<StorageChannelRecord> &) { return 0; });
+        return onServer("login", {},
+                        [](std::vector<StorageChannelRecord> &, const std::string &) { return 0; });
     }
     int disconnect() override
     {
-        m_connected = false;
-        return settle(m_caller.ask("disconnect"), [] { return 0; });
+        Caller caller{"storage", {}};
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_connected = false;
+            caller = m_caller;
+        }
+        return settle(caller.ask("disconnect"), [] { return 0; });
     }
     int reserved3() override { return -1; }
     int addChannels(const StorageChannelRecord *channels, int count) override
     {
         return onServer(
             "addChannels", {num(count)},
-            [&](std::vector<StorageChannelRecord> &held) {
+            [&](std::vector<StorageChannelRecord> &held, const std::string &) {
                 if (count < 0 || (count > 0 && !channels))
                     return -1;
                 std::vector<StorageChannelRecord> next = held;
@@ -227,7 +261,7 @@ public:
     {
         return onServer(
             "deleteChannels", {num(count)},
-            [&](std::vector<StorageChannelRecord> &held) {
+            [&](std::vector<StorageChannelRecord> &held, const std::string &) {
                 if (count < 0 || (count > 0 && !channels))
                     return -1;
                 held.erase(std::remove_if(held.begin(), held.end(),
@@ -243,20 +277,24 @@ public:
     }
     int resetChannels() override
     {
-        return onServer("resetChannels", {}, [](std::vector<StorageChannelRecord> &held) {
-            held.clear();
-            return 0;
-        });
+        return onServer("resetChannels", {},
+                        [](std::vector<StorageChannelRecord> &held, const std::string &) {
+                            held.clear();
+                            return 0;
+                        });
     }
     int getChannels(StorageChannelRecord *channels, int capacity) override
     {
         std::vector<StorageChannelRecord> held;
+        std::string answeredBy;
         const int result = onServer(
-            "getChannels", {num(capacity)}, [&](std::vector<StorageChannelRecord> &server) {
+            "getChannels", {num(capacity)},
+            [&](std::vector<StorageChannelRecord> &server, const std::string &ip) {
                 if (capacity < 0 || (!channels && capacity > 0))
                     return -1;
                 held.assign(server.begin(),
                             server.begin() + std::min<size_t>(server.size(), size_t(capacity)));
+                answeredBy = ip;
                 return 0;
             });
         if (result != 0)
@@ -269,7 +307,7 @@ public:
         for (size_t i = 0; i < held.size(); ++i) {
             channels[i] = held[i];
             putText(channels[i].szStatus,
-                    rule ? rule(m_caller.ip, fieldText(held[i].szDevNo), held[i].nChannel)
+                    rule ? rule(answeredBy, fieldText(held[i].szDevNo), held[i].nChannel)
                          : std::string("connected"));
         }
         return int(held.size());
@@ -281,11 +319,13 @@ public:
             std::memcpy(&wanted, query, sizeof wanted);
         const std::string device = fieldText(wanted.szDevNo);
         int position = 0;
+        std::string answeredBy;
         const int result =
             onServer("queryChannel", {device, num(wanted.nChannel)},
-                     [&](std::vector<StorageChannelRecord> &held) {
+                     [&](std::vector<StorageChannelRecord> &held, const std::string &ip) {
                          if (!query)
                              return -1;
+                         answeredBy = ip;
                          auto at = std::find_if(held.begin(), held.end(), [&](const auto &c) {
                              return sameChannel(c, wanted);
                          });
@@ -299,24 +339,33 @@ public:
             std::lock_guard<std::mutex> guard(state().lock);
             rule = state().storageQuery;
         }
-        return rule ? rule(m_caller.ip, device, wanted.nChannel) : position;
+        return rule ? rule(answeredBy, device, wanted.nChannel) : position;
     }
 
 private:
-    // A call on the connected server's channel set; -1 without a connection.
+    // A call on the channel set of the server connected when it was made; -1
+    // without a connection.
     template <typename F>
     int onServer(const char *name, std::vector<std::string> args, F &&f, std::string records = {})
     {
+        Caller caller{"storage", {}};
+        bool connected;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            caller = m_caller;
+            connected = m_connected;
+        }
         return settle(
-            m_caller.ask(name, std::move(args), std::move(records), sizeof(StorageChannelRecord)),
+            caller.ask(name, std::move(args), std::move(records), sizeof(StorageChannelRecord)),
             [&] {
-                if (!m_connected)
+                if (!connected)
                     return -1;
                 std::lock_guard<std::mutex> guard(state().lock);
-                return f(state().storage[m_caller.ip]);
+                return f(state().storage[caller.ip], caller.ip);
             });
     }
 
+    std::mutex m_lock; // m_caller and m_connected
     Caller m_caller{"storage", {}};
     bool m_connected = false;
 };

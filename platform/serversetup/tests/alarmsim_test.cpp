@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -447,13 +448,99 @@ TEST_F(AlarmSimTest, TheRunningClientsSwitchReadsOnlyItsFormat)
     }
 }
 
-TEST_F(AlarmSimTest, TheServerKeepsTheLatestAlarmsOnly)
+TEST_F(AlarmSimTest, AtItsCapTheServerMakesRoomWithHandledAlarmsOnly)
 {
-    for (int i = 0; i < 10005; ++i)
-        raise("", "area-a", "10:00:00");
-    const auto held = ServerSetupSim::alarms();
-    EXPECT_EQ(held.size(), 10000u);
-    EXPECT_EQ(held.back().guid, "00000000-0000-4000-8000-000000002715"); // the 10005th
+    constexpr int Cap = 10000;
+    // Two handled alarms among the oldest, the rest unhandled.
+    for (int i = 0; i < Cap; ++i)
+        raise("", "area-a", "10:00:00", i == 3 || i == 70);
+    logIn();
+    EXPECT_EQ(raise("n1", "area-a", "11:00:00"), "n1");
+    EXPECT_EQ(raise("n2", "area-a", "11:00:01"), "n2");
+    auto held = ServerSetupSim::alarms();
+    ASSERT_EQ(held.size(), size_t(Cap));
+    EXPECT_TRUE(std::none_of(held.begin(), held.end(), [](const auto &a) { return a.handled; }));
+    EXPECT_EQ(held.front().guid, "00000000-0000-4000-8000-000000000001");
+    EXPECT_EQ(held.back().guid, "n2");
+
+    // All unhandled: a new alarm is refused, and no one hears of it.
+    EXPECT_EQ(raise("n3", "area-a", "11:00:02"), "");
+    EXPECT_EQ(raise("h1", "area-a", "11:00:03", true), "");
+    held = ServerSetupSim::alarms();
+    EXPECT_EQ(held.size(), size_t(Cap));
+    EXPECT_EQ(held.back().guid, "n2");
+    EXPECT_EQ(answers(), (std::vector<std::string>{"new n1 area-a 9999", "new n2 area-a 10000"}));
+
+    // Once one is handled, it makes room.
+    AlarmHandleInfo handling{};
+    std::strcpy(handling.szAlarmGuid, "n1");
+    m_request->handleAlarm(&handling);
+    ServerSetupSim::waitIdle();
+    EXPECT_EQ(raise("n4", "area-a", "11:00:04"), "n4");
+    held = ServerSetupSim::alarms();
+    EXPECT_EQ(held.size(), size_t(Cap));
+    EXPECT_TRUE(
+        std::none_of(held.begin(), held.end(), [](const auto &a) { return a.guid == "n1"; }));
+}
+
+TEST_F(AlarmSimTest, ADisconnectIsAnsweredWithTheDisconnectResult)
+{
+    struct Results
+    {
+        std::mutex lock;
+        std::vector<int> connects;
+    } results;
+    m_config->RegisterCallback(
+        &results,
+        [](void *user, ConnType result) {
+            auto *r = static_cast<Results *>(user);
+            std::lock_guard<std::mutex> guard(r->lock);
+            r->connects.push_back(result);
+        },
+        [](void *, ReturnCode) {});
+    logIn();
+    m_config->disconnectServer();
+    m_request->getUnhandleAlarmNum();
+    EXPECT_EQ(answers(), (std::vector<std::string>{"unhandled 1 0"}));
+    std::lock_guard<std::mutex> guard(results.lock);
+    EXPECT_EQ(results.connects, (std::vector<int>{CONN_OK, CONN_DISCONNECT}));
+}
+
+// A sink replaced (or removed) may be freed at once: the replacement returns
+// only after the old sink's callback in progress has returned.
+TEST_F(AlarmSimTest, ReplacingTheSinkWaitsForItsCallbackInProgress)
+{
+    logIn();
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false;
+    bool replaced = false;
+    bool returned = false;
+    m_sink.duringCall = [&] {
+        std::unique_lock<std::mutex> guard(lock);
+        entered = true;
+        changed.notify_all();
+        // A replacement that did not wait would be done well within this.
+        changed.wait_for(guard, 200ms, [&] { return replaced; });
+        returned = true;
+    };
+    raise("r1", "area-a", "10:00:00");
+    std::thread replacer;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, 10s, [&] { return entered; }));
+        replacer = std::thread([&] {
+            m_request->setAlarmEvent(nullptr);
+            std::lock_guard<std::mutex> guard(lock);
+            replaced = true;
+            EXPECT_TRUE(returned);
+            changed.notify_all();
+        });
+    }
+    replacer.join();
+    m_sink.duringCall = nullptr;
+    raise("r2", "area-a", "10:00:01");
+    EXPECT_EQ(answers(), (std::vector<std::string>{"new r1 area-a 1"}));
 }
 
 } // namespace

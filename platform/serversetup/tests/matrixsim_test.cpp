@@ -400,6 +400,34 @@ TEST_F(LinuxDecoderTest, AnUpgradeFinishesAfterItsStateReads)
     EXPECT_EQ(ServerSetupSim::baseMatrixWall("10.0.0.6").upgradeAddress, "ftp://10.0.0.1/fw.bin");
 }
 
+TEST_F(LinuxDecoderTest, AnUpgradeAddressIsLoggedWithoutItsUserInformation)
+{
+    struct Case
+    {
+        const char *sent;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"ftp://user:secret@10.0.0.1/fw.bin", "ftp://10.0.0.1/fw.bin"},
+        {"http://secret@host:8080/a@b?c=@", "http://host:8080/a@b?c=@"},
+        {"https://u:p%40ss@host", "https://host"},
+        {"http://host/fw.bin", "http://host/fw.bin"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        ServerSetupSim::reset();
+        ASSERT_EQ(m_decoder->connectServer(1, "admin", "pw", "10.0.0.6", 8000), 0);
+        ServerSetupSim::clearCalls();
+        ASSERT_EQ(m_decoder->upgrade(2, c.sent), 0) << c.sent;
+        const std::vector<std::string> log = ServerSetupSim::callLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], std::string("base matrix upgrade 2 ") + c.logged) << c.sent;
+        EXPECT_EQ(log[0].find("secret"), std::string::npos);
+        // The decoder itself takes the address as sent.
+        EXPECT_EQ(ServerSetupSim::baseMatrixWall("10.0.0.6").upgradeAddress, c.sent);
+    }
+}
+
 TEST_F(LinuxDecoderTest, ARestoreBringsBackTheNewWall)
 {
     const MatrixChannelSource channel = source(0, "KX5");

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -130,6 +133,37 @@ TEST_F(LinuxStorageTest, RuleFailuresAreNegativeForCounts)
     EXPECT_TRUE(ServerSetupSim::storageChannels("10.0.0.7").empty());
 }
 
+TEST_F(LinuxStorageTest, ALateReadAnswersFromTheServerItWasSentTo)
+{
+    const StorageChannelRecord first = channel("KX5", 1);
+    ASSERT_EQ(m_storage->addChannels(&first, 1), 0);
+    ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+        return server == "10.0.0.7" && call == "storage getChannels"
+                   ? ServerSetupSim::Answer::late(200)
+                   : ServerSetupSim::Answer{};
+    });
+    std::vector<std::string> statusAsked;
+    std::mutex asked;
+    ServerSetupSim::setStorageStatusRule([&](const std::string &ip, const std::string &, int) {
+        std::lock_guard<std::mutex> guard(asked);
+        statusAsked.push_back(ip);
+        return std::string("connected");
+    });
+    std::vector<std::string> read;
+    std::thread reader([&] { read = held(); });
+    // While the read is on its way, the interface moves to another server.
+    while (ServerSetupSim::callLog().back() != "storage getChannels 300")
+        std::this_thread::yield();
+    m_storage->disconnect();
+    ASSERT_EQ(m_storage->connect(1, "admin", "pw", "10.0.0.8", 9000), 0);
+    const StorageChannelRecord second = channel("N7", 2);
+    ASSERT_EQ(m_storage->addChannels(&second, 1), 0);
+    reader.join();
+    EXPECT_EQ(read, (std::vector<std::string>{"KX5/1 connected"}));
+    EXPECT_EQ(statusAsked, (std::vector<std::string>{"10.0.0.7"}));
+    EXPECT_EQ(held(), (std::vector<std::string>{"N7/2 connected"}));
+}
+
 // ---------------------------------------------------------------------------
 
 struct StoreAnswers
@@ -204,8 +238,9 @@ TEST_F(WindowsStoreTest, KeepsItsRecordListAndReportsStateCodes)
     m_store->getStoreRecordRes();
     m_store->GetRecordIndex(record("KX6", 2));
     m_store->GetRecordIndex(record("KX6", 3));
-    EXPECT_EQ(answers(), (std::vector<std::string>{"connect 0 0", "records KX5/1:3 KX6/2:12",
-                                                   "index 1", "index -1"}));
+    EXPECT_EQ(answers(),
+              (std::vector<std::string>{"connect 0 0", "records KX5/1:3 KX6/2:3",
+                                        "records KX5/1:3 KX6/2:12", "index 1", "index -1"}));
     EXPECT_EQ(ServerSetupSim::storeRecords("10.0.0.8").size(), 2u);
     EXPECT_TRUE(ServerSetupSim::storeRecords("10.0.0.9").empty());
 }
@@ -227,7 +262,61 @@ TEST_F(WindowsStoreTest, ConnectsFailAtOnceLaterOrNever)
     EXPECT_NE(m_store->connect("10.0.0.2", 9000, "admin", "pw"), 0);
     EXPECT_NE(m_store->connect("10.0.0.3", 9000, "admin", "pw"), 0);
     EXPECT_NE(m_store->connect("10.0.0.4", 9000, "admin", "pw"), 0);
-    EXPECT_EQ(answers(), (std::vector<std::string>{"connect 0 2", "connect 2 1"}));
+    // The late answer of 10.0.0.2 does not hold back the one of 10.0.0.4.
+    EXPECT_EQ(answers(), (std::vector<std::string>{"connect 2 1", "connect 0 2"}));
+}
+
+TEST_F(WindowsStoreTest, LateAnswerHoldsBackOnlyItsOwnServersAnswers)
+{
+    // KX5/1 is first on 10.0.0.2, second on 10.0.0.5.
+    IStoreConfig *seed = GetStoreConfig();
+    _ST_ChnInfoName first[] = {record("KX5", 1)};
+    _ST_ChnInfoName second[] = {record("KX6", 2), record("KX5", 1)};
+    seed->connect("10.0.0.2", 9000, "admin", "pw");
+    seed->setStoreRecordRes(first, 1);
+    seed->connect("10.0.0.5", 9000, "admin", "pw");
+    seed->setStoreRecordRes(second, 2);
+    ReleaseStoreConfig(seed);
+    ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+        return server == "10.0.0.2" && call == "store connect" ? ServerSetupSim::Answer::late(100)
+                                                               : ServerSetupSim::Answer{};
+    });
+    ASSERT_NE(m_store->connect("10.0.0.2", 9000, "admin", "pw"), 0);
+    m_store->GetRecordIndex(record("KX5", 1));
+    ASSERT_NE(m_store->connect("10.0.0.5", 9000, "admin", "pw"), 0);
+    m_store->GetRecordIndex(record("KX5", 1));
+    EXPECT_EQ(answers(),
+              (std::vector<std::string>{"connect 0 0", "index 1", "connect 0 0", "index 0"}));
+}
+
+TEST_F(WindowsStoreTest, ANewListIsAnsweredWithTheListTheServerThenHolds)
+{
+    ASSERT_NE(m_store->connect("10.0.0.8", 9000, "admin", "pw"), 0);
+    auto writes = std::make_shared<std::atomic<int>>(0);
+    ServerSetupSim::setCallRule([writes](const std::string &, const std::string &call) {
+        if (call != "store setStoreRecordRes")
+            return ServerSetupSim::Answer{};
+        switch (++*writes) {
+        case 1:
+            return ServerSetupSim::Answer::late(50);
+        case 2:
+            return ServerSetupSim::Answer::never();
+        case 3:
+            return ServerSetupSim::Answer::fails(4);
+        default:
+            return ServerSetupSim::Answer{};
+        }
+    });
+    _ST_ChnInfoName list[] = {record("KX5", 1), record("KX6", 2)};
+    EXPECT_EQ(m_store->setStoreRecordRes(list, 2), 0); // answered late
+    EXPECT_EQ(m_store->setStoreRecordRes(list, 1), 0); // kept, never answered
+    EXPECT_EQ(m_store->setStoreRecordRes(list + 1, 1), 4);
+    EXPECT_EQ(ServerSetupSim::storeRecords("10.0.0.8").size(), 1u); // a failure changes nothing
+    EXPECT_EQ(m_store->setStoreRecordRes(nullptr, 0), 0);
+    // The late answer holds back the ones after it.
+    EXPECT_EQ(answers(),
+              (std::vector<std::string>{"connect 0 0", "records KX5/1:3 KX6/2:3", "records"}));
+    EXPECT_TRUE(ServerSetupSim::storeRecords("10.0.0.8").empty());
 }
 
 } // namespace

@@ -104,6 +104,7 @@ void SimWorld::resetLocked()
         makeDevice("Lobby", "192.168.1.121", 80, "N200001", 1, 3),
         makeDevice("Yard", "192.168.1.122", 80, "N200002", 1, 3),
     };
+    m_deviceInfo.clear();
     m_lanResults[0].clear();
     m_lanResults[1].clear();
     m_lanEmptyNonNull[0] = m_lanEmptyNonNull[1] = false;
@@ -173,7 +174,14 @@ ST_Device SimWorld::deviceInfo(const char *deviceNumber)
     bool found = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
+        const auto listed = m_deviceInfo.find(number);
+        if (listed != m_deviceInfo.end()) {
+            device = listed->second;
+            found = true;
+        }
         for (const auto &list : m_lanDevices) {
+            if (found)
+                break;
             for (const ST_Device &known : list) {
                 if (std::strncmp(known.szDevNo, number, sizeof known.szDevNo) == 0) {
                     device = known;
@@ -181,8 +189,6 @@ ST_Device SimWorld::deviceInfo(const char *deviceNumber)
                     break;
                 }
             }
-            if (found)
-                break;
         }
     }
     if (!found) {
@@ -230,6 +236,17 @@ void SimWorld::setLanDevices(int kind, const ST_Device *devices, int count)
         return;
     std::lock_guard<std::mutex> guard(m_mutex);
     m_lanDevices[kind].assign(devices, devices + std::max(0, devices ? count : 0));
+}
+
+void SimWorld::setDeviceInfo(const ST_Device *devices, int count)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_deviceInfo.clear();
+    for (int i = 0; devices && i < count; ++i) {
+        const ST_Device &device = devices[i];
+        m_deviceInfo[std::string(device.szDevNo, strnlen(device.szDevNo, sizeof device.szDevNo))] =
+            device;
+    }
 }
 
 void SimWorld::setLanEmptyAnswer(int kind, bool nonNull)
@@ -599,6 +616,11 @@ void PlayerSim_SetOnlineRule(PlayerSimOnlineRule rule, void *context)
 void PlayerSim_SetLanDevices(int kind, const ST_Device *devices, int count)
 {
     SimWorld::instance().setLanDevices(kind, devices, count);
+}
+
+void PlayerSim_SetDeviceInfo(const ST_Device *devices, int count)
+{
+    SimWorld::instance().setDeviceInfo(devices, count);
 }
 
 void PlayerSim_SetTickInterval(int milliseconds)

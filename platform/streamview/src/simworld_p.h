@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace streamview_sim {
@@ -60,6 +61,7 @@ public:
     ST_Device *lanSearch(int *count, int kind);
     void setRule(PlayerSimOnlineRule rule, void *context);
     void setLanDevices(int kind, const ST_Device *devices, int count);
+    void setDeviceInfo(const ST_Device *devices, int count);
     void setLanEmptyAnswer(int kind, bool nonNull);
     int tickMs();
     void setTickMs(int milliseconds);
@@ -103,6 +105,8 @@ private:
     PlayerSimOnlineRule m_rule = nullptr;
     void *m_ruleContext = nullptr;
     std::vector<ST_Device> m_lanDevices[2];
+    // Player_GetDeviceInfo's answers by device number (PlayerSim_SetDeviceInfo).
+    std::unordered_map<std::string, ST_Device> m_deviceInfo;
     std::vector<ST_Device> m_lanResults[2];
     // Whether a search of the kind that finds nothing answers with a non-null
     // pointer (and a count of 0) rather than with null.

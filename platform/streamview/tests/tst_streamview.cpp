@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -741,6 +742,33 @@ private slots:
         const ST_Device device = Player_GetDeviceInfo("N77");
         QCOMPARE(device.nDevType, 3);
         QCOMPARE(device.nChannelCount, 1);
+    }
+
+    void deviceInfoAnswersWithTheRecordsGiven()
+    {
+        ST_Device records[2]{};
+        std::snprintf(records[0].szDevNo, sizeof records[0].szDevNo, "VS100001");
+        std::snprintf(records[0].szDevIP, sizeof records[0].szDevIP, "10.1.2.3");
+        records[0].nDevPort = 8101;
+        std::snprintf(records[1].szDevNo, sizeof records[1].szDevNo, "KX9OFF");
+        std::snprintf(records[1].szDevIP, sizeof records[1].szDevIP, "10.1.2.4");
+        PlayerSim_SetDeviceInfo(records, 2);
+        // Ahead of the network search's record of the same number.
+        ST_Device device = Player_GetDeviceInfo("VS100001");
+        QCOMPARE(QByteArray(device.szDevIP), QByteArray("10.1.2.3"));
+        QCOMPARE(device.nDevPort, 8101);
+        QCOMPARE(device.nOnline, 1);
+        // Online or not by the rule still.
+        device = Player_GetDeviceInfo("KX9OFF");
+        QCOMPARE(QByteArray(device.szDevIP), QByteArray("10.1.2.4"));
+        QCOMPARE(device.nOnline, 0);
+        // Forgotten: the search's record again.
+        PlayerSim_SetDeviceInfo(nullptr, 0);
+        device = Player_GetDeviceInfo("VS100001");
+        QCOMPARE(QByteArray(device.szDevIP), QByteArray("192.168.1.101"));
+        PlayerSim_SetDeviceInfo(records, 1);
+        PlayerSim_Reset();
+        QCOMPARE(QByteArray(Player_GetDeviceInfo("VS100001").szDevIP), QByteArray("192.168.1.101"));
     }
 
     void paintsEveryWindowIntoTheImage()

@@ -59,6 +59,7 @@ class TestModalResponder : public QObject
 private slots:
     void answersInScriptOrderThenDefault();
     void nestedResponderAnswersUntilItEnds();
+    void heldBoxRunsEventsUntilReleased();
     void dialogExecReturnsScriptedResultWithoutBlocking();
     void dialogHandlerDrivesTheLiveDialog();
     void draggingMovesTheDialog();
@@ -100,6 +101,39 @@ void TestModalResponder::nestedResponderAnswersUntilItEnds()
     QCOMPARE(ModalResponder::active(), &outer);
     QCOMPARE(ModalResponder::active()->answer(box(QStringLiteral("b"), 3)), 2);
     QCOMPARE(outer.count(), 1);
+}
+
+void TestModalResponder::heldBoxRunsEventsUntilReleased()
+{
+    ModalResponder responder;
+    responder.setHoldBoxes(true);
+    QStringList events;
+    int inner = -1;
+    // Inside the outer box: a timer runs and asks a second box, which is
+    // released first; then the outer one.
+    QTimer::singleShot(0, [&] {
+        events << QStringLiteral("timer ran, %1 held").arg(responder.heldBoxes());
+        QTimer::singleShot(0, [&] { responder.releaseBox(64); });
+        inner = responder.answer(box(QStringLiteral("Inner"), 3));
+        events << QStringLiteral("inner ended, %1 held").arg(responder.heldBoxes());
+        responder.releaseBox(1);
+    });
+    const int outer = responder.answer(box(QStringLiteral("Outer"), 3));
+
+    QCOMPARE(events, (QStringList{"timer ran, 1 held", "inner ended, 1 held"}));
+    QCOMPARE(inner, 64);
+    QCOMPARE(outer, 1);
+    QCOMPARE(responder.heldBoxes(), 0);
+    QCOMPARE(responder.requests().size(), 2);
+    QCOMPARE(responder.requests()[0].title, QStringLiteral("Outer"));
+    QCOMPARE(responder.requests()[0].answer, 1);
+    QCOMPARE(responder.requests()[1].answer, 64);
+
+    // Without a held box, a release does nothing.
+    responder.releaseBox(2);
+    responder.setHoldBoxes(false);
+    responder.pushAnswer(2);
+    QCOMPARE(responder.answer(box(QStringLiteral("Scripted"), 3)), 2);
 }
 
 void TestModalResponder::dialogExecReturnsScriptedResultWithoutBlocking()

@@ -46,9 +46,12 @@ struct Answer
 // - an answer without a result code (layout, matrix information, record list,
 //   record index, handle-complete notice, device control state) is not sent.
 // A delay holds back the callback of a call answered through one (connects,
-// the X86 decoder's layout and information, the Windows store, every alarm
-// request), and the answers queued after it, so order is kept; any other call
-// blocks its caller for the delay.
+// the X86 decoder's layout and information, the Windows store's record list
+// and record index, every alarm request), and the answers queued after it, so
+// order is kept; a Windows storage server's late answer holds back only that
+// server's later answers. Any other call blocks its caller for the delay. A
+// Linux storage server's call that blocks answers from the server its
+// interface was connected to when the call was made.
 using CallRule = std::function<Answer(const std::string &server, const std::string &call)>;
 SERVERSETUP_EXPORT void setCallRule(CallRule rule);
 
@@ -146,6 +149,10 @@ SERVERSETUP_EXPORT void setUpgradeReads(int reads);
 
 // ---------------------------------------------------------------------------
 // Storage servers
+//
+// A Windows storage server answers setStoreRecordRes and getStoreRecordRes
+// alike: with the list it then holds, through the records callback. A Linux
+// storage interface takes calls from several threads at once.
 
 // The login answer of a Windows storage server whose connect succeeds.
 SERVERSETUP_EXPORT void setStoreLogin(LoginType login);
@@ -197,7 +204,9 @@ struct Alarm
 
 // Stores an alarm and sends it to every logged-in request object with an
 // event sink (onAlarmFromServer, with its area's unhandled count). Returns
-// its guid. The server keeps the latest 10000 alarms.
+// its guid. The server holds 10000 alarms at most: a new one takes the place
+// of the oldest handled alarm, and is refused (the empty guid, nothing sent)
+// when all it holds are unhandled.
 SERVERSETUP_EXPORT std::string raiseAlarm(Alarm alarm);
 // Every alarm the server holds, oldest first.
 SERVERSETUP_EXPORT std::vector<Alarm> alarms();

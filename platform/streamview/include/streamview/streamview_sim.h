@@ -20,6 +20,12 @@ STREAMVIEW_EXPORT void PlayerSim_SetOnlineRule(PlayerSimOnlineRule rule, void *c
 // still come from the rule).
 STREAMVIEW_EXPORT void PlayerSim_SetLanDevices(int kind, const ST_Device *devices, int count);
 
+// Replaces what Player_GetDeviceInfo answers for the devices of the list, by
+// device number, ahead of the network search's devices (their online flags
+// still come from the rule); null or 0 forgets them all. A device neither here
+// nor found by a search answers as a player that knows nothing of it does.
+STREAMVIEW_EXPORT void PlayerSim_SetDeviceInfo(const ST_Device *devices, int count);
+
 // How a search of the kind that finds nothing answers: with null (the
 // default), or, when nonNull is non-zero, with a non-null pointer and a count
 // of 0, as a library that searched and found nobody does.

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QEventLoop;
 
 namespace UI_PARTS {
 
@@ -56,6 +57,14 @@ struct ModalRequest
 //         return dialog->result();
 //     });
 //
+// A box can also be held open until the test says how it ends, as a real
+// modal box stays up until the operator answers: its call then runs a nested
+// event loop, so timers, queued calls and script calls go on meanwhile.
+//
+//     responder.setHoldBoxes(true);
+//     QTimer::singleShot(200, [&] { responder.releaseBox(1); });
+//     page.slotMarkersArrived();                     // returns once released
+//
 // Responders nest: the newest one answers, and the previous one is active again
 // once it is destroyed. GUI thread only. Other libraries' message boxes and
 // wait dialogs use the same responder through active(), answer(), runDialog()
@@ -79,6 +88,13 @@ public:
     // from the script show themselves to the handler instead.
     bool hasDialogHandler() const { return bool(m_dialogHandler); }
 
+    // While set, each message box stays open until releaseBox() ends it.
+    void setHoldBoxes(bool hold) { m_holdBoxes = hold; }
+    // The boxes held open now.
+    int heldBoxes() const { return m_heldLoops.size(); }
+    // Ends the innermost held box with that answer; nothing when none is open.
+    void releaseBox(int answer);
+
     QVector<ModalRequest> requests() const { return m_requests; }
     QVector<ModalRequest> requests(ModalRequest::Kind kind) const;
     int count() const { return m_requests.size(); }
@@ -99,12 +115,16 @@ public:
     void waitHidden();
 
 private:
+    int holdBox(ModalRequest request);
+
     ModalResponder *m_previous = nullptr;
     QVector<int> m_answers;
     int m_defaultAnswer = 0;
     std::function<int(QDialog *)> m_dialogHandler;
     QVector<ModalRequest> m_requests;
     int m_openWait = -1; // index of the wait request still shown
+    bool m_holdBoxes = false;
+    QVector<QEventLoop *> m_heldLoops; // innermost last
 };
 
 } // namespace UI_PARTS
