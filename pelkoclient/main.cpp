@@ -3,6 +3,7 @@
 #include "crashdumpwriter.h"
 #include "singleinstance.h"
 #include "startup.h"
+#include "windowplacement.h"
 #include "workspacestart.h"
 
 #include <cfgparser/pelkomessagebox.h>
@@ -38,6 +39,10 @@ int main(int argc, char *argv[])
     // Diagnostics go to the log file, not to the operator's console.
     PelkoStartup::installMessageHandler();
     QApplication app(argc, argv);
+    // Tips, drop-downs and message boxes open beside their windows under
+    // every window manager.
+    WindowPlacement placement(WindowPlacement::x11Locate());
+    app.installEventFilter(&placement);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(programDir);

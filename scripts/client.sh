@@ -19,7 +19,8 @@ conf="$bin/data/Brenlow"
 mkdir -p "$conf"
 if [ ! -f "$conf/pelkoclient.ini" ]; then
     # First run: log in to the local store, no account server needed.
-    printf '[Login]\nMode=local\n' > "$conf/pelkoclient.ini"
+    # Only its user reads it: it will hold the login settings.
+    (umask 077 && printf '[Login]\nMode=local\n' >"$conf/pelkoclient.ini")
     echo "First run: local login mode set in $conf/pelkoclient.ini"
 fi
 if [ ! -f "$conf/pelkoclientlanguages.ini" ]; then

@@ -1,0 +1,1 @@
+// The translation unit of a shared precompiled header (see PelkoHelpers.cmake).

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <optional>
+
+class QWindow;
+
+// Keeps the program's idea of where its windows stand in step with the
+// display server. Under some window managers (openbox) Qt asks the X server
+// where a window is while the manager is still putting it into its frame,
+// gets the frame's not yet placed corner, and hears of no later move: the
+// window shows in its place, but what opens beside it (field tips,
+// drop-downs, message boxes) opens at the screen's top-left corner. When a
+// window shows, it asks where the window really is and, when that differs,
+// gives the window that place.
+class WindowPlacement : public QObject
+{
+public:
+    // Where the window's inside (without a frame) really is on the screen;
+    // nothing when the display cannot tell.
+    using Locate = std::function<std::optional<QPoint>(QWindow *window)>;
+
+    explicit WindowPlacement(Locate locate, QObject *parent = nullptr);
+
+    // Asks the X server; tells nothing on other platforms (offscreen, ...).
+    static Locate x11Locate();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place(QWindow *window);
+
+    Locate m_locate;
+};
