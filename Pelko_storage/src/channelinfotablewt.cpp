@@ -242,7 +242,7 @@ void ChannelInfoTableWt::slotTimeout()
 void ChannelInfoTableWt::showEvent(QShowEvent *event)
 {
     COMMONUSELIB::TableWidget::showEvent(event);
-    if (m_readDue && !m_reading && m_port->linuxConnection() != 0)
+    if (m_readDue && mayRead())
         startRead();
 }
 

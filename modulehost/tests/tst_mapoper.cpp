@@ -71,6 +71,7 @@ private slots:
     void deleteSelectedPointsReturnsTheirChannels();
     void createsItsFilesOwnerOnly();
     void storedPictureTooLargeIsNotDecoded();
+    void storeThatCannotOpenStoresNothingAndSaysSo();
 
 private:
     // A new area with a picture, shown; its guid.
@@ -457,6 +458,31 @@ void tst_MapOper::storedPictureTooLargeIsNotDecoded()
     QCOMPARE(pictureItem(), nullptr);
     // Its points are still shown.
     QCOMPARE(mapPoints().size(), 1);
+}
+
+void tst_MapOper::storeThatCannotOpenStoresNothingAndSaysSo()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = m_store.addArea(QStringLiteral("attic"));
+    const QStringList channels = m_store.placeChannels(area, 1);
+    QCOMPARE(channels.size(), 1);
+    const QString picture = m_store.picture(QStringLiteral("attic.png"));
+    // A folder where the database file should be: SQLite cannot open it.
+    QTemporaryDir program;
+    QVERIFY(QDir(program.path()).mkpath(QStringLiteral("electroicMap/electroicMap.db")));
+    QVERIFY(QDir::setCurrent(program.path()));
+    store->initDataBase();
+
+    QVERIFY(!store->addMap(picture, area));
+    QCOMPARE(store->areaMapInfo(area).hasMap, false);
+    QSignalSpy failed(store, &MapOper::signalChannelPointSaveFailed);
+    const int shown = mapPoints().size();
+    QVERIFY(!store->addChannelPoint(QPointF(4, 4), channels[0]));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(mapPoints().size(), shown);
+
+    QVERIFY(QDir::setCurrent(m_store.folder.path()));
+    store->initDataBase();
 }
 
 QTEST_MAIN(tst_MapOper)

@@ -108,16 +108,15 @@ bool writeCopy(const QString &source, QSaveFile &target)
 }
 
 // One transaction on the store's connection, begun at once so that a lock of
-// another program fails it after one wait; rolled back unless committed. On a
-// database that is not open it does nothing and succeeds, as the statements
-// are skipped.
+// another program fails it after one wait; rolled back unless committed. A
+// store that could not be opened begins none: nothing can be stored there.
 class Transaction
 {
 public:
     Transaction() : m_db(QSqlDatabase::database(connectionName(), false))
     {
         m_running = m_db.isOpen() && exec(QStringLiteral("begin immediate"));
-        m_begun = m_running || !m_db.isOpen();
+        m_begun = m_running;
     }
     ~Transaction()
     {
@@ -507,8 +506,9 @@ AreaMapInfo &MapOper::areaMapInfo(const QString &areaUid)
 bool MapOper::run(const QString &statement, const QVariantList &values, QSqlQuery *result) const
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName(), false);
+    // A store that could not be opened stores nothing, and says so.
     if (!db.isOpen())
-        return true;
+        return false;
     QSqlQuery query(db);
     bool ok = query.prepare(statement);
     for (const QVariant &value : values)

@@ -134,9 +134,8 @@ private:
     // area's row (and, when replacing, drops its points) in one transaction,
     // and moves the copy over the area's file before that commits.
     bool installMap(const QString &filePath, const QString &areaUid, bool replacing);
-    // Runs one statement with bound values while the database is open, into
-    // `result` when given. True when it ran, or was skipped for a closed
-    // database.
+    // Runs one statement with bound values, into `result` when given. True
+    // when it ran; false too when the database could not be opened.
     bool run(const QString &statement, const QVariantList &values = QVariantList(),
              QSqlQuery *result = nullptr) const;
 
