@@ -267,6 +267,8 @@ PlayerBackCore::PlayerBackCore()
             &PlayerBackCore::slotStorageIndexResult);
 
     m_stepTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: a step gets its whole limit.
+    m_stepTimer.setTimerType(Qt::PreciseTimer);
     m_stepTimer.setInterval(DefaultStepTimeoutMs);
     connect(&m_stepTimer, &QTimer::timeout, this, &PlayerBackCore::onStepTimeout);
 
