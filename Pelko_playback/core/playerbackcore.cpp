@@ -20,7 +20,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <optional>
+#include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -86,10 +87,12 @@ QString patternLiteral(const QString &text)
 
 } // namespace
 
-// The Linux storage servers' calls block until the server answers. The queries
-// run on one thread, one at a time: one asked for while another runs waits,
-// and a newer one takes its place. The thread keeps what it shares with the
-// core, so that the application's end can give it up while a server holds it.
+// The Linux storage servers' calls block until the server answers. Each query
+// runs on a thread of its own, so that a server holding its call delays no
+// other; a server has at most one query at a time, running or given up, which
+// bounds the threads that silent servers can hold. The threads keep what they
+// share with the core, so that the application's end can give them up while a
+// server holds one.
 class PlayerBackCore::LinuxQueries
 {
 public:
@@ -105,53 +108,75 @@ public:
 
     ~LinuxQueries() { stop(std::chrono::milliseconds(0)); }
 
-    void ask(Query query)
+    // Starts the server's query; false when its earlier query has not
+    // returned, or no thread can be had.
+    bool ask(const QString &server, Query query)
     {
+        joinReturned();
         std::lock_guard<std::mutex> guard(m_shared->lock);
-        if (m_shared->stopping)
-            return;
-        m_shared->waiting = std::move(query);
-        if (!m_thread.joinable())
-            m_thread = std::thread(&LinuxQueries::run, m_shared);
-        m_shared->wake.notify_one();
+        if (m_shared->stopping || m_shared->running.count(server) != 0)
+            return false;
+        m_shared->running.insert(server);
+        try {
+            m_threads.emplace_back(
+                server, std::thread(&LinuxQueries::run, m_shared, server, std::move(query)));
+        } catch (const std::system_error &) {
+            m_shared->running.erase(server);
+            qWarning("PlayerBackCore: no thread for a storage server's query");
+            return false;
+        }
+        return true;
     }
 
-    // Forgets a query that has not started.
-    void drop()
-    {
-        std::lock_guard<std::mutex> guard(m_shared->lock);
-        m_shared->waiting.reset();
-    }
-
-    // Takes no more queries and waits at most `bound` for the one running; a
-    // thread still held by its server then is left to the end of the process.
+    // Takes no more queries and waits at most `bound` in all for those
+    // running; threads still held by their servers are left to the end of
+    // the process.
     void stop(std::chrono::milliseconds bound)
     {
         std::unique_lock<std::mutex> guard(m_shared->lock);
         m_shared->stopping = true;
-        m_shared->waiting.reset();
-        if (!m_thread.joinable())
-            return;
-        m_shared->wake.notify_one();
-        const bool ended =
-            m_shared->ended.wait_for(guard, bound, [this] { return m_shared->finished; });
+        m_shared->ended.wait_for(guard, bound, [this] { return m_shared->running.empty(); });
+        for (auto &entry : m_threads) {
+            if (m_shared->running.count(entry.first) != 0)
+                entry.second.detach();
+        }
         guard.unlock();
-        if (ended)
-            m_thread.join();
-        else
-            m_thread.detach();
+        for (auto &entry : m_threads) {
+            if (entry.second.joinable())
+                entry.second.join();
+        }
+        m_threads.clear();
     }
 
 private:
     struct Shared
     {
         std::mutex lock;
-        std::condition_variable wake;
         std::condition_variable ended;
-        std::optional<Query> waiting;
+        // The servers whose query thread has not returned.
+        std::set<QString> running;
         bool stopping = false;
-        bool finished = false;
     };
+
+    // Joins the threads whose query has returned; each has only its return
+    // left to run.
+    void joinReturned()
+    {
+        std::vector<std::thread> returned;
+        {
+            std::lock_guard<std::mutex> guard(m_shared->lock);
+            for (auto it = m_threads.begin(); it != m_threads.end();) {
+                if (m_shared->running.count(it->first) == 0) {
+                    returned.push_back(std::move(it->second));
+                    it = m_threads.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (std::thread &thread : returned)
+            thread.join();
+    }
 
     static int channelValue(const Query &query)
     {
@@ -164,34 +189,26 @@ private:
         return value;
     }
 
-    static void run(std::shared_ptr<Shared> shared)
+    static void run(std::shared_ptr<Shared> shared, QString server, Query query)
     {
-        std::unique_lock<std::mutex> guard(shared->lock);
-        for (;;) {
-            shared->wake.wait(guard, [&] { return shared->stopping || shared->waiting; });
-            if (shared->stopping)
-                break;
-            const Query query = std::move(*shared->waiting);
-            shared->waiting.reset();
-            guard.unlock();
-            const int value = channelValue(query);
-            guard.lock();
-            if (shared->stopping)
-                break;
-            // Queued under the lock: once stop() holds it, nothing more comes.
-            if (PlayerBackCore *core = s_instance.load()) {
-                QMetaObject::invokeMethod(
-                    core,
-                    [core, number = query.number, value] { core->takeLinuxAnswer(number, value); },
-                    Qt::QueuedConnection);
-            }
-        }
-        shared->finished = true;
+        const int value = channelValue(query);
+        std::lock_guard<std::mutex> guard(shared->lock);
+        shared->running.erase(server);
         shared->ended.notify_all();
+        if (shared->stopping)
+            return;
+        // Queued under the lock: once stop() holds it, nothing more comes.
+        if (PlayerBackCore *core = s_instance.load()) {
+            QMetaObject::invokeMethod(
+                core,
+                [core, number = query.number, value] { core->takeLinuxAnswer(number, value); },
+                Qt::QueuedConnection);
+        }
     }
 
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
-    std::thread m_thread;
+    // GUI thread only: each query's thread, by its server.
+    std::vector<std::pair<QString, std::thread>> m_threads;
 };
 
 PlayerBackCore *PlayerBackCore::instance()
@@ -250,6 +267,8 @@ PlayerBackCore::PlayerBackCore()
             &PlayerBackCore::slotStorageIndexResult);
 
     m_stepTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: a step gets its whole limit.
+    m_stepTimer.setTimerType(Qt::PreciseTimer);
     m_stepTimer.setInterval(DefaultStepTimeoutMs);
     connect(&m_stepTimer, &QTimer::timeout, this, &PlayerBackCore::onStepTimeout);
 
@@ -349,7 +368,6 @@ void PlayerBackCore::cancelSearch()
     endStoreRequest();
     m_currentCheck = 0;
     m_currentQuery = 0;
-    m_linuxQueries->drop();
     m_remoteRecords.clear();
 }
 
@@ -445,14 +463,14 @@ void PlayerBackCore::searchNextServer()
 {
     while (!m_serverQueue.isEmpty()) {
         const UServerInfo server = m_serverQueue.first();
-        if (server.type != WindowsStorageServer) {
-            queryLinuxStorage(server);
+        if (server.type == WindowsStorageServer) {
+            waitFor(Waiting::Connect);
+            if (connectStore(server))
+                return;
+        } else if (queryLinuxStorage(server)) {
             return;
         }
-        waitFor(Waiting::Connect);
-        if (connectStore(server))
-            return;
-        // Refused at once.
+        // Failed at once.
         m_serverQueue.removeFirst();
     }
     waitFor(Waiting::Nothing);
@@ -483,18 +501,24 @@ void PlayerBackCore::endStoreRequest()
     m_currentStoreRequest = 0;
 }
 
-void PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
+bool PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
 {
     // The server library's calls block until the server answers: they run on
-    // the query thread, with an interface of their own, so that the step limit
-    // can give the server up while a late query still runs.
+    // a thread of their own, with an interface of their own, so that the step
+    // limit can give the server up while a late query still runs. A server
+    // still holding an earlier query would hold this one too.
     const quint64 query = ++m_queries;
+    const QString address = server.ip + QLatin1Char(':') + QString::number(server.port);
+    if (!m_linuxQueries->ask(address, {query, linuxStorageQuery(m_searchChannel),
+                                       COMMONUSELIB::recordBytes(server.user),
+                                       COMMONUSELIB::recordBytes(server.password),
+                                       COMMONUSELIB::recordBytes(server.ip), server.port})) {
+        qWarning("PlayerBackCore: a storage server still holds an earlier query; skipped");
+        return false;
+    }
     m_currentQuery = query;
     waitFor(Waiting::Query);
-    m_linuxQueries->ask({query, linuxStorageQuery(m_searchChannel),
-                         COMMONUSELIB::recordBytes(server.user),
-                         COMMONUSELIB::recordBytes(server.password),
-                         COMMONUSELIB::recordBytes(server.ip), server.port});
+    return true;
 }
 
 void PlayerBackCore::takeLinuxAnswer(quint64 query, int channelValue)
@@ -532,7 +556,11 @@ void PlayerBackCore::slotStorageServerConnectState(quint64 request, ConnType_t c
     std::memset(&channel, 0, sizeof channel);
     channel.info = m_searchChannel;
     waitFor(Waiting::Index);
-    m_storeConfig->GetRecordIndex(channel);
+    if (m_storeConfig->GetRecordIndex(channel) != 0) {
+        // Refused at once: no index follows.
+        endStoreRequest();
+        skipServer();
+    }
 }
 
 void PlayerBackCore::slotStorageIndexResult(quint64 request, int index)
@@ -571,8 +599,8 @@ void PlayerBackCore::onStepTimeout()
         skipServer();
         break;
     case Waiting::Query:
+        // The query's thread runs on; its answer is dropped when it comes.
         m_currentQuery = 0;
-        m_linuxQueries->drop();
         skipServer();
         break;
     }

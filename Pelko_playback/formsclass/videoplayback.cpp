@@ -329,19 +329,72 @@ int VideoPlayBack::selectedWindow() const
     return core()->GetSelectedIndex();
 }
 
-WindowPlayState &VideoPlayBack::playingState()
+bool VideoPlayBack::hasPlayback(int window) const
 {
-    // Changing a field of a window never used first stores the default.
-    return m_windowStates[m_playingWindow];
+    _ST_ChnInfo info;
+    std::memset(&info, 0, sizeof info);
+    return (core()->GetChannelState(&info, window) &
+            (ChannelStateLocalPlayback | ChannelStateRemotePlayback)) != 0;
 }
 
-void VideoPlayBack::setPlayingState(bool paused, int progress, bool muted)
+QList<int> VideoPlayBack::playbackWindows() const
 {
-    WindowPlayState &state = playingState();
+    QList<int> windows;
+    const int count = core()->GetWindowNum();
+    for (int window = 1; window <= count; ++window) {
+        if (hasPlayback(window))
+            windows.append(window);
+    }
+    return windows;
+}
+
+int VideoPlayBack::shownWindow() const
+{
+    const int selected = selectedWindow();
+    return hasPlayback(selected) ? selected : m_playingWindow;
+}
+
+WindowPlayState &VideoPlayBack::shownState()
+{
+    // Changing a field of a window never used first stores the default.
+    return m_windowStates[shownWindow()];
+}
+
+void VideoPlayBack::setShownState(bool paused, int progress, bool muted)
+{
+    WindowPlayState &state = shownState();
     state.paused = paused;
     state.progress = progress;
     state.speedLevel = m_speedCtrl->currentSpeedLevel();
     state.muted = muted;
+}
+
+void VideoPlayBack::recordCommand(const QList<int> &windows, bool paused, int progress)
+{
+    // The player's playback commands act on every playback it holds.
+    for (const int window : windows) {
+        WindowPlayState &state = m_windowStates[window];
+        state.paused = paused;
+        state.progress = progress;
+        state.speedLevel = m_speedCtrl->currentSpeedLevel();
+    }
+}
+
+void VideoPlayBack::startedIn(int window)
+{
+    // The player starts a playback at normal speed, and so plays every other
+    // one from then on.
+    m_playingWindow = window;
+    m_speedCtrl->resetSpeed();
+    for (const int other : playbackWindows())
+        m_windowStates[other].speedLevel = m_speedCtrl->currentSpeedLevel();
+    m_windowStates[window] = WindowPlayState{false, 0, m_speedCtrl->currentSpeedLevel(), false};
+    // The buttons show the selected window's own playback, which may be
+    // another one.
+    const WindowPlayState shown = shownState();
+    keepPlayControlsEnabled(shown.paused);
+    setSliderValue(shown.paused ? shown.progress : 0);
+    m_muteBtn->setChecked(shown.muted);
 }
 
 void VideoPlayBack::slotSearchVideo(QTreeWidgetItem *, int)
@@ -386,22 +439,13 @@ void VideoPlayBack::slotPlaybackVideo(QString name)
     if (!core()->LocalVideoPlay(QFile::encodeName(name).constData(), LocalWindow))
         return;
     // The player plays it in the selected window.
-    m_playingWindow = selectedWindow();
-    setPlayControlsEnabled(true);
-    setSliderValue(0);
-    m_speedCtrl->resetSpeed();
-    setPlayingState(false, 0, false);
+    startedIn(selectedWindow());
 }
 
 void VideoPlayBack::slotRemotePlaybackVideo(ST_RemoteVideo *info, ST_ChnInfo *channelInfo)
 {
     core()->RemoteVideoPlay(info, RemoteWindow, channelInfo);
-    m_playingWindow = RemoteWindow;
-    setPlayControlsEnabled(true);
-    setSliderValue(0);
-    m_muteBtn->setChecked(false);
-    m_speedCtrl->resetSpeed();
-    setPlayingState(false, 0, false);
+    startedIn(RemoteWindow);
 }
 
 void VideoPlayBack::slotPlayClicked(bool flag)
@@ -409,11 +453,12 @@ void VideoPlayBack::slotPlayClicked(bool flag)
     m_speedCtrl->setEnabled(!flag);
     setPlayIcon(flag);
     core()->PlayBackCtrl(flag ? PBCT_PAUSE : PBCT_PLAY);
-    setPlayingState(flag, core()->playProgress(), m_muteBtn->isChecked());
+    recordCommand(playbackWindows(), flag, core()->playProgress());
 }
 
 void VideoPlayBack::slotStopClicked()
 {
+    const QList<int> stopped = playbackWindows();
     m_playBtn->setChecked(false);
     setPlayIcon(false);
     setPlayControlsEnabled(false);
@@ -424,7 +469,9 @@ void VideoPlayBack::slotStopClicked()
              << QDateTime::currentMSecsSinceEpoch();
     core()->PlayBackCtrl(PBCT_STOP);
     core()->setPlayStarted(false);
-    setPlayingState(false, 0, false);
+    recordCommand(stopped, false, 0);
+    for (const int window : stopped)
+        m_windowStates[window].muted = false;
 }
 
 void VideoPlayBack::slotPlaySpeedChanged(int speed)
@@ -433,14 +480,15 @@ void VideoPlayBack::slotPlaySpeedChanged(int speed)
         core()->PlayBackCtrl(PBCT_FAST);
     for (int i = 0; i < -speed; ++i)
         core()->PlayBackCtrl(PBCT_SLOW);
-    playingState().speedLevel = m_speedCtrl->currentSpeedLevel();
+    for (const int window : playbackWindows())
+        m_windowStates[window].speedLevel = m_speedCtrl->currentSpeedLevel();
 }
 
 void VideoPlayBack::slotPlaySigleFrame()
 {
     m_playBtn->setChecked(true);
     setPlayIcon(true);
-    setPlayingState(true, core()->playProgress(), m_muteBtn->isChecked());
+    recordCommand(playbackWindows(), true, core()->playProgress());
     core()->PlayStepForward(0);
 }
 
@@ -494,13 +542,15 @@ void VideoPlayBack::customEvent(QEvent *event)
 {
     switch (int(event->type())) {
     case PlayEndedEvent:
-        setPlayControlsEnabled(false);
+        // Another window's playback may have ended.
+        if (!hasPlayback(shownWindow()))
+            setPlayControlsEnabled(false);
         break;
     case PlayStartedEvent: {
         // Also reported for a seek to the start, which leaves a pause as it is.
-        const bool paused = m_windowStates.value(m_playingWindow).paused;
+        const bool paused = shownState().paused;
         keepPlayControlsEnabled(paused);
-        setPlayingState(paused, paused ? core()->playProgress() : 0, m_muteBtn->isChecked());
+        setShownState(paused, paused ? core()->playProgress() : 0, m_muteBtn->isChecked());
         break;
     }
     case RecordListEvent:
@@ -512,10 +562,12 @@ void VideoPlayBack::customEvent(QEvent *event)
         // The operator's drag holds the slider where it is.
         if (!m_sliderPressed)
             setSliderValue(core()->playProgress());
-        bool paused = m_windowStates.value(m_playingWindow).paused;
+        const int shown = shownWindow();
+        bool paused = m_windowStates.value(shown).paused;
         bool muted = false;
         int progress = 0;
-        if (core()->isProgressValid()) {
+        // The end of another window's playback leaves the shown one playing.
+        if (core()->isProgressValid() || hasPlayback(shown)) {
             m_slider->setEnabled(true);
             // A seek or a single frame while paused reports progress too.
             keepPlayControlsEnabled(paused);
@@ -530,7 +582,7 @@ void VideoPlayBack::customEvent(QEvent *event)
             m_speedCtrl->resetSpeed();
             paused = true;
         }
-        setPlayingState(paused, progress, muted);
+        setShownState(paused, progress, muted);
         break;
     }
     case SoundOnEvent:
@@ -538,7 +590,7 @@ void VideoPlayBack::customEvent(QEvent *event)
         const bool on = int(event->type()) == SoundOnEvent;
         m_muteBtn->setChecked(on);
         m_speedCtrl->updateSpeedFromPlayer();
-        playingState().muted = on;
+        shownState().muted = on;
         break;
     }
     default:

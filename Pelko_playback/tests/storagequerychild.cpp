@@ -1,5 +1,5 @@
 // Not a test: a client whose one storage server, a Linux one, never answers.
-// It searches the server three times, one search after the list of the one
+// It searches the server ten times, one search after the list of the one
 // before, prints what it saw and quits; tst_playerbackcore times its exit.
 
 #include <Pelko_playback/playerbackcore.h>
@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -17,7 +20,9 @@ using PELKO_PLAYBACK_MODULE::PlayerBackCore;
 
 namespace {
 
-constexpr int Searches = 3;
+constexpr int Searches = 10;
+// The step limit of the first search, which the later ones need not wait for.
+constexpr int StepMs = 500;
 
 int threadCount()
 {
@@ -51,18 +56,23 @@ protected:
     {
         if (int(event->type()) != PELKO_PLAYBACK_MODULE::RecordListEvent)
             return;
-        if (++m_lists < Searches) {
+        m_mostThreads = std::max(m_mostThreads, threadCount() - threadsBefore);
+        if (++m_lists == 1)
+            m_later.start();
+        if (m_lists < Searches) {
             search();
             return;
         }
-        std::printf("searches %d\nquery threads %d\nqueries %d\nquit\n", m_lists,
-                    threadCount() - threadsBefore, queries());
+        std::printf("searches %d\nquery threads %d\nqueries %d\nlater searches ms %lld\nquit\n",
+                    m_lists, m_mostThreads, queries(), m_later.elapsed());
         std::fflush(stdout);
         QCoreApplication::quit();
     }
 
 private:
     int m_lists = 0;
+    int m_mostThreads = 0;
+    QElapsedTimer m_later;
 };
 
 } // namespace
@@ -86,7 +96,7 @@ int main(int argc, char **argv)
     Searcher searcher;
     PlayerBackCore *core = PlayerBackCore::instance();
     core->setEventReceiver(&searcher);
-    core->setStepTimeout(100);
+    core->setStepTimeout(StepMs);
     searcher.threadsBefore = threadCount();
     search();
     return app.exec();

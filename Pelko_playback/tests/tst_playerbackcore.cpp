@@ -443,17 +443,16 @@ private Q_SLOTS:
         DATACore::UserDataCache::instance()->setList_server_info(
             {server(QStringLiteral("127.0.0.24"), LinuxStorageServer),
              server(QStringLiteral("127.0.0.22"), LinuxStorageServer)});
-        // The first server answers its connect only after the step limit;
-        // the second one's query waits for the query thread, within its own.
+        // The first server answers its connect only after the step limit.
         ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
             return server == "127.0.0.24" && call == "storage connect"
-                       ? ServerSetupSim::Answer::late(600)
+                       ? ServerSetupSim::Answer::late(800)
                        : ServerSetupSim::Answer();
         });
         ServerSetupSim::setStorageQueryRule([](const std::string &ip, const std::string &, int) {
             return ip == "127.0.0.24" ? 9 : 7;
         });
-        core()->setStepTimeout(400);
+        core()->setStepTimeout(300);
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -465,20 +464,71 @@ private Q_SLOTS:
         QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
         QTRY_COMPARE(m_events.count(RecordListEvent), 1);
         // A coarse timer may end the step a little early.
-        QVERIFY(clock.elapsed() >= 380);
+        QVERIFY(clock.elapsed() >= 280);
         QVERIFY(ticks >= 5);
         QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")),
                  QStringList{QStringLiteral("RemoteVideoCheck 20250301 KX5 7 port 9101")});
         QCOMPARE(core()->remoteRecords().size(), 3);
 
-        // One query at a time: the slow server answered first, too late, and
-        // nothing follows from it.
-        QCOMPARE(
-            serverCalls("storage queryChannel"),
-            (QStringList{QStringLiteral("127.0.0.24 KX5 3"), QStringLiteral("127.0.0.22 KX5 3")}));
+        // The slow server answers at last: too late, and nothing follows.
+        QTRY_VERIFY(
+            serverCalls("storage queryChannel").contains(QStringLiteral("127.0.0.24 KX5 3")));
         QTest::qWait(50);
         QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")).size(), 1);
         QCOMPARE(m_events.count(RecordListEvent), 1);
+    }
+
+    void linuxServerHoldingItsQueryHidesNoOtherServersRecords_data()
+    {
+        QTest::addColumn<QString>("holding");
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<int>("listWithinMs");
+        // Each row's holding server is its own: its query outlasts the test.
+        QTest::newRow("1 s step") << QStringLiteral("127.0.0.31") << 3000 << 1000 << 2500;
+        QTest::newRow("the client's own step")
+            << QStringLiteral("127.0.0.33") << 45000 << int(PlayerBackCore::DefaultStepTimeoutMs)
+            << 25000;
+    }
+    void linuxServerHoldingItsQueryHidesNoOtherServersRecords()
+    {
+        QFETCH(QString, holding);
+        QFETCH(int, holdMs);
+        QFETCH(int, stepMs);
+        QFETCH(int, listWithinMs);
+        const UServerInfo holder = server(holding, LinuxStorageServer);
+        const UServerInfo other = server(QStringLiteral("127.0.0.32"), LinuxStorageServer);
+        DATACore::UserDataCache::instance()->setList_server_info({holder, other});
+        const std::string held = holding.toStdString();
+        ServerSetupSim::setCallRule(
+            [held, holdMs](const std::string &server, const std::string &call) {
+                return server == held && call == "storage connect"
+                           ? ServerSetupSim::Answer::late(holdMs)
+                           : ServerSetupSim::Answer();
+            });
+        ServerSetupSim::setStorageQueryRule(
+            [held](const std::string &ip, const std::string &, int) { return ip == held ? 9 : 7; });
+        core()->setStepTimeout(stepMs);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.count(RecordListEvent), 1, listWithinMs);
+        QVERIFY2(clock.elapsed() < listWithinMs, QByteArray::number(clock.elapsed()).constData());
+        QList<RemoteRecord> records = core()->remoteRecords();
+        QCOMPARE(records.size(), 3);
+        for (const RemoteRecord &record : records) {
+            QCOMPARE(QByteArray(record.channel.szDevIP), QByteArray("127.0.0.32"));
+            QCOMPARE(record.channel.nChannel, 7);
+        }
+
+        // The other server alone, while the first still holds its query.
+        DATACore::UserDataCache::instance()->setList_server_info({other});
+        core()->clearRemoteRecords();
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 1);
+        QTRY_COMPARE(m_events.count(RecordListEvent), 2);
+        QCOMPARE(core()->remoteRecords().size(), 3);
+        QVERIFY(clock.elapsed() < holdMs);
+        QVERIFY(!serverCalls("storage queryChannel").contains(holding + QStringLiteral(" KX5 3")));
     }
 
     void channelTextsReachThePlayerInGbkCutAtACharacterBoundary()
@@ -591,34 +641,46 @@ private Q_SLOTS:
 
     void windowsServerRefusingAtOnceIsSkipped_data()
     {
+        QTest::addColumn<QByteArray>("refused");
         QTest::addColumn<QStringList>("servers");
         QTest::addColumn<int>("queued");
         QTest::addColumn<int>("records");
-        QTest::newRow("then one accepting")
-            << QStringList{QStringLiteral("127.0.0.11"), QStringLiteral("127.0.0.12")} << 1 << 3;
-        QTest::newRow("alone") << QStringList{QStringLiteral("127.0.0.11")} << 0 << 0;
+        QTest::addColumn<int>("indexRequests");
+        const QStringList two{QStringLiteral("127.0.0.11"), QStringLiteral("127.0.0.12")};
+        const QStringList one{QStringLiteral("127.0.0.11")};
+        QTest::newRow("connect, then one accepting")
+            << QByteArray("store connect") << two << 1 << 3 << 1;
+        QTest::newRow("connect, alone") << QByteArray("store connect") << one << 0 << 0 << 0;
+        // The connect is answered through the callback, so the index request
+        // comes after the first step.
+        QTest::newRow("index, then one accepting")
+            << QByteArray("store GetRecordIndex") << two << 2 << 3 << 2;
+        QTest::newRow("index, alone") << QByteArray("store GetRecordIndex") << one << 1 << 0 << 1;
     }
     void windowsServerRefusingAtOnceIsSkipped()
     {
+        QFETCH(QByteArray, refused);
         QFETCH(QStringList, servers);
         QFETCH(int, queued);
         QFETCH(int, records);
+        QFETCH(int, indexRequests);
         storeRecords("127.0.0.12", {});
         QList<UServerInfo> list;
         for (const QString &ip : servers)
             list.append(server(ip, WindowsStorageServer));
         DATACore::UserDataCache::instance()->setList_server_info(list);
-        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
-            return server == "127.0.0.11" && call == "store connect"
-                       ? ServerSetupSim::Answer::fails(1)
-                       : ServerSetupSim::Answer();
+        const std::string call = refused.toStdString();
+        ServerSetupSim::setCallRule([call](const std::string &server, const std::string &made) {
+            return server == "127.0.0.11" && made == call ? ServerSetupSim::Answer::fails(1)
+                                                          : ServerSetupSim::Answer();
         });
         ServerSetupSim::clearCalls();
         QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")),
                  queued);
-        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+        // Well within the step (20 s): the refusal ends it at once.
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.count(RecordListEvent), 1, 5000);
         QCOMPARE(serverCalls("store connect").size(), servers.size());
-        QCOMPARE(serverCalls("store GetRecordIndex").size(), records > 0 ? 1 : 0);
+        QCOMPARE(serverCalls("store GetRecordIndex").size(), indexRequests);
         QCOMPARE(core()->remoteRecords().size(), records);
         for (const RemoteRecord &record : core()->remoteRecords())
             QCOMPARE(QByteArray(record.channel.szDevIP), QByteArray("127.0.0.12"));
@@ -655,7 +717,7 @@ private Q_SLOTS:
 
     void silentLinuxServerKeepsOneQueryThreadAndLetsTheClientExit()
     {
-        // A client whose Linux storage server never answers searches three
+        // A client whose Linux storage server never answers searches ten
         // times and quits (see storagequerychild.cpp).
         QTemporaryDir folder;
         QProcess child;
@@ -675,10 +737,16 @@ private Q_SLOTS:
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         output += child.readAll();
-        // "searches 3", "query threads <n>", "queries <n>".
-        QVERIFY2(output.contains("searches 3\n"), output.constData());
+        // "searches 10", "query threads <most alive>", "queries <n>", "later
+        // searches ms <n>".
+        QVERIFY2(output.contains("searches 10\n"), output.constData());
         QVERIFY2(output.contains("query threads 1\n"), output.constData());
         QVERIFY2(output.contains("queries 1\n"), output.constData());
+        // The server still holding its first query fails the later searches'
+        // steps at once: they never wait out the step limit (500 ms each).
+        const QByteArray later = output.mid(output.indexOf("later searches ms ") + 18);
+        const int laterMs = later.left(later.indexOf('\n')).toInt();
+        QVERIFY2(laterMs < 500, output.constData());
     }
 
     void watchedWindowStartAndEndPostEvents()

@@ -444,6 +444,87 @@ private Q_SLOTS:
         QVERIFY(page.windowState(1).paused);
     }
 
+    void eachWindowShowsItsOwnPlayState()
+    {
+        UI_PARTS::ModalResponder responder;
+        QTemporaryDir folder;
+        const QString record = folder.filePath(QStringLiteral("KX5-03-080000.mp4"));
+        {
+            QFile file(record);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("PELKOSIM1\nchannel KX5 3\n");
+            // A second a frame: the shown time moves with every frame played.
+            const QDateTime start(QDate(2025, 3, 1), QTime(8, 0));
+            for (int frame = 1; frame <= 1500; ++frame)
+                file.write("frame " + QByteArray::number(frame) + ' ' +
+                           start.addSecs(frame).toString(Qt::ISODateWithMs).toLatin1() + '\n');
+        }
+        VideoPlayBack page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *panel = child<VideoBackPanel>(page, "_viewbackPanel");
+        auto *play = child<QPushButton>(page, "_playBtn");
+        auto *mute = child<QPushButton>(page, "_muteBtn");
+        auto *speed = child<PlaySpeedCtrl>(page, "_speedCtrl");
+        auto shownTime = [](int window) {
+            return QString::fromStdString(PlayerSim_ShownTime(*core(), window));
+        };
+
+        // A local record in window 2, selected, with its sound on.
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, windowCentre(panel, 2));
+        page.slotPlaybackVideo(record);
+        QVERIFY(core()->GetChannelState(nullptr, 2) & ChannelStateLocalPlayback);
+        QTest::mouseClick(mute, Qt::LeftButton);
+        QTRY_VERIFY(page.windowState(2).muted);
+        // A remote record in window 1, window 2 still selected.
+        selectChannel(page);
+        child<QRadioButton>(page, "_remoteRadioBt")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(page, "_searchBtn"), Qt::LeftButton);
+        auto *list = child<SearchResultList>(page, "_resultList");
+        QTRY_COMPARE(list->rowCount(), 3);
+        list->slotVideoPlayback(list->model()->index(0, 0));
+        QVERIFY(core()->GetChannelState(nullptr, 1) & ChannelStateRemotePlayback);
+        QCOMPARE(core()->GetSelectedIndex(), 2);
+        QVERIFY(mute->isChecked());
+
+        // Pause with window 2 selected: it reaches both playbacks.
+        PlayerSim_ClearCallLog();
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(play->isChecked());
+        const QString stillOne = shownTime(1);
+        const QString stillTwo = shownTime(2);
+
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, windowCentre(panel, 1));
+        QCOMPARE(core()->GetSelectedIndex(), 1);
+        QVERIFY(play->isChecked());
+        QCOMPARE(play->toolTip(), QStringLiteral("Play"));
+        QVERIFY(!speed->isEnabled());
+        QVERIFY(!mute->isChecked());
+
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, windowCentre(panel, 2));
+        QCOMPARE(core()->GetSelectedIndex(), 2);
+        QVERIFY(play->isChecked());
+        QCOMPARE(play->toolTip(), QStringLiteral("Play"));
+        QVERIFY(!speed->isEnabled());
+        QVERIFY(mute->isChecked());
+        // Five of the player's steps: both pictures stand still.
+        QTest::qWait(200);
+        QCOMPARE(shownTime(1), stillOne);
+        QCOMPARE(shownTime(2), stillTwo);
+
+        // One click resumes it.
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!play->isChecked());
+        QCOMPARE(play->toolTip(), QStringLiteral("Pause"));
+        QVERIFY(speed->isEnabled());
+        QTRY_VERIFY(shownTime(2) != stillTwo);
+        QCOMPARE(playerCalls(QStringLiteral("PlayBackCtrl")),
+                 (QStringList{QStringLiteral("PlayBackCtrl 1"), QStringLiteral("PlayBackCtrl 0")}));
+        QVERIFY(!page.windowState(1).paused);
+        QVERIFY(!page.windowState(2).paused);
+    }
+
     void speedChoicesReachThePlayerOncePerStep_data()
     {
         QTest::addColumn<int>("selected");

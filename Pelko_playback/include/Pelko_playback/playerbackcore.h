@@ -48,14 +48,17 @@ enum PlaybackEventType {
 // Threads: the player and the server library call back on their own threads.
 // Those callbacks only copy what they got, store the progress (atomic members)
 // and queue the rest to the GUI thread, where every step of a search runs. A
-// Linux storage server's query, which blocks, runs on the core's one query
-// thread; the application's end waits for it, at most ExitWaitMs.
+// Linux storage server's query, which blocks, runs on a thread of its own;
+// a server has one query at a time, and one whose earlier query has not
+// returned counts as failed at once. The application's end waits for them,
+// at most ExitWaitMs in all.
 // Every search cancels the one before it. Each RemoteVideoCheck, each Windows
 // storage server's request and each Linux query is numbered; an answer to one
 // that is no longer current (an earlier search, or a step that timed out) is
 // dropped. A Windows server is asked through an interface of its own, released
 // when its step ends, so that none of its answers can follow. A storage step
-// not settled within stepTimeout() counts as failed and the chain goes on.
+// not settled within stepTimeout(), or refused at once, counts as failed and
+// the chain goes on.
 //
 // Every storage server is asked about the camera's own channel, with its own
 // address and credentials; the channel a server plays its records from goes
@@ -70,7 +73,8 @@ public:
     // Port of a storage server's playback service, whatever its own port.
     static constexpr int StoragePlaybackPort = 9101;
     static constexpr int WatchedWindow = 1;
-    // How long the application's end waits for a Linux query still running.
+    // How long the application's end waits, in all, for Linux queries still
+    // running.
     static constexpr int ExitWaitMs = 1000;
 
     static PlayerBackCore *instance();
@@ -136,7 +140,8 @@ private:
     bool connectStore(const UServerInfo &server);
     // Releases the Windows server's interface: none of its answers follows.
     void endStoreRequest();
-    void queryLinuxStorage(const UServerInfo &server);
+    // Starts the Linux server's query; false when it cannot be asked now.
+    bool queryLinuxStorage(const UServerInfo &server);
     static void stopLinuxQueries();
     void takeLinuxAnswer(quint64 query, int channelValue);
     // Takes the first server out of the queue and asks it for its records.
@@ -187,7 +192,7 @@ private:
     // Linux queries started; the one whose answer is awaited, 0 for none.
     quint64 m_queries = 0;
     quint64 m_currentQuery = 0;
-    // Runs the Linux queries, one at a time (playerbackcore.cpp).
+    // Runs the Linux queries, each on a thread of its own (playerbackcore.cpp).
     class LinuxQueries;
     std::unique_ptr<LinuxQueries> m_linuxQueries;
     Waiting m_waiting = Waiting::Nothing;

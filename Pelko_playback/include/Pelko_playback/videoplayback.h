@@ -6,6 +6,7 @@
 #include <streamview/streamview.h>
 
 #include <QIcon>
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QRect>
@@ -87,12 +88,22 @@ private:
     void setPlayIcon(bool paused);
     void placeSeparators();
     int selectedWindow() const;
-    void setPlayingState(bool paused, int progress, bool muted);
-    WindowPlayState &playingState();
+    bool hasPlayback(int window) const;
+    // The windows holding a playback, playing or paused.
+    QList<int> playbackWindows() const;
+    // The window whose state the buttons show: the selected one while it
+    // holds a playback, else the one of the latest playback started here.
+    int shownWindow() const;
+    WindowPlayState &shownState();
+    void setShownState(bool paused, int progress, bool muted);
+    // Records a command of the page for each window whose playback it reached.
+    void recordCommand(const QList<int> &windows, bool paused, int progress);
+    // A playback started in the window: its state, and the buttons.
+    void startedIn(int window);
 
     bool m_sliderPressed = false;
     QRect m_savedPanelGeometry;
-    // Kept by the window that plays, whichever window is selected.
+    // Each window's own, whichever window is selected.
     QMap<int, WindowPlayState> m_windowStates;
     // The window of the latest playback started here: a remote record plays
     // in window 1, a local one in the window selected when it started.

@@ -312,7 +312,9 @@ public:
                                   StoreRecordIndexCallback index) = 0;
     virtual int setStoreRecordRes(_ST_ChnInfoName *list, int count) = 0; // 3
     virtual int getStoreRecordRes() = 0;                                 // 4
-    virtual int GetRecordIndex(_ST_ChnInfoName channel) = 0;             // 5, -1: not recorded
+    // 0 when asked: the index (-1: not recorded) comes through the index
+    // callback; non-zero when the request failed at once.
+    virtual int GetRecordIndex(_ST_ChnInfoName channel) = 0; // 5
 
 protected:
     ~IStoreConfig() = default;
