@@ -433,7 +433,10 @@ void tst_LinuxStorageConfigPage::switchClosesTheOldConnectionAndReconnectsAServe
 
     ServerSetupSim::clearCalls();
     serverRow(page)->setCurSelServerBt(0);
-    QCOMPARE(storageCalls(), QStringList({"disconnect", "connect 10.0.0.30"}));
+    // The port's calls, then the table's read over a connection of its own.
+    QTRY_VERIFY(!table(page)->isReading());
+    QCOMPARE(storageCalls(),
+             QStringList({"disconnect", "connect 10.0.0.30", "connect 10.0.0.30", "disconnect"}));
     QVERIFY(barConnected(page));
     QVERIFY(table(page)->isRefreshing());
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
@@ -474,7 +477,10 @@ void tst_LinuxStorageConfigPage::editOfTheCurrentServerReconnectsWithTheNewSetti
     QTest::mouseClick(field<QPushButton>(page, "editServerBtn"), Qt::LeftButton);
     QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Vault Z"));
     QCOMPARE(page.servers().front().name, QStringLiteral("Vault Z"));
-    QCOMPARE(storageCalls(), QStringList({"disconnect", "connect 10.0.0.30"}));
+    // The port's calls, then the table's read over a connection of its own.
+    QTRY_VERIFY(!table(page)->isReading());
+    QCOMPARE(storageCalls(),
+             QStringList({"disconnect", "connect 10.0.0.30", "connect 10.0.0.30", "disconnect"}));
     QVERIFY(barConnected(page));
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(field<QLabel>(page, "otherInfo")->text().contains(QStringLiteral("Vault Z")));
