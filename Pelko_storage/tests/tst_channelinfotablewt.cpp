@@ -511,6 +511,11 @@ void tst_ChannelInfoTableWt::clientWithAReadOnItsWayDestroysTheTableAndExitsProm
     QProcess child;
     child.setWorkingDirectory(folder.path());
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The minimal platform: the offscreen one never frees its screen objects,
+    // which a sanitizer's leak check at exit spends a second on.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storagereadchild"),
                 {hold});
     QVERIFY(child.waitForStarted());
