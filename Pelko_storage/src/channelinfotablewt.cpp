@@ -2,6 +2,8 @@
 
 #include <Pelko_storage/storageinteractionport.h>
 
+#include "channelreader_p.h"
+
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +22,7 @@ ChannelInfoTableWt::ChannelInfoTableWt(QWidget *parent, StorageInteractionPort *
     : COMMONUSELIB::TableWidget(parent, true),
       m_port(port ? port : StorageInteractionPort::instance()), m_timer(new QTimer(this))
 {
+    qRegisterMetaType<ChannelReadAnswer>();
     // Armed after each read: the period runs from the end of the last one.
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ChannelInfoTableWt::slotTimeout);
@@ -32,11 +35,14 @@ ChannelInfoTableWt::ChannelInfoTableWt(QWidget *parent, StorageInteractionPort *
 
 ChannelInfoTableWt::~ChannelInfoTableWt()
 {
-    // A read on its way ends first; its answer is never taken.
-    if (m_readerThread) {
-        m_readerThread->quit();
-        m_readerThread->wait();
-    }
+    if (!m_readerThread)
+        return;
+    // A read on its way may end first; its answer is never taken.
+    m_readerThread->quit();
+    // A server that holds the read longer does not hold the client: the
+    // thread is left to end on its own, and goes then with its reader.
+    if (m_readerThread->wait(AbandonReadAfterMs))
+        delete m_readerThread;
 }
 
 QString ChannelInfoTableWt::channelStatusText(const QString &statusKey)
@@ -70,7 +76,7 @@ void ChannelInfoTableWt::refreshFromServer()
 
 bool ChannelInfoTableWt::mayRead() const
 {
-    return !m_reading && isVisible() && m_port->linuxConnection() != 0;
+    return !m_reading && isVisible() && m_port && m_port->linuxConnection() != 0;
 }
 
 void ChannelInfoTableWt::startRead()
@@ -79,40 +85,39 @@ void ChannelInfoTableWt::startRead()
     m_reading = true;
     m_timer->stop();
     if (!m_readerThread) {
-        m_readerThread.reset(new QThread);
-        m_readerThread->setObjectName(QStringLiteral("storageChannelReader"));
-        m_reader.reset(new QObject);
-        m_reader->moveToThread(m_readerThread.get());
-        m_readerThread->start();
+        auto *thread = new QThread;
+        m_readerThread = thread;
+        thread->setObjectName(QStringLiteral("storageChannelReader"));
+        m_reader = new ChannelReader;
+        m_reader->moveToThread(thread);
+        // The reader goes on its thread as that finishes. The thread deletes
+        // itself once finished, which counts only for one the destructor gave
+        // up on: any other the destructor deletes first, and that with it.
+        connect(thread, &QThread::finished, m_reader, &QObject::deleteLater);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        connect(m_reader, &ChannelReader::answered, this, &ChannelInfoTableWt::takeRead);
+        thread->start();
     }
-    const quint64 connection = m_port->linuxConnection();
+    // The read carries all it needs: the reader thread never reaches the
+    // port, which may be gone before the read ends.
+    const LinuxChannelRead read = m_port->linuxChannelRead();
     const quint64 rowChanges = m_rowChanges;
-    StorageInteractionPort *port = m_port;
-    // The destructor waits for this, so the table outlives it.
+    ChannelReader *reader = m_reader;
     QMetaObject::invokeMethod(
-        m_reader.get(),
-        [this, port, connection, rowChanges] {
-            QList<StorageChannelInfo> channels;
-            const int result = port->readLinuxChannels(channels);
-            QMetaObject::invokeMethod(
-                this,
-                [this, connection, rowChanges, result, channels] {
-                    takeRead(connection, rowChanges, result, channels);
-                },
-                Qt::QueuedConnection);
-        },
+        reader, [reader, read, rowChanges] { reader->read(read, rowChanges); },
         Qt::QueuedConnection);
 }
 
-void ChannelInfoTableWt::takeRead(quint64 connection, quint64 rowChanges, int result,
-                                  QList<StorageChannelInfo> channels)
+void ChannelInfoTableWt::takeRead(const ChannelReadAnswer &answer)
 {
     m_reading = false;
     // Only the answer of the connection in use, about the rows shown.
-    if (connection == m_port->linuxConnection() && rowChanges == m_rowChanges) {
-        if (result == 0)
+    if (m_port && answer.connection == m_port->linuxConnection() &&
+        answer.rowChanges == m_rowChanges) {
+        QList<StorageChannelInfo> channels = answer.channels;
+        if (answer.result == 0)
             StorageInteractionPort::nameLinuxChannels(channels);
-        applyChannels(result, channels);
+        applyChannels(answer.result, channels);
     }
     if (m_readDue && mayRead())
         startRead();
@@ -274,6 +279,15 @@ void ChannelInfoTableWt::removeChannelRows(const QStringList &keys)
     }
     if (rowCount() == 0)
         setCheckAllBoxChecked(false);
+}
+
+void ChannelReader::read(const LinuxChannelRead &read, quint64 rowChanges)
+{
+    ChannelReadAnswer answer;
+    answer.connection = read.connection();
+    answer.rowChanges = rowChanges;
+    answer.result = read.run(answer.channels);
+    emit answered(answer);
 }
 
 } // namespace PELKO_STORAGE_MODULE

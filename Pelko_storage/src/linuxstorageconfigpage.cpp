@@ -11,9 +11,12 @@
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace PELKO_STORAGE_MODULE {
 
@@ -48,6 +51,20 @@ COMMONUSELIB::WaitDialog *waitDialog()
     return COMMONUSELIB::WaitDialog::getInstance();
 }
 
+// The server the operator saved in the server dialog (adding when there is no
+// current one), or none. The dialog, a child of the page, is gone when this
+// returns: the page may then be destroyed during its wait.
+std::optional<StorageServerInfo> askServer(QWidget *page,
+                                           const StorageServerInfo *current = nullptr)
+{
+    ModifyStorageServerDlg dialog(page, current);
+    if (!current)
+        dialog.lockServerType();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.storageServerInfo();
+}
+
 } // namespace
 
 StorageServerSelWt::StorageServerSelWt(QWidget *parent) : COMMONUSELIB::ServerSelWidget(parent) {}
@@ -65,7 +82,13 @@ LinuxStorageConfigPage::LinuxStorageConfigPage(QWidget *parent, StorageInteracti
     setChannelAreaEnabled(false);
 }
 
-LinuxStorageConfigPage::~LinuxStorageConfigPage() = default;
+LinuxStorageConfigPage::~LinuxStorageConfigPage()
+{
+    // The wait holds all input: it goes with the page, and without letting
+    // events in, so nothing of the page runs while it goes.
+    if (m_waitShown)
+        waitDialog()->dropWaitDialog(m_waitFlag);
+}
 
 void LinuxStorageConfigPage::setupUi()
 {
@@ -162,9 +185,28 @@ void LinuxStorageConfigPage::resetChannelArea()
     m_serverOperWidget->setServerConnectOk(false);
 }
 
+void LinuxStorageConfigPage::request(const QString &notice, const std::function<bool()> &call,
+                                     const QString &failure)
+{
+    const QPointer<LinuxStorageConfigPage> alive(this);
+    m_waitShown = true;
+    waitDialog()->showWaitDialog(notice, m_waitFlag, WaitTimeoutMs);
+    if (!alive)
+        return;
+    const bool accepted = call();
+    if (alive && !accepted)
+        showRequestFailed(failure);
+}
+
+void LinuxStorageConfigPage::hideWait()
+{
+    m_waitShown = false;
+    waitDialog()->hideWaitDialog(m_waitFlag);
+}
+
 void LinuxStorageConfigPage::showRequestFailed(const QString &message)
 {
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    hideWait();
     MessageBox::infomation(this, QObject::tr("Prompt"), message, MessageBox::Ok);
     resetChannelArea();
     m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server disconnect!"));
@@ -239,26 +281,25 @@ void LinuxStorageConfigPage::slotAddServerBtClicked()
                                MessageBox::Ok);
         return;
     }
-    ModifyStorageServerDlg dialog(this);
-    dialog.lockServerType();
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<StorageServerInfo> added = askServer(this);
+    if (!added)
         return;
     closeLinuxConnection();
-    slotAddStorageServer(dialog.storageServerInfo());
+    slotAddStorageServer(*added);
 }
 
 void LinuxStorageConfigPage::slotAddStorageServer(const StorageServerInfo &info)
 {
-    waitDialog()->showWaitDialog(QObject::tr("Add storage server..."), m_waitFlag, WaitTimeoutMs);
-    if (!m_port->addServer(info))
-        showRequestFailed(QObject::tr("Add storage server fail!"));
+    request(
+        QObject::tr("Add storage server..."), [this, &info] { return m_port->addServer(info); },
+        QObject::tr("Add storage server fail!"));
 }
 
 void LinuxStorageConfigPage::slotAddStorageServerToDB(const UServerInfo &server)
 {
     if (server.type != LinuxStorageServer)
         return;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    hideWait();
     m_servers.append(storageServerOf(server));
     m_serverSelWidget->addServer(server.guid, server.name);
     m_serverSelWidget->setCurSelServerBtToLast();
@@ -269,21 +310,22 @@ void LinuxStorageConfigPage::slotEditServerBtClicked()
     if (m_currentIndex < 0 || m_currentIndex >= m_servers.size())
         return;
     const StorageServerInfo current = m_servers.at(m_currentIndex);
-    ModifyStorageServerDlg dialog(this, &current);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<StorageServerInfo> asked = askServer(this, &current);
+    if (!asked)
         return;
-    const StorageServerInfo edited = dialog.storageServerInfo();
+    const StorageServerInfo edited = *asked;
     closeLinuxConnection();
-    waitDialog()->showWaitDialog(QObject::tr("Edit storage server..."), m_waitFlag, WaitTimeoutMs);
-    if (!m_port->editServer(edited))
-        showRequestFailed(QObject::tr("Edit storage server fail!"));
+    request(
+        QObject::tr("Edit storage server..."),
+        [this, &edited] { return m_port->editServer(edited); },
+        QObject::tr("Edit storage server fail!"));
 }
 
 void LinuxStorageConfigPage::slotEditStorageServerInDB(const UServerInfo &server)
 {
     if (server.type != LinuxStorageServer)
         return;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    hideWait();
     const int index = indexOfServer(server.guid);
     if (index < 0)
         return;
@@ -309,11 +351,13 @@ void LinuxStorageConfigPage::slotDeleteServerBtClicked()
     if (m_currentIndex < 0 || m_currentIndex >= m_servers.size())
         return;
     closeLinuxConnection();
-    waitDialog()->showWaitDialog(QObject::tr("Delete Storage server..."), m_waitFlag,
-                                 WaitTimeoutMs);
     const QString guid = m_servers.at(m_currentIndex).guid;
-    if (!DATACore::UserManagerCore::instance()->DeleteServer(guid, LinuxStorageServer))
-        showRequestFailed(QObject::tr("Delete storage server fail!"));
+    request(
+        QObject::tr("Delete Storage server..."),
+        [&guid] {
+            return DATACore::UserManagerCore::instance()->DeleteServer(guid, LinuxStorageServer);
+        },
+        QObject::tr("Delete storage server fail!"));
 }
 
 void LinuxStorageConfigPage::slotDeleteStorageServerFromDB(const QString &deletedGuid,
@@ -323,7 +367,7 @@ void LinuxStorageConfigPage::slotDeleteStorageServerFromDB(const QString &delete
         return;
     // A copy: the signal's text may be the entry removed below.
     const QString serverGuid = deletedGuid;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    hideWait();
     const int index = indexOfServer(serverGuid);
     if (index < 0)
         return;

@@ -104,6 +104,30 @@ StorageChannelInfo readChannelRecord(const StorageChannelRecord &record)
     return channel;
 }
 
+// connect(1, user, password, ip, port): 0 when connected, to log in on.
+int connectLinux(IStorageConfig &storage, const StorageServerInfo &server)
+{
+    return storage.connect(LinuxConnectMode, COMMONUSELIB::recordBytes(server.user).constData(),
+                           COMMONUSELIB::recordBytes(server.password).constData(),
+                           COMMONUSELIB::recordBytes(server.ip).constData(), server.port);
+}
+
+// The records of the server the interface is logged in on: 0, or the
+// library's negative result with the list empty.
+int readChannelRecords(IStorageConfig &storage, QList<StorageChannelInfo> &channels)
+{
+    std::vector<StorageChannelRecord> buffer(StorageInteractionPort::ChannelCapacity,
+                                             StorageChannelRecord{});
+    const int result = storage.getChannels(buffer.data(), StorageInteractionPort::ChannelCapacity);
+    if (result < 0)
+        return result;
+    const int count = std::min(result, StorageInteractionPort::ChannelCapacity);
+    channels.reserve(count);
+    for (int i = 0; i < count; ++i)
+        channels.append(readChannelRecord(buffer[size_t(i)]));
+    return 0;
+}
+
 } // namespace
 
 StorageInterfaces StorageInterfaces::fromLibrary()
@@ -111,6 +135,7 @@ StorageInterfaces StorageInterfaces::fromLibrary()
     StorageInterfaces interfaces;
     interfaces.newStore = GetStoreConfig;
     interfaces.storage = GetStorageConfig();
+    interfaces.newStorage = GetStorageConfig;
     interfaces.releaseStore = ReleaseStoreConfig;
     interfaces.releaseStorage = ReleaseStorageConfig;
     return interfaces;
@@ -290,18 +315,17 @@ int StorageInteractionPort::connectLinuxStorage(const StorageServerInfo &info)
 {
     if (!m_interfaces.storage)
         return NoInterfaceResult;
-    const int result = m_interfaces.storage->connect(
-        LinuxConnectMode, COMMONUSELIB::recordBytes(info.user).constData(),
-        COMMONUSELIB::recordBytes(info.password).constData(),
-        COMMONUSELIB::recordBytes(info.ip).constData(), info.port);
+    const int result = connectLinux(*m_interfaces.storage, info);
     const int connected = result == 0 ? m_interfaces.storage->login() : result;
     m_linuxConnection = connected == 0 ? ++s_lastLinuxConnection : 0;
+    m_linuxServer = connected == 0 ? info : StorageServerInfo();
     return connected;
 }
 
 int StorageInteractionPort::disconnectLinuxStorage()
 {
     m_linuxConnection = 0;
+    m_linuxServer = StorageServerInfo();
     if (!m_interfaces.storage)
         return NoInterfaceResult;
     return m_interfaces.storage->disconnect();
@@ -309,26 +333,40 @@ int StorageInteractionPort::disconnectLinuxStorage()
 
 int StorageInteractionPort::getLinuxChannels(QList<StorageChannelInfo> &channels)
 {
-    const int result = readLinuxChannels(channels);
+    channels.clear();
+    if (!m_interfaces.storage)
+        return NoInterfaceResult;
+    const int result = readChannelRecords(*m_interfaces.storage, channels);
     if (result == 0)
         nameLinuxChannels(channels);
     return result;
 }
 
-int StorageInteractionPort::readLinuxChannels(QList<StorageChannelInfo> &channels) const
+LinuxChannelRead StorageInteractionPort::linuxChannelRead() const
+{
+    LinuxChannelRead read;
+    read.m_connection = m_linuxConnection;
+    read.m_server = m_linuxServer;
+    read.m_newStorage = m_interfaces.newStorage;
+    read.m_releaseStorage = m_interfaces.releaseStorage;
+    return read;
+}
+
+int LinuxChannelRead::run(QList<StorageChannelInfo> &channels) const
 {
     channels.clear();
-    if (!m_interfaces.storage)
-        return NoInterfaceResult;
-    std::vector<StorageChannelRecord> buffer(ChannelCapacity, StorageChannelRecord{});
-    const int result = m_interfaces.storage->getChannels(buffer.data(), ChannelCapacity);
-    if (result < 0)
-        return result;
-    const int count = std::min(result, ChannelCapacity);
-    channels.reserve(count);
-    for (int i = 0; i < count; ++i)
-        channels.append(readChannelRecord(buffer[size_t(i)]));
-    return 0;
+    IStorageConfig *storage = m_connection != 0 && m_newStorage ? m_newStorage() : nullptr;
+    if (!storage)
+        return StorageInteractionPort::NoInterfaceResult;
+    const int connected = connectLinux(*storage, m_server);
+    int result = connected == 0 ? storage->login() : connected;
+    if (result == 0)
+        result = readChannelRecords(*storage, channels);
+    if (connected == 0)
+        storage->disconnect();
+    if (m_releaseStorage)
+        m_releaseStorage(storage);
+    return result;
 }
 
 void StorageInteractionPort::nameLinuxChannels(QList<StorageChannelInfo> &channels)

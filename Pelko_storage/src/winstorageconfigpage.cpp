@@ -94,6 +94,10 @@ WinStorageConfigPage::WinStorageConfigPage(QWidget *parent, QTimer *selectFirstT
 
 WinStorageConfigPage::~WinStorageConfigPage()
 {
+    // The wait holds all input: it goes with the page, and without letting
+    // events in, so nothing of the page runs while it goes.
+    if (m_wait != Wait::None)
+        waitDialog()->dropWaitDialog(m_waitFlag);
     delete m_sourceDlg;
 }
 

@@ -3,15 +3,21 @@
 
 #include "fakestorage.h"
 #include "matrixchannels.h"
+#include "modulestart.h"
 #include "pointconfigstore.h"
 
+#include <serversetup/serversetup_sim.h>
+
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
-
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -68,6 +74,32 @@ struct ShownTable
     explicit ShownTable(StorageInteractionPort *port) : table(nullptr, port) { table.show(); }
 };
 
+// The simulated server holds every read this long from now on; the flag is
+// set once a read is in it.
+std::shared_ptr<std::atomic<bool>> holdReads(int delayMs)
+{
+    auto reading = std::make_shared<std::atomic<bool>>(false);
+    ServerSetupSim::setCallRule([reading, delayMs](const std::string &, const std::string &call) {
+        if (call != "storage getChannels")
+            return ServerSetupSim::Answer();
+        *reading = true;
+        return ServerSetupSim::Answer::late(delayMs);
+    });
+    return reading;
+}
+
+// A simulated Linux storage server, connected through the port.
+const char *const SimulatedServer = "10.0.0.30";
+
+StorageServerInfo simulatedServer()
+{
+    StorageServerInfo server;
+    server.ip = QLatin1String(SimulatedServer);
+    server.user = QStringLiteral("admin");
+    server.port = 6002;
+    return server;
+}
+
 } // namespace
 
 // The channel table over a Linux storage server scripted record by record,
@@ -93,6 +125,10 @@ private slots:
     void settingReplacesRowsAndKeepsTheRefresh();
     void addingSkipsChannelsThatHaveARow();
     void removingCheckedRowsClosesUpTheOrder();
+    void readsGoOverAConnectionOfTheirOwn();
+    void releasedPortTakesNoLateAnswer();
+    void clientWithAReadOnItsWayDestroysTheTableAndExitsPromptly_data();
+    void clientWithAReadOnItsWayDestroysTheTableAndExitsPromptly();
 
 private:
     QString channel(int number) const { return matrixChannelGuid(m_device, number); }
@@ -119,6 +155,8 @@ void tst_ChannelInfoTableWt::init()
     m_server.reset();
     StorageInterfaces interfaces;
     interfaces.storage = &m_server;
+    // The table's reads connect the same scripted server.
+    interfaces.newStorage = [this] { return &m_server; };
     interfaces.releaseStorage = FakeStorage::release;
     m_port.reset(new StorageInteractionPort(interfaces));
     QCOMPARE(m_port->connectLinuxStorage(StorageServerInfo()), 0);
@@ -127,6 +165,7 @@ void tst_ChannelInfoTableWt::init()
 
 void tst_ChannelInfoTableWt::cleanupTestCase()
 {
+    ServerSetupSim::setCallRule(nullptr);
     m_port.reset();
     m_store.close();
 }
@@ -400,6 +439,105 @@ void tst_ChannelInfoTableWt::removingCheckedRowsClosesUpTheOrder()
     table.removeCheckedRows();
     QCOMPARE(table.rowCount(), 0);
     QVERIFY(!checkAllBox(table)->isChecked());
+}
+
+void tst_ChannelInfoTableWt::readsGoOverAConnectionOfTheirOwn()
+{
+    ServerSetupSim::reset();
+    StorageInteractionPort port(StorageInterfaces::fromLibrary());
+    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
+    QCOMPARE(port.addLinuxChannels({channel(2)}), 0);
+    ServerSetupSim::clearCalls();
+    ShownTable shown(&port);
+    QVERIFY(read(shown.table));
+    QCOMPARE(shown.table.channelGuids(), QStringList({channel(2)}));
+    // The read connected, logged in, read and disconnected an interface of
+    // its own; the port's stays connected, and was not called.
+    std::vector<std::string> calls;
+    for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
+        calls.push_back(call.name + ' ' + call.server);
+    QCOMPARE(calls, (std::vector<std::string>{
+                        "storage connect 10.0.0.30", "storage login 10.0.0.30",
+                        "storage getChannels 10.0.0.30", "storage disconnect 10.0.0.30"}));
+    QVERIFY(port.linuxConnection() != 0);
+    QCOMPARE(port.addLinuxChannels({channel(3)}), 0);
+    QCOMPARE(ServerSetupSim::storageChannels(SimulatedServer).size(), size_t(2));
+}
+
+void tst_ChannelInfoTableWt::releasedPortTakesNoLateAnswer()
+{
+    // The table over the module's port, reading a server that records one
+    // channel and then two.
+    ServerSetupSim::reset();
+    StorageInteractionPort *port = StorageInteractionPort::instance();
+    QCOMPARE(port->connectLinuxStorage(simulatedServer()), 0);
+    QCOMPARE(port->setLinuxChannels({channel(1)}), 0);
+    ShownTable shown(nullptr);
+    ChannelInfoTableWt &table = shown.table;
+    QVERIFY(read(table));
+    const QStringList before = rows(table);
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(port->addLinuxChannels({channel(2)}), 0);
+
+    const auto reading = holdReads(300);
+    table.refreshFromServer();
+    QTRY_VERIFY(reading->load());
+    StorageInteractionPort::release();
+    // The late answer comes, and changes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!table.isReading(), 10000);
+    QCOMPARE(rows(table), before);
+    // Without its port the table reads no more.
+    ServerSetupSim::setCallRule(nullptr);
+    ServerSetupSim::clearCalls();
+    table.refreshFromServer();
+    QVERIFY(!table.isReading());
+    QCOMPARE(modulestart::countCalls("storage getChannels"), 0);
+}
+
+void tst_ChannelInfoTableWt::clientWithAReadOnItsWayDestroysTheTableAndExitsPromptly_data()
+{
+    QTest::addColumn<QString>("hold");
+    QTest::newRow("a read that takes 8 s") << "8000";
+    QTest::newRow("a read that never returns") << "never";
+}
+
+void tst_ChannelInfoTableWt::clientWithAReadOnItsWayDestroysTheTableAndExitsPromptly()
+{
+    // A client whose table reads a server that holds the read quits while
+    // the read is on its way, and reports how long its window, the table
+    // with it, took to go (see storagereadchild.cpp).
+    QFETCH(QString, hold);
+    QTemporaryDir folder;
+    QProcess child;
+    child.setWorkingDirectory(folder.path());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The minimal platform: the offscreen one never frees its screen objects,
+    // which a sanitizer's leak check at exit spends a second on.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storagereadchild"),
+                {hold});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("quit\n") && child.waitForReadyRead(10000))
+        output += child.readAll();
+    QVERIFY2(output.contains("quit\n"), output.constData());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(child.waitForFinished(10000));
+    const qint64 exited = clock.elapsed();
+    output += child.readAll();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QRegularExpressionMatch destroyed =
+        QRegularExpression(QStringLiteral("destroyed (\\d+) ms\n"))
+            .match(QString::fromLatin1(output));
+    QVERIFY2(destroyed.hasMatch(), output.constData());
+    qInfo("table destroyed in %s ms, client exited %lld ms after quitting",
+          qPrintable(destroyed.captured(1)), exited);
+    QVERIFY2(destroyed.captured(1).toInt() < 1000, output.constData());
+    QVERIFY2(exited < 2000, qPrintable(QString::number(exited)));
 }
 
 QTEST_MAIN(tst_ChannelInfoTableWt)

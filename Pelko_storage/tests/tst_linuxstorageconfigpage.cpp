@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThread>
@@ -254,6 +255,31 @@ struct ReadLog
     }
 };
 
+// Destroys the page from the events its wait lets in as it comes up, as
+// the data center's wait for an answer would.
+class DestroyWhenWaiting : public QObject
+{
+public:
+    explicit DestroyWhenWaiting(QWidget *page) : m_page(page)
+    {
+        COMMONUSELIB::WaitDialog::getInstance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_page) {
+            QWidget *page = m_page;
+            QMetaObject::invokeMethod(
+                this, [page] { delete page; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_page;
+};
+
 } // namespace
 
 // The Linux storage page over the simulated storage servers, with the data
@@ -282,6 +308,8 @@ private slots:
     void checkedChannelsAreDeletedFromTheServer();
     void slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileShown();
     void destroyingThePageWaitsForTheReadOnItsWay();
+    void destroyedPageTakesItsWaitAlong_data();
+    void destroyedPageTakesItsWaitAlong();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type = 7);
@@ -433,7 +461,10 @@ void tst_LinuxStorageConfigPage::switchClosesTheOldConnectionAndReconnectsAServe
 
     ServerSetupSim::clearCalls();
     serverRow(page)->setCurSelServerBt(0);
-    QCOMPARE(storageCalls(), QStringList({"disconnect", "connect 10.0.0.30"}));
+    // The port's calls, then the table's read over a connection of its own.
+    QTRY_VERIFY(!table(page)->isReading());
+    QCOMPARE(storageCalls(),
+             QStringList({"disconnect", "connect 10.0.0.30", "connect 10.0.0.30", "disconnect"}));
     QVERIFY(barConnected(page));
     QVERIFY(table(page)->isRefreshing());
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
@@ -474,7 +505,10 @@ void tst_LinuxStorageConfigPage::editOfTheCurrentServerReconnectsWithTheNewSetti
     QTest::mouseClick(field<QPushButton>(page, "editServerBtn"), Qt::LeftButton);
     QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Vault Z"));
     QCOMPARE(page.servers().front().name, QStringLiteral("Vault Z"));
-    QCOMPARE(storageCalls(), QStringList({"disconnect", "connect 10.0.0.30"}));
+    // The port's calls, then the table's read over a connection of its own.
+    QTRY_VERIFY(!table(page)->isReading());
+    QCOMPARE(storageCalls(),
+             QStringList({"disconnect", "connect 10.0.0.30", "connect 10.0.0.30", "disconnect"}));
     QVERIFY(barConnected(page));
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(field<QLabel>(page, "otherInfo")->text().contains(QStringLiteral("Vault Z")));
@@ -778,6 +812,36 @@ void tst_LinuxStorageConfigPage::destroyingThePageWaitsForTheReadOnItsWay()
     // Its answer has nowhere to go.
     QCoreApplication::processEvents();
     ServerSetupSim::setCallRule(nullptr);
+}
+
+void tst_LinuxStorageConfigPage::destroyedPageTakesItsWaitAlong_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("wait");
+    QTest::newRow("add") << "addServerBt"
+                         << "Add storage server...";
+    QTest::newRow("edit") << "editServerBtn"
+                          << "Edit storage server...";
+    QTest::newRow("delete") << "deleteServerBtn"
+                            << "Delete Storage server...";
+}
+
+void tst_LinuxStorageConfigPage::destroyedPageTakesItsWaitAlong()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, wait);
+    QPointer<LinuxStorageConfigPage> page = new LinuxStorageConfigPage(nullptr, m_port.get());
+    showPage(*page, true);
+    Answering answers;
+    DestroyWhenWaiting destroyer(page);
+    field<QPushButton>(*page, button.toLatin1().constData())->click();
+    QVERIFY(page.isNull());
+    const QVector<ModalRequest> waits = answers.responder.requests(ModalRequest::Wait);
+    QCOMPARE(waits.size(), 1);
+    QCOMPARE(waits.front().title, wait);
+    // Gone with the page, not at its time-out.
+    QCOMPARE(waits.front().answer, 0);
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 }
 
 int main(int argc, char *argv[])

@@ -225,6 +225,8 @@ private slots:
     void lateConnectAnswerOfAnotherServerLeavesTheSelectedOneAlone();
     void connectWithoutAnswerFailsAtTheTimeOutAndItsLateAnswerIsDropped();
     void unansweredDeleteEndsTheConnectionAtTheTimeOut();
+    void destroyedPageTakesItsWaitAlong_data();
+    void destroyedPageTakesItsWaitAlong();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type = 1);
@@ -1068,6 +1070,52 @@ void tst_WinStorageConfigPage::unansweredDeleteEndsTheConnectionAtTheTimeOut()
     QTRY_COMPARE(column(page, 5), QStringList({"Lost video"}));
     QCOMPARE(shownChannels(page), QStringList({"D2/1"}));
     QVERIFY(!waitShown());
+}
+
+void tst_WinStorageConfigPage::destroyedPageTakesItsWaitAlong_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::newRow("Connecting...") << "Connecting...";
+    QTest::newRow("Delete Source...") << "Delete Source...";
+}
+
+void tst_WinStorageConfigPage::destroyedPageTakesItsWaitAlong()
+{
+    QFETCH(QString, wait);
+    serverRecords(StoreA, {record("D1", 1), record("D2", 1)});
+    auto *page = new WinStorageConfigPage;
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Ok);
+    // The server takes the connect, or the list, and never answers.
+    if (wait == QLatin1String("Connecting...")) {
+        ServerSetupSim::setSilentStoreAddress(StoreA);
+        page->show();
+        QTRY_COMPARE(page->currentServer().guid, m_a);
+        toggle(*page)->click();
+    } else {
+        showConnected(*page);
+        QTRY_COMPARE(table(*page)->rowCount(), 2);
+        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+            return call == "store setStoreRecordRes" ? ServerSetupSim::Answer::never()
+                                                     : ServerSetupSim::Answer();
+        });
+        clickRow(*page, 0);
+        field<QPushButton>(*page, "_deleteSourceBtn")->click();
+    }
+    QCOMPARE(responder.last().kind, ModalRequest::Wait);
+    QCOMPARE(responder.last().title, wait);
+    QVERIFY(waitShown());
+
+    // The wait goes with the page, and no event is let in meanwhile.
+    bool eventRan = false;
+    QMetaObject::invokeMethod(
+        qApp, [&eventRan] { eventRan = true; }, Qt::QueuedConnection);
+    delete page;
+    QVERIFY(!waitShown());
+    QCOMPARE(responder.last().answer, 0);
+    QVERIFY(!eventRan);
+    QCoreApplication::processEvents();
+    QVERIFY(eventRan);
 }
 
 QTEST_MAIN(tst_WinStorageConfigPage)

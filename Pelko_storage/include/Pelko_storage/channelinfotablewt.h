@@ -7,9 +7,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
-
-#include <memory>
 
 class QTableWidgetItem;
 class QThread;
@@ -17,6 +16,8 @@ class QTimer;
 
 namespace PELKO_STORAGE_MODULE {
 
+class ChannelReader;
+struct ChannelReadAnswer;
 class StorageInteractionPort;
 
 // The channels the connected Linux storage server records, with their states:
@@ -25,13 +26,15 @@ class StorageInteractionPort;
 // channel the account system does not know is keyed by its device number and
 // channel number, so each still has a row of its own.
 //
-// The server is read on a thread of the table's own, one read at a time, and
-// only while the table is shown and the port is connected; a read due while
-// the table is hidden runs when it is shown again. While started, the next
-// read is due RefreshIntervalMs after the previous one ended. An answer is
-// taken on the GUI thread, and only when the port is still on the connection
-// the read was made on and no rows were added or removed since; the
-// destructor waits for a read on its way.
+// The server is read on a thread of the table's own, over a connection of
+// the read's own (never the port's interface), one read at a time, and only
+// while the table is shown and the port is connected; a read due while the
+// table is hidden runs when it is shown again. While started, the next read
+// is due RefreshIntervalMs after the previous one ended. An answer is taken
+// on the GUI thread, and only when the port still exists and is on the
+// connection the read was made on, and no rows were added or removed since.
+// The destructor waits at most AbandonReadAfterMs for a read on its way; one
+// still running then is left to end on its own, and its answer is dropped.
 class PELKO_STORAGE_EXPORT ChannelInfoTableWt : public COMMONUSELIB::TableWidget
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ class PELKO_STORAGE_EXPORT ChannelInfoTableWt : public COMMONUSELIB::TableWidget
 public:
     // The server updates its channel states about this often.
     static constexpr int RefreshIntervalMs = 5000;
+    // Well inside the second in which the client closes whatever the server
+    // does; a read of a server that answers takes milliseconds.
+    static constexpr int AbandonReadAfterMs = 500;
 
     // Reads through the given port, else the module's one.
     explicit ChannelInfoTableWt(QWidget *parent = nullptr, StorageInteractionPort *port = nullptr);
@@ -87,14 +93,14 @@ private:
     bool mayRead() const;
     void startRead();
     // A read's answer, on the GUI thread.
-    void takeRead(quint64 connection, quint64 rowChanges, int result,
-                  QList<StorageChannelInfo> channels);
+    void takeRead(const ChannelReadAnswer &answer);
     void applyChannels(int result, const QList<StorageChannelInfo> &channels);
     QStringList rowTextsForChannel(const StorageChannelInfo &channel) const;
     void appendChannelRow(const QString &key, const StorageChannelInfo &channel);
     void removeChannelRows(const QStringList &keys);
 
-    StorageInteractionPort *m_port = nullptr;
+    // Null once the port is gone: nothing is read, no answer taken.
+    QPointer<StorageInteractionPort> m_port;
     // key -> that row's status cell; one entry per row.
     QHash<QString, QTableWidgetItem *> m_statusItems;
     // key -> the channel's record, as the server last reported it.
@@ -107,9 +113,10 @@ private:
     // Counts the rows' changes by writes: a read made before one is outdated.
     quint64 m_rowChanges = 0;
     // The reader thread and the object its reads run on; made at the first
-    // read.
-    std::unique_ptr<QThread> m_readerThread;
-    std::unique_ptr<QObject> m_reader;
+    // read. The reader goes when its thread finishes, the thread with the
+    // table (or, given up on, when it finishes).
+    QThread *m_readerThread = nullptr;
+    ChannelReader *m_reader = nullptr;
 };
 
 } // namespace PELKO_STORAGE_MODULE

@@ -12,6 +12,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+
 namespace PELKO_STORAGE_MODULE {
 
 class ChannelInfoTableWt;
@@ -41,7 +43,8 @@ public:
 // edited and deleted through the data center, whose signals keep the list;
 // one server is connected at a time, through the storage port. The bar's
 // state is kept per server, and a server left connected is connected again
-// when it is selected again. Every wait runs under the page's own flag.
+// when it is selected again. Every wait runs under the page's own flag, and
+// goes with the page.
 class PELKO_STORAGE_EXPORT LinuxStorageConfigPage : public QWidget
 {
     Q_OBJECT
@@ -88,6 +91,12 @@ private:
     void setChannelAreaEnabled(bool enabled);
     void closeLinuxConnection();
     void resetChannelArea();
+    // A data-center request (add, edit or delete) under the page's wait;
+    // refused, its failure message, and the page disconnected. Showing the
+    // wait and the request itself let events in, so the page may be gone
+    // when either returns: then nothing more is done.
+    void request(const QString &notice, const std::function<bool()> &call, const QString &failure);
+    void hideWait();
     // A refused add, edit or delete: its message, and the page disconnected.
     void showRequestFailed(const QString &message);
     int indexOfServer(const QString &guid) const;
@@ -106,6 +115,8 @@ private:
     // other hint.
     QMap<QString, QStringList> m_serverStatus;
     const QUuid m_waitFlag = QUuid::createUuid();
+    // Whether the page's wait may be up: it goes with the page.
+    bool m_waitShown = false;
 };
 
 } // namespace PELKO_STORAGE_MODULE

@@ -15,12 +15,17 @@
 
 namespace PELKO_STORAGE_MODULE {
 
+class LinuxChannelRead;
+
 // The storage interfaces a port works through, and how it gives them back.
 struct StorageInterfaces
 {
     // A new Windows storage interface: the port takes one per connection.
     std::function<IStoreConfig *()> newStore;
     IStorageConfig *storage = nullptr; // Linux storage servers
+    // A new Linux storage interface for one read of the channel table, which
+    // has a connection of its own; called on the table's reader thread.
+    std::function<IStorageConfig *()> newStorage;
     void (*releaseStore)(IStoreConfig *) = nullptr;
     void (*releaseStorage)(IStorageConfig *) = nullptr;
 
@@ -44,8 +49,9 @@ struct StorageInterfaces
 // after which none of its answers comes. Within a session the server answers
 // its list requests in order, so its n-th list answers the n-th request.
 //
-// The Linux storage server's channels may be read on another thread
-// (readLinuxChannels) while the GUI thread goes on with the other calls.
+// The Linux storage server's channels may be read on another thread, over an
+// interface of the read's own (linuxChannelRead), while the GUI thread goes
+// on with the other calls.
 class PELKO_STORAGE_EXPORT StorageInteractionPort : public QObject
 {
     Q_OBJECT
@@ -103,10 +109,11 @@ public:
     // system; 0, or the library's negative result with the list empty. A
     // count above the capacity reads as ChannelCapacity.
     int getLinuxChannels(QList<StorageChannelInfo> &channels);
-    // The same read in two steps: the server's records alone, safe on any
-    // thread, and then, on the GUI thread, their names from the account
-    // system (device name and channel guid).
-    int readLinuxChannels(QList<StorageChannelInfo> &channels) const;
+    // The same read in two steps: the server's records alone, over an
+    // interface of the read's own, on any thread and without the port (see
+    // LinuxChannelRead); then, on the GUI thread, their names from the
+    // account system (device name and channel guid).
+    LinuxChannelRead linuxChannelRead() const;
     static void nameLinuxChannels(QList<StorageChannelInfo> &channels);
     // Channel sets by channel guid; the first ChannelCapacity are sent. 0 or
     // the library's result. Adding none sends nothing; setting none only
@@ -155,6 +162,32 @@ private:
     bool m_storeConnected = false;
     quint64 m_storeRequests = 0;
     quint64 m_linuxConnection = 0;
+    // The server of the Linux connection in use.
+    StorageServerInfo m_linuxServer;
+};
+
+// One read of the channels of the Linux storage server a port is connected
+// to, as the port made it: over a storage interface of its own, which it
+// connects, logs in, reads and disconnects, and gives back. It holds nothing
+// of the port, so it may run on any thread, and after the port is gone.
+class PELKO_STORAGE_EXPORT LinuxChannelRead
+{
+public:
+    // The port's connection it reads for; 0 when the port had none.
+    quint64 connection() const { return m_connection; }
+    // The server's channels in its order, without their account-system names
+    // (see StorageInteractionPort::nameLinuxChannels): 0, or the library's
+    // non-zero result (negative for the read itself) with the list empty. A
+    // count above the capacity reads as StorageInteractionPort::ChannelCapacity.
+    int run(QList<StorageChannelInfo> &channels) const;
+
+private:
+    friend class StorageInteractionPort;
+
+    StorageServerInfo m_server;
+    quint64 m_connection = 0;
+    std::function<IStorageConfig *()> m_newStorage;
+    void (*m_releaseStorage)(IStorageConfig *) = nullptr;
 };
 
 } // namespace PELKO_STORAGE_MODULE

@@ -29,7 +29,8 @@ class setStorageSourceWdt;
 // the operator adds through the set-resource dialog and deletes by their
 // check boxes. What the page last knew of each server (connected, status
 // text) is kept per server, so a server left connected is connected again
-// when it is selected again. Every wait runs under the page's own flag.
+// when it is selected again. Every wait runs under the page's own flag, and
+// goes with the page.
 //
 // The page acts only on the answers of its own connection (its session with
 // the port): a late answer of a server no longer selected, or of a step given
