@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -66,14 +67,16 @@ bool bmpIsWhole(const QByteArray &data)
 
 bool readMapPicture(const QString &path, MapPicture &picture)
 {
+    // A regular file only: opening a pipe would wait for a writer.
+    const QFileInfo info(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxPictureBytes) {
+    if (!info.isFile() || info.size() > MaxPictureBytes || !file.open(QIODevice::ReadOnly)) {
         qDebug() << "electroic map: no picture file of at most 64 MiB:" << path;
         return false;
     }
-    // At most one byte more than allowed: the file may have grown meanwhile.
-    QByteArray bytes = file.read(MaxPictureBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxPictureBytes) {
+    // One byte more than its size: a file that grew meanwhile is refused.
+    QByteArray bytes = file.read(info.size() + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() != info.size()) {
         qDebug() << "electroic map: cannot read" << path << file.errorString();
         return false;
     }
