@@ -202,7 +202,8 @@ EleMapServerInfo ModifyEleMapServerDlg::getServerInfo()
 
 void ModifyEleMapServerDlg::slotSaveBtClicked()
 {
-    if (m_form->serverName->text().isEmpty()) {
+    // A name of spaces only names nothing.
+    if (m_form->serverName->text().trimmed().isEmpty()) {
         COMMONUSELIB::showFieldTip(m_form->serverName,
                                    tr("Please enter electronic map server name!"));
         return;

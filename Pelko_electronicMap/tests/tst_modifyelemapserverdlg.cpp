@@ -41,6 +41,8 @@ private slots:
     void saveChecksTheFieldsInOrder();
     void editReturnsTheKeptGuidWithoutUserOrPassword();
     void longStoredNameIsShownAndSavedWhole();
+    void nameOfOnlySpacesIsRefused_data();
+    void nameOfOnlySpacesIsRefused();
     void quoteAndBackslashAreRemoved_data();
     void quoteAndBackslashAreRemoved();
     void portFieldRefusesWhatIsNoPort_data();
@@ -183,6 +185,37 @@ void tst_ModifyEleMapServerDlg::longStoredNameIsShownAndSavedWhole()
     field<QPushButton>(dialog, "saveBt")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.getServerInfo().name, name);
+}
+
+void tst_ModifyEleMapServerDlg::nameOfOnlySpacesIsRefused_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QString>("typed"); // null: the stored name is kept
+    QTest::newRow("add, three spaces typed") << false << QString() << "   ";
+    QTest::newRow("edit, name replaced by spaces") << true << "map"
+                                                   << " ";
+    QTest::newRow("edit, stored name of spaces kept") << true << "   " << QString();
+}
+
+void tst_ModifyEleMapServerDlg::nameOfOnlySpacesIsRefused()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, storedName);
+    QFETCH(QString, typed);
+    const EleMapServerInfo stored{
+        QStringLiteral("guid-7"), storedName, QStringLiteral("10.0.0.5"), 80, QString(), QString()};
+    ModifyEleMapServerDlg dialog(nullptr, editing ? &stored : nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (!typed.isNull())
+        nameEdit(dialog)->setText(typed);
+    ipFrame(dialog)->setIp(QStringLiteral("10.0.0.5"));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    field<QPushButton>(dialog, "saveBt")->click();
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Please enter electronic map server name!"));
 }
 
 void tst_ModifyEleMapServerDlg::quoteAndBackslashAreRemoved_data()

@@ -13,10 +13,12 @@
 #include <pointconfigstore.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -81,6 +83,22 @@ public:
         QByteArray png("\x89PNG\r\n\x1a\n", 8);
         png += pngChunk("IHDR", header) + pngChunk("IEND", QByteArray());
         return write(name, png);
+    }
+
+    // A 600 x 400 picture with detail in every row, so that its data fills
+    // the whole file, encoded in the format ("png", "jpeg", "bmp").
+    static QByteArray detailedPicture(const char *format, bool progressive = false)
+    {
+        QImage image(600, 400, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) ^ y, y * 3, x + y));
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        return buffer.open(QIODevice::WriteOnly) && writer.write(image) ? bytes : QByteArray();
     }
 
     // A small PNG that runs on to a file of `size` bytes (a sparse tail); its path.
@@ -170,13 +188,22 @@ inline QByteArray fileContents(const QString &path)
 }
 
 // A left-button press, move (button held) or release at pos.
-inline void sendMouse(QWidget *viewport, QEvent::Type type, const QPoint &pos)
+inline void sendMouse(QWidget *viewport, QEvent::Type type, const QPoint &pos,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held =
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, held, modifiers);
     QApplication::sendEvent(viewport, &event);
+}
+
+// A left-button click at pos, with the keys held (Ctrl adds to a selection).
+inline void clickWithMouse(QWidget *viewport, const QPoint &pos,
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    sendMouse(viewport, QEvent::MouseButtonPress, pos, modifiers);
+    sendMouse(viewport, QEvent::MouseButtonRelease, pos, modifiers);
 }
 
 // Presses at `from`, moves by `by` in two steps and releases.

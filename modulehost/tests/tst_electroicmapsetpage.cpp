@@ -146,6 +146,38 @@ QStringList filesWithContent(const QString &folder)
     return files;
 }
 
+// Another program that holds the editor's database locked while this lives;
+// meanwhile the store waits `waitMs` for a lock before a change fails.
+class OtherProgramLock
+{
+public:
+    explicit OtherProgramLock(int waitMs) : m_usualWaitMs(MapOper::instance()->lockWaitMs())
+    {
+        MapOper::instance()->setLockWaitMs(waitMs);
+        m_holder.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/maplockholder"),
+            {QDir::current().absoluteFilePath(QStringLiteral("electroicMap/electroicMap.db"))});
+        m_locked = m_holder.waitForReadyRead(10000) &&
+                   m_holder.readLine().trimmed() == QByteArray("locked");
+    }
+    ~OtherProgramLock()
+    {
+        m_holder.closeWriteChannel();
+        if (!m_holder.waitForFinished(10000))
+            m_holder.kill();
+        MapOper::instance()->setLockWaitMs(m_usualWaitMs);
+    }
+    OtherProgramLock(const OtherProgramLock &) = delete;
+    OtherProgramLock &operator=(const OtherProgramLock &) = delete;
+
+    bool locked() const { return m_locked; }
+
+private:
+    int m_usualWaitMs;
+    QProcess m_holder;
+    bool m_locked = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -241,14 +273,10 @@ private slots:
         QVERIFY(gate.made());
         const QStringList channels = gate.channels;
         const QString area = gate.guid;
-        makePage();
-        m_page->resize(900, 500);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        MapView *view = showPage();
+        QVERIFY(view);
         QTreeWidget *list = pointTree()->treeWidget();
         list->setCurrentItem(list->topLevelItem(0));
-        auto *view = m_page->findChild<MapView *>(QStringLiteral("mapView"));
-        view->centerOnMap();
         const QPoint at(view->viewport()->width() / 2, view->viewport()->height() / 2);
 
         QCOMPARE(dropOn(view, at), withPicture);
@@ -524,12 +552,8 @@ private slots:
         QFETCH(QString, text);
         const Area plant = makeArea(QStringLiteral("plant"), 2, true, {0});
         QVERIFY(plant.made());
-        makePage();
-        m_page->resize(900, 500);
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        auto *view = m_page->findChild<MapView *>(QStringLiteral("mapView"));
-        view->centerOnMap();
+        MapView *view = showPage();
+        QVERIFY(view);
         const QString file = fault == Fault::NotAPicture
                                  ? m_store.write(QStringLiteral("plant2.png"), "not a picture\n")
                                  : m_store.picture(QStringLiteral("plant2.png"), 60, 50, Qt::blue);
@@ -567,9 +591,7 @@ private slots:
         QCOMPARE(box.buttons, 1);
         // The map shows what is stored, and so does it after a reopen.
         QCOMPARE(stored(plant.guid), before);
-        MapOper::instance()->showAreaMap(plant.guid);
-        chooseArea(plant.guid);
-        QCOMPARE(stored(plant.guid), before);
+        QCOMPARE(storedAfterReopen(plant.guid), before);
     }
 
     void unusablePictureIsRefusedQuicklyAndCopiesNothing_data()
@@ -620,8 +642,6 @@ private slots:
         QVERIFY(lab.made());
         makePage();
         const int waitMs = 400;
-        const int usualWaitMs = MapOper::instance()->lockWaitMs();
-        MapOper::instance()->setLockWaitMs(waitMs);
         const QString file = m_store.picture(QStringLiteral("lab2.jpg"), 60, 50, Qt::blue);
         QElapsedTimer clock;
         m_responder->setDialogHandler(acceptThenTime(file, clock));
@@ -629,17 +649,11 @@ private slots:
         m_responder->clear();
         m_responder->pushAnswer(1);
 
-        QProcess other;
-        other.start(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/maplockholder"),
-            {QDir::current().absoluteFilePath(QStringLiteral("electroicMap/electroicMap.db"))});
-        QVERIFY(other.waitForReadyRead(10000));
-        QCOMPARE(other.readLine().trimmed(), QByteArray("locked"));
+        auto other = std::make_unique<OtherProgramLock>(waitMs);
+        QVERIFY(other->locked());
         button("replaceBt")->click();
         const qint64 elapsed = clock.elapsed();
-        other.closeWriteChannel();
-        QVERIFY(other.waitForFinished(10000));
-        MapOper::instance()->setLockWaitMs(usualWaitMs);
+        other.reset();
 
         const ModalRequest box = m_responder->requests(ModalRequest::MessageBox).value(1);
         QCOMPARE(box.title, QStringLiteral("Replace Map"));
@@ -648,6 +662,171 @@ private slots:
         QVERIFY2(elapsed < 2 * waitMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
         QCOMPARE(stored(lab.guid), before);
         QVERIFY(!QFileInfo::exists(QStringLiteral("electroicMap/%1.jpg").arg(lab.guid)));
+    }
+
+    void cutPictureLeavesTheMapAsItWas_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("replacing");
+        const QByteArray png = MapEditorStore::detailedPicture("png");
+        const QByteArray jpeg = MapEditorStore::detailedPicture("jpeg");
+        QVERIFY(!png.isEmpty() && !jpeg.isEmpty());
+        for (const bool replacing : {false, true}) {
+            const char *action = replacing ? "replace" : "add";
+            QTest::addRow("png, first third: %s", action)
+                << "cut.png" << png.left(png.size() / 3) << replacing;
+            QTest::addRow("jpeg, first third: %s", action)
+                << "cut.jpg" << jpeg.left(jpeg.size() / 3) << replacing;
+            QTest::addRow("zero-length .png: %s", action)
+                << "empty.png" << QByteArray() << replacing;
+        }
+    }
+
+    void cutPictureLeavesTheMapAsItWas()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, replacing);
+        const Area hall = makeArea(QStringLiteral("hall"), 3, replacing,
+                                   replacing ? QList<int>{0, 2} : QList<int>());
+        QVERIFY(hall.made());
+        makePage();
+        const QString file = m_store.write(name, content);
+        QVERIFY(!file.isEmpty());
+        m_responder->setDialogHandler([&](QDialog *dialog) { return accept(dialog, file); });
+        const QStringList before = stored(hall.guid);
+        const QString buttonsBefore = shownButtons();
+        m_responder->clear();
+        m_responder->pushAnswer(1);
+        button(replacing ? "replaceBt" : "addBt")->click();
+
+        const ModalRequest box = m_responder->last();
+        QCOMPARE(box.kind, ModalRequest::MessageBox);
+        QCOMPARE(box.title, replacing ? QStringLiteral("Replace Map") : QStringLiteral("Add Map"));
+        QCOMPARE(box.text, QStringLiteral("Copy map file fail!"));
+        QCOMPARE(box.buttons, 1);
+        QCOMPARE(stored(hall.guid), before);
+        QCOMPARE(shownButtons(), buttonsBefore);
+        QCOMPARE(storedAfterReopen(hall.guid), before);
+    }
+
+    void pointsDraggedTogetherAreAllStored_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("locked");
+        for (const int count : {2, 5}) {
+            QTest::addRow("%d points", count) << count << false;
+            QTest::addRow("%d points, database locked", count) << count << true;
+        }
+    }
+
+    void pointsDraggedTogetherAreAllStored()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, locked);
+        const Area yard = makeArea(QStringLiteral("yard"), count, true);
+        QVERIFY(yard.made());
+        // Apart from one another, so that each click meets one point.
+        QStringList placed;
+        for (int i = 0; i < count; ++i) {
+            QVERIFY(
+                MapOper::instance()->addChannelPoint(QPointF(40 + 60 * i, 60), yard.channels[i]));
+            placed << QStringLiteral("%1 %2,60").arg(yard.channels[i]).arg(40 + 60 * i);
+        }
+        placed.sort();
+        MapView *view = showPage();
+        QVERIFY(view);
+        QWidget *viewport = view->viewport();
+        const auto on = [view](const QString &channel) {
+            return view->mapFromScene(pointOf(channel)->scenePos());
+        };
+        clickWithMouse(viewport, on(yard.channels[0]));
+        for (int i = 1; i < count; ++i)
+            clickWithMouse(viewport, on(yard.channels[i]), Qt::ControlModifier);
+        QCOMPARE(MapOper::instance()->scene()->selectedItems().size(), count);
+        QCOMPARE(storedPoints(yard.guid), placed);
+        QCOMPARE(shownPoints(), placed);
+        std::unique_ptr<OtherProgramLock> other;
+        if (locked) {
+            other = std::make_unique<OtherProgramLock>(300);
+            QVERIFY(other->locked());
+        }
+        m_responder->clear();
+
+        dragWithMouse(viewport, on(yard.channels[count - 1]), QPoint(30, 40));
+        QStringList expected = placed;
+        if (locked) {
+            QTRY_COMPARE(m_responder->count(ModalRequest::MessageBox), 1);
+            const ModalRequest box = m_responder->last();
+            QCOMPARE(box.text, QStringLiteral("Save map point fail!"));
+            QCOMPARE(box.buttons, 1);
+            other.reset();
+        } else {
+            expected.clear();
+            for (int i = 0; i < count; ++i)
+                expected << QStringLiteral("%1 %2,100").arg(yard.channels[i]).arg(70 + 60 * i);
+            expected.sort();
+        }
+        QCOMPARE(shownPoints(), expected);
+        QCOMPARE(storedPoints(yard.guid), expected);
+        // A reopen shows them where they were shown.
+        MapOper::instance()->showAreaMap(yard.guid);
+        chooseArea(yard.guid);
+        QCOMPARE(shownPoints(), expected);
+        QCOMPARE(m_responder->count(ModalRequest::MessageBox), locked ? 1 : 0);
+    }
+
+    void deleteMapRemovesAllThreeOrNone_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("database free") << false;
+        QTest::newRow("database locked") << true;
+    }
+
+    void deleteMapRemovesAllThreeOrNone()
+    {
+        QFETCH(bool, locked);
+        const Area pit = makeArea(QStringLiteral("pit"), 3, true, {0, 1});
+        QVERIFY(pit.made());
+        makePage();
+        const QString picture = QStringLiteral("electroicMap/%1.png").arg(pit.guid);
+        QVERIFY(QFileInfo::exists(picture));
+        const QStringList before = stored(pit.guid);
+        std::unique_ptr<OtherProgramLock> other;
+        if (locked) {
+            other = std::make_unique<OtherProgramLock>(300);
+            QVERIFY(other->locked());
+        }
+        m_responder->clear();
+        m_responder->pushAnswer(1);
+        button("deleteBt")->click();
+        other.reset();
+
+        const auto rows = [this, &pit](const char *table) {
+            return m_store.rows(
+                QStringLiteral("select count(*) from %1 where areasUid='%2'").arg(table, pit.guid));
+        };
+        if (locked) {
+            QCOMPARE(m_responder->count(ModalRequest::MessageBox), 2);
+            const ModalRequest box = m_responder->requests(ModalRequest::MessageBox).value(1);
+            QCOMPARE(box.title, QStringLiteral("Delete Map"));
+            QCOMPARE(box.text, QStringLiteral("Delete map fail!"));
+            QCOMPARE(box.buttons, 1);
+            QCOMPARE(stored(pit.guid), before);
+            QCOMPARE(shownButtons(), QStringLiteral("deletePoint deleteBt replaceBt"));
+            // Read again from the file, the area has the map it claims.
+            MapOper::instance()->loadMapInfo();
+            QCOMPARE(storedAfterReopen(pit.guid), before);
+        } else {
+            QCOMPARE(m_responder->count(ModalRequest::MessageBox), 1);
+            QVERIFY(!QFileInfo::exists(picture));
+            QCOMPARE(rows("mapInfo"), QStringList{"0"});
+            QCOMPARE(rows("pointInfo"), QStringList{"0"});
+            QVERIFY(mapPoints().isEmpty());
+            QCOMPARE(listedChannels(), pit.channels);
+            QCOMPARE(shownButtons(), QStringLiteral("addBt"));
+        }
     }
 
     // The data center's channel signals, for the shown area and another one.
@@ -750,6 +929,20 @@ private:
 
     void makePage() { m_page = std::make_unique<ElectroicMapSetPage>(); }
 
+    // A page shown at 900 x 500, its map centred; its map view, or null when
+    // it could not be shown.
+    MapView *showPage()
+    {
+        makePage();
+        m_page->resize(900, 500);
+        m_page->show();
+        if (!QTest::qWaitForWindowExposed(m_page.get()))
+            return nullptr;
+        auto *view = m_page->findChild<MapView *>(QStringLiteral("mapView"));
+        view->centerOnMap();
+        return view;
+    }
+
     // What the store holds of the area, on disk and in the map, and what the
     // page lists: its files (with their content), rows, shown points and
     // listed channels.
@@ -766,17 +959,45 @@ private:
                                 "order by channelUid")
                      .arg(area)))
             state << QStringLiteral("point ") + row;
-        QStringList shown;
-        for (MapPoint *point : mapPoints())
-            shown << QStringLiteral("shown %1 %2,%3")
-                         .arg(point->channelUid())
-                         .arg(point->pos().x())
-                         .arg(point->pos().y());
-        shown.sort();
-        state << shown;
+        for (const QString &point : shownPoints())
+            state << QStringLiteral("shown ") + point;
+        const QSizeF map = MapOper::instance()->scene()->sceneRect().size();
+        state << QStringLiteral("map shown %1 x %2").arg(map.width()).arg(map.height());
         for (const QString &channel : listedChannels())
             state << QStringLiteral("listed ") + channel;
         return state;
+    }
+
+    // What `stored` finds once the area is shown again, as a reopen shows it.
+    QStringList storedAfterReopen(const QString &area)
+    {
+        MapOper::instance()->showAreaMap(area);
+        chooseArea(area);
+        return stored(area);
+    }
+
+    // Each shown point as "channel x,y", sorted.
+    static QStringList shownPoints()
+    {
+        QStringList points;
+        for (MapPoint *point : mapPoints())
+            points << QStringLiteral("%1 %2,%3")
+                          .arg(point->channelUid())
+                          .arg(point->pos().x())
+                          .arg(point->pos().y());
+        points.sort();
+        return points;
+    }
+
+    // Each stored point of the area as "channel x,y", sorted.
+    QStringList storedPoints(const QString &area)
+    {
+        QStringList points = m_store.rows(
+            QStringLiteral("select channelUid || ' ' || posX || ',' || posY from pointInfo "
+                           "where areasUid='%1'")
+                .arg(area));
+        points.sort();
+        return points;
     }
 
     PointTree *pointTree() const

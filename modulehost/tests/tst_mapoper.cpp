@@ -61,6 +61,8 @@ private slots:
     void deleteMapRemovesFilePointsAndRow();
     void replaceMapDropsOldPictureAndPoints();
     void replaceWithTheAreasOwnFileKeepsThePicture();
+    void pictureIsTakenOnlyWhenItDecodesWhole_data();
+    void pictureIsTakenOnlyWhenItDecodesWhole();
     void failedCopyChangesNothing_data();
     void failedCopyChangesNothing();
     void unsafeGuidTouchesNoFile_data();
@@ -262,6 +264,66 @@ void tst_MapOper::replaceWithTheAreasOwnFileKeepsThePicture()
     auto *picture = dynamic_cast<QGraphicsPixmapItem *>(pictureItem());
     QVERIFY(picture);
     QCOMPARE(picture->pixmap().size(), QSize(40, 30));
+}
+
+void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("taken");
+    const QByteArray png = MapEditorStore::detailedPicture("png");
+    const QByteArray jpeg = MapEditorStore::detailedPicture("jpeg");
+    const QByteArray progressive = MapEditorStore::detailedPicture("jpeg", true);
+    const QByteArray bmp = MapEditorStore::detailedPicture("bmp");
+    QVERIFY(!png.isEmpty() && !jpeg.isEmpty() && !progressive.isEmpty() && !bmp.isEmpty());
+    // A segment after the start that holds an end-of-image marker of its own,
+    // as a thumbnail does: the file's end is not where that marker is.
+    const QByteArray thumbnail("\xFF\xE1\x00\x0C"
+                               "Exif\x00\x00\xFF\xD8\xFF\xD9",
+                               14);
+    const QByteArray withThumbnail = jpeg.left(2) + thumbnail + jpeg.mid(2);
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'>"
+                           "<rect width='60' height='40' fill='green'/></svg>";
+
+    QTest::newRow("png") << "plan.png" << png << true;
+    QTest::newRow("png, first third") << "plan.png" << png.left(png.size() / 3) << false;
+    QTest::newRow("jpeg") << "plan.jpg" << jpeg << true;
+    QTest::newRow("jpeg, bytes after its end") << "plan.jpg" << jpeg + "trailer" << true;
+    QTest::newRow("jpeg, first third") << "plan.jpg" << jpeg.left(jpeg.size() / 3) << false;
+    QTest::newRow("jpeg, last 10 bytes cut") << "plan.jpg" << jpeg.chopped(10) << false;
+    QTest::newRow("progressive jpeg") << "plan.jpg" << progressive << true;
+    QTest::newRow("progressive jpeg, first half")
+        << "plan.jpg" << progressive.left(progressive.size() / 2) << false;
+    QTest::newRow("jpeg with a thumbnail") << "plan.jpg" << withThumbnail << true;
+    QTest::newRow("jpeg with a thumbnail, first third")
+        << "plan.jpg" << withThumbnail.left(withThumbnail.size() / 3) << false;
+    QTest::newRow("bmp") << "plan.bmp" << bmp << true;
+    QTest::newRow("bmp, first third") << "plan.bmp" << bmp.left(bmp.size() / 3) << false;
+    QTest::newRow("svg") << "plan.svg" << svg << true;
+    QTest::newRow("svg, first half") << "plan.svg" << svg.left(svg.size() / 2) << false;
+    QTest::newRow("empty file") << "plan.png" << QByteArray() << false;
+}
+
+void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, taken);
+    MapOper *store = MapOper::instance();
+    const QString area = m_store.addArea(QStringLiteral("plan"));
+    const QString file = m_store.write(name, content);
+    QVERIFY(!area.isEmpty() && !file.isEmpty());
+    const QString stored = QStringLiteral("electroicMap/%1.%2").arg(area, QFileInfo(name).suffix());
+    store->showAreaMap(area);
+
+    QCOMPARE(store->addMap(file, area), taken);
+    QCOMPARE(store->areaMapInfo(area).hasMap, taken);
+    QCOMPARE(areaRows("mapInfo", area).size(), taken ? 1 : 0);
+    QCOMPARE(fileContents(stored), taken ? content : QByteArray("(missing)"));
+    QCOMPARE(pictureItem() != nullptr, taken);
+    if (taken)
+        QCOMPARE(store->scene()->sceneRect().size().toSize(),
+                 name.endsWith(QLatin1String(".svg")) ? QSize(60, 40) : QSize(600, 400));
 }
 
 void tst_MapOper::failedCopyChangesNothing_data()

@@ -240,7 +240,12 @@ void ElectroicMapSetPage::on_deleteBt_clicked()
                                  tr("The operation will delete areas map,continue?"),
                                  ConfirmButtons) != PelkomessageBox::Ok)
         return;
-    MapOper::instance()->deleteMap(mapTree->currentAreaUid());
+    if (!MapOper::instance()->deleteMap(mapTree->currentAreaUid())) {
+        // Nothing changed: the channel list still holds.
+        PelkomessageBox::warning(this, tr("Delete Map"), tr("Delete map fail!"), OneButton);
+        showButtonsFor(mapTree->currentAreaUid());
+        return;
+    }
     slotMapTreeCurrentItemChanged(mapTree->currentItem(), nullptr);
 }
 

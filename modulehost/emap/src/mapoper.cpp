@@ -1,6 +1,8 @@
 #include <modulehost/mapoper.h>
 #include <modulehost/mapscene.h>
 
+#include "mappicture_p.h"
+
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QDebug>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsSvgItem>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -56,26 +57,6 @@ QString picturePath(const QString &areaUid, const QString &suffix)
     return path;
 }
 
-// A floor plan is far smaller: a larger file would hold the GUI while it is
-// copied and decoded.
-constexpr qint64 MaxPictureBytes = qint64(64) << 20;
-// 8192 x 8192 pixels already take 256 MiB once decoded.
-constexpr int MaxPictureSide = 8192;
-
-// Whether the file is a picture small enough to copy and show, judged from
-// its size and its header only: nothing is decoded.
-bool isUsablePicture(const QString &path)
-{
-    const QFileInfo file(path);
-    if (!file.isFile() || file.size() > MaxPictureBytes)
-        return false;
-    QImageReader reader(path);
-    if (!reader.canRead())
-        return false;
-    const QSize size = reader.size();
-    return size.isValid() && size.width() <= MaxPictureSide && size.height() <= MaxPictureSide;
-}
-
 // The store's files are the operator's own: created readable by the owner
 // only, before SQLite would create the file readable by everyone.
 void createOwnerOnly(const QString &path)
@@ -86,25 +67,24 @@ void createOwnerOnly(const QString &path)
         ::close(fd);
 }
 
-// Writes a copy of the file into the save file, owner-only and flushed; false
-// when anything could not be read or written (a full disk among them).
-bool writeCopy(const QString &source, QSaveFile &target)
+// Writes the picture's bytes into the save file, owner-only and flushed;
+// false when anything could not be written (a full disk among them).
+bool writeCopy(const QByteArray &bytes, QSaveFile &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
-        !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!target.open(QIODevice::WriteOnly) ||
+        !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        target.write(bytes) != bytes.size())
         return false;
-    // Pictures can be large: copy in blocks rather than all at once.
-    constexpr qint64 BlockSize = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray block = in.read(BlockSize);
-        if (block.isEmpty() || target.write(block) != block.size())
-            return false;
-    }
     // What the write buffer still holds reaches the disk here: commit() would
     // move the file into place even when this fails.
-    return in.error() == QFileDevice::NoError && target.flush() &&
-           target.error() == QFileDevice::NoError;
+    return target.flush() && target.error() == QFileDevice::NoError;
+}
+
+// Where a point is stored: its scene position, each coordinate truncated
+// toward zero.
+QPoint storedPosition(const QPointF &pos)
+{
+    return QPoint(int(pos.x()), int(pos.y()));
 }
 
 // One transaction on the store's connection, begun at once so that a lock of
@@ -237,16 +217,15 @@ bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool r
 {
     const QString suffix = QFileInfo(filePath).suffix();
     const QString destination = picturePath(areaUid, suffix);
-    if (destination.isEmpty())
+    MapPicture picture;
+    // Checked and decoded before anything is copied or dropped; what is
+    // copied is the very bytes that decoded.
+    if (destination.isEmpty() || !readMapPicture(filePath, picture))
         return false;
-    if (!isUsablePicture(filePath)) {
-        qDebug() << "electroic map: not a picture to take:" << filePath;
-        return false;
-    }
     QDir().mkpath(folderName());
     // The copy is dropped unless it is committed below.
     QSaveFile copy(destination);
-    if (!writeCopy(filePath, copy)) {
+    if (!writeCopy(picture.bytes, copy)) {
         qDebug() << "electroic map: cannot copy" << filePath << "to" << destination;
         return false;
     }
@@ -274,23 +253,30 @@ bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool r
     if (!oldPath.isEmpty() && oldPath != destination)
         QFile::remove(oldPath);
     areaMapInfo(areaUid) = info;
-    loadMapPicture(destination);
+    showPicture(destination, picture.image);
     return true;
 }
 
-void MapOper::deleteMap(const QString &areaUid)
+bool MapOper::deleteMap(const QString &areaUid)
 {
     AreaMapInfo &info = areaMapInfo(areaUid);
     if (!info.hasMap)
-        return;
+        return true;
+    // The rows go first, together: a picture removed before rows that stay
+    // would leave the area claiming a map it has no file for.
+    Transaction change;
+    if (!change.begun() || !deleteAreaPointInfo(areaUid) || !deleteMapInfo(areaUid) ||
+        !change.commit()) {
+        qDebug() << "electroic map: cannot delete the map of area" << areaUid;
+        return false;
+    }
     const QString path = picturePath(areaUid, info.mapSuffix);
-    if (!path.isEmpty())
-        QFile::remove(path);
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
+        qDebug() << "electroic map: cannot remove" << path;
     info.hasMap = false;
     info.mapSuffix.clear();
     clearScene();
-    deleteAreaPointInfo(areaUid);
-    deleteMapInfo(areaUid);
+    return true;
 }
 
 void MapOper::showAreaMap(const QString &areaUid)
@@ -323,6 +309,7 @@ void MapOper::showAreaMap(const QString &areaUid)
             point->setChannelUid(row.channelUid);
             point->setChannelPointUid(row.channelPointUid);
             point->setPos(row.posX, row.posY);
+            point->setStoredPos(QPoint(row.posX, row.posY));
             point->setToolTip(channel.channelName);
             m_scene->addItem(point);
         }
@@ -344,19 +331,25 @@ void MapOper::clearScene()
 void MapOper::loadMapPicture(const QString &filePath)
 {
     clearScene();
-    const QFileInfo file(filePath);
-    if (!file.exists())
+    if (!QFileInfo::exists(filePath))
         return;
-    // One stored before pictures were checked is not decoded either.
-    if (!isUsablePicture(filePath)) {
+    // One stored before pictures were checked is held to the same rule.
+    MapPicture picture;
+    if (!readMapPicture(filePath, picture)) {
         qDebug() << "electroic map: not shown, no usable picture:" << filePath;
         return;
     }
+    showPicture(filePath, picture.image);
+}
+
+void MapOper::showPicture(const QString &filePath, const QImage &image)
+{
+    clearScene();
     QGraphicsItem *item = nullptr;
-    if (file.suffix() == QLatin1String("svg"))
+    if (QFileInfo(filePath).suffix() == QLatin1String("svg"))
         item = new QGraphicsSvgItem(filePath);
     else
-        item = new QGraphicsPixmapItem(QPixmap(filePath));
+        item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
     m_scene->addItem(item);
     m_scene->setSceneRect(item->boundingRect());
     item->setPos(0, 0);
@@ -365,8 +358,9 @@ void MapOper::loadMapPicture(const QString &filePath)
 bool MapOper::addChannelPoint(const QPointF &pos, const QString &channelUid)
 {
     auto point = std::make_unique<MapPoint>();
+    const QPoint stored = storedPosition(pos);
     if (!insertPointInfo(ChannelPointInfo{point->channelPointUid(), channelUid, m_currentAreaUid,
-                                          int(pos.x()), int(pos.y())})) {
+                                          stored.x(), stored.y()})) {
         emit signalChannelPointSaveFailed();
         return false;
     }
@@ -374,6 +368,7 @@ bool MapOper::addChannelPoint(const QPointF &pos, const QString &channelUid)
         UserManagerCore::instance()->getChannelInfoByChannelGuid(channelUid);
     point->setChannelUid(channelUid);
     point->setPos(pos);
+    point->setStoredPos(stored);
     point->setToolTip(channel.channelName);
     MapPoint *shown = point.release();
     m_scene->addItem(shown);
@@ -483,6 +478,34 @@ bool MapOper::setPointPosition(int x, int y, const QString &pointUid)
         return true;
     emit signalChannelPointSaveFailed();
     return false;
+}
+
+bool MapOper::storeMovedPoints()
+{
+    QList<MapPoint *> moved;
+    for (MapPoint *point : mapPoints(m_scene->items())) {
+        if (storedPosition(point->scenePos()) != point->storedPos())
+            moved << point;
+    }
+    if (moved.isEmpty())
+        return true;
+    // All of them or none, after one wait at most for another program's lock.
+    Transaction change;
+    bool stored = change.begun();
+    for (MapPoint *point : moved) {
+        const QPoint at = storedPosition(point->scenePos());
+        stored = stored && updatePointInfo(ChannelPointInfo{point->channelPointUid(), QString(),
+                                                            QString(), at.x(), at.y()});
+    }
+    if (!stored || !change.commit()) {
+        for (MapPoint *point : moved)
+            point->setPos(point->storedPos());
+        emit signalChannelPointSaveFailed();
+        return false;
+    }
+    for (MapPoint *point : moved)
+        point->setStoredPos(storedPosition(point->scenePos()));
+    return true;
 }
 
 void MapOper::sendChannelPointDoubleClicked(const QString &channelUid)

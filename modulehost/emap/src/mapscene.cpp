@@ -61,7 +61,6 @@ MapPoint::~MapPoint() = default;
 
 void MapPoint::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    m_pressPos = pos();
     QGraphicsPixmapItem::mousePressEvent(event);
 }
 
@@ -73,14 +72,9 @@ void MapPoint::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void MapPoint::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsPixmapItem::mouseReleaseEvent(event);
-    const int x = int(scenePos().x());
-    const int y = int(scenePos().y());
-    MapOper *store = MapOper::instance();
-    int storedX = 0;
-    int storedY = 0;
-    store->getPointPosition(storedX, storedY, m_channelPointUid);
-    if ((x != storedX || y != storedY) && !store->setPointPosition(x, y, m_channelPointUid))
-        setPos(m_pressPos);
+    // The other selected points moved with this one, which alone is told of
+    // the release: all of them are stored together.
+    MapOper::instance()->storeMovedPoints();
 }
 
 void MapPoint::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

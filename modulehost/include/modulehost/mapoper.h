@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QImage;
 class QSqlQuery;
 
 namespace MODULEHost {
@@ -43,12 +44,13 @@ struct ChannelPointInfo
 // "electroicMap" of the current directory it keeps one picture per area and
 // the SQLite file "electroicMap.db" (tables mapInfo and pointInfo), all
 // readable by their owner only, and it owns the one scene that every map view
-// shows. When the database cannot be opened, the store works in memory:
-// statements are skipped, reads find nothing, pictures are still copied and
-// shown. Picture paths are built only from an area guid that cannot leave the
-// folder; any other guid copies, removes and loads no file. A picture is
-// taken only when it is no larger than 64 MiB and 8192 x 8192 pixels, which
-// is checked before anything is copied or decoded.
+// shows. A store whose database cannot be opened stores nothing and says so:
+// reads find nothing, and every change (a picture, a point) fails and leaves
+// what is shown as it was. Picture paths are built only from an area guid
+// that cannot leave the folder; any other guid copies, removes and loads no
+// file. A picture is taken only when it is no larger than 64 MiB and
+// 8192 x 8192 pixels, which is judged before anything is decoded, and when it
+// then decodes whole; all of it before anything is copied or dropped.
 class MODULEHOST_EXPORT MapOper : public QObject
 {
     Q_OBJECT
@@ -69,9 +71,10 @@ public:
     // when the file is no usable picture, the guid is refused, or the copy or
     // the record cannot be written.
     bool addMap(const QString &filePath, const QString &areaUid);
-    // Removes the area's picture, its points and its map row, and clears the
-    // scene. Nothing happens for an area without a picture.
-    void deleteMap(const QString &areaUid);
+    // Deletes the area's points and map row in one transaction, then removes
+    // its picture and clears the scene. False, and all three kept, when the
+    // rows cannot be deleted; true for an area without a picture.
+    bool deleteMap(const QString &areaUid);
     // Copies the new picture first (so the area's own stored file may be
     // chosen), records it in place of the old map and its points, and only
     // then removes the old picture. False, and nothing changed, as for addMap.
@@ -106,6 +109,11 @@ public:
     void getPointPosition(int &x, int &y, const QString &pointUid);
     // False when the new position could not be stored.
     bool setPointPosition(int x, int y, const QString &pointUid);
+    // Stores, in one transaction, where every point of the scene that moved
+    // away from its stored position now is (points dragged together move
+    // together). When that fails, every one of them goes back to where it is
+    // stored, signalChannelPointSaveFailed is emitted, and false returned.
+    bool storeMovedPoints();
     void sendChannelPointDoubleClicked(const QString &channelUid);
 
     // The area's record; an area without one gets, and keeps, a default one.
@@ -130,6 +138,9 @@ private:
 
     // Empties the scene, points included, and its scrolling area.
     void clearScene();
+    // Shows the picture decoded from the file as the map (the file itself for
+    // vector graphics).
+    void showPicture(const QString &filePath, const QImage &image);
     // Copies the picture into a temporary file in the folder, writes the
     // area's row (and, when replacing, drops its points) in one transaction,
     // and moves the copy over the area's file before that commits.

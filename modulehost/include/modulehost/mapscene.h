@@ -4,7 +4,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
-#include <QPointF>
+#include <QPoint>
 #include <QString>
 
 namespace MODULEHost {
@@ -25,9 +25,9 @@ protected:
 };
 
 // A channel placed on a map: its picture centred on its position. A release
-// after a move stores the new position (truncated toward zero), or puts the
-// point back where it was when that fails; a double click in view mode asks
-// for the channel's video.
+// after a move stores the new positions (truncated toward zero) of every point
+// that moved with it, or puts them all back where they are stored when that
+// fails; a double click in view mode asks for the channel's video.
 class MODULEHOST_EXPORT MapPoint : public QGraphicsPixmapItem
 {
 public:
@@ -39,6 +39,9 @@ public:
     QString channelPointUid() const { return m_channelPointUid; }
     // For a point read back from the store.
     void setChannelPointUid(const QString &uid) { m_channelPointUid = uid; }
+    // Where the store holds the point; kept by the store.
+    QPoint storedPos() const { return m_storedPos; }
+    void setStoredPos(const QPoint &pos) { m_storedPos = pos; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -49,7 +52,7 @@ protected:
 private:
     QString m_channelUid;
     QString m_channelPointUid;
-    QPointF m_pressPos; // where a move started: the stored position
+    QPoint m_storedPos;
 };
 
 } // namespace MODULEHost

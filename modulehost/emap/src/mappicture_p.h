@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace MODULEHost {
+
+// A map picture as read from its file: the bytes that are copied and the
+// picture they decode to, so that what is checked is what is stored.
+struct MapPicture
+{
+    QByteArray bytes;
+    QImage image;
+};
+
+// Reads the file as a map picture. False, with a log line, for a file larger
+// than 64 MiB or a picture wider or higher than 8192 pixels (both judged
+// before anything is decoded), and for one that does not decode whole.
+bool readMapPicture(const QString &path, MapPicture &picture);
+
+} // namespace MODULEHost
