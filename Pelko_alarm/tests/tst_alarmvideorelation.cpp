@@ -617,10 +617,10 @@ void tst_AlarmVideoRelation::aFailingFileLosesNoCutAndHoldsNoLookUp()
         return;
 
     // The fault is real: nothing reached the file, and the failure is logged.
-    QCOMPARE(storedRows(), 0);
-    QTRY_VERIFY(!log.warnings().filter(file).isEmpty());
     if (fault == Fault::Locked)
         QVERIFY2(locked.elapsed() < LockedMs, "the look-ups outlasted the lock");
+    QCOMPARE(storedRows(), 0);
+    QTRY_VERIFY(!log.warnings().filter(file).isEmpty());
     readOnly.end();
     full.end();
 
