@@ -1,5 +1,6 @@
 #include "alarmcheckform_p.h"
 
+#include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmtablewt.h>
 
 #include <Pelko_commonUseLib/messagebox.h>
@@ -24,6 +25,17 @@ void restartPageWait(QUuid &flag, const QString &notice, int timeoutMs)
     flag = QUuid::createUuid();
     COMMONUSELIB::WaitDialog::getInstance()->showWaitDialog(notice, flag, timeoutMs);
     endPageWait(old);
+}
+
+bool requestUnderWait(QUuid &flag, const QString &notice, int timeoutMs,
+                      const std::function<void(AlarmInteractionPort *)> &request)
+{
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (!port)
+        return false;
+    restartPageWait(flag, notice, timeoutMs);
+    request(port);
+    return true;
 }
 
 void endPageWait(const QUuid &flag)

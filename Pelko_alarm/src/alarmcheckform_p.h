@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QUuid>
 
+#include <functional>
+
 class QWidget;
 
 namespace COMMONUSELIB {
@@ -16,6 +18,7 @@ class PagingBrowseWidget;
 namespace PELKO_ALARM_MODULE {
 
 class AlarmEventCheckTable;
+class AlarmInteractionPort;
 
 // What every alarm check page's form sets on the page itself: its object name
 // (only when it has none), initial size and window title.
@@ -23,6 +26,10 @@ void setupPageForm(QWidget *page, const char *objectName, const QSize &size, con
 
 // Starts a page's wait under a new flag, ending the page's earlier one.
 void restartPageWait(QUuid &flag, const QString &notice, int timeoutMs);
+// Sends a page's request under a restarted wait. After the module's release
+// no page brings the port back: nothing is sent and no wait starts; false.
+bool requestUnderWait(QUuid &flag, const QString &notice, int timeoutMs,
+                      const std::function<void(AlarmInteractionPort *)> &request);
 // Ends a page's wait; a page that has started none holds the null flag, and
 // ends nothing.
 void endPageWait(const QUuid &flag);

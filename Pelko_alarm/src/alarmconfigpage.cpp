@@ -120,8 +120,10 @@ void AlarmConfigPage::init()
     m_layout->addWidget(m_pictureHint);
 
     m_tabWidget->setEnabled(false);
-    AlarmServerSetup *setup = AlarmServerSetup::instance();
-    if (setup->isHaveServer()) {
+    // After the module's release no page brings the alarm library's
+    // interface back: the page acts as without a server.
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    if (setup && setup->isHaveServer()) {
         hidePictureHint();
         const AlarmServerInfo server = setup->serverInfo();
         m_serverOperWidget->setOtherHint(
@@ -193,15 +195,21 @@ void AlarmConfigPage::endConnectWait()
 
 void AlarmConfigPage::slotConnectServerBtClicked(bool checked)
 {
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
     if (!checked) {
         // The disconnect result updates the bar.
-        AlarmServerSetup::instance()->disconnectServer();
+        if (setup)
+            setup->disconnectServer();
+        return;
+    }
+    if (!setup) {
+        m_serverOperWidget->setServerConnectOk(false);
         return;
     }
     endConnectWait();
     m_connectWaitId = QUuid::createUuid();
     waitDialog()->showWaitDialog(tr("Connect Alarm Server"), m_connectWaitId, WaitTimeoutMs);
-    AlarmServerSetup::instance()->connectServer();
+    setup->connectServer();
 }
 
 void AlarmConfigPage::slotAlarmServerConnectResult(ConnType_t result)
@@ -210,7 +218,8 @@ void AlarmConfigPage::slotAlarmServerConnectResult(ConnType_t result)
     if (result == CONN_OK) {
         // The connect wait goes on until the login result.
         m_serverOperWidget->setServerConnectOk(true);
-        AlarmServerSetup::instance()->loginServer();
+        if (AlarmServerSetup *setup = AlarmServerSetup::existing())
+            setup->loginServer();
         return;
     }
     m_serverOperWidget->setServerConnectOk(false);
@@ -238,7 +247,8 @@ void AlarmConfigPage::slotConnectServerTimeout(const QUuid &flag)
 
 void AlarmConfigPage::slotConnectServerAfterAppRun()
 {
-    AlarmServerSetup::instance()->connectServer();
+    if (AlarmServerSetup *setup = AlarmServerSetup::existing())
+        setup->connectServer();
 }
 
 void AlarmConfigPage::slotAddServerBtClicked()
@@ -247,7 +257,8 @@ void AlarmConfigPage::slotAddServerBtClicked()
     if (dialog.exec() != QDialog::Accepted)
         return;
     startServerWait(tr("Add alarm server..."));
-    const bool added = AlarmServerSetup::instance()->addServer(dialog.serverInfo());
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    const bool added = setup && setup->addServer(dialog.serverInfo());
     endServerWait();
     if (!added)
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("Add alarm server fail!"),
@@ -256,13 +267,15 @@ void AlarmConfigPage::slotAddServerBtClicked()
 
 void AlarmConfigPage::slotEditServerBtClicked()
 {
-    const AlarmServerInfo current = AlarmServerSetup::instance()->serverInfo();
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    const AlarmServerInfo current = setup ? setup->serverInfo() : AlarmServerInfo();
     ModifyAlarmServerDlg dialog(this, &current);
     if (dialog.exec() != QDialog::Accepted)
         return;
     startServerWait(tr("Edit alarm server..."));
     // Disconnects first; the changed server is not reconnected by itself.
-    const bool edited = AlarmServerSetup::instance()->editServer(dialog.serverInfo());
+    setup = AlarmServerSetup::existing();
+    const bool edited = setup && setup->editServer(dialog.serverInfo());
     endServerWait();
     if (!edited)
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("Edit alarm server fail!"),
@@ -277,7 +290,8 @@ void AlarmConfigPage::slotDeleteServerBtClicked()
         COMMONUSELIB::MessageBox::Ok)
         return;
     startServerWait(tr("Delete alarm server..."));
-    const bool deleted = AlarmServerSetup::instance()->deleteServer();
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    const bool deleted = setup && setup->deleteServer();
     endServerWait();
     if (!deleted)
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("Delete alarm server fail!"),

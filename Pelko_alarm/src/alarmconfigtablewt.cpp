@@ -40,10 +40,10 @@ QString AlarmConfigTableWt::rowKey(const AlarmHint &alarmHint)
 
 void AlarmConfigTableWt::appendAlarmHints(const AlarmHintList &alarmHints)
 {
-    AlarmInteractionPort *port = AlarmInteractionPort::instance();
     for (const AlarmHint &alarm : alarmHints) {
-        insertBack({alarm.deviceName, port->getAlarmTypeName(alarm.alarmType),
-                    port->getAlarmTypeName(alarm.alarmSubType), alarm.controlState, alarm.deviceId},
+        insertBack({alarm.deviceName, AlarmInteractionPort::alarmTypeName(alarm.alarmType),
+                    AlarmInteractionPort::alarmTypeName(alarm.alarmSubType), alarm.controlState,
+                    alarm.deviceId},
                    rowKey(alarm));
         setRowData(rowCount() - 1, alarm.alarmType, alarm.alarmSubType, AlarmTypeColumn,
                    AlarmSubTypeColumn);

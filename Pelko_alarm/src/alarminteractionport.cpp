@@ -268,6 +268,12 @@ QString AlarmInteractionPort::getAlarmTypeName(const QString &code) const
     return code + tr(" has no value");
 }
 
+QString AlarmInteractionPort::alarmTypeName(const QString &code)
+{
+    const AlarmInteractionPort *port = existing();
+    return port ? port->getAlarmTypeName(code) : code;
+}
+
 QList<UDeviceInfo> AlarmInteractionPort::getAreaDevices(const QString &areaGuid) const
 {
     QList<UDeviceInfo> devices;

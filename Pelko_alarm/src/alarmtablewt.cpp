@@ -63,9 +63,8 @@ void AlarmEventCheckTable::slotCellDoubleClicked(int row, int column)
 
 QStringList AlarmEventCheckTable::commonTexts(const AlarmHint &alarm)
 {
-    const AlarmInteractionPort *port = AlarmInteractionPort::instance();
-    return {alarmDeviceText(alarm), port->getAlarmTypeName(alarm.alarmType),
-            port->getAlarmTypeName(alarm.alarmSubType), alarm.alarmDescribe,
+    return {alarmDeviceText(alarm), AlarmInteractionPort::alarmTypeName(alarm.alarmType),
+            AlarmInteractionPort::alarmTypeName(alarm.alarmSubType), alarm.alarmDescribe,
             alarmTimeText(alarm.alarmTime)};
 }
 

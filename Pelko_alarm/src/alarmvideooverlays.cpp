@@ -135,10 +135,7 @@ QString AlarmVideoInfoLabel::alarmInfoText(const AlarmHint &alarm)
     // The channel as it is named in the area shown.
     const DeviceChancelInfo channel =
         data->getChannelInfoByAreaGuid(area.guid, deviceChannel.channelGuid);
-    // A window left after the module's release has no port, and never brings
-    // it (and the library's interface with it) back: it shows the bare code.
-    const AlarmInteractionPort *port = AlarmInteractionPort::existing();
-    const QString typeName = port ? port->getAlarmTypeName(alarm.alarmSubType) : alarm.alarmSubType;
+    const QString typeName = AlarmInteractionPort::alarmTypeName(alarm.alarmSubType);
     return QStringList{
         tr("Channel Name:") + channel.channelName,
         tr("Device Name:") + alarmDeviceText(alarm) + Separator + tr("Area Name:") + area.name,

@@ -202,29 +202,34 @@ void HistoryAlarmCheckPage::init()
 
 void HistoryAlarmCheckPage::slotSearchBtClicked()
 {
-    AlarmInteractionPort::instance()->queryHistoryAlarmNum(m_form->beginDateTime->dateTime(),
-                                                           m_form->endDateTime->dateTime());
+    // After the module's release no page brings the port back.
+    if (AlarmInteractionPort *port = AlarmInteractionPort::existing())
+        port->queryHistoryAlarmNum(m_form->beginDateTime->dateTime(),
+                                   m_form->endDateTime->dateTime());
     m_form->pagingBrowse->setHomePageRightnow();
     m_form->pagingBrowse->setEnabled(true);
 }
 
-void HistoryAlarmCheckPage::showLoadWait(const QString &notice)
+void HistoryAlarmCheckPage::requestPage(const QString &notice,
+                                        const std::function<void(AlarmInteractionPort *)> &request)
 {
-    restartPageWait(m_loadWait, notice, WaitTimeoutMs);
+    requestUnderWait(m_loadWait, notice, WaitTimeoutMs, request);
 }
 
 void HistoryAlarmCheckPage::slotHomePageBtClicked(bool)
 {
-    showLoadWait(tr("loading homePage alarm..."));
-    AlarmInteractionPort::instance()->queryHistoryAlarmHomePage(
-        m_form->beginDateTime->dateTime(), m_form->endDateTime->dateTime(), PageSize);
+    requestPage(tr("loading homePage alarm..."), [this](AlarmInteractionPort *port) {
+        port->queryHistoryAlarmHomePage(m_form->beginDateTime->dateTime(),
+                                        m_form->endDateTime->dateTime(), PageSize);
+    });
 }
 
 void HistoryAlarmCheckPage::slotTrailerPageBtClicked(bool)
 {
-    showLoadWait(tr("loading trailerPage alarm..."));
-    AlarmInteractionPort::instance()->queryHistoryAlarmTrailerPage(
-        m_form->beginDateTime->dateTime(), m_form->endDateTime->dateTime(), PageSize);
+    requestPage(tr("loading trailerPage alarm..."), [this](AlarmInteractionPort *port) {
+        port->queryHistoryAlarmTrailerPage(m_form->beginDateTime->dateTime(),
+                                           m_form->endDateTime->dateTime(), PageSize);
+    });
 }
 
 void HistoryAlarmCheckPage::slotPreviousPageBtClicked()
@@ -232,9 +237,9 @@ void HistoryAlarmCheckPage::slotPreviousPageBtClicked()
     const AlarmHint anchor = m_form->historyAlarmTable->firstAlarmHint();
     if (anchor.alarmGuid.isEmpty())
         return;
-    showLoadWait(tr("loading previousPage alarm..."));
-    AlarmInteractionPort::instance()->queryHistoryAlarmPreviousPage(anchor.alarmGuid,
-                                                                    anchor.alarmTime, PageSize);
+    requestPage(tr("loading previousPage alarm..."), [&](AlarmInteractionPort *port) {
+        port->queryHistoryAlarmPreviousPage(anchor.alarmGuid, anchor.alarmTime, PageSize);
+    });
 }
 
 void HistoryAlarmCheckPage::slotNextPageBtClicked()
@@ -242,9 +247,9 @@ void HistoryAlarmCheckPage::slotNextPageBtClicked()
     const AlarmHint anchor = m_form->historyAlarmTable->lastAlarmHint();
     if (anchor.alarmGuid.isEmpty())
         return;
-    showLoadWait(tr("loading nextPage alarm..."));
-    AlarmInteractionPort::instance()->queryHistoryAlarmNextPage(anchor.alarmGuid, anchor.alarmTime,
-                                                                PageSize);
+    requestPage(tr("loading nextPage alarm..."), [&](AlarmInteractionPort *port) {
+        port->queryHistoryAlarmNextPage(anchor.alarmGuid, anchor.alarmTime, PageSize);
+    });
 }
 
 void HistoryAlarmCheckPage::adjustTimeRange(bool endChanged)

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -226,25 +227,26 @@ void LatestAlarmCheckPage::reloadAfterDroppedAlarms()
         slotHomePageBtClicked(true);
 }
 
-void LatestAlarmCheckPage::showLoadWait(const QString &notice)
+void LatestAlarmCheckPage::requestPage(const QString &notice,
+                                       const std::function<void(AlarmInteractionPort *)> &request)
 {
-    restartPageWait(m_loadWait, notice, m_waitTimeoutMs);
+    requestUnderWait(m_loadWait, notice, m_waitTimeoutMs, request);
 }
 
 void LatestAlarmCheckPage::slotHomePageBtClicked(bool)
 {
     showNewAlarms();
     m_onHomePage = true;
-    showLoadWait(tr("loading homePage alarm..."));
-    AlarmInteractionPort::instance()->queryUnhandleAlarmHomePage(PageSize);
+    requestPage(tr("loading homePage alarm..."),
+                [](AlarmInteractionPort *port) { port->queryUnhandleAlarmHomePage(PageSize); });
 }
 
 void LatestAlarmCheckPage::slotTrailerPageBtClicked(bool)
 {
     showNewAlarms();
     m_onHomePage = false;
-    showLoadWait(tr("loading trailerPage alarm..."));
-    AlarmInteractionPort::instance()->queryUnhandleAlarmTrailerPage(PageSize);
+    requestPage(tr("loading trailerPage alarm..."),
+                [](AlarmInteractionPort *port) { port->queryUnhandleAlarmTrailerPage(PageSize); });
 }
 
 void LatestAlarmCheckPage::slotPreviousPageBtClicked()
@@ -253,9 +255,9 @@ void LatestAlarmCheckPage::slotPreviousPageBtClicked()
     const AlarmHint anchor = m_form->latestAlarmTable->firstAlarmHint();
     if (anchor.alarmGuid.isEmpty())
         return;
-    showLoadWait(tr("loading previousPage alarm..."));
-    AlarmInteractionPort::instance()->queryUnhandleAlarmPreviousPage(anchor.alarmGuid,
-                                                                     anchor.alarmTime, PageSize);
+    requestPage(tr("loading previousPage alarm..."), [&](AlarmInteractionPort *port) {
+        port->queryUnhandleAlarmPreviousPage(anchor.alarmGuid, anchor.alarmTime, PageSize);
+    });
 }
 
 void LatestAlarmCheckPage::slotNextPageBtClicked()
@@ -265,9 +267,9 @@ void LatestAlarmCheckPage::slotNextPageBtClicked()
     const AlarmHint anchor = m_form->latestAlarmTable->lastAlarmHint();
     if (anchor.alarmGuid.isEmpty())
         return;
-    showLoadWait(tr("loading nextPage alarm..."));
-    AlarmInteractionPort::instance()->queryUnhandleAlarmNextPage(anchor.alarmGuid, anchor.alarmTime,
-                                                                 PageSize);
+    requestPage(tr("loading nextPage alarm..."), [&](AlarmInteractionPort *port) {
+        port->queryUnhandleAlarmNextPage(anchor.alarmGuid, anchor.alarmTime, PageSize);
+    });
 }
 
 void LatestAlarmCheckPage::showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList,
@@ -316,8 +318,11 @@ void LatestAlarmCheckPage::showNewAlarms()
     m_sinceNewAlarmsShown.start();
 }
 
-bool LatestAlarmCheckPage::askHandleDescribe(QString &describe)
+bool LatestAlarmCheckPage::askHandleDescribe(QString &describe, AlarmHintList &alarms)
 {
+    // Completions that come while the dialog is open take their alarms out.
+    m_askingFor.append(&alarms);
+    const auto asked = qScopeGuard([this] { m_askingFor.removeLast(); });
     HandleAlarmDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -325,13 +330,25 @@ bool LatestAlarmCheckPage::askHandleDescribe(QString &describe)
     return true;
 }
 
-void LatestAlarmCheckPage::sendHandling(AlarmHintList &alarms)
+void LatestAlarmCheckPage::sendHandling(AlarmHintList &alarms, const QString &describe)
 {
+    for (AlarmHint &alarm : alarms)
+        alarm.handleDescribe = describe;
+    // Every alarm completed meanwhile: nothing left to send or wait for.
+    if (alarms.isEmpty())
+        return;
     m_pendingHandles.clear();
     for (const AlarmHint &alarm : qAsConst(alarms))
         m_pendingHandles.insert(alarm.alarmGuid);
-    AlarmInteractionPort::instance()->handleAlarms(alarms);
-    restartPageWait(m_handleWait, tr("handle alarm..."), m_waitTimeoutMs);
+    const bool sent =
+        requestUnderWait(m_handleWait, tr("handle alarm..."), m_waitTimeoutMs,
+                         [&](AlarmInteractionPort *port) { port->handleAlarms(alarms); });
+    if (!sent) {
+        // Nothing left to send it with: the alarms stay, and the operator hears of it.
+        m_pendingHandles.clear();
+        COMMONUSELIB::MessageBox::warning(this, tr("Warning"), tr("handle alarm failed!"),
+                                          COMMONUSELIB::MessageBox::Ok);
+    }
 }
 
 void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
@@ -348,20 +365,18 @@ void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
     // open push rows down and out of the list.
     AlarmHintList alarms = table->checkedAlarmHints(QString());
     QString describe;
-    if (!askHandleDescribe(describe))
+    if (!askHandleDescribe(describe, alarms))
         return;
-    for (AlarmHint &alarm : alarms)
-        alarm.handleDescribe = describe;
-    sendHandling(alarms);
+    sendHandling(alarms, describe);
 }
 
 void LatestAlarmCheckPage::slotHandleAlarm(AlarmHint &alarmHint)
 {
     showNewAlarms();
-    if (alarmHint.handleDescribe.isEmpty() && !askHandleDescribe(alarmHint.handleDescribe))
-        return;
     AlarmHintList alarms{alarmHint};
-    sendHandling(alarms);
+    if (alarmHint.handleDescribe.isEmpty() && !askHandleDescribe(alarmHint.handleDescribe, alarms))
+        return;
+    sendHandling(alarms, alarmHint.handleDescribe);
     QApplication::setActiveWindow(PARSERCFG::SystemConfig::instance()->getMainWindow());
 }
 
@@ -370,17 +385,21 @@ void LatestAlarmCheckPage::slotHandleAlarms(AlarmHintList &alarmHintList, QStrin
     showNewAlarms();
     if (alarmHintList.isEmpty())
         return;
-    if (handleDescribe.isEmpty() && !askHandleDescribe(handleDescribe))
+    if (handleDescribe.isEmpty() && !askHandleDescribe(handleDescribe, alarmHintList))
         return;
-    for (AlarmHint &alarm : alarmHintList)
-        alarm.handleDescribe = handleDescribe;
-    sendHandling(alarmHintList);
+    sendHandling(alarmHintList, handleDescribe);
     QApplication::setActiveWindow(PARSERCFG::SystemConfig::instance()->getMainWindow());
 }
 
 void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmHint)
 {
     showNewAlarms();
+    for (AlarmHintList *asking : qAsConst(m_askingFor))
+        asking->erase(std::remove_if(asking->begin(), asking->end(),
+                                     [&](const AlarmHint &alarm) {
+                                         return alarm.alarmGuid == alarmHint.alarmGuid;
+                                     }),
+                      asking->end());
     if (m_pendingHandles.remove(alarmHint.alarmGuid) && m_pendingHandles.isEmpty())
         endPageWait(m_handleWait);
     LatestAlarmTableWt *table = m_form->latestAlarmTable;
@@ -391,7 +410,14 @@ void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmH
 
 void LatestAlarmCheckPage::slotGetAlarmTotalCount()
 {
-    AlarmInteractionPort::instance()->queryUnhandleAlarmNum();
+    // After the module's release the count stops: no page brings the port,
+    // and the library's interface with it, back.
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (!port) {
+        m_totalCountTimer->stop();
+        return;
+    }
+    port->queryUnhandleAlarmNum();
 }
 
 void LatestAlarmCheckPage::slotGetAlarmTotalCountComing(ReturnCode_t rt, int iUnhandleAlarmNum)

@@ -167,7 +167,8 @@ AlarmServerInfo ModifyAlarmServerDlg::serverInfo()
 
 void ModifyAlarmServerDlg::slotSaveBtClicked()
 {
-    if (m_serverName->text().isEmpty()) {
+    // A name of blanks names nothing.
+    if (m_serverName->text().trimmed().isEmpty()) {
         showFieldTip(m_serverName, tr("Please enter alarm server name!"));
         return;
     }

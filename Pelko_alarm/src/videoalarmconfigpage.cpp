@@ -209,7 +209,12 @@ void VideoAlarmConfigPage::loadAreaAlarmTypes(const QString &areaGuid, int mode)
     if (areaGuid.isEmpty())
         return;
     m_alarmTable->deleteAllRows();
-    AlarmInteractionPort *port = AlarmInteractionPort::instance();
+    // After the module's release no page brings the port back.
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (!port) {
+        awaitAnswers({}, QString());
+        return;
+    }
     const AnswerKind kind = mode == ShieldMode ? ShieldedList : DeployedList;
     QList<Answer> answers;
     for (const UDeviceInfo &device : port->getAreaDevices(areaGuid))
@@ -283,14 +288,17 @@ void VideoAlarmConfigPage::switchAlarms(bool deploy)
                                 : tr("Please select alarm to shield"));
         return;
     }
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (!port)
+        return;
     QList<Answer> answers;
     for (const AlarmHint &alarm : qAsConst(alarms))
         answers.append({deploy ? DeployResult : ShieldResult, AlarmConfigTableWt::rowKey(alarm)});
     awaitAnswers(answers, deploy ? tr("deploy alarm...") : tr("shield alarm..."));
     if (deploy)
-        AlarmInteractionPort::instance()->deployAlarms(alarms);
+        port->deployAlarms(alarms);
     else
-        AlarmInteractionPort::instance()->shieldAlarms(alarms);
+        port->shieldAlarms(alarms);
     m_alarmTable->setCheckAllBoxChecked(false);
 }
 
@@ -317,11 +325,11 @@ void VideoAlarmConfigPage::changeControl(bool set)
         return;
     }
     // No wait: the answers arrive as control states and rewrite the rows.
-    if (set)
-        AlarmInteractionPort::instance()->setDeviceControl(deviceIds, QLatin1String(ControlBegin),
-                                                           QLatin1String(ControlEnd));
-    else
-        AlarmInteractionPort::instance()->removeDeviceControl(deviceIds);
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (port && set)
+        port->setDeviceControl(deviceIds, QLatin1String(ControlBegin), QLatin1String(ControlEnd));
+    else if (port)
+        port->removeDeviceControl(deviceIds);
 }
 
 void VideoAlarmConfigPage::slotSetControlBtnClicked()
@@ -350,7 +358,8 @@ void VideoAlarmConfigPage::slotDeviceDeployAlarm(ReturnCode_t rt, QString device
         return;
     m_alarmTable->appendAlarmHints(alarmList);
     // Replaces the rows' "unknown" control state when it comes.
-    AlarmInteractionPort::instance()->queryDeviceControlState(deviceID);
+    if (AlarmInteractionPort *port = AlarmInteractionPort::existing())
+        port->queryDeviceControlState(deviceID);
 }
 
 void VideoAlarmConfigPage::slotShieldDeviceAlarm(ReturnCode_t rt, AlarmHint alarmHint)
@@ -378,12 +387,15 @@ void VideoAlarmConfigPage::slotIPCDeviceNameModified(QString deviceId, QString d
 void VideoAlarmConfigPage::slotAddIPCDeviceToArea(QString devieId)
 {
     // Joins the awaited answers without a wait of its own.
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (!port)
+        return;
     if (m_showMode == ShieldMode) {
         m_pendingAnswers.append({ShieldedList, devieId});
-        AlarmInteractionPort::instance()->queryDeviceShieldAlarmTypes(devieId);
+        port->queryDeviceShieldAlarmTypes(devieId);
     } else {
         m_pendingAnswers.append({DeployedList, devieId});
-        AlarmInteractionPort::instance()->queryDeviceDeployAlarmTypes(devieId);
+        port->queryDeviceDeployAlarmTypes(devieId);
     }
 }
 

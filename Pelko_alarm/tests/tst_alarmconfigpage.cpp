@@ -1,6 +1,7 @@
 #include <Pelko_alarm/alarmconfigpage.h>
 #include <Pelko_alarm/alarmconfigsignals.h>
 #include <Pelko_alarm/alarmeventoperpage.h>
+#include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmserversetup.h>
 #include <Pelko_alarm/alarmvideodlg.h>
@@ -91,6 +92,7 @@ private slots:
     void confirmedDeleteReturnsToThePictureHint();
     void operatorsDisconnectShowsEverywhereAtOnce_data();
     void operatorsDisconnectShowsEverywhereAtOnce();
+    void aPageLeftAfterTheModulesReleaseBringsNothingBack();
 
 private:
     AlarmConfigSignals *hub() { return AlarmConfigSignals::instance(); }
@@ -454,6 +456,31 @@ void tst_AlarmConfigPage::operatorsDisconnectShowsEverywhereAtOnce()
     QVERIFY(checkPage.findChild<COMMONUSELIB::PictureHintWidget *>()->isVisible());
     QVERIFY(!waitShown());
     AlarmVideoDlgManager::instance()->clearAll();
+}
+
+// After the module's release the page brings back neither the library's
+// interface nor the request port: not with its connect after start, not with
+// its connect button.
+void tst_AlarmConfigPage::aPageLeftAfterTheModulesReleaseBringsNothingBack()
+{
+    QVERIFY(!addServer().isEmpty());
+    ModalResponder responder;
+    AlarmConfigPage page;
+    page.show();
+    AlarmModuleConfig::release();
+    const auto restore = qScopeGuard([] { AlarmModuleConfig::instance(); });
+    ServerSetupSim::clearCalls();
+    // The connect after start would come after 1000 ms: give it more.
+    QTest::qWait(1500);
+    QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("connectServerBtn")),
+                      Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!AlarmServerSetup::existing());
+    QVERIFY(!AlarmInteractionPort::existing());
+    QVERIFY(ServerSetupSim::calls().empty());
+    QCOMPARE(responder.count(ModalRequest::Wait), 0);
+    QVERIFY(!tabs(page)->isEnabled());
 }
 
 QTEST_MAIN(tst_AlarmConfigPage)

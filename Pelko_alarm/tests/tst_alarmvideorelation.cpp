@@ -2,14 +2,205 @@
 
 #include "storagefolder.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <condition_variable>
+#include <csignal>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PELKO_ALARM_MODULE;
+
+namespace {
+
+// What keeps the store's writes failing for a while.
+enum class Fault {
+    Locked,         // another program holds the file's write lock
+    ReadOnlyFolder, // "AlarmConfig" cannot be written from the start
+    FullDisk,       // no file may grow
+};
+
+// Another program's write lock on a file: a connection of its own, on a
+// thread of its own, in a transaction that holds the lock for a time.
+class WriteLock
+{
+public:
+    ~WriteLock()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // True once the lock is taken.
+    bool hold(const QString &path, int milliseconds)
+    {
+        std::promise<bool> taken;
+        std::future<bool> result = taken.get_future();
+        m_thread = std::thread([this, path, milliseconds, taken = std::move(taken)]() mutable {
+            const QString name = QStringLiteral("otherProgram");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                db.setDatabaseName(path);
+                const bool locked =
+                    db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                taken.set_value(locked);
+                if (locked) {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                    [this] { return m_stopping; });
+                    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        return result.get();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// A read-only folder, as the program sees it: the super user writes
+// anywhere, so the program acts as nobody meanwhile (every thread of it).
+class ReadOnlyFolder
+{
+public:
+    bool make(const QString &parent, const QString &folder)
+    {
+        m_folder = folder;
+        // Nobody may pass through the program folder, not write in it.
+        if (::chmod(QFile::encodeName(parent).constData(), 0755) != 0 || !QDir().mkpath(folder) ||
+            ::chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+            return false;
+        if (::geteuid() == 0) {
+            if (::seteuid(65534) != 0)
+                return false;
+            m_droppedRoot = true;
+        }
+        return true;
+    }
+    void end()
+    {
+        if (m_droppedRoot && ::seteuid(0) != 0)
+            qFatal("cannot become the super user again");
+        m_droppedRoot = false;
+        if (!m_folder.isEmpty())
+            ::chmod(QFile::encodeName(m_folder).constData(), 0700);
+        m_folder.clear();
+    }
+    ~ReadOnlyFolder() { end(); }
+
+private:
+    QString m_folder;
+    bool m_droppedRoot = false;
+};
+
+// A full disk: a write past the limit fails with EFBIG instead of a signal,
+// as a write to a full disk fails with ENOSPC.
+class FullDisk
+{
+public:
+    bool fill()
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_oldLimit);
+        rlimit full = m_oldLimit;
+        full.rlim_cur = 0;
+        return ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    void end()
+    {
+        if (m_oldHandler == SIG_ERR)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &m_oldLimit);
+        std::signal(SIGXFSZ, m_oldHandler);
+        m_oldHandler = SIG_ERR;
+    }
+    ~FullDisk() { end(); }
+
+private:
+    rlimit m_oldLimit{};
+    void (*m_oldHandler)(int) = SIG_ERR;
+};
+
+// The warnings logged, from any thread, while it lives.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_log = this;
+        m_previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+    }
+    QStringList warnings() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_warnings;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg) {
+            std::lock_guard<std::mutex> lock(s_log->m_mutex);
+            s_log->m_warnings << text;
+        }
+        s_log->m_previous(type, context, text);
+    }
+
+    static WarningLog *s_log;
+    mutable std::mutex m_mutex;
+    QStringList m_warnings;
+    QtMessageHandler m_previous = nullptr;
+};
+WarningLog *WarningLog::s_log = nullptr;
+
+// How long a call held the calling thread up: the time it waited (for a lock,
+// a sleep, a disk), that is its wall time less the time the thread could run,
+// on a processor or queued for one, as the kernel accounts it. A loaded
+// machine that keeps the thread off the processors does not add to it.
+template <typename Call> qint64 heldMs(Call call)
+{
+    const auto runnableNs = [] {
+        QFile file(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(0); // no account: the wall time counts whole
+        const QList<QByteArray> fields = file.readAll().split(' ');
+        return fields.size() < 2 ? qint64(0)
+                                 : fields.at(0).toLongLong() + fields.at(1).toLongLong();
+    };
+    const qint64 runnable = runnableNs();
+    QElapsedTimer clock;
+    clock.start();
+    call();
+    return (clock.nsecsElapsed() - (runnableNs() - runnable)) / 1000000;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 class tst_AlarmVideoRelation : public QObject
 {
@@ -24,18 +215,28 @@ private slots:
     void createsTheStoreOwnerOnly();
     void emptyFileNameIsNotStored();
     void laterNameForTheSameAlarmReplacesTheFirst();
+    void oneRecordingBelongsToManyAlarms_data();
     void oneRecordingBelongsToManyAlarms();
     void valuesAreBoundNotSpliced();
     void manyCutsAreAllStoredInOrder();
     void recordingCountsOnlyInsideTheStorage_data();
     void recordingCountsOnlyInsideTheStorage();
     void missingStorageMeansNoRecording();
+    void aFailingFileLosesNoCutAndHoldsNoLookUp_data();
+    void aFailingFileLosesNoCutAndHoldsNoLookUp();
 
 private:
     AlarmVideoRelation *store() { return AlarmVideoRelation::instance(); }
     // The table names and row count of the store's file, read by a connection
     // of the test's own.
     static QStringList tables();
+    // The rows of the store's file, read by a connection of the test's own
+    // that creates nothing; 0 without a file.
+    static int storedRows();
+    // Looks every alarm up (its row and whether it has a recording) and
+    // fails at a call that takes longer than a look-up may hold the GUI
+    // thread.
+    void lookUpAll(const QMap<QString, QString> &expected);
 
     StorageFolder *m_folder = nullptr;
 };
@@ -69,6 +270,23 @@ QStringList tst_AlarmVideoRelation::tables()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("t"));
     return names;
+}
+
+int tst_AlarmVideoRelation::storedRows()
+{
+    int rows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(QStringLiteral("AlarmConfig/AlarmLocalDB.db"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery count(QStringLiteral("SELECT count(*) FROM alarmVideoRelation"), db);
+            if (count.next())
+                rows = count.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    return rows;
 }
 
 void tst_AlarmVideoRelation::firstStartCreatesFolderFileAndTable_data()
@@ -149,19 +367,37 @@ void tst_AlarmVideoRelation::laterNameForTheSameAlarmReplacesTheFirst()
     QCOMPARE(store()->getRelationByVideoFileName(QStringLiteral("third.mp4")).size(), 2);
 }
 
+void tst_AlarmVideoRelation::oneRecordingBelongsToManyAlarms_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("written at once") << true;
+    // Every change still queued: the look-ups answer from the queue alone.
+    QTest::newRow("disk full meanwhile") << false;
+}
+
 void tst_AlarmVideoRelation::oneRecordingBelongsToManyAlarms()
 {
+    QFETCH(bool, writable);
+    QVERIFY(store()->isOpen());
+    FullDisk full;
+    if (!writable)
+        QVERIFY(full.fill());
+    const auto guidsOf = [this](const QString &videoFileName) {
+        QStringList guids;
+        for (const AlarmVideoRelationInfo &row : store()->getRelationByVideoFileName(videoFileName))
+            guids << row.alarmGuid;
+        guids.sort();
+        return guids;
+    };
     store()->addRelations({{QStringLiteral("a1"), QStringLiteral("cut.mp4")},
                            {QStringLiteral("a2"), QStringLiteral("cut.mp4")},
                            {QStringLiteral("a3"), QStringLiteral("other.mp4")}});
-    QStringList guids;
-    for (const AlarmVideoRelationInfo &row :
-         store()->getRelationByVideoFileName(QStringLiteral("cut.mp4")))
-        guids << row.alarmGuid;
-    guids.sort();
-    QCOMPARE(guids, (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
+    QCOMPARE(guidsOf(QStringLiteral("cut.mp4")),
+             (QStringList{QStringLiteral("a1"), QStringLiteral("a2")}));
 
     store()->updateRelation({QStringLiteral("a1"), QStringLiteral("moved.mp4")});
+    store()->updateRelation({QStringLiteral("none"), QStringLiteral("moved.mp4")});
+    QCOMPARE(guidsOf(QStringLiteral("moved.mp4")), QStringList{QStringLiteral("a1")});
     store()->deleteRelationByVideoFileName(QStringLiteral("cut.mp4"));
     QVERIFY(store()->getRelationByAlarmGuid(QStringLiteral("a2")).alarmGuid.isEmpty());
     QCOMPARE(store()->getRelationByAlarmGuid(QStringLiteral("a1")).videoFileName,
@@ -170,6 +406,20 @@ void tst_AlarmVideoRelation::oneRecordingBelongsToManyAlarms()
     QVERIFY(store()->getRelationByAlarmGuid(QStringLiteral("a1")).alarmGuid.isEmpty());
     QCOMPARE(store()->getRelationByAlarmGuid(QStringLiteral("a3")).videoFileName,
              QStringLiteral("other.mp4"));
+    // An alarm added again after its delete has the new row.
+    store()->addRelation({QStringLiteral("a2"), QStringLiteral("later.mp4")});
+    QCOMPARE(guidsOf(QStringLiteral("later.mp4")), QStringList{QStringLiteral("a2")});
+    QVERIFY(guidsOf(QStringLiteral("cut.mp4")).isEmpty());
+    QCOMPARE(store()->flush(), writable);
+
+    // The file ends as the look-ups said.
+    full.end();
+    QVERIFY(store()->flush());
+    AlarmVideoRelation::release();
+    QCOMPARE(storedRows(), 2);
+    QVERIFY(guidsOf(QStringLiteral("moved.mp4")).isEmpty());
+    QCOMPARE(guidsOf(QStringLiteral("later.mp4")), QStringList{QStringLiteral("a2")});
+    QCOMPARE(guidsOf(QStringLiteral("other.mp4")), QStringList{QStringLiteral("a3")});
 }
 
 void tst_AlarmVideoRelation::valuesAreBoundNotSpliced()
@@ -283,6 +533,100 @@ void tst_AlarmVideoRelation::missingStorageMeansNoRecording()
     QVERIFY(store()->isAlarmHasVideoRecording(QStringLiteral("a1")));
     QVERIFY(QDir(m_folder->storage).removeRecursively());
     QVERIFY(!store()->isAlarmHasVideoRecording(QStringLiteral("a1")));
+}
+
+// A call on the GUI thread may hold it this long at most.
+constexpr qint64 MaxHoldMs = 100;
+
+void tst_AlarmVideoRelation::lookUpAll(const QMap<QString, QString> &expected)
+{
+    for (auto alarm = expected.cbegin(); alarm != expected.cend(); ++alarm) {
+        AlarmVideoRelationInfo found;
+        bool recorded = false;
+        qint64 held = heldMs([&] { found = store()->getRelationByAlarmGuid(alarm.key()); });
+        QVERIFY2(held <= MaxHoldMs, qPrintable(QStringLiteral("held %1 ms").arg(held)));
+        held = heldMs([&] { recorded = store()->isAlarmHasVideoRecording(alarm.key()); });
+        QVERIFY2(held <= MaxHoldMs, qPrintable(QStringLiteral("held %1 ms").arg(held)));
+        QCOMPARE(found.alarmGuid, alarm.key());
+        QCOMPARE(found.videoFileName, alarm.value());
+        QVERIFY(recorded);
+    }
+}
+
+void tst_AlarmVideoRelation::aFailingFileLosesNoCutAndHoldsNoLookUp_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("file write-locked by another program for 8 s") << Fault::Locked;
+    QTest::newRow("folder read-only from the start") << Fault::ReadOnlyFolder;
+    QTest::newRow("disk full") << Fault::FullDisk;
+}
+
+// 1,000 relations cut while the file cannot be written: each is found at
+// once, none holds the GUI thread, each failure is logged naming the file,
+// and all are written once the file can be.
+void tst_AlarmVideoRelation::aFailingFileLosesNoCutAndHoldsNoLookUp()
+{
+    QFETCH(Fault, fault);
+    constexpr int Cuts = 10;
+    constexpr int AlarmsPerCut = 100;
+    constexpr int LockedMs = 8000;
+    const QString file =
+        QFileInfo(QStringLiteral("AlarmConfig/AlarmLocalDB.db")).absoluteFilePath();
+    // The recordings, made while they can be.
+    QMap<QString, QString> expected;
+    QList<QList<AlarmVideoRelationInfo>> cuts;
+    for (int cut = 0; cut < Cuts; ++cut) {
+        const QString name =
+            QStringLiteral("20240301/KX5-01-08%1.mp4").arg(cut, 4, 10, QLatin1Char('0'));
+        QVERIFY(!StorageFolder::write(QDir(m_folder->storage).filePath(name)).isEmpty());
+        QList<AlarmVideoRelationInfo> relations;
+        for (int i = 0; i < AlarmsPerCut; ++i) {
+            relations.append({QStringLiteral("a%1").arg(cut * AlarmsPerCut + i), name});
+            expected.insert(relations.last().alarmGuid, name);
+        }
+        cuts << relations;
+    }
+
+    WarningLog log;
+    WriteLock lock;
+    ReadOnlyFolder readOnly;
+    FullDisk full;
+    QElapsedTimer locked;
+    switch (fault) {
+    case Fault::Locked:
+        QVERIFY(store()->isOpen());
+        QVERIFY(lock.hold(file, LockedMs));
+        locked.start();
+        break;
+    case Fault::ReadOnlyFolder:
+        QVERIFY(readOnly.make(m_folder->program.path(), QStringLiteral("AlarmConfig")));
+        QVERIFY(!store()->isOpen());
+        break;
+    case Fault::FullDisk:
+        QVERIFY(store()->isOpen());
+        QVERIFY(full.fill());
+        break;
+    }
+
+    for (const QList<AlarmVideoRelationInfo> &relations : qAsConst(cuts)) {
+        const qint64 held = heldMs([&] { store()->addRelations(relations); });
+        QVERIFY2(held <= MaxHoldMs, qPrintable(QStringLiteral("held %1 ms").arg(held)));
+    }
+    lookUpAll(expected);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The fault is real: nothing reached the file, and the failure is logged.
+    if (fault == Fault::Locked)
+        QVERIFY2(locked.elapsed() < LockedMs, "the look-ups outlasted the lock");
+    QCOMPARE(storedRows(), 0);
+    QTRY_VERIFY(!log.warnings().filter(file).isEmpty());
+    readOnly.end();
+    full.end();
+
+    QTRY_COMPARE_WITH_TIMEOUT(storedRows(), Cuts * AlarmsPerCut, LockedMs + 10000);
+    lookUpAll(expected);
+    QVERIFY(store()->isOpen());
 }
 
 QTEST_MAIN(tst_AlarmVideoRelation)

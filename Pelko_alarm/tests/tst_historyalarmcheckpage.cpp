@@ -1,3 +1,4 @@
+#include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/historyalarmcheckpage.h>
 
 #include "alarmpagefixture.h"
@@ -37,6 +38,7 @@ private slots:
     void searchSendsTheCountThenTheHomePage();
     void pagingStaysInTheSearchedRange();
     void failedPageWarnsAndFailedCountKeepsTheTotal();
+    void aSearchAfterTheModulesReleaseBringsNothingBack();
 
 private:
     QDateTimeEdit *editor(const char *name)
@@ -188,6 +190,24 @@ void tst_HistoryAlarmCheckPage::failedPageWarnsAndFailedCountKeepsTheTotal()
     QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
     QCOMPARE(responder.last().title, QStringLiteral("Warning"));
     QCOMPARE(responder.last().text, QStringLiteral("load alarm failed!"));
+}
+
+// After the module's release a search and the paging bar bring back neither
+// the request port nor the library's interface, and wait for nothing.
+void tst_HistoryAlarmCheckPage::aSearchAfterTheModulesReleaseBringsNothingBack()
+{
+    AlarmModuleConfig::release();
+    const auto restore = qScopeGuard([] { AlarmModuleConfig::instance(); });
+    ServerSetupSim::clearCalls();
+    UI_PARTS::ModalResponder responder;
+    click(m_page.get(), "searchBt");
+    click(bar(), "trailerPageBt");
+    QCoreApplication::processEvents();
+
+    QVERIFY(!AlarmInteractionPort::existing());
+    QVERIFY(!AlarmServerSetup::existing());
+    QVERIFY(ServerSetupSim::calls().empty());
+    QCOMPARE(responder.count(ModalRequest::Wait), 0);
 }
 
 QTEST_MAIN(tst_HistoryAlarmCheckPage)

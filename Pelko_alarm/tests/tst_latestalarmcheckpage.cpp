@@ -1,4 +1,5 @@
 #include <Pelko_alarm/alarminteractionport.h>
+#include <Pelko_alarm/alarmserversetup.h>
 #include <Pelko_alarm/alarmvideodlg.h>
 #include <Pelko_alarm/alarmvideodlgmanager.h>
 #include <Pelko_alarm/alarmvideooverlays.h>
@@ -78,6 +79,9 @@ private slots:
     void handlingTheServerNeverCompletesEndsInFailure();
     void droppedNewAlarmsBringTheNewestPageAndTotal();
     void unknownDeviceIsNamedByItsNumber();
+    void alarmsHandledElsewhereWhileDescribingAreNotSent_data();
+    void alarmsHandledElsewhereWhileDescribingAreNotSent();
+    void aPageLeftAfterTheModulesReleaseBringsNothingBack();
 
 private:
     LatestAlarmTableWt *table() { return m_page->findChild<LatestAlarmTableWt *>(); }
@@ -96,6 +100,25 @@ private:
                           &AlarmConfigSignals::signalUnhandleAlarmNum);
         m_page->slotGetAlarmTotalCount();
         QVERIFY(answer.wait(10000));
+    }
+    // Asks for the handling of the alarms: ticked and Handle pressed on the
+    // page, or with a button of the alarm window of their device; false
+    // without that window.
+    bool askHandling(const QStringList &guids, void (AlarmVideoOperButtonsWt::*windowButton)())
+    {
+        if (windowButton) {
+            AlarmVideoDlg *window = AlarmVideoDlgManager::instance()->dialogs().value("KX5");
+            if (!window)
+                return false;
+            // Emits the button's signal, as a press on it does.
+            (window->findChild<AlarmVideoOperButtonsWt *>()->*windowButton)();
+            return true;
+        }
+        for (const QString &guid : guids)
+            table()->setCheckedByKeyValue(guid);
+        QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("handleAlarmBt")),
+                          Qt::LeftButton);
+        return true;
     }
     QStringList rowGuids()
     {
@@ -477,16 +500,8 @@ void tst_LatestAlarmCheckPage::handlingTheServerNeverCompletesEndsInFailure()
     UI_PARTS::ModalResponder responder;
     responder.setDialogHandler([](QDialog *dialog) { return handleWith(dialog, "seen"); });
     ServerSetupSim::clearCalls();
-    if (fromWindow) {
-        AlarmVideoDlg *window = AlarmVideoDlgManager::instance()->dialogs().value("KX5");
-        QVERIFY(window);
-        emit window->findChild<AlarmVideoOperButtonsWt *>()->signalFaultAlarmBtClicked();
-    } else {
-        for (const QString &guid : guids)
-            table()->setCheckedByKeyValue(guid);
-        QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("handleAlarmBt")),
-                          Qt::LeftButton);
-    }
+    QVERIFY(askHandling(guids, fromWindow ? &AlarmVideoOperButtonsWt::signalFaultAlarmBtClicked
+                                          : nullptr));
     responder.setDialogHandler(nullptr); // boxes are recorded from here on
     QCOMPARE(alarmCalls("alarm handleAlarm").size(), size_t(2));
     QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
@@ -548,6 +563,94 @@ void tst_LatestAlarmCheckPage::unknownDeviceIsNamedByItsNumber()
     auto *info = window->findChild<AlarmVideoInfoLabel *>();
     QTRY_VERIFY2(info->text().contains(QStringLiteral("Device Name:QZ-404")),
                  qPrintable(info->text()));
+}
+
+void tst_LatestAlarmCheckPage::alarmsHandledElsewhereWhileDescribingAreNotSent_data()
+{
+    QTest::addColumn<bool>("fromWindow");
+    QTest::addColumn<int>("handledElsewhere");
+    for (bool fromWindow : {false, true})
+        for (int handled : {1, 2})
+            QTest::addRow("%s, %d of 2 handled elsewhere",
+                          fromWindow ? "Handle on the alarm window" : "Handle on the page", handled)
+                << fromWindow << handled;
+}
+
+// Another operator handles some of the alarms while the description is asked
+// for: those are not sent, the wait ends with the completion of the others,
+// and nothing is reported as failed; with none left nothing is sent at all.
+void tst_LatestAlarmCheckPage::alarmsHandledElsewhereWhileDescribingAreNotSent()
+{
+    QFETCH(bool, fromWindow);
+    QFETCH(int, handledElsewhere);
+    const QStringList guids = AlarmPageFixture::raise(2, Start);
+    QTRY_COMPARE(table()->rowCount(), 2);
+    UI_PARTS::ModalResponder responder;
+    bool noticedMeanwhile = false;
+    responder.setDialogHandler([&](QDialog *dialog) {
+        for (int i = 0; i < handledElsewhere; ++i)
+            ServerSetupSim::handleAlarm(guids.at(i).toStdString(), "elsewhere", "seen there");
+        noticedMeanwhile =
+            QTest::qWaitFor([&] { return table()->rowCount() == 2 - handledElsewhere; }, 10000);
+        return handleWith(dialog, "seen");
+    });
+    ServerSetupSim::clearCalls();
+    QVERIFY(askHandling(guids, fromWindow ? &AlarmVideoOperButtonsWt::signalHandleAlarmBtClicked
+                                          : nullptr));
+    responder.setDialogHandler(nullptr); // boxes are recorded from here on
+    QVERIFY(noticedMeanwhile);
+    QCOMPARE(responder.count(ModalRequest::Dialog), 1);
+
+    QStringList sent;
+    for (const ServerSetupSim::Call &call : alarmCalls("alarm handleAlarm"))
+        sent << QString::fromStdString(call.args.at(0));
+    QCOMPARE(sent, guids.mid(handledElsewhere));
+    QCOMPARE(responder.count(ModalRequest::Wait), handledElsewhere == 2 ? 0 : 1);
+    // Well before the wait's own time-out.
+    QTRY_VERIFY_WITH_TIMEOUT(!COMMONUSELIB::WaitDialog::getInstance()->isVisible(),
+                             LatestAlarmCheckPage::WaitTimeoutMs / 3);
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    for (const ServerSetupSim::Alarm &alarm : ServerSetupSim::alarms())
+        QVERIFY(alarm.handled);
+}
+
+// After the module's release a latest page left alive brings back neither the
+// request port nor the library's interface: its count stops, and its paging
+// and handling send nothing.
+void tst_LatestAlarmCheckPage::aPageLeftAfterTheModulesReleaseBringsNothingBack()
+{
+    const QStringList guids = AlarmPageFixture::raise(2, Start);
+    QTRY_COMPARE(table()->rowCount(), 2);
+    QTimer *count = nullptr;
+    for (QTimer *timer : m_page->findChildren<QTimer *>())
+        if (timer->interval() == LatestAlarmCheckPage::TotalCountIntervalMs)
+            count = timer;
+    QVERIFY(count && count->isActive());
+    AlarmModuleConfig::release();
+    const auto restore = qScopeGuard([] { AlarmModuleConfig::instance(); });
+    ServerSetupSim::clearCalls();
+
+    // A count period and more.
+    QTRY_VERIFY_WITH_TIMEOUT(!count->isActive(), LatestAlarmCheckPage::TotalCountIntervalMs + 1000);
+    UI_PARTS::ModalResponder responder;
+    responder.pushAnswer(QDialog::Accepted); // the handling dialog
+    QTest::mouseClick(barButton("trailerPageBt"), Qt::LeftButton);
+    QTest::mouseClick(barButton("homePageBt"), Qt::LeftButton);
+    table()->setCheckedByKeyValue(guids.at(0));
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("handleAlarmBt")),
+                      Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QVERIFY(!AlarmInteractionPort::existing());
+    QVERIFY(!AlarmServerSetup::existing());
+    QVERIFY(ServerSetupSim::calls().empty());
+    QCOMPARE(responder.count(ModalRequest::Wait), 0);
+    QCOMPARE(responder.count(ModalRequest::Dialog), 1);
+    // The handling could not be sent: said so, and the alarm stays.
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().text, QStringLiteral("handle alarm failed!"));
+    QCOMPARE(table()->rowCount(), 2);
 }
 
 QTEST_MAIN(tst_LatestAlarmCheckPage)

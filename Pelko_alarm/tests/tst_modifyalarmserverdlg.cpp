@@ -55,36 +55,61 @@ void tst_ModifyAlarmServerDlg::addAndEditModesShowTheirTitles()
 
 void tst_ModifyAlarmServerDlg::saveRefusesInOrderWithATipAtTheField_data()
 {
+    QTest::addColumn<bool>("editing");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("tip"); // empty: accepted
     QTest::newRow("everything missing: the name first")
-        << QString() << QString() << QString() << "Please enter alarm server name!";
-    QTest::newRow("no address") << "north" << QString() << "9000"
+        << false << QString() << QString() << QString() << "Please enter alarm server name!";
+    QTest::newRow("no address") << false << "north" << QString() << "9000"
                                 << "Please enter alarm server ip!";
-    QTest::newRow("zero address") << "north"
+    QTest::newRow("zero address") << false << "north"
                                   << "0.0.0.0"
                                   << "9000"
                                   << "Please enter alarm server ip!";
-    QTest::newRow("no port") << "north"
+    QTest::newRow("no port") << false << "north"
                              << "10.0.0.5" << QString() << "Please enter alarm server port!";
-    QTest::newRow("port out of range") << "north"
+    QTest::newRow("port out of range") << false << "north"
                                        << "10.0.0.5"
                                        << "70000"
                                        << "Please enter alarm server port!";
-    QTest::newRow("complete") << "north"
+    QTest::newRow("complete") << false << "north"
                               << "10.0.0.5"
                               << "9000" << QString();
+    for (bool editing : {false, true}) {
+        const char *mode = editing ? "editing" : "adding";
+        QTest::addRow("%s: a name of spaces", mode) << editing << "   "
+                                                    << "10.0.0.5"
+                                                    << "4445"
+                                                    << "Please enter alarm server name!";
+        QTest::addRow("%s: a name of blanks", mode) << editing << " \t "
+                                                    << "10.0.0.5"
+                                                    << "4445"
+                                                    << "Please enter alarm server name!";
+        QTest::addRow("%s: no name", mode) << editing << QString() << "10.0.0.5"
+                                           << "4445"
+                                           << "Please enter alarm server name!";
+        QTest::addRow("%s: a name within spaces", mode) << editing << " north "
+                                                        << "10.0.0.5"
+                                                        << "4445" << QString();
+    }
 }
 
 void tst_ModifyAlarmServerDlg::saveRefusesInOrderWithATipAtTheField()
 {
+    QFETCH(bool, editing);
     QFETCH(QString, name);
     QFETCH(QString, ip);
     QFETCH(QString, port);
     QFETCH(QString, tip);
-    ModifyAlarmServerDlg dialog;
+    const AlarmServerInfo stored{QStringLiteral("g-1"),
+                                 QStringLiteral("north"),
+                                 QStringLiteral("10.0.0.5"),
+                                 9000,
+                                 QString(),
+                                 QString()};
+    ModifyAlarmServerDlg dialog(nullptr, editing ? &stored : nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     edit(dialog, "serverName")->setText(name);

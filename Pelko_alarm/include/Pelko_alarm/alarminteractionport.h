@@ -101,6 +101,9 @@ public:
     // The dictionary's name of a type or subtype code, or the code followed
     // by " has no value".
     QString getAlarmTypeName(const QString &code) const;
+    // The port's name of the code; after the module's release, when there is
+    // no port (and none is brought back), the bare code.
+    static QString alarmTypeName(const QString &code);
     // The distinct devices of the area's channels, in the order of their
     // first channel.
     QList<UDeviceInfo> getAreaDevices(const QString &areaGuid) const;

@@ -28,8 +28,9 @@ public:
     // Releases the module's objects: the request port (whose callback object
     // the library lets go of first), the library's interface, the windows'
     // manager and the hub, so that no callback reaches a released object.
-    // Alarm windows left open then act as without a connected server and
-    // bring none of them back.
+    // Alarm windows left open then act as without a connected server, and
+    // neither they nor the pages (latest, history, configuration) bring any
+    // of them back; the latest page's count stops.
     ~AlarmModuleConfig() override;
 
 private:

@@ -21,14 +21,17 @@ struct AlarmVideoRelationInfo
 // The local store that links alarms to their recordings:
 // "AlarmConfig/AlarmLocalDB.db" under the current directory (the program
 // directory), table alarmVideoRelation. One alarm has at most one recording;
-// one recording may belong to many alarms. GUI thread; without an open
-// database every operation does nothing or answers empty.
+// one recording may belong to many alarms. GUI thread.
 //
-// Added relations are written by a thread of the store's own, everything
-// queued in one transaction, so the sync to disk never holds up the GUI
-// thread; the file keeps a write-ahead log, so a commit syncs once.
-// Every other operation first waits for the queued relations, so a read
-// always finds what was added before it; destruction writes them too.
+// Every change is written by a thread of the store's own, all that is queued
+// at a time in one transaction, so neither the sync to disk nor another
+// program's lock on the file holds up the GUI thread; the file keeps a
+// write-ahead log, so a commit syncs once. A change is never lost: when its
+// write fails (the file locked, the disk full, a folder that cannot be
+// written) it stays queued and is tried again, each failure logged as a
+// warning naming the file. Look-ups answer from the stored rows and the
+// changes not yet written, and never wait for the writer; destruction tries
+// once more to write what is queued.
 class PELKO_ALARM_EXPORT AlarmVideoRelation : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ public:
     static void release();
     ~AlarmVideoRelation() override;
 
+    // Whether the GUI thread's connection to the file is open; changes are
+    // queued whether or not it is.
     bool isOpen() const;
 
     // An empty file name is not stored; an alarm that has a row already gets
@@ -45,8 +50,10 @@ public:
     void addRelation(const AlarmVideoRelationInfo &relation);
     // The relations of one cut of a recording, in one transaction.
     void addRelations(const QList<AlarmVideoRelationInfo> &relations);
-    // Waits until every relation added so far is written (or has failed).
-    void flush();
+    // Tests and benchmarks: waits until every change queued so far is written
+    // (true) or an attempt to write has failed (false, the changes stay
+    // queued). Not for the GUI thread of the client.
+    bool flush();
     void updateRelation(const AlarmVideoRelationInfo &relation);
     void deleteRelationByAlarmGuid(const QString &alarmGuid);
     void deleteRelationByVideoFileName(const QString &videoFileName);
@@ -65,15 +72,17 @@ public:
 private:
     explicit AlarmVideoRelation(QObject *parent);
     void initDatabase();
-    void createTables();
-    // Runs one statement with its values bound in order; false (and a log
-    // line) on failure.
-    bool exec(const QString &statement, const QStringList &values);
-    QList<AlarmVideoRelationInfo> select(const QString &column, const QString &value);
+    // Whether the GUI thread's connection can be read; a connection that
+    // could not be opened is tried again once the writer has written.
+    bool readable();
+    // The stored rows whose column holds the value; none when the file
+    // cannot be read.
+    QList<AlarmVideoRelationInfo> storedRows(const QString &column, const QString &value);
 
     QSqlDatabase m_database;
     class Writer;
     std::unique_ptr<Writer> m_writer;
+    int m_writesSeen = 0;
 };
 
 } // namespace PELKO_ALARM_MODULE

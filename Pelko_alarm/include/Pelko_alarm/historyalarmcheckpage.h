@@ -9,9 +9,12 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace PELKO_ALARM_MODULE {
+
+class AlarmInteractionPort;
 
 // The stored alarms of a time range, newest first, with how they were
 // handled; device number and area in hidden columns.
@@ -73,7 +76,10 @@ private:
 
     void init();
     void showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList, const QString &failure);
-    void showLoadWait(const QString &notice);
+    // Sends a page request under the load wait; nothing after the module's
+    // release.
+    void requestPage(const QString &notice,
+                     const std::function<void(AlarmInteractionPort *)> &request);
     // Keeps begin before end: true moves the begin, false the end.
     void adjustTimeRange(bool endChanged);
 

@@ -8,13 +8,17 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QUuid>
+#include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QTimer;
 
 namespace PELKO_ALARM_MODULE {
+
+class AlarmInteractionPort;
 
 // The unhandled alarms, newest first: device, type, subtype, description and
 // time; device number and area in hidden columns.
@@ -99,11 +103,16 @@ private:
 
     void init();
     void showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList, const QString &failure);
-    void showLoadWait(const QString &notice);
-    // Sends the handling and waits until the server reports each alarm handled.
-    void sendHandling(AlarmHintList &alarms);
-    // Runs the handling dialog; false when it was not accepted.
-    bool askHandleDescribe(QString &describe);
+    // Sends a page request under the load wait; nothing after the module's
+    // release.
+    void requestPage(const QString &notice,
+                     const std::function<void(AlarmInteractionPort *)> &request);
+    // Sends the handling with the description and waits until the server
+    // reports each alarm handled; an empty list sends nothing.
+    void sendHandling(AlarmHintList &alarms, const QString &describe);
+    // Runs the handling dialog; false when it was not accepted. The alarms
+    // that the server reports handled meanwhile leave the list.
+    bool askHandleDescribe(QString &describe, AlarmHintList &alarms);
     void selectLocatedAlarm();
     void handleWaitTimedOut(const QUuid &flag);
     void reloadAfterDroppedAlarms();
@@ -116,6 +125,8 @@ private:
     bool m_onHomePage = true;
     // The alarms of the running handling whose completion is still awaited.
     QSet<QString> m_pendingHandles;
+    // The lists of the handlings whose description is being asked for.
+    QVector<AlarmHintList *> m_askingFor;
     QTimer *m_totalCountTimer;
     // Arrived on the home page, not yet in the list; oldest first.
     AlarmHintList m_newAlarms;

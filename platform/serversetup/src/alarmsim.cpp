@@ -791,6 +791,33 @@ bool parseSwitch(const std::string &value, int &intervalMs, std::vector<AlarmSou
     return !sources.empty();
 }
 
+// The sessions alive now; under the server's lock.
+std::vector<std::shared_ptr<Session>> liveSessions()
+{
+    std::vector<std::shared_ptr<Session>> live;
+    for (const auto &weak : server().sessions)
+        if (auto session = weak.lock())
+            live.push_back(std::move(session));
+    return live;
+}
+
+// Sends a record through one callback of the event sink of every session
+// that is logged in when it arrives.
+void sendToLoggedIn(std::vector<std::shared_ptr<Session>> sessions, const AlarmInfo &info,
+                    void (IAlarmEvent::*callback)(AlarmInfo *))
+{
+    for (auto &session : sessions)
+        dispatcher().post([s = std::move(session), info, callback] {
+            if (!s->isLoggedIn())
+                return;
+            AlarmInfo copy = info; // the library's record, gone after the call
+            s->reg.call([&](const AlarmCallbacks &cb) {
+                if (cb.events)
+                    (cb.events->*callback)(&copy);
+            });
+        });
+}
+
 } // namespace
 
 void resetAlarms()
@@ -843,21 +870,32 @@ std::string raiseAlarm(Alarm alarm)
         if (alarm.handled)
             return alarm.guid; // a record of the history, not news
         info = toInfo(alarm, s.unhandled(alarm.areaGuid));
-        for (const auto &weak : s.sessions)
-            if (auto session = weak.lock())
-                live.push_back(std::move(session));
+        live = liveSessions();
     }
-    for (auto &session : live)
-        dispatcher().post([s = std::move(session), info] {
-            if (!s->isLoggedIn())
-                return;
-            AlarmInfo copy = info; // the library's record, gone after the call
-            s->reg.call([&](const AlarmCallbacks &cb) {
-                if (cb.events)
-                    cb.events->onAlarmFromServer(&copy);
-            });
-        });
+    sendToLoggedIn(std::move(live), info, &IAlarmEvent::onAlarmFromServer);
     return alarm.guid;
+}
+
+bool handleAlarm(const std::string &guid, const std::string &handler, const std::string &describe)
+{
+    std::vector<std::shared_ptr<Session>> live;
+    AlarmInfo info{};
+    {
+        std::lock_guard<std::mutex> guard(server().lock);
+        auto &alarms = server().alarms;
+        const auto it = std::find_if(alarms.begin(), alarms.end(),
+                                     [&](const Alarm &a) { return !a.handled && a.guid == guid; });
+        if (it == alarms.end())
+            return false;
+        it->handled = true;
+        it->handler = handler;
+        it->handleTime = now();
+        it->handleDescribe = describe;
+        info = toInfo(*it, server().unhandled(it->areaGuid));
+        live = liveSessions();
+    }
+    sendToLoggedIn(std::move(live), info, &IAlarmEvent::onAlarmHandleCompleteNotice);
+    return true;
 }
 
 std::vector<Alarm> alarms()

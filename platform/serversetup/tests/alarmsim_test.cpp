@@ -270,6 +270,28 @@ TEST_F(AlarmSimTest, NewAndHandledAlarmsCarryTheirAreaAndItsCountAfterTheChange)
     EXPECT_EQ(ServerSetupSim::unhandledCount("area-a"), 1);
 }
 
+// Another operator's handling reaches this client as its own does; an alarm
+// handled already is not handled again.
+TEST_F(AlarmSimTest, AnotherClientsHandlingIsNoticedByEveryLoggedInClient)
+{
+    logIn();
+    raise("g1", "area-a", "10:00:00");
+    raise("g2", "area-a", "10:00:01");
+    EXPECT_TRUE(ServerSetupSim::handleAlarm("g1", "elsewhere", "seen"));
+    EXPECT_FALSE(ServerSetupSim::handleAlarm("g1", "elsewhere", "again"));
+    EXPECT_FALSE(ServerSetupSim::handleAlarm("unknown", "elsewhere", "seen"));
+    AlarmHandleInfo handling{};
+    std::strcpy(handling.szAlarmGuid, "g1");
+    m_request->handleAlarm(&handling); // handled already: no notice
+    EXPECT_EQ(answers(), (std::vector<std::string>{"new g1 area-a 1", "new g2 area-a 2",
+                                                   "handled g1 area-a 1"}));
+    const auto held = ServerSetupSim::alarms();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].handler, "elsewhere");
+    EXPECT_EQ(held[0].handleDescribe, "seen");
+    EXPECT_FALSE(held[1].handled);
+}
+
 TEST_F(AlarmSimTest, UnhandledPagesListTheNewestFirstAroundTheirAnchor)
 {
     logIn();

@@ -208,6 +208,12 @@ struct Alarm
 // of the oldest handled alarm, and is refused (the empty guid, nothing sent)
 // when all it holds are unhandled.
 SERVERSETUP_EXPORT std::string raiseAlarm(Alarm alarm);
+// Another client handles an alarm: it is marked handled by that handler with
+// the description, and every logged-in request object with an event sink is
+// sent its handle-complete notice. False, and nothing sent, when the server
+// holds no unhandled alarm of that guid.
+SERVERSETUP_EXPORT bool handleAlarm(const std::string &guid, const std::string &handler,
+                                    const std::string &describe);
 // Every alarm the server holds, oldest first.
 SERVERSETUP_EXPORT std::vector<Alarm> alarms();
 SERVERSETUP_EXPORT int unhandledCount(const std::string &areaGuid);
