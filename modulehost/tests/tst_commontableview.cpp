@@ -49,6 +49,15 @@ public:
                        QStringLiteral("4"), QStringLiteral("DVR")});
     }
 
+    // Rows of devices A0, A1, ...
+    void addNumberedRows(int count)
+    {
+        QStringList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << QStringLiteral("A%1").arg(i);
+        addNumbers(numbers);
+    }
+
     QCheckBox *rowBox(int row) const { return qobject_cast<QCheckBox *>(cellWidget(row, 0)); }
     // What a column's title and its widest text need.
     int columnNeed(int column) const
@@ -478,10 +487,7 @@ private slots:
         QFETCH(int, measured);
         constexpr int Rows = 300;
         DeviceTable table;
-        QStringList numbers;
-        for (int i = 0; i < Rows; ++i)
-            numbers << QStringLiteral("A%1").arg(i);
-        table.addNumbers(numbers);
+        table.addNumberedRows(Rows);
         auto *delegate = new CountingDelegate(&table);
         table.setItemDelegate(delegate);
         table.resize(1000, 300);
@@ -531,6 +537,24 @@ private slots:
         QTRY_COMPARE(header->sectionSize(4), equal);
         for (int i = 1; i < header->count() - 1; ++i)
             QCOMPARE(header->sectionSize(i), equal);
+        QCOMPARE(header->length(), header->width());
+    }
+
+    void rowsScrolledIntoViewWidenTheirColumn()
+    {
+        // Past the thousand rows around the view that a full measure reads.
+        constexpr int Rows = 1100;
+        DeviceTable table;
+        table.addNumberedRows(Rows);
+        for (int row = Rows - 20; row < Rows; ++row)
+            table.item(row, 4)->setText(LongAddress);
+        const int equal = showForShares(table);
+        QVERIFY(equal > 0);
+        QCoreApplication::processEvents();
+        QHeaderView *header = table.horizontalHeader();
+        QCOMPARE(header->sectionSize(4), equal);
+        table.scrollToBottom();
+        QTRY_VERIFY(header->sectionSize(4) >= table.fontMetrics().horizontalAdvance(LongAddress));
         QCOMPARE(header->length(), header->width());
     }
 

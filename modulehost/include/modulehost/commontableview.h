@@ -47,10 +47,15 @@ private:
     QVector<int> sectionWidths() const;
     // Shares the width out again once the events at hand are handled.
     void scheduleShare();
-    // Texts of rows first to last changed in columns left to right: a text
-    // wider than its column's need widens it; one narrower than the text it
-    // replaced may narrow it.
-    void takeChangedTexts(int first, int last, int left, int right, bool replaced);
+    // How the texts came to be measured.
+    enum class TextChange { Replaced, Inserted, Shown };
+    // Texts of rows first to last in columns left to right: a text wider
+    // than its column's need widens it; one narrower than a text it replaced
+    // may narrow it.
+    void takeChangedTexts(int first, int last, int left, int right, TextChange change);
+    // The rows in view: a full measure reads only the rows around the view
+    // at that time, as QTableView does.
+    void takeShownRows();
     // What one cell needs: its width hint as the table measures a column.
     int cellNeed(const QModelIndex &index);
     // Every column measured anew at the next share.

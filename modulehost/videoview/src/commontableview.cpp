@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
@@ -71,7 +72,7 @@ void PelkoTableHeader::setModel(QAbstractItemModel *model)
     const auto inserted = [this](const QModelIndex &parent, int first, int last) {
         // New cells replaced no text: they can only widen a column.
         if (!parent.isValid())
-            takeChangedTexts(first, last, 0, count() - 1, false);
+            takeChangedTexts(first, last, 0, count() - 1, TextChange::Inserted);
     };
     // A removed row may have held a column's widest text.
     const auto removed = [this] {
@@ -88,7 +89,7 @@ void PelkoTableHeader::setModel(QAbstractItemModel *model)
                            });
         if (sized && !topLeft.parent().isValid())
             takeChangedTexts(topLeft.row(), bottomRight.row(), topLeft.column(),
-                             bottomRight.column(), true);
+                             bottomRight.column(), TextChange::Replaced);
     };
     m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, inserted)
                        << connect(model, &QAbstractItemModel::rowsRemoved, this, removed)
@@ -99,6 +100,9 @@ void PelkoTableHeader::setModel(QAbstractItemModel *model)
                                   [this] { scheduleShare(); })
                        << connect(model, &QAbstractItemModel::layoutChanged, this, allAgain)
                        << connect(model, &QAbstractItemModel::modelReset, this, allAgain);
+    if (const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget()))
+        m_modelConnections << connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                      [this] { takeShownRows(); });
 }
 
 void PelkoTableHeader::scheduleShare()
@@ -141,12 +145,29 @@ int PelkoTableHeader::cellNeed(const QModelIndex &index)
     ++m_measured;
     // As QTableView::sizeHintForColumn measures a cell.
     const int need = view->sizeHintForIndex(index).width() + (table->showGrid() ? 1 : 0);
-    if (plain && known.size() < resizeContentsPrecision())
+    if (plain) {
+        // Kept to the texts of a column's full measure: a long scroll
+        // through unique names starts it again.
+        if (known.size() >= resizeContentsPrecision())
+            known.clear();
         known.insert(text, need);
+    }
     return need;
 }
 
-void PelkoTableHeader::takeChangedTexts(int first, int last, int left, int right, bool replaced)
+void PelkoTableHeader::takeShownRows()
+{
+    const auto *table = qobject_cast<const QTableView *>(parentWidget());
+    if (m_needsStale || !table)
+        return;
+    const int first = table->rowAt(0);
+    const int last = table->rowAt(table->viewport()->height() - 1);
+    if (first >= 0)
+        takeChangedTexts(first, last >= 0 ? last : model()->rowCount(rootIndex()) - 1, 0,
+                         count() - 1, TextChange::Shown);
+}
+
+void PelkoTableHeader::takeChangedTexts(int first, int last, int left, int right, TextChange change)
 {
     if (m_needsStale)
         return;
@@ -157,12 +178,15 @@ void PelkoTableHeader::takeChangedTexts(int first, int last, int left, int right
     }
     left = qMax(left, 1);
     right = qMin(right, int(m_textNeeds.size()) - 1);
+    // Rows that come into view changed nothing: they use up no budget.
+    const int measuredBefore = m_measured;
     bool shareAgain = false;
     for (int column = left; column <= right; ++column) {
         for (int row = first; row <= last; ++row) {
-            // Measuring more texts than one column's full measure reads
-            // costs more than measuring every column again.
-            if (m_measured > resizeContentsPrecision()) {
+            // Measuring more new texts than one column's full measure reads
+            // costs more than measuring every column again. What comes into
+            // view costs at most a screen of rows.
+            if (change != TextChange::Shown && m_measured > resizeContentsPrecision()) {
                 measureAllAgain();
                 scheduleShare();
                 return;
@@ -173,13 +197,16 @@ void PelkoTableHeader::takeChangedTexts(int first, int last, int left, int right
                 m_textNeeds[column] = need;
                 m_mayNarrow[column] = false;
                 shareAgain = true;
-            } else if (replaced && need < m_textNeeds[column] && !m_mayNarrow[column]) {
+            } else if (change == TextChange::Replaced && need < m_textNeeds[column] &&
+                       !m_mayNarrow[column]) {
                 m_mayNarrow[column] = true;
                 // Only a need that sets its section's width matters now.
                 shareAgain = shareAgain || m_textNeeds[column] >= sectionSize(column);
             }
         }
     }
+    if (change == TextChange::Shown)
+        m_measured = measuredBefore;
     if (shareAgain)
         scheduleShare();
 }
