@@ -4,10 +4,13 @@
 //   path on the shown page: its refresh thread asks the player for every
 //   device (each answers online at its configured address and port, so no
 //   edit goes out, after a pass that found them all offline) and the page
-//   takes in the answers as they arrive, until the last is shown; its spread,
-//   peak resident growth and the load;
+//   takes in the answers as they arrive, until the last is shown; its spread
+//   in wall time and in the GUI thread's CPU time (gui_ms: under load the
+//   wall time also counts waiting for a core), peak resident growth and the
+//   load;
 // - the growth of that pass from 5,000 to 10,000 devices, both pages timed in
-//   every iteration, alternating which goes first;
+//   every iteration, alternating which goes first (ratio in wall time,
+//   gui_ratio in the GUI thread's CPU time);
 // - building the page, and one sort of the configured devices by name and by
 //   address (with 500 devices found by the network search).
 //
@@ -31,6 +34,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -137,15 +141,27 @@ void runPass(PointSettingPage &page)
     settle();
 }
 
+double guiThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The pass that finds every device online, after an untimed pass that found
 // them all offline: each timed pass changes every row, from the same state.
-benchsupport::TimedRun timePass(PassFixture &fixture)
+// Its GUI thread's CPU milliseconds go to guiMs.
+benchsupport::TimedRun timePass(PassFixture &fixture, std::vector<double> &guiMs)
 {
     PlayerSim_SetDeviceInfo(fixture.answers.data(), int(fixture.answers.size()));
     PlayerSim_SetOnlineRule(everyDeviceOffline, nullptr);
     runPass(*fixture.page);
     PlayerSim_SetOnlineRule(nullptr, nullptr);
-    return benchsupport::timedRun([&fixture] { runPass(*fixture.page); });
+    const double cpuStart = guiThreadCpuSeconds();
+    const benchsupport::TimedRun wall =
+        benchsupport::timedRun([&fixture] { runPass(*fixture.page); });
+    guiMs.push_back((guiThreadCpuSeconds() - cpuStart) * 1000);
+    return wall;
 }
 
 // Rows that show their device online.
@@ -161,7 +177,9 @@ int onlineRows(const PointSettingPage &page)
 void BM_StatePass(benchmark::State &state)
 {
     PassFixture &fixture = passFixture(int(state.range(0)));
-    benchsupport::reportRuns(state, [&fixture] { return timePass(fixture); });
+    std::vector<double> guiMs;
+    benchsupport::reportRuns(state, [&fixture, &guiMs] { return timePass(fixture, guiMs); });
+    benchsupport::reportSpread(state, "gui_ms", guiMs);
     const int online = onlineRows(*fixture.page);
     state.counters["online_rows"] = online;
     if (online != state.range(0))
@@ -173,8 +191,15 @@ void BM_StatePassGrowth(benchmark::State &state)
 {
     PassFixture &small = passFixture(5000);
     PassFixture &large = passFixture(10000);
+    // Each iteration runs one pass of each: their GUI times pair by index.
+    std::vector<double> smallGui, largeGui;
     benchsupport::reportGrowth(
-        state, [&small] { return timePass(small); }, [&large] { return timePass(large); });
+        state, [&] { return timePass(small, smallGui); },
+        [&] { return timePass(large, largeGui); });
+    std::vector<double> guiRatios;
+    for (size_t i = 0; i < smallGui.size(); ++i)
+        guiRatios.push_back(largeGui[i] / smallGui[i]);
+    benchsupport::reportSpread(state, "gui_ratio", guiRatios);
 }
 
 void BM_BuildPage(benchmark::State &state)

@@ -34,6 +34,21 @@ bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+QPoint WindowPlacement::fromDevicePixels(const QPoint &point, const QVector<ScreenPixels> &screens,
+                                         const ScreenPixels &fallback)
+{
+    ScreenPixels screen = fallback;
+    for (const ScreenPixels &candidate : screens) {
+        if (candidate.deviceGeometry.contains(point)) {
+            screen = candidate;
+            break;
+        }
+    }
+    const QPoint origin = screen.deviceGeometry.topLeft();
+    // Rounded as Qt rounds its own mapping.
+    return (point - origin) * (1.0 / screen.ratio) + origin;
+}
+
 void WindowPlacement::place(QWindow *window)
 {
     // Pop-ups and tips are placed by the program itself, past the window

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
+#include <QVector>
 
 #include <functional>
 #include <optional>
@@ -27,6 +29,21 @@ public:
 
     // Asks the X server; tells nothing on other platforms (offscreen, ...).
     static Locate x11Locate();
+
+    // A screen as the display server counts it, in device pixels, and the
+    // scale the program draws it at.
+    struct ScreenPixels
+    {
+        QRect deviceGeometry;
+        qreal ratio = 1;
+    };
+    // Where a point that the display server gives in device pixels lies in
+    // the program's coordinates. Qt scales each screen from its origin, which
+    // it keeps unscaled, so the screens keep their places: the point scales
+    // from the origin of the screen that holds it, else of `fallback` (the
+    // window's own screen).
+    static QPoint fromDevicePixels(const QPoint &point, const QVector<ScreenPixels> &screens,
+                                   const ScreenPixels &fallback);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,12 +1,27 @@
 #include "windowplacement.h"
 
-#include <QPointF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <QX11Info>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+
+namespace {
+
+WindowPlacement::ScreenPixels screenPixels(const QScreen *screen)
+{
+    if (!screen)
+        return {};
+    // Qt keeps a screen's origin unscaled and scales its size.
+    const QRect scaled = screen->geometry();
+    const qreal ratio = screen->devicePixelRatio();
+    return {QRect(scaled.topLeft(), scaled.size() * ratio), ratio};
+}
+
+} // namespace
 
 WindowPlacement::Locate WindowPlacement::x11Locate()
 {
@@ -25,9 +40,13 @@ WindowPlacement::Locate WindowPlacement::x11Locate()
         std::free(error);
         if (!reply)
             return std::nullopt;
-        // The server counts device pixels; the window, scaled ones.
-        const QPointF at = QPointF(reply->dst_x, reply->dst_y) / window->devicePixelRatio();
+        const QPoint at(reply->dst_x, reply->dst_y);
         std::free(reply);
-        return at.toPoint();
+        // The server counts device pixels; the window, scaled ones.
+        QVector<ScreenPixels> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens << screenPixels(screen);
+        const QScreen *own = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        return fromDevicePixels(at, screens, screenPixels(own));
     };
 }

@@ -1,5 +1,7 @@
 #include <modulehost/commontableview.h>
 
+#include "countingdelegate.h"
+
 #include <streamview/streamview_sim.h>
 
 #include <QCheckBox>
@@ -47,6 +49,15 @@ public:
                        QStringLiteral("4"), QStringLiteral("DVR")});
     }
 
+    // Rows of devices A0, A1, ...
+    void addNumberedRows(int count)
+    {
+        QStringList numbers;
+        for (int i = 0; i < count; ++i)
+            numbers << QStringLiteral("A%1").arg(i);
+        addNumbers(numbers);
+    }
+
     QCheckBox *rowBox(int row) const { return qobject_cast<QCheckBox *>(cellWidget(row, 0)); }
     // What a column's title and its widest text need.
     int columnNeed(int column) const
@@ -65,6 +76,20 @@ protected:
              QStringLiteral("Password"), QStringLiteral("Channels"), QStringLiteral("Type")});
     }
 };
+
+// Wider than a ninth of a 1000-pixel table.
+const QString LongAddress = QStringLiteral("192.168.100.101");
+
+// Shows the table 1000 pixels wide; the equal share of each of its nine
+// sections after the box, or -1 when it could not be shown.
+int showForShares(DeviceTable &table)
+{
+    table.resize(1000, 200);
+    table.show();
+    if (!QTest::qWaitForWindowExposed(&table))
+        return -1;
+    return (table.horizontalHeader()->width() - 65) / 9;
+}
 
 std::atomic<int> deviceQueries{0};
 
@@ -404,12 +429,10 @@ private slots:
     void checkableHeaderWidensSectionsForTheirTexts()
     {
         DeviceTable table;
-        table.resize(1000, 200);
-        table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int equal = showForShares(table);
+        QVERIFY(equal > 0);
         QHeaderView *header = table.horizontalHeader();
-        const int equal = (header->width() - 65) / 9;
-        const QString longAddress = QStringLiteral("192.168.100.101");
+        const QString longAddress = LongAddress;
         QVERIFY(table.fontMetrics().horizontalAdvance(longAddress) > equal);
         table.addNumbers({QStringLiteral("A1")});
         table.item(0, 4)->setText(longAddress);
@@ -436,6 +459,103 @@ private slots:
         QTRY_VERIFY(header->length() > header->width());
         for (int i = 1; i < header->count(); ++i)
             QVERIFY(header->sectionSize(i) >= table.columnNeed(i));
+    }
+
+    void changesThatCannotMoveASectionMeasureEachNewTextOnce_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("measured"); // at most
+        QTest::newRow("one text into every row")
+            << 9 << int(Qt::DisplayRole) << QVariantList{QStringLiteral("NVR")} << 1;
+        QTest::newRow("two texts in turn")
+            << 9 << int(Qt::DisplayRole)
+            << QVariantList{QStringLiteral("NVR"), QStringLiteral("IPC")} << 2;
+        QTest::newRow("narrower texts in a column that shares")
+            << 2 << int(Qt::DisplayRole) << QVariantList{QStringLiteral("G")} << 1;
+        QTest::newRow("alignments: no text changes")
+            << 4 << int(Qt::TextAlignmentRole) << QVariantList{int(Qt::AlignCenter)} << 0;
+        QTest::newRow("hidden data: no text changes") << 2 << int(PelkoCommonTableView::HiddenRole)
+                                                      << QVariantList{QStringLiteral("guid")} << 0;
+    }
+    void changesThatCannotMoveASectionMeasureEachNewTextOnce()
+    {
+        QFETCH(int, column);
+        QFETCH(int, role);
+        QFETCH(QVariantList, values);
+        QFETCH(int, measured);
+        constexpr int Rows = 300;
+        DeviceTable table;
+        table.addNumberedRows(Rows);
+        auto *delegate = new CountingDelegate(&table);
+        table.setItemDelegate(delegate);
+        table.resize(1000, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QCoreApplication::processEvents();
+        QHeaderView *header = table.horizontalHeader();
+        QVector<int> widths;
+        for (int i = 0; i < header->count(); ++i)
+            widths << header->sectionSize(i);
+
+        // Written in batches, as a state pass's answers arrive.
+        delegate->asked = 0;
+        for (int row = 0; row < Rows; ++row) {
+            table.item(row, column)->setData(role, values.at(row % values.size()));
+            if (row % 50 == 49)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(delegate->asked <= measured,
+                 qPrintable(QStringLiteral("%1 size hints asked").arg(delegate->asked)));
+        for (int i = 0; i < header->count(); ++i)
+            QCOMPARE(header->sectionSize(i), widths.at(i));
+    }
+
+    void aWideTextThatGoesGivesItsWidthBack_data()
+    {
+        QTest::addColumn<bool>("removeRow");
+        QTest::newRow("its text narrowed") << false;
+        QTest::newRow("its row removed") << true;
+    }
+    void aWideTextThatGoesGivesItsWidthBack()
+    {
+        QFETCH(bool, removeRow);
+        DeviceTable table;
+        table.addNumbers({QStringLiteral("A1"), QStringLiteral("A2")});
+        const int equal = showForShares(table);
+        QVERIFY(equal > 0);
+        QHeaderView *header = table.horizontalHeader();
+        table.item(0, 4)->setText(LongAddress);
+        QTRY_VERIFY(header->sectionSize(4) > equal);
+        if (removeRow)
+            table.removeOneRow(0);
+        else
+            table.item(0, 4)->setText(QStringLiteral("10.0.0.1"));
+        // Every section shares again, as before the wide text came.
+        QTRY_COMPARE(header->sectionSize(4), equal);
+        for (int i = 1; i < header->count() - 1; ++i)
+            QCOMPARE(header->sectionSize(i), equal);
+        QCOMPARE(header->length(), header->width());
+    }
+
+    void rowsScrolledIntoViewWidenTheirColumn()
+    {
+        // Past the thousand rows around the view that a full measure reads.
+        constexpr int Rows = 1100;
+        DeviceTable table;
+        table.addNumberedRows(Rows);
+        for (int row = Rows - 20; row < Rows; ++row)
+            table.item(row, 4)->setText(LongAddress);
+        const int equal = showForShares(table);
+        QVERIFY(equal > 0);
+        QCoreApplication::processEvents();
+        QHeaderView *header = table.horizontalHeader();
+        QCOMPARE(header->sectionSize(4), equal);
+        table.scrollToBottom();
+        QTRY_VERIFY(header->sectionSize(4) >= table.fontMetrics().horizontalAdvance(LongAddress));
+        QCOMPARE(header->length(), header->width());
     }
 
     void plainHeaderSizesOnlyItsFirstThreeSections()

@@ -24,6 +24,8 @@ private slots:
     void limitsCheckTotalFirstThenOnvif_data();
     void limitsCheckTotalFirstThenOnvif();
     void defaultCredentialsComeFromTheSettings();
+    void addressesAreFourDottedNumbersUpTo255_data();
+    void addressesAreFourDottedNumbersUpTo255();
 };
 
 void tst_PointInput::portSettlesStepByStep_data()
@@ -168,4 +170,35 @@ void tst_PointInput::defaultCredentialsComeFromTheSettings()
 }
 
 QTEST_MAIN(tst_PointInput)
+void tst_PointInput::addressesAreFourDottedNumbersUpTo255_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<quint32>("value");
+    QTest::newRow("plain") << "192.168.1.20" << true << quint32(0xC0A80114);
+    QTest::newRow("zeros") << "0.0.0.0" << true << quint32(0);
+    QTest::newRow("highest") << "255.255.255.255" << true << quint32(0xFFFFFFFF);
+    QTest::newRow("leading zeros") << "010.001.000.009" << true << quint32(0x0A010009);
+    QTest::newRow("part above 255") << "10.0.0.256" << false << quint32(0);
+    QTest::newRow("four digits") << "10.0.0.0001" << false << quint32(0);
+    QTest::newRow("three parts") << "10.0.1" << false << quint32(0);
+    QTest::newRow("five parts") << "10.0.0.1.2" << false << quint32(0);
+    QTest::newRow("empty part") << "10..0.1" << false << quint32(0);
+    QTest::newRow("trailing dot") << "10.0.0.1." << false << quint32(0);
+    QTest::newRow("leading dot") << ".10.0.0.1" << false << quint32(0);
+    QTest::newRow("sign") << "10.0.0.+1" << false << quint32(0);
+    QTest::newRow("space") << "10.0.0. 1" << false << quint32(0);
+    QTest::newRow("wide digit") << QStringLiteral("10.0.0.\u0661") << false << quint32(0);
+    QTest::newRow("empty") << "" << false << quint32(0);
+}
+
+void tst_PointInput::addressesAreFourDottedNumbersUpTo255()
+{
+    QFETCH(QString, text);
+    quint32 value = 0;
+    QTEST(parseIPv4(text, &value), "valid");
+    QTEST(value, "value");
+    QTEST(parseIPv4(text), "valid");
+}
+
 #include "tst_pointinput.moc"

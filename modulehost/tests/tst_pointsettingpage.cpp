@@ -5,6 +5,7 @@
 #include <modulehost/pointconfig.h>
 #include <modulehost/pointsettingpage.h>
 
+#include "countingdelegate.h"
 #include "founddevice.h"
 #include "pointconfigsettings.h"
 #include <pointconfigstore.h>
@@ -68,6 +69,20 @@ QStringList boxTexts(const UI_PARTS::ModalResponder &responder)
 
 // Holds the state pass of one device number until released.
 std::atomic<bool> g_released{true};
+int everyDeviceOffline(const char *, void *)
+{
+    return 0;
+}
+
+int onlineRows(const PointSettingPage &page)
+{
+    int online = 0;
+    for (int row = 0; row < page.localTable()->rowCount(); ++row)
+        online += page.localTable()->cellText(row, DeviceTableView::OnlineColumn) ==
+                  QStringLiteral("Online");
+    return online;
+}
+
 int holdSlowDevice(const char *number, void *)
 {
     if (qstrcmp(number, "A-slow") == 0) {
@@ -116,6 +131,7 @@ private slots:
     void statePassWritesOnlySoundRecords();
     void statePassSendsNoEditWithoutTheRight();
     void onePassAtATimeAndCleanDestruction();
+    void statePassMeasuresNoColumnAgain();
 
     // The view.
     void viewShowsDevicesThenGroups();
@@ -598,6 +614,44 @@ void tst_PointSettingPage::onePassAtATimeAndCleanDestruction()
     releaser.join();
     QCoreApplication::processEvents();
     g_released = true;
+}
+
+void tst_PointSettingPage::statePassMeasuresNoColumnAgain()
+{
+    constexpr int Devices = 60;
+    std::vector<ST_Device> answers;
+    for (int i = 0; i < Devices; ++i) {
+        const QByteArray number = QByteArray("A") + QByteArray::number(i);
+        const QByteArray ip = "10.0.0." + QByteArray::number(i + 1);
+        QVERIFY(!addDevice(QString::fromLatin1(number), QString::fromLatin1(ip)).isEmpty());
+        // Found where it is configured: only its online column changes.
+        answers.push_back(foundDevice({"x", number.constData(), ip.constData()}));
+    }
+    PlayerSim_SetDeviceInfo(answers.data(), Devices);
+    PointSettingPage page;
+    LocalTableView *table = page.localTable();
+    auto *delegate = new CountingDelegate(table);
+    table->setItemDelegate(delegate);
+    page.resize(1280, 720);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(table->isVisible());
+    PlayerSim_SetOnlineRule(everyDeviceOffline, nullptr);
+    page.slotUpdateClientState();
+    QTRY_COMPARE(onlineRows(page), 0);
+    QTRY_VERIFY(!page.statePassRunning());
+
+    // Every row changes, through the page's own refresh thread.
+    PlayerSim_SetOnlineRule(nullptr, nullptr);
+    QCoreApplication::processEvents();
+    delegate->asked = 0;
+    page.slotUpdateClientState();
+    QTRY_COMPARE(onlineRows(page), Devices);
+    QTRY_VERIFY(!page.statePassRunning());
+    QCoreApplication::processEvents();
+    // One new text: measured once, and no column measured again.
+    QVERIFY2(delegate->asked <= 1,
+             qPrintable(QStringLiteral("%1 size hints asked").arg(delegate->asked)));
 }
 
 void tst_PointSettingPage::viewShowsDevicesThenGroups()

@@ -47,6 +47,8 @@ struct Fixture
 
 } // namespace
 
+Q_DECLARE_METATYPE(WindowPlacement::ScreenPixels)
+
 class tst_WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -73,6 +75,47 @@ private slots:
         f.show();
         QTRY_COMPARE(f.dialog.mapToGlobal(QPoint(0, 0)), expected);
         QCOMPARE(f.dialog.windowHandle()->position(), expected);
+    }
+
+    void mapsTheServersDevicePixelsToScaledCoordinates_data()
+    {
+        using Screen = WindowPlacement::ScreenPixels;
+        using Screens = QVector<Screen>;
+        QTest::addColumn<Screens>("screens");
+        QTest::addColumn<int>("windowScreen");
+        QTest::addColumn<QPoint>("device");
+        QTest::addColumn<QPoint>("expected");
+        // Two screens side by side at scale 2: the right one starts at 1920
+        // in device pixels and, with its origin kept, at 1920 in Qt's too.
+        const Screens sideBySide = {{QRect(0, 0, 1920, 1080), 2}, {QRect(1920, 0, 2560, 1440), 2}};
+        QTest::newRow("scale 2, screen at 0,0")
+            << sideBySide << 0 << QPoint(200, 100) << QPoint(100, 50);
+        QTest::newRow("scale 2, screen at 1920,0")
+            << sideBySide << 1 << QPoint(2120, 300) << QPoint(2020, 150);
+        QTest::newRow("scale 2, a screen's own origin")
+            << sideBySide << 1 << QPoint(1920, 0) << QPoint(1920, 0);
+        QTest::newRow("scale 2, window's screen other than the point's")
+            << sideBySide << 0 << QPoint(2120, 300) << QPoint(2020, 150);
+        QTest::newRow("scale 2, screen below at 0,1080")
+            << Screens{{QRect(0, 0, 1920, 1080), 2}, {QRect(0, 1080, 1920, 1080), 2}} << 1
+            << QPoint(400, 1480) << QPoint(200, 1280);
+        QTest::newRow("scale 2, screen left of 0,0")
+            << Screens{{QRect(-2560, 0, 2560, 1440), 2}, {QRect(0, 0, 1920, 1080), 2}} << 0
+            << QPoint(-2360, 100) << QPoint(-2460, 50);
+        QTest::newRow("scale 2 beside scale 1")
+            << Screens{{QRect(0, 0, 1920, 1080), 1}, {QRect(1920, 0, 3840, 2160), 2}} << 1
+            << QPoint(2020, 100) << QPoint(1970, 50);
+        QTest::newRow("scale 2, point on no screen: the window's screen")
+            << sideBySide << 1 << QPoint(5000, 100) << QPoint(3460, 50);
+    }
+    void mapsTheServersDevicePixelsToScaledCoordinates()
+    {
+        QFETCH(QVector<WindowPlacement::ScreenPixels>, screens);
+        QFETCH(int, windowScreen);
+        QFETCH(QPoint, device);
+        QFETCH(QPoint, expected);
+        QCOMPARE(WindowPlacement::fromDevicePixels(device, screens, screens.at(windowScreen)),
+                 expected);
     }
 
     void placesTheWindowAgainOnEveryShow()

@@ -4,6 +4,7 @@
 #include <cfgparser/systemconfig.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,6 +15,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariant>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PARSERCFG {
 
@@ -32,6 +36,16 @@ QComboBox *streamBox(QWidget *parent, const QString &objectName, const QString &
     box->addItem(systemconfigdlg::tr("Sub Stream"), QStringLiteral("2"));
     box->setCurrentIndex(value == QLatin1String("2") ? 1 : 0);
     return box;
+}
+
+// QSettings would create the file readable by everyone; a file that exists
+// keeps its mode through every later write.
+void createOwnerOnly(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
@@ -106,6 +120,7 @@ systemconfigdlg::~systemconfigdlg() = default;
 
 void systemconfigdlg::slotSaveClicked()
 {
+    createOwnerOnly(SystemConfig::instance()->configFile());
     QSettings settings(SystemConfig::instance()->configFile(), QSettings::IniFormat);
     const QString path = m_pathEdit->text().trimmed();
     if (path.isEmpty())

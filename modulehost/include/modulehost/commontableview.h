@@ -4,6 +4,7 @@
 
 #include <pelkodatacenter/datarecords.h>
 
+#include <QHash>
 #include <QHeaderView>
 #include <QList>
 #include <QModelIndex>
@@ -43,14 +44,39 @@ protected:
 private:
     void placeCheckBox();
     void shareOutWidth();
-    // Shares the width out again once the events at hand are handled: the
-    // texts of the table changed.
+    QVector<int> sectionWidths() const;
+    // Shares the width out again once the events at hand are handled.
     void scheduleShare();
+    // How the texts came to be measured.
+    enum class TextChange { Replaced, Inserted, Shown };
+    // Texts of rows first to last in columns left to right: a text wider
+    // than its column's need widens it; one narrower than a text it replaced
+    // may narrow it.
+    void takeChangedTexts(int first, int last, int left, int right, TextChange change);
+    // The rows in view: a full measure reads only the rows around the view
+    // at that time, as QTableView does.
+    void takeShownRows();
+    // What one cell needs: its width hint as the table measures a column.
+    int cellNeed(const QModelIndex &index);
+    // Every column measured anew at the next share.
+    void measureAllAgain();
 
     QCheckBox *m_checkBox = nullptr;
     const bool m_checkable;
     bool m_sharePending = false;
     QList<QMetaObject::Connection> m_modelConnections;
+    // What the widest text of each column needs (by logical section), as the
+    // table measures a column, widened by every wider text written since.
+    QVector<int> m_textNeeds;
+    // Columns whose widest text may since have been replaced by a narrower
+    // one: measured again when their text need sets their width.
+    QVector<bool> m_mayNarrow;
+    bool m_needsStale = true;
+    // Width hints of texts already measured, by column: a state pass writes
+    // the same few texts into thousands of rows.
+    QVector<QHash<QString, int>> m_knownTexts;
+    // Cells measured since the last share.
+    int m_measured = 0;
 };
 
 // Draws items without a focus frame.

@@ -159,22 +159,28 @@ bool pointConfigWriteAllowed(QWidget *parent)
 
 bool parseIPv4(const QString &text, quint32 *value)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
+    // One walk without splitting: a state pass reads thousands of addresses.
+    // A dot after the text ends its last part.
     quint32 result = 0;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return false;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    int parts = 0;
+    int digits = 0;
+    uint number = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        const ushort c = i < text.size() ? text.at(i).unicode() : ushort('.');
+        if (c == '.') {
+            if (digits == 0 || number > 255 || ++parts > 4)
                 return false;
-        }
-        const uint number = part.toUInt();
-        if (number > 255)
+            result = (result << 8) | number;
+            digits = 0;
+            number = 0;
+        } else if (c >= '0' && c <= '9' && ++digits <= 3) {
+            number = number * 10 + (c - '0');
+        } else {
             return false;
-        result = (result << 8) | number;
+        }
     }
+    if (parts != 4)
+        return false;
     if (value)
         *value = result;
     return true;

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <algorithm>
 #include <numeric>
@@ -58,17 +60,49 @@ void PelkoTableHeader::setModel(QAbstractItemModel *model)
         disconnect(connection);
     m_modelConnections.clear();
     QHeaderView::setModel(model);
+    measureAllAgain();
     if (!model || !m_checkable)
         return;
-    const auto again = [this] { scheduleShare(); };
-    m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, again)
-                       << connect(model, &QAbstractItemModel::rowsRemoved, this, again)
-                       << connect(model, &QAbstractItemModel::columnsInserted, this, again)
-                       << connect(model, &QAbstractItemModel::columnsRemoved, this, again)
-                       << connect(model, &QAbstractItemModel::dataChanged, this, again)
-                       << connect(model, &QAbstractItemModel::headerDataChanged, this, again)
-                       << connect(model, &QAbstractItemModel::layoutChanged, this, again)
-                       << connect(model, &QAbstractItemModel::modelReset, this, again);
+    // Texts that come or change are measured alone; what moves them all, or
+    // the columns, has every column measured again.
+    const auto allAgain = [this] {
+        measureAllAgain();
+        scheduleShare();
+    };
+    const auto inserted = [this](const QModelIndex &parent, int first, int last) {
+        // New cells replaced no text: they can only widen a column.
+        if (!parent.isValid())
+            takeChangedTexts(first, last, 0, count() - 1, TextChange::Inserted);
+    };
+    // A removed row may have held a column's widest text.
+    const auto removed = [this] {
+        m_mayNarrow.fill(true);
+        scheduleShare();
+    };
+    const auto changed = [this](const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                const QVector<int> &roles) {
+        static const QVector<int> sizeRoles = {Qt::DisplayRole,    Qt::EditRole,
+                                               Qt::DecorationRole, Qt::FontRole,
+                                               Qt::CheckStateRole, Qt::SizeHintRole};
+        const bool sized = roles.isEmpty() || std::any_of(roles.cbegin(), roles.cend(), [](int r) {
+                               return sizeRoles.contains(r);
+                           });
+        if (sized && !topLeft.parent().isValid())
+            takeChangedTexts(topLeft.row(), bottomRight.row(), topLeft.column(),
+                             bottomRight.column(), TextChange::Replaced);
+    };
+    m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this, inserted)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, removed)
+                       << connect(model, &QAbstractItemModel::columnsInserted, this, allAgain)
+                       << connect(model, &QAbstractItemModel::columnsRemoved, this, allAgain)
+                       << connect(model, &QAbstractItemModel::dataChanged, this, changed)
+                       << connect(model, &QAbstractItemModel::headerDataChanged, this,
+                                  [this] { scheduleShare(); })
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, allAgain)
+                       << connect(model, &QAbstractItemModel::modelReset, this, allAgain);
+    if (const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget()))
+        m_modelConnections << connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                      [this] { takeShownRows(); });
 }
 
 void PelkoTableHeader::scheduleShare()
@@ -87,21 +121,133 @@ void PelkoTableHeader::scheduleShare()
         Qt::QueuedConnection);
 }
 
+void PelkoTableHeader::measureAllAgain()
+{
+    m_needsStale = true;
+    m_knownTexts.clear();
+}
+
+int PelkoTableHeader::cellNeed(const QModelIndex &index)
+{
+    const auto *table = static_cast<const QTableView *>(parentWidget());
+    const QAbstractItemView *view = table;
+    // The width of a plain text depends on the text alone.
+    const bool plain =
+        !index.data(Qt::DecorationRole).isValid() && !index.data(Qt::FontRole).isValid() &&
+        !index.data(Qt::CheckStateRole).isValid() && !index.data(Qt::SizeHintRole).isValid();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QHash<QString, int> &known = m_knownTexts[index.column()];
+    if (plain) {
+        const auto found = known.constFind(text);
+        if (found != known.cend())
+            return *found;
+    }
+    ++m_measured;
+    // As QTableView::sizeHintForColumn measures a cell.
+    const int need = view->sizeHintForIndex(index).width() + (table->showGrid() ? 1 : 0);
+    if (plain) {
+        // Kept to the texts of a column's full measure: a long scroll
+        // through unique names starts it again.
+        if (known.size() >= resizeContentsPrecision())
+            known.clear();
+        known.insert(text, need);
+    }
+    return need;
+}
+
+void PelkoTableHeader::takeShownRows()
+{
+    const auto *table = qobject_cast<const QTableView *>(parentWidget());
+    if (m_needsStale || !table)
+        return;
+    const int first = table->rowAt(0);
+    const int last = table->rowAt(table->viewport()->height() - 1);
+    if (first >= 0)
+        takeChangedTexts(first, last >= 0 ? last : model()->rowCount(rootIndex()) - 1, 0,
+                         count() - 1, TextChange::Shown);
+}
+
+void PelkoTableHeader::takeChangedTexts(int first, int last, int left, int right, TextChange change)
+{
+    if (m_needsStale)
+        return;
+    // A hidden table is measured whole when it is shown.
+    if (!isVisible() || !qobject_cast<const QTableView *>(parentWidget())) {
+        measureAllAgain();
+        return;
+    }
+    left = qMax(left, 1);
+    right = qMin(right, int(m_textNeeds.size()) - 1);
+    // Rows that come into view changed nothing: they use up no budget.
+    const int measuredBefore = m_measured;
+    bool shareAgain = false;
+    for (int column = left; column <= right; ++column) {
+        for (int row = first; row <= last; ++row) {
+            // Measuring more new texts than one column's full measure reads
+            // costs more than measuring every column again. What comes into
+            // view costs at most a screen of rows.
+            if (change != TextChange::Shown && m_measured > resizeContentsPrecision()) {
+                measureAllAgain();
+                scheduleShare();
+                return;
+            }
+            const int need = cellNeed(model()->index(row, column, rootIndex()));
+            if (need > m_textNeeds[column]) {
+                // Wider than every text before: exactly the column's need.
+                m_textNeeds[column] = need;
+                m_mayNarrow[column] = false;
+                shareAgain = true;
+            } else if (change == TextChange::Replaced && need < m_textNeeds[column] &&
+                       !m_mayNarrow[column]) {
+                m_mayNarrow[column] = true;
+                // Only a need that sets its section's width matters now.
+                shareAgain = shareAgain || m_textNeeds[column] >= sectionSize(column);
+            }
+        }
+    }
+    if (change == TextChange::Shown)
+        m_measured = measuredBefore;
+    if (shareAgain)
+        scheduleShare();
+}
+
+QVector<int> PelkoTableHeader::sectionWidths() const
+{
+    // What each section after the box shows: its title with the sort sign,
+    // and the widest text of its column.
+    QVector<int> needs;
+    for (int i = 1; i < count(); ++i)
+        needs << qMax(sectionSizeHint(i), m_textNeeds.value(i));
+    return COMMONUSELIB::checkAllSectionWidths(width(), count(), CheckSectionWidth, needs);
+}
+
 void PelkoTableHeader::shareOutWidth()
 {
-    const int sections = count();
-    // What each section after the box shows: its title with the sort sign, and
-    // the widest text of its column.
     const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget());
-    QVector<int> needs;
-    for (int i = 1; i < sections; ++i) {
-        int need = sectionSizeHint(i);
-        if (table)
-            need = qMax(need, table->sizeHintForColumn(i));
-        needs << need;
+    const int sections = count();
+    if (m_needsStale || m_textNeeds.size() != sections) {
+        m_textNeeds.fill(0, sections);
+        m_mayNarrow.fill(false, sections);
+        m_knownTexts = QVector<QHash<QString, int>>(sections);
+        for (int i = 1; table && i < sections; ++i)
+            m_textNeeds[i] = table->sizeHintForColumn(i);
+        m_needsStale = false;
     }
-    COMMONUSELIB::applySectionWidths(
-        this, COMMONUSELIB::checkAllSectionWidths(width(), sections, CheckSectionWidth, needs));
+    QVector<int> widths = sectionWidths();
+    // A column whose widest text may have narrowed is measured again where
+    // that text sets its width; elsewhere the share hides the difference.
+    bool measured = false;
+    for (int i = 1; table && i < sections; ++i) {
+        if (m_mayNarrow[i] && widths.value(i) <= m_textNeeds[i]) {
+            m_textNeeds[i] = table->sizeHintForColumn(i);
+            m_mayNarrow[i] = false;
+            measured = true;
+        }
+    }
+    if (measured)
+        widths = sectionWidths();
+    m_measured = 0;
+    COMMONUSELIB::applySectionWidths(this, widths);
 }
 
 void PelkoTableHeader::resizeEvent(QResizeEvent *event)

@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using PARSERCFG::AboutDlg;
 using PARSERCFG::SystemConfig;
@@ -26,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void showsAndSavesTheSettings();
+    void savesTheFileOwnerOnly();
     void removesQuoteAndBackslashFromThePath();
     void keepsInputWhenTheFileCannotBeWritten();
     void dialogsDoNotBlockUnderTheResponder();
@@ -74,6 +78,21 @@ void TestSystemConfigDlg::showsAndSavesTheSettings()
     QCOMPARE(SystemConfig::instance()->getMatrixVideoBitStream(), 2);
     QSettings settings(m_file, QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Stream/vidoCode")).toString(), QStringLiteral("1"));
+}
+
+void TestSystemConfigDlg::savesTheFileOwnerOnly()
+{
+    const mode_t oldMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+    systemconfigdlg dialog;
+    dialog.open();
+    dialog.findChild<QLineEdit *>(QStringLiteral("_pathEdit"))->setText(QStringLiteral("/srv/rec"));
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("_saveBtn")), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(m_file).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(SystemConfig::instance()->storePath(), QStringLiteral("/srv/rec/"));
 }
 
 void TestSystemConfigDlg::removesQuoteAndBackslashFromThePath()

@@ -28,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using streamview_sim::copyField;
 using streamview_sim::SimWorld;
 
@@ -443,9 +446,16 @@ void CStreamView::Impl::startRecording(Window &window)
             .arg(now.toString(QStringLiteral("hhmmss")));
     const QString path = QDir(folder).absoluteFilePath(name);
     // A second recording of the channel in the same second continues the file.
-    window.recording = std::fopen(QFile::encodeName(path).constData(), "ab");
-    if (!window.recording)
+    // Recorded video is the owner's alone: a new file is made owner-only.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    window.recording = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+    if (!window.recording) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
+    std::fseek(window.recording, 0, SEEK_END);
     if (std::ftell(window.recording) == 0) {
         std::fprintf(window.recording, "%s\nchannel %s %d\n", RecordingMagic,
                      fileSafe(fieldText(window.info.szDevNo, sizeof window.info.szDevNo))

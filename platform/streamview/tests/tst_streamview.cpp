@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -139,6 +140,20 @@ bool askPtz(CStreamView &player, Recorder &recorder)
     const size_t before = recorder.copy(recorder.ptzPresets).size();
     return player.PtzConfig(1) &&
            QTest::qWaitFor([&] { return recorder.copy(recorder.ptzPresets).size() > before; });
+}
+
+// Connects channel 3 of KX5 into window 1 and records it for a moment; the
+// recording's file name goes to `name`.
+void recordBriefly(CStreamView &player, QByteArray *name)
+{
+    _ST_ChnInfo info = channel("KX5", 3, 1);
+    player.Connect(info);
+    QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
+    player.RecordAll(1);
+    QVERIFY(player.GetChannelState(nullptr, 1) & ChannelStateRecording);
+    *name = player.GetRecordFileName(1);
+    QTest::qWait(50);
+    player.RecordAll(0);
 }
 
 } // namespace
@@ -454,14 +469,9 @@ private slots:
         Recorder recorder; // outlives the player, whose callbacks write to it
         CStreamView player;
         registerAll(player, recorder);
-        _ST_ChnInfo info = channel("KX5", 3, 1);
-        player.Connect(info);
-        QTRY_VERIFY(player.GetChannelState(nullptr, 1) & ChannelStateVideo);
-        player.RecordAll(1);
-        QVERIFY(player.GetChannelState(nullptr, 1) & ChannelStateRecording);
-        const QByteArray name = player.GetRecordFileName(1);
-        QTest::qWait(50);
-        player.RecordAll(0);
+        QByteArray name;
+        recordBriefly(player, &name);
+        QVERIFY(!name.isEmpty());
 
         const QString day = QDate::currentDate().toString("yyyyMMdd");
         const QStringList files = QDir(storeDir.path() + "/" + day).entryList({"KX5-03-*.mp4"});
@@ -476,6 +486,21 @@ private slots:
         const auto progress = recorder.copy(recorder.progress);
         QVERIFY(progress.size() >= 2);
         QCOMPARE(progress[progress.size() - 2].first, progress[progress.size() - 2].second);
+    }
+
+    void recordingIsOwnerOnly()
+    {
+        const mode_t oldMask = ::umask(022);
+        const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+        CStreamView player;
+        QByteArray name;
+        recordBriefly(player, &name);
+        QVERIFY(!name.isEmpty());
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(name.constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
     }
 
     void alarmModeRecordsBeforeTheConnectIsReported()
