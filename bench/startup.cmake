@@ -8,7 +8,7 @@ find_package(Qt5 REQUIRED COMPONENTS Widgets)
 find_package(SQLite3 REQUIRED)
 pelko_add_bench(bench_startup_fetch
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_fetch.cpp
-    LIBS pelkodatacenter BizPelkoClientLib Qt5::Widgets)
+    LIBS pelkodatacenter BizPelkoClientLib Qt5::Widgets SQLite::SQLite3)
 pelko_add_bench(bench_startup
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp
