@@ -67,6 +67,10 @@ struct Installation
                     {alarmGuid(recording * AlarmsPerRecording + i), recordingName(recording)});
             AlarmVideoRelation::instance()->addRelations(cut);
         }
+        // The store writes added relations on a thread of its own: the whole
+        // fixture is on disk before anything is timed, so no first look-up or
+        // cut waits for it.
+        AlarmVideoRelation::instance()->flush();
     }
 };
 

@@ -6,10 +6,11 @@
 // average to report beside each figure, the spread of a figure over the
 // iterations, and the loops that time a run or a growth.
 
+#include "processmemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,37 +27,6 @@
 extern char **environ;
 
 namespace benchsupport {
-
-// A "Vm...:" figure of this process in KiB (0 when absent).
-inline long statusKiB(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = key;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-inline long peakRssKiB()
-{
-    return statusKiB("VmHWM:");
-}
-
-inline long currentRssKiB()
-{
-    return statusKiB("VmRSS:");
-}
-
-// Trims the heap and lets the peak resident set start again from the current
-// one; returns that base, to subtract from the peak afterwards.
-inline long startMeasuredRun()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return currentRssKiB();
-}
 
 // One run of a program: its exit code (-1 when it could not be started),
 // what it printed and the peak resident set of the process, in KiB.

@@ -225,7 +225,9 @@ Run rawInsertAndSelect()
         sqlite3_finalize(device);
         sqlite3_finalize(channel);
 
-        // Read back every column, as the fetches do.
+        // Read back every column as the fetches do: an integer column as an
+        // integer (the library never asks SQLite for its text), the rest as
+        // text.
         int rows = 0;
         for (const char *select :
              {"SELECT guid,devnum,name,type,ip,port,user,pwd,chcount,status,vender FROM "
@@ -234,8 +236,12 @@ Run rawInsertAndSelect()
             sqlite3_stmt *stmt = nullptr;
             sqlite3_prepare_v2(db, select, -1, &stmt, nullptr);
             while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                        benchmark::DoNotOptimize(sqlite3_column_int(stmt, c));
+                    else
+                        benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+                }
                 ++rows;
             }
             sqlite3_finalize(stmt);

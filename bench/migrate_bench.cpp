@@ -3,7 +3,8 @@
 // and dump of the same rows, with SQLite opened and set up as the store opens
 // it; and the export's growth from 1x to 10x against the raw dump's. Each run
 // is a process of its own, so each starts on a fresh heap and its peak memory
-// is its own, and both clocks run around the whole process.
+// is its own, and both clocks run around the whole process; a growth takes
+// each side's fixed cost of a process off (see BM_ExportGrowth).
 
 #include "migrateprocess.h"
 
@@ -398,17 +399,25 @@ BENCHMARK(BM_MigrateRoundTrip)
     ->UseManualTime();
 
 // The export's growth from 1x to 10x against raw SQLite's own growth over the
-// same stores: both stores are imported once (untimed), then each iteration
-// exports each size with the tool and with the raw baseline, rotating the
-// order of the four. Reports the spreads of tool growth / raw growth, of each
-// growth and of the four times, each side's largest peak and the load.
+// same stores. Each side's process has a fixed cost of its own (the tool
+// loads the client library and starts its workers, the raw side does
+// neither), which a growth taken over whole processes would count as work:
+// the cost of the larger fixed one alone lowers its growth. So each side also
+// exports an empty store (made the same way, every table there), in the same
+// process, through the same launcher, after the same sync, and its growth is
+// (10x - empty) / (1x - empty): both clocks then hold the export of the rows
+// and nothing else. The stores are imported once (untimed); each iteration
+// runs the six exports, rotating their order. Reports the spreads of tool
+// growth / raw growth, of each growth and of the six times (the empty ones
+// are each side's fixed cost), each side's largest peak and the load.
 void BM_ExportGrowth(benchmark::State &state)
 {
-    constexpr int kSmall = 10000, kLarge = 100000;
-    MigrateInstall installs[2];
-    std::string files[2];
-    for (int i = 0; i < 2; ++i) {
-        files[i] = MakeFile(i == 0 ? kSmall : kLarge);
+    constexpr int kSizes = 3;
+    constexpr int kDevices[kSizes] = {0, 10000, 100000};
+    MigrateInstall installs[kSizes];
+    std::string files[kSizes];
+    for (int i = 0; i < kSizes; ++i) {
+        files[i] = MakeFile(kDevices[i]);
         installs[i].WriteFile("in.txt", files[i]);
         const MigrateInstall::Result imported =
             installs[i].Run({"in", installs[i].PathOf("in.txt")}, "");
@@ -418,17 +427,19 @@ void BM_ExportGrowth(benchmark::State &state)
             return;
         }
     }
-    const char *names[4] = {"tool_1x", "tool_10x", "raw_1x", "raw_10x"};
-    std::vector<double> seconds[4], toolGrowth, rawGrowth, growthRatio;
-    long peaks[4] = {0, 0, 0, 0};
+    // Tool steps first, then raw ones, each by size.
+    constexpr int kSteps = 2 * kSizes;
+    const char *names[kSteps] = {"tool_0x", "tool_1x", "tool_10x", "raw_0x", "raw_1x", "raw_10x"};
+    std::vector<double> seconds[kSteps], toolGrowth, rawGrowth, growthRatio;
+    long peaks[kSteps] = {};
     int iteration = 0;
     for (auto _ : state) {
-        Step steps[4];
-        for (int k = 0; k < 4; ++k) {
-            const int which = (k + iteration) % 4;
-            const MigrateInstall &install = installs[which % 2];
+        Step steps[kSteps];
+        for (int k = 0; k < kSteps; ++k) {
+            const int which = (k + iteration) % kSteps;
+            const MigrateInstall &install = installs[which % kSizes];
             SettleDisk();
-            if (which < 2) {
+            if (which < kSizes) {
                 MigrateInstall::Result exported;
                 steps[which] = RunTool(install, {"out", install.PathOf("out.txt")}, exported);
                 if (exported.exitCode != 0)
@@ -440,28 +451,37 @@ void BM_ExportGrowth(benchmark::State &state)
         }
         ++iteration;
         bool whole = true;
-        for (int i = 0; i < 4; ++i)
-            whole = whole && steps[i].seconds > 0;
-        for (int i = 0; i < 2 && whole; ++i)
+        for (const Step &step : steps)
+            whole = whole && step.seconds > 0;
+        for (int i = 0; i < kSizes && whole; ++i)
             whole = installs[i].ReadFile("out.txt") == files[i] &&
                     installs[i].ReadFile("raw.txt") == files[i];
         if (!whole) {
             state.SkipWithError("an export failed or differs from the imported file");
             return;
         }
-        state.SetIterationTime(steps[1].seconds);
-        for (int i = 0; i < 4; ++i) {
+        // The rows' own seconds of each side at 1x and 10x.
+        const double tool1 = steps[1].seconds - steps[0].seconds;
+        const double tool10 = steps[2].seconds - steps[0].seconds;
+        const double raw1 = steps[4].seconds - steps[3].seconds;
+        const double raw10 = steps[5].seconds - steps[3].seconds;
+        if (tool1 <= 0 || raw1 <= 0) {
+            state.SkipWithError("a 1x export took no longer than the empty one");
+            return;
+        }
+        state.SetIterationTime(steps[2].seconds);
+        for (int i = 0; i < kSteps; ++i) {
             seconds[i].push_back(steps[i].seconds);
             peaks[i] = std::max(peaks[i], steps[i].peakKiB);
         }
-        toolGrowth.push_back(steps[1].seconds / steps[0].seconds);
-        rawGrowth.push_back(steps[3].seconds / steps[2].seconds);
+        toolGrowth.push_back(tool10 / tool1);
+        rawGrowth.push_back(raw10 / raw1);
         growthRatio.push_back(toolGrowth.back() / rawGrowth.back());
     }
     benchsupport::reportSpread(state, "growth_ratio", growthRatio);
     benchsupport::reportSpread(state, "tool_growth", toolGrowth);
     benchsupport::reportSpread(state, "raw_growth", rawGrowth);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kSteps; ++i) {
         benchsupport::reportSpread(state, std::string(names[i]) + "_s", seconds[i]);
         state.counters[std::string(names[i]) + "_peak_MiB"] = double(peaks[i]) / 1024.0;
     }

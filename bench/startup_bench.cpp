@@ -1,47 +1,43 @@
-// The client's start-up from the accepted login to the main window shown
-// (PelkoStartup::openWorkspace, then the events that show the window), over a
-// local store of 10,000 devices x 16 channels, 1,000 groups and 160,000
-// placements imported with the built DataMigrate, against the data center's
-// start-up fetch (getCacheFromSDK) of the same store as the client runs it
-// (bench_startup_fetch), and that fetch against a bare load of the same rows:
-// raw SQLite, opened as the store opens it, running the same nine selects
-// into plain structs. Each side runs in a fresh process, so all start from
-// the same heap and the same warm store file; every iteration runs each
-// side once, rotating which goes first. Reports the spread of start-up /
-// fetch and of fetch / bare load, each side's median and peak resident
-// growth, the fetch's share of the start-up (timed inside it), and the load
-// average.
+// The client's start-up from the Return pressed in its login dialog to its
+// main window shown (first frame painted), run as the operator runs it: the
+// built pelkoclient in a program folder of its own, on the display the
+// environment names, local login with the password checked against its hash,
+// splash, fetch and main window all by the client's own code (the probe
+// bench/startup_probe.cpp, loaded into it, presses Return and reads the
+// clock). The program folder holds a local store of 10,000 devices x 16
+// channels, 1,000 groups and 160,000 placements imported with the built
+// DataMigrate. Set against the data center's start-up fetch (getCacheFromSDK)
+// of the same store as the client runs it (bench_startup_fetch), and that
+// fetch against a bare load of the same rows: raw SQLite, opened as the store
+// opens it, running the same nine selects into plain structs. Each side runs
+// in a fresh process, so all start from the same heap and the same warm store
+// file; every iteration runs each side once, rotating which goes first.
+// Reports the spread of start-up / fetch and of fetch / bare load, each
+// side's median and peak resident growth, the fetch's share of the start-up
+// (timed inside it), and the load average; the label names the platform.
 //
 // With PELKO_EARLIER_FETCH naming bench_startup_fetch built against another
 // checkout, that fetch runs as a fourth side and the spread of fetch /
 // earlier fetch is reported too (the commands are in bench/README.md).
 //
-//   build/bin/bench_startup
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/bench_startup
 
 #include "benchsupport.h"
 #include "migrateprocess.h"
-#include "workspacestart.h"
 
-#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
-#include <cfgparser/systemconfig.h>
-#include <pelkocore/icore.h>
-#include <pelkodatacenter/eventreceiver.h>
-#include <pelkodatacenter/usermanagercore.h>
-#include <toolmanager/pelkotoolmanager.h>
+#include <pelkologin/logininput.h>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -83,66 +79,46 @@ std::string MigrationFile()
     return file;
 }
 
-// ---- one side, in a process of its own ----------------------------------------
+// ---- the client's program folder ------------------------------------------------
 
-// The start-up over the store in `folder`: prints "<seconds> <peak KiB>
-// <fetch seconds>", the last the time from the progress step that starts the
-// fetch to the next one. The exit code is 0 when the start-up succeeded.
-int RunStartUp(const QString &folder)
+// The local login the client is set up with.
+constexpr char kUser[] = "operator";
+constexpr char kPassword[] = "bench-startup";
+// The probe's library and the word before its figures.
+constexpr char kProbe[] = "libpelkostartupprobe.so";
+constexpr char kProbeWord[] = "startup-probe ";
+
+// Lays the client out in `folder`, beside the store DataMigrate made there, as
+// an installation holds it: the program and the libraries copied (the client
+// library finds the store beside itself), the style and the translations
+// linked, and the settings of a local login whose password is kept as a hash.
+bool LayOutClient(const std::filesystem::path &folder)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    int argc = 1;
-    char name[] = "bench_startup";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    // As the client: the program folder is the working folder, with its style.
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
-    QTemporaryDir settingsDir;
-    PARSERCFG::SystemConfig::instance()->setConfigFile(
-        settingsDir.filePath(QStringLiteral("sysConfig.ini")));
-    QSettings settings(settingsDir.filePath(QStringLiteral("pelkoclient.ini")),
-                       QSettings::IniFormat);
-    QSettings languages(settingsDir.filePath(QStringLiteral("pelkoclientlanguages.ini")),
-                        QSettings::IniFormat);
-    PARSERCFG::SystemConfig::instance()->initStyleSheet();
-    PelkoToolExt::PelkoToolManager tools;
-    tools.setGlobalSettings(&languages);
-    tools.setSettings(&settings);
-
-    // The local login: the data center bound to the store, nobody logged in.
-    BizPelkoTestOnly_SetStoreFolder(QFile::encodeName(folder).constData());
-    auto *core = DATACore::UserManagerCore::instance();
-    DATACore::EventReceiver::instance()->setTimeOutMs(120000);
-    if (!core->ExportInterFace(DATACore::EventReceiver::instance(), QString(), 0, false))
-        return 2;
-
-    using Clock = std::chrono::steady_clock;
-    const long base = benchsupport::startMeasuredRun();
-    const auto start = Clock::now();
-    Clock::time_point fetchStart, fetchEnd;
-    bool fetching = false;
-    bool ok = PelkoStartup::openWorkspace(tools, QString(), [&](const QString &step) {
-                  if (fetching) {
-                      fetchEnd = Clock::now();
-                      fetching = false;
-                  }
-                  QCoreApplication::processEvents();
-                  if (step.contains(QLatin1String("DB back-end engine"))) {
-                      fetchStart = Clock::now();
-                      fetching = true;
-                  }
-              }) == PelkoStartup::WorkspaceStart::Ready;
-    // The window is shown once the events of its showing have run.
-    QCoreApplication::processEvents();
-    ok = ok && PelkoCore::ICore::mainWindow() && PelkoCore::ICore::mainWindow()->isVisible();
-    const auto end = Clock::now();
-    std::printf("%.6f %ld %.6f\n", std::chrono::duration<double>(end - start).count(),
-                benchsupport::peakRssKiB() - base,
-                std::chrono::duration<double>(fetchEnd - fetchStart).count());
-    std::fflush(stdout);
-    // The windows and threads of a whole client are not torn down one by one.
-    std::_Exit(ok && fetchEnd > fetchStart ? 0 : 1);
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(benchsupport::selfPath()).parent_path();
+    std::error_code ec;
+    for (const fs::directory_entry &entry : fs::directory_iterator(bin)) {
+        const std::string name = entry.path().filename().string();
+        const fs::path target = folder / name;
+        if (fs::exists(target))
+            continue;
+        if (name == "pelkoclient" || (name.rfind("lib", 0) == 0 && name.find(".so") != name.npos))
+            fs::copy(entry.path(), target, fs::copy_options::copy_symlinks, ec);
+        else if (name == "config" || name == "languages")
+            fs::create_directory_symlink(entry.path(), target, ec);
+        if (ec)
+            return false;
+    }
+    const fs::path file = folder / "data" / "Brenlow" / "pelkoclient.ini";
+    fs::create_directories(file.parent_path(), ec);
+    QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Login/Mode"), QStringLiteral("local"));
+    settings.setValue(QStringLiteral("Login/LocalUser"), QLatin1String(kUser));
+    settings.setValue(QStringLiteral("Login/LocalPassword"),
+                      PELKOLOGIN::hashLocalPassword(QLatin1String(kPassword)));
+    settings.sync();
+    return !ec && settings.status() == QSettings::NoError && fs::exists(folder / "pelkoclient") &&
+           fs::exists(folder / kProbe);
 }
 
 // ---- the bare load --------------------------------------------------------------
@@ -357,12 +333,17 @@ struct Side
     double fetchSeconds = -1; // the start-up's own fetch
 };
 
+// A side's figures: what it printed, after the probe's word where it is there
+// (the client may print other lines).
 Side Spawn(const std::string &program, const std::vector<std::string> &args)
 {
     const benchsupport::ProcessRun run = benchsupport::runProcess(program, args);
+    const size_t probed = run.out.rfind(kProbeWord);
+    const char *figures =
+        run.out.c_str() + (probed == std::string::npos ? 0 : probed + std::strlen(kProbeWord));
     Side side;
-    if (run.exitCode != 0 || std::sscanf(run.out.c_str(), "%lf %ld %lf", &side.seconds,
-                                         &side.peakKiB, &side.fetchSeconds) < 2)
+    if (run.exitCode != 0 ||
+        std::sscanf(figures, "%lf %ld %lf", &side.seconds, &side.peakKiB, &side.fetchSeconds) < 2)
         return Side{};
     return side;
 }
@@ -374,11 +355,23 @@ std::string ProgramBeside(const char *name)
 
 void BM_StartUpVsFetch(benchmark::State &state)
 {
+    // The client runs on a display, as the operator's does.
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no display for the client: run it under xvfb-run -a -s \"-screen 0 "
+                            "1600x1000x24\", or name QT_QPA_PLATFORM");
+        return;
+    }
+    state.SetLabel(platform.isEmpty() ? "xcb" : platform.toStdString());
     MigrateInstall install;
     install.WriteFile("in.txt", MigrationFile());
     const auto imported = install.Run({"in", install.PathOf("in.txt")});
     if (imported.exitCode != 0) {
         state.SkipWithError(("import failed: " + imported.err).c_str());
+        return;
+    }
+    if (!LayOutClient(install.Dir())) {
+        state.SkipWithError("cannot lay the client out beside the store");
         return;
     }
     const std::string folder = install.Dir().string();
@@ -391,12 +384,22 @@ void BM_StartUpVsFetch(benchmark::State &state)
         std::vector<std::string> args;
     };
     std::vector<Runner> runners = {
-        {"startup", benchsupport::selfPath(), {"--side", "startup", folder}},
+        // The probe goes into the client alone, not into the launcher.
+        {"startup",
+         "/usr/bin/env",
+         {"LD_PRELOAD=" + install.PathOf(kProbe), std::string("PELKO_BENCH_PASSWORD=") + kPassword,
+          install.PathOf("pelkoclient")}},
         {"fetch", ProgramBeside("bench_startup_fetch"), {folder}},
         {"bare", benchsupport::selfPath(), {"--side", "bare", folder}},
     };
     if (earlier && *earlier)
         runners.push_back({"earlier", earlier, {folder}});
+    // Once untimed: the client then starts as on an installation that has run
+    // before (its log, settings, alarm store and saved logins there), every time.
+    if (Spawn(runners.front().program, runners.front().args).seconds <= 0) {
+        state.SkipWithError("the client's first start failed");
+        return;
+    }
 
     std::map<std::string, std::vector<double>> millis;
     std::map<std::string, long> peaks;
@@ -447,12 +450,8 @@ int main(int argc, char **argv)
     const int launched = benchsupport::runAsLauncher(argc, argv);
     if (launched >= 0)
         return launched;
-    if (argc == 4 && std::string(argv[1]) == "--side") {
-        const std::string side = argv[2];
-        if (side == "bare")
-            return RunBareLoad(argv[3]);
-        return RunStartUp(QString::fromLocal8Bit(argv[3]));
-    }
+    if (argc == 4 && std::string(argv[1]) == "--side" && std::string(argv[2]) == "bare")
+        return RunBareLoad(argv[3]);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
