@@ -16,8 +16,7 @@ enum class WorkspaceStart { Ready, ToolFailed, FetchFailed };
 // window shown: loads the core tool (the main window), fetches the account
 // system's records into the data center, sets up the workspace cores on the
 // main window and lets the tools build their views, which shows the window.
-// `progress` gets the splash text of each step. The start-up benchmark runs
-// the same steps.
+// `progress` gets the splash text of each step.
 WorkspaceStart openWorkspace(PelkoToolExt::PelkoToolManager &tools, const QString &language,
                              const std::function<void(const QString &)> &progress);
 
