@@ -12,11 +12,12 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-
+#include <QTextLayout>
 #include <QVariant>
 
 #include <algorithm>
@@ -51,6 +52,26 @@ bool isTurnShowState(int value)
 int splitSide(int num)
 {
     return int(std::sqrt(double(COMMONUSELIB::CanSelectWithNumWidget::clampSplitScreenCount(num))));
+}
+
+// Room left round a sub-window's text: its edge and a little air.
+constexpr int TextMargin = 3;
+
+// A line cut to the width: the words that fit followed by an ellipsis, or,
+// when not even the first word fits, as many of its characters as do.
+QString elideAtWord(const QString &line, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    const QString ellipsis(QChar(0x2026));
+    QString kept = line;
+    for (int space = kept.lastIndexOf(QLatin1Char(' ')); space > 0;
+         space = kept.lastIndexOf(QLatin1Char(' '))) {
+        kept = kept.left(space).trimmed();
+        if (!kept.isEmpty() && metrics.horizontalAdvance(kept + ellipsis) <= width)
+            return kept + ellipsis;
+    }
+    return metrics.elidedText(line, Qt::ElideRight, width);
 }
 
 } // namespace
@@ -88,17 +109,56 @@ void ChannelWidget::setTurnShowFlag(bool flag)
     update();
 }
 
+QStringList ChannelWidget::showLines(const QString &text, const QFont &font, int width, int height)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || width <= 0)
+        return {};
+    const QFontMetrics metrics(font);
+    const int room = std::max(1, height / std::max(1, metrics.lineSpacing()));
+    // Where each line starts, broken where the text allows it: between
+    // words, and between Chinese characters.
+    QTextLayout layout(trimmed, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<int> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts << line.textStart();
+    }
+    layout.endLayout();
+    QStringList lines;
+    for (int i = 0; i < starts.size() && i < room; ++i) {
+        const bool last = i + 1 == room || i + 1 == starts.size();
+        // The last line that fits takes what is left of the text.
+        const int end = last ? trimmed.size() : starts[i + 1];
+        lines << elideAtWord(trimmed.mid(starts[i], end - starts[i]).trimmed(), metrics, width);
+    }
+    return lines;
+}
+
+QFont ChannelWidget::textFont() const
+{
+    QFont font(QStringLiteral("黑体"));
+    const double side = width() > height() ? height() : width();
+    // A point size must be positive, even in a collapsed sub-window.
+    font.setPointSize(std::max(1, int(0.12 * side)));
+    return font;
+}
+
+QRect ChannelWidget::textBox() const
+{
+    return rect().adjusted(TextMargin, TextMargin, -TextMargin, -TextMargin);
+}
+
 QString ChannelWidget::getShowText() const
 {
-    const QString &name = m_channel.channelName;
-    if (name.size() <= m_lineLength)
-        return name;
-    QString text;
-    int at = 0;
-    for (; at + m_lineLength <= name.size(); at += m_lineLength)
-        text += name.mid(at, m_lineLength) + QStringLiteral("\r\n");
-    text += name.mid(at);
-    return at == name.size() ? text.trimmed() : text;
+    const QRect box = textBox();
+    return showLines(m_turnShowFlag ? m_turnShowText : m_channel.channelName, textFont(),
+                     box.width(), box.height())
+        .join(QLatin1Char('\n'));
 }
 
 void ChannelWidget::mouseDoubleClickEvent(QMouseEvent *event)
@@ -115,15 +175,9 @@ void ChannelWidget::paintEvent(QPaintEvent *)
     painter.setPen(CellsArrangeWidget::cellEdgeColor());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setPen(Qt::white);
-    QFont font(QStringLiteral("黑体"));
-    const double side = width() > height() ? height() : width();
-    // A point size must be positive, even in a collapsed sub-window.
-    font.setPointSize(std::max(1, int(0.12 * side)));
-    painter.setFont(font);
-    QString text = m_turnShowFlag ? m_turnShowText : getShowText();
-    // The painter breaks lines at "\n" only; "\r" would show as a glyph.
-    text.remove(QLatin1Char('\r'));
-    painter.drawText(rect(), Qt::AlignCenter, text);
+    painter.setFont(textFont());
+    // Each line fits the text box; centred in the whole sub-window.
+    painter.drawText(rect(), Qt::AlignCenter, getShowText());
 }
 
 // ---------------------------------------------------------------------------

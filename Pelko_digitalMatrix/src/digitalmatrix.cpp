@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <QVariant>
 
-#include <algorithm>
-
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
@@ -64,7 +62,10 @@ DigitalMatrix::DigitalMatrix(QWidget *parent) : QWidget(parent), ui(new Ui::Digi
 
 DigitalMatrix::~DigitalMatrix()
 {
-    hideWait();
+    // Without processing events: an answer queued now must not run on a page
+    // being destroyed (a login, a box at exit).
+    if (!m_waitFlag.isNull())
+        COMMONUSELIB::WaitDialog::getInstance()->dropWaitDialog(m_waitFlag);
     delete m_selectionTimer;
     delete ui;
 }
@@ -277,38 +278,16 @@ void DigitalMatrix::setWaitTimeout(int ms)
     m_waitTimeoutMs = ms;
 }
 
-bool DigitalMatrix::isConnectAwaited() const
-{
-    return std::any_of(m_connectRequests.cbegin(), m_connectRequests.cend(),
-                       [](const ConnectRequest &request) { return request.awaited; });
-}
-
-void DigitalMatrix::forgetConnectRequests()
-{
-    for (ConnectRequest &request : m_connectRequests)
-        request.awaited = false;
-}
-
-DigitalMatrix::ConnectAnswer DigitalMatrix::takeConnectAnswer()
-{
-    if (m_connectRequests.isEmpty())
-        return ConnectAnswer::Unasked;
-    const ConnectRequest answered = m_connectRequests.takeFirst();
-    return answered.awaited && answered.guid == m_currentServer.guid ? ConnectAnswer::Awaited
-                                                                     : ConnectAnswer::Stale;
-}
-
 void DigitalMatrix::slotWaitTimeout(const QUuid &flag)
 {
     if (flag.isNull() || flag != m_waitFlag)
         return;
     m_waitFlag = QUuid();
-    if (!isConnectAwaited())
+    if (!m_connectAwaited)
         return;
-    // The decoder never answered: none of the connects asked so far is
-    // believed any more, so that a decoder that stays silent cannot take the
-    // answer of a later one.
-    m_connectRequests.clear();
+    // The decoder did not answer in time: its answer, should it still come,
+    // must not connect whatever the page connects next.
+    abandonConnect();
     disconnectServerStatus();
     m_connected = false;
     m_connectionMemory[m_currentServer.guid] = false;
@@ -366,25 +345,35 @@ void DigitalMatrix::connectServer()
 {
     ui->_virtualServerWdt->clearData();
     setControlEnable(false);
-    // The answer of an earlier connect still to come is no longer awaited.
-    forgetConnectRequests();
-    m_connectRequests.append(ConnectRequest{m_currentServer.guid, true});
+    // Only one connect is awaited at a time.
+    if (m_connectAwaited)
+        abandonConnect();
+    m_connectAwaited = true;
     showWait(tr("Connecting..."));
     port()->connectServer(m_currentServer.ip, m_currentServer.port);
 }
 
+void DigitalMatrix::abandonConnect()
+{
+    m_connectAwaited = false;
+    port()->abandonConnect();
+}
+
 void DigitalMatrix::leaveServer()
 {
-    forgetConnectRequests();
     hideWait();
+    if (m_connectAwaited)
+        abandonConnect();
+    else
+        port()->disconnectServer();
 }
 
 void DigitalMatrix::slotConnectSuccess()
 {
-    // Only the connect the page waits for logs in: a late answer of a
-    // decoder left since must not log the current one in on its behalf.
-    if (takeConnectAnswer() != ConnectAnswer::Awaited)
+    // Only the connect the page waits for logs in.
+    if (!m_connectAwaited)
         return;
+    m_connectAwaited = false;
     hideWait();
     setConnectButton(false);
     loginServer();
@@ -425,7 +414,16 @@ void DigitalMatrix::loginServer()
             setConnectButton(false);
             return;
         }
-        QLogger::LogInfo(QStringLiteral("login error,error code:%1").arg(result));
+        if (result == DigitalMatrixInteractionPort::RefusedResult) {
+            // Never sent: the decoder would get '?' in place of a character.
+            MessageBox::warning(
+                nullptr, tr("Failed"),
+                tr("Login failed!The user or password has a character the matrix server "
+                   "cannot take."),
+                MessageBox::Ok);
+        } else {
+            QLogger::LogInfo(QStringLiteral("login error,error code:%1").arg(result));
+        }
         setConnectButton(false);
         return;
     }
@@ -449,20 +447,17 @@ void DigitalMatrix::connectionLost(const QString &title, const QString &question
 
 bool DigitalMatrix::isForCurrentConnection(bool connectAnswer)
 {
-    if (connectAnswer) {
-        switch (takeConnectAnswer()) {
-        case ConnectAnswer::Awaited:
-            return true;
-        case ConnectAnswer::Stale:
-            return false;
-        case ConnectAnswer::Unasked:
-            // No connect under way: the connection the page holds failed.
-            return m_connected;
-        }
+    if (connectAnswer && m_connectAwaited) {
+        m_connectAwaited = false;
+        return true;
     }
-    // A notice of the connection held; while a connect is awaited it can
-    // only be about one the page left.
-    return !isConnectAwaited();
+    if (connectAnswer) {
+        // No connect under way: the connection the page holds failed.
+        return m_connected;
+    }
+    // A notice of the connection held; while a connect is awaited the page
+    // holds none.
+    return !m_connectAwaited;
 }
 
 void DigitalMatrix::slotConnectFailed()
@@ -499,7 +494,6 @@ void DigitalMatrix::slotConnectMatrixBtnClicked(bool checked)
         return;
     }
     leaveServer();
-    port()->disconnectServer();
     disconnectServerStatus();
     m_connected = false;
     m_connectionMemory[m_currentServer.guid] = false;
@@ -520,7 +514,6 @@ void DigitalMatrix::slotServerSelected(UServerInfo *server)
         m_connectionMemory[m_currentServer.guid] = m_connected;
     leaveServer();
     m_currentServer = chosen;
-    port()->disconnectServer();
     if (m_connectionMemory.value(chosen.guid, false)) {
         connectServer();
     } else {
@@ -611,7 +604,6 @@ void DigitalMatrix::slotEditServer(const UServerInfo &info)
     ui->_serverSelectBtn->setChecked(false);
     initData();
     leaveServer();
-    port()->disconnectServer();
     m_currentServer = info;
     m_connected = false;
     disconnectServerStatus();
@@ -630,7 +622,6 @@ void DigitalMatrix::slotDeleteServerClicked()
         return;
     // The decoder goes first, so that no connection outlives its record.
     leaveServer();
-    port()->disconnectServer();
     disconnectServerStatus();
     m_connected = false;
     m_connectionMemory[m_currentServer.guid] = false;
@@ -666,6 +657,10 @@ void DigitalMatrix::slotHideView() {}
 void DigitalMatrix::slotCreateNewLayout(RECT rect, int count, int second, int configuring,
                                         int matrixA, int matrixB)
 {
+    // Reports of a decoder the page holds no connection to (one left, or
+    // a late answer) draw nothing and ask nothing.
+    if (!m_connected)
+        return;
     MatrixManageWidget *wall = ui->_virtualServerWdt;
     if (configuring != 0) {
         setConfigMode(true);
@@ -688,6 +683,8 @@ void DigitalMatrix::slotCreateNewLayout(RECT rect, int count, int second, int co
 void DigitalMatrix::slotSetOneMirror(RECT home, RECT current, int a, int monitor, int windows,
                                      int state, int e)
 {
+    if (!m_connected)
+        return;
     MatrixManageWidget *wall = ui->_virtualServerWdt;
     wall->setMirror(home, current, monitor, windows, a, e, state);
     if (ui->_saveMatrixSettingBtn->isVisibleTo(this))
@@ -698,11 +695,15 @@ void DigitalMatrix::slotSetOneMirror(RECT home, RECT current, int a, int monitor
 
 void DigitalMatrix::slotSetMirrorEnd()
 {
+    if (!m_connected)
+        return;
     ui->_virtualServerWdt->raiseMirrorsByLayer();
 }
 
 void DigitalMatrix::slotMatrixInfo(int screens, int rows, int columns)
 {
+    if (!m_connected)
+        return;
     ui->_virtualServerWdt->clearData();
     setMatrixScreen dialog(nullptr);
     dialog.setValues(rows, columns, screens);
@@ -725,6 +726,9 @@ void DigitalMatrix::slotMatrixInfo(int screens, int rows, int columns)
 
 void DigitalMatrix::slotBeginSettingBtn()
 {
+    // With no decoder connected nothing goes out.
+    if (!m_connected)
+        return;
     if (!confirmed(MessageBox::warning(nullptr, tr("Warn"),
                                        tr("Do you want to clear the setting of matrix"), OkCancel)))
         return;
@@ -737,6 +741,8 @@ void DigitalMatrix::slotBeginSettingBtn()
 
 void DigitalMatrix::slotSaveSettingBtn()
 {
+    if (!m_connected)
+        return;
     port()->montorConfig(false);
     m_monitorConfig = false;
     ui->_virtualServerWdt->setMirrorsAdjustable(true);
@@ -746,12 +752,16 @@ void DigitalMatrix::slotSaveSettingBtn()
 
 void DigitalMatrix::on__resetLayout_clicked()
 {
+    if (!m_connected)
+        return;
     if (confirmed(MessageBox::warning(this, tr("Warn"), tr("Reset the layout?"), OkCancel)))
         ui->_virtualServerWdt->resetLayout();
 }
 
 void DigitalMatrix::slotSetCurrMontroIndex(int monitor, int state)
 {
+    if (!m_connected)
+        return;
     m_currentMonitor = monitor;
     m_turnState = state;
     if (state == 0) {
@@ -771,6 +781,8 @@ void DigitalMatrix::slotSetCurrMontroIndex(int monitor, int state)
 
 void DigitalMatrix::slotSetSourceBtnClicked()
 {
+    if (!m_connected)
+        return;
     SetChannelSource dialog(nullptr);
     dialog.setMonitorIndex(m_currentMonitor);
     port()->getGroupRes(m_currentMonitor);
@@ -785,6 +797,8 @@ void DigitalMatrix::slotSetSourceBtnClicked()
 
 void DigitalMatrix::slotSetMontroSplite(int count)
 {
+    if (!m_connected)
+        return;
     qDebug() << "call slotSetMontroSplite";
     if (count <= 0)
         return;
@@ -814,6 +828,8 @@ void DigitalMatrix::slotGroupResCount(int count)
 
 void DigitalMatrix::slotClearSource()
 {
+    if (!m_connected)
+        return;
     if (!confirmed(MessageBox::warning(nullptr, tr("Warn"), tr("Do you want to clear the source?"),
                                        OkCancel)))
         return;
@@ -836,6 +852,8 @@ void DigitalMatrix::on__turnShowBtn_clicked(bool checked)
 
 void DigitalMatrix::slotStartTurn()
 {
+    if (!m_connected)
+        return;
     port()->groupPollingCtrl(m_currentMonitor, POLLING_START);
     ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 1, -1);
     m_turnControl->setStartVisible(false);
@@ -843,6 +861,8 @@ void DigitalMatrix::slotStartTurn()
 
 void DigitalMatrix::slotPauseTurn()
 {
+    if (!m_connected)
+        return;
     port()->groupPollingCtrl(m_currentMonitor, POLLING_PAUSE);
     ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 2, -1);
     m_turnControl->setStartVisible(true);
@@ -850,6 +870,8 @@ void DigitalMatrix::slotPauseTurn()
 
 void DigitalMatrix::slotStopTurn()
 {
+    if (!m_connected)
+        return;
     if (!confirmed(MessageBox::warning(nullptr, tr("Warn"),
                                        tr("Do you want to stop taking turns to show"), OkCancel)))
         return;

@@ -1,5 +1,6 @@
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 
+#include <Pelko_digitalMatrix/decoderjob.h>
 #include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
 
 #include "decoderrecords_p.h"
@@ -11,7 +12,13 @@
 #include <codepage/codepage_qstring.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
 #include <cstring>
+#include <mutex>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -74,7 +81,56 @@ DATACore::UserManagerCore *dataCenter()
     return DATACore::UserManagerCore::instance();
 }
 
+// The X86 interfaces the ports work through now. An answer is heard only
+// from one of them: an interface given up for an abandoned connect is not,
+// whatever it still sends.
+QMutex s_liveMatricesLock;
+QSet<const void *> s_liveMatrices;
+
+void setMatrixLive(const void *matrix, bool live)
+{
+    QMutexLocker locker(&s_liveMatricesLock);
+    if (live)
+        s_liveMatrices.insert(matrix);
+    else
+        s_liveMatrices.remove(matrix);
+}
+
+bool isMatrixLive(const void *matrix)
+{
+    QMutexLocker locker(&s_liveMatricesLock);
+    return s_liveMatrices.contains(matrix);
+}
+
+// Reads the upgrade state: the decoder's result; *finished when that is not 0
+// (the state is unknown) or the upgrade has finished.
+int readUpgradeState(IBaseMatrixConfig *base, bool *finished)
+{
+    MatrixUpgradeState state{};
+    const int answer = base->getUpgradeState(&state);
+    *finished = answer != 0 || state.bFinished != 0;
+    return answer;
+}
+
 } // namespace
+
+struct DigitalMatrixInteractionPort::BaseLine
+{
+    std::mutex lock;
+    IBaseMatrixConfig *config = nullptr;
+    void (*release)(IBaseMatrixConfig *) = nullptr;
+
+    ~BaseLine()
+    {
+        if (config && release)
+            release(config);
+    }
+    int call(const std::function<int(IBaseMatrixConfig *)> &operation)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return config ? operation(config) : NoInterfaceResult;
+    }
+};
 
 DecoderInterfaces DecoderInterfaces::fromLibrary()
 {
@@ -83,6 +139,7 @@ DecoderInterfaces DecoderInterfaces::fromLibrary()
     interfaces.base = CreateBaseMatrixConfig();
     interfaces.releaseMatrix = ReleaseMatrixConfig;
     interfaces.releaseBase = ReleaseBaseMatrixConfig;
+    interfaces.createMatrix = GetMatrixConfig;
     return interfaces;
 }
 
@@ -100,32 +157,51 @@ void DigitalMatrixInteractionPort::release()
 
 DigitalMatrixInteractionPort::DigitalMatrixInteractionPort(const DecoderInterfaces &interfaces,
                                                            QObject *parent)
-    : QObject(parent), m_interfaces(interfaces)
+    : QObject(parent), m_interfaces(interfaces), m_base(std::make_shared<BaseLine>())
 {
+    m_base->config = m_interfaces.base;
+    m_base->release = m_interfaces.releaseBase;
     // The X86 decoder answers through the hub only; the Linux decoder has no
     // callbacks and is asked for everything.
     if (m_interfaces.matrix)
-        m_interfaces.matrix->RegisterCallback(m_interfaces.matrix, onConnectCallBack,
-                                              onMatrixInfoCallBack, onLayoutCallBack,
-                                              onUnusedCallBack, onUnusedCallBack);
+        adoptMatrix(m_interfaces.matrix);
 }
 
 DigitalMatrixInteractionPort::~DigitalMatrixInteractionPort()
 {
     // A release returns only once a callback in progress has returned.
-    if (m_interfaces.matrix && m_interfaces.releaseMatrix)
-        m_interfaces.releaseMatrix(m_interfaces.matrix);
-    if (m_interfaces.base && m_interfaces.releaseBase)
-        m_interfaces.releaseBase(m_interfaces.base);
+    if (m_interfaces.matrix) {
+        setMatrixLive(m_interfaces.matrix, false);
+        if (m_interfaces.releaseMatrix)
+            m_interfaces.releaseMatrix(m_interfaces.matrix);
+    }
+    // The Linux decoder's interface goes with the last call that shares it.
+}
+
+void DigitalMatrixInteractionPort::adoptMatrix(IMatrixConfig *matrix)
+{
+    setMatrixLive(matrix, true);
+    matrix->RegisterCallback(matrix, onConnectCallBack, onMatrixInfoCallBack, onLayoutCallBack,
+                             onUnusedCallBack, onUnusedCallBack);
 }
 
 // ---------------------------------------------------------------------------
 // Callbacks, on the X86 decoder library's thread
 
-void DigitalMatrixInteractionPort::onConnectCallBack(void *, ConnType status)
+void DigitalMatrixInteractionPort::onConnectCallBack(void *user, ConnType status)
 {
-    DigitalMatrixConfigSignals::deliver(
-        [status](DigitalMatrixConfigSignals *hub) { hub->sendDigitalMatrixConnectStatus(status); });
+    DigitalMatrixConfigSignals::deliver([user, status](DigitalMatrixConfigSignals *hub) {
+        // Judged on the hub's thread, where interfaces are given up: the
+        // answer of an interface given up after it was sent is heard too late
+        // to count.
+        QMetaObject::invokeMethod(
+            hub,
+            [hub, user, status] {
+                if (isMatrixLive(user))
+                    hub->sendDigitalMatrixConnectStatus(status);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DigitalMatrixInteractionPort::onMatrixInfoCallBack(void *, int screens, int rows, int columns)
@@ -184,6 +260,24 @@ int DigitalMatrixInteractionPort::connectServer(const QString &ip, int port)
 int DigitalMatrixInteractionPort::disconnectServer()
 {
     return callMatrix(&IMatrixConfig::disconnectServer);
+}
+
+int DigitalMatrixInteractionPort::abandonConnect()
+{
+    const int result = disconnectServer();
+    IMatrixConfig *fresh =
+        m_interfaces.matrix && m_interfaces.createMatrix ? m_interfaces.createMatrix() : nullptr;
+    if (!fresh)
+        return result;
+    // The new one is made while the old one lives, so the two never share an
+    // address that an answer on its way could confuse.
+    IMatrixConfig *abandoned = m_interfaces.matrix;
+    adoptMatrix(fresh);
+    m_interfaces.matrix = fresh;
+    setMatrixLive(abandoned, false);
+    if (m_interfaces.releaseMatrix)
+        m_interfaces.releaseMatrix(abandoned);
+    return result;
 }
 
 LoginType DigitalMatrixInteractionPort::login(const QString &user, const QString &password)
@@ -266,9 +360,15 @@ int DigitalMatrixInteractionPort::setMonitorRect(int monitor, RECT rect)
 // ---------------------------------------------------------------------------
 // Linux decoder: connection and maintenance
 
+int DigitalMatrixInteractionPort::withBase(
+    const std::function<int(IBaseMatrixConfig *)> &call) const
+{
+    return m_base->call(call);
+}
+
 int DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInfo &info)
 {
-    if (!m_interfaces.base)
+    if (!m_base->config)
         return NoInterfaceResult;
     QByteArray user;
     QByteArray password;
@@ -276,9 +376,11 @@ int DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInf
     if (!toWholeAnsi(info.user, &user) || !toWholeAnsi(info.password, &password) ||
         !toWholeAnsi(info.ip, &ip))
         return RefusedResult;
-    const int connected = m_interfaces.base->connectServer(
-        1, user.constData(), password.constData(), ip.constData(), info.port);
-    return connected == 0 ? m_interfaces.base->login() : connected;
+    return withBase([&](IBaseMatrixConfig *base) {
+        const int connected = base->connectServer(1, user.constData(), password.constData(),
+                                                  ip.constData(), info.port);
+        return connected == 0 ? base->login() : connected;
+    });
 }
 
 int DigitalMatrixInteractionPort::disconnectBaseServer()
@@ -298,22 +400,49 @@ int DigitalMatrixInteractionPort::restoreBaseDefault(int mode)
 
 int DigitalMatrixInteractionPort::upgradeBaseServer(int kind, const QString &address)
 {
-    if (!m_interfaces.base)
+    if (!m_base->config)
         return NoInterfaceResult;
     QByteArray ansi;
     if (!toWholeAnsi(address, &ansi))
         return RefusedResult;
-    return m_interfaces.base->upgrade(kind, ansi.constData());
+    return withBase([&](IBaseMatrixConfig *base) { return base->upgrade(kind, ansi.constData()); });
 }
 
 bool DigitalMatrixInteractionPort::getUpgradeState(int *result)
 {
-    MatrixUpgradeState state{};
+    bool finished = false;
     const int answer =
-        m_interfaces.base ? m_interfaces.base->getUpgradeState(&state) : NoInterfaceResult;
+        withBase([&](IBaseMatrixConfig *base) { return readUpgradeState(base, &finished); });
     if (result)
         *result = answer;
-    return answer != 0 || state.bFinished != 0;
+    return answer != 0 || finished;
+}
+
+std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::getUpgradeStateLater(
+    QObject *receiver, std::function<void(bool finished, int result)> answer)
+{
+    return DecoderJob::start(
+        [line = m_base, answer = std::move(answer)]() -> DecoderJob::Answer {
+            bool finished = false;
+            const int result = line->call(
+                [&](IBaseMatrixConfig *base) { return readUpgradeState(base, &finished); });
+            return
+                [answer, finished = result != 0 || finished, result] { answer(finished, result); };
+        },
+        receiver);
+}
+
+std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::closeBaseServerLater()
+{
+    return DecoderJob::start(
+        [line = m_base]() -> DecoderJob::Answer {
+            line->call([](IBaseMatrixConfig *base) {
+                base->setConfigMode(0);
+                return base->disconnectServer();
+            });
+            return nullptr;
+        },
+        nullptr);
 }
 
 int DigitalMatrixInteractionPort::setScreenArrange(int rows, int columns)
@@ -332,11 +461,11 @@ int DigitalMatrixInteractionPort::setConfigMode(int on)
 QStringList DigitalMatrixInteractionPort::getLogicScreenMap()
 {
     m_logicScreenOrder.clear();
-    if (!m_interfaces.base)
+    if (!m_base->config)
         return m_logicScreenOrder;
     unsigned char bytes[LogicScreenBufferBytes] = {};
     int count = 0;
-    const bool answered = m_interfaces.base->getLogicScreenMap(bytes, &count) == 0;
+    const bool answered = callBase(&IBaseMatrixConfig::getLogicScreenMap, bytes, &count) == 0;
     for (int screen : DecoderRecords::readLogicScreenMap(bytes, answered ? count : 0))
         m_logicScreenOrder.append(QString::number(screen));
     return m_logicScreenOrder;
@@ -344,7 +473,7 @@ QStringList DigitalMatrixInteractionPort::getLogicScreenMap()
 
 int DigitalMatrixInteractionPort::setLogicScreenMap(const QStringList &screens)
 {
-    if (!m_interfaces.base)
+    if (!m_base->config)
         return NoInterfaceResult;
     if (m_logicScreenOrder.size() <= screens.size()) {
         m_logicScreenOrder = screens;
@@ -360,8 +489,8 @@ int DigitalMatrixInteractionPort::setLogicScreenMap(const QStringList &screens)
     QByteArray bytes;
     for (const QString &screen : qAsConst(m_logicScreenOrder))
         bytes.append(char((screen.toInt() & 0xFF) - 1));
-    return m_interfaces.base->setLogicScreenMap(
-        reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+    return callBase(&IBaseMatrixConfig::setLogicScreenMap,
+                    reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -370,14 +499,11 @@ int DigitalMatrixInteractionPort::setLogicScreenMap(const QStringList &screens)
 int DigitalMatrixInteractionPort::getCellsArrange(int *rows, int *columns, int *mergedCell)
 {
     DecoderRecords::CellsArrange arrange;
-    int result = NoInterfaceResult;
-    if (m_interfaces.base) {
-        MatrixCellInfo cells[MATRIX_MAX_CELLS] = {};
-        int count = 0;
-        result = m_interfaces.base->getCells(cells, MATRIX_MAX_CELLS, &count);
-        if (result == 0)
-            arrange = DecoderRecords::readCellsArrange(cells, count);
-    }
+    MatrixCellInfo cells[MATRIX_MAX_CELLS] = {};
+    int count = 0;
+    const int result = callBase(&IBaseMatrixConfig::getCells, cells, int(MATRIX_MAX_CELLS), &count);
+    if (result == 0)
+        arrange = DecoderRecords::readCellsArrange(cells, count);
     if (rows)
         *rows = arrange.rows;
     if (columns)
@@ -391,36 +517,32 @@ int DigitalMatrixInteractionPort::setCellsArrange(int rows, int columns)
 {
     if (!DecoderRecords::isWallArrangement(rows, columns))
         return RefusedResult;
-    if (!m_interfaces.base)
-        return NoInterfaceResult;
     const std::vector<MatrixCellRect> cells = DecoderRecords::cellsOfArrangement(rows, columns);
-    return m_interfaces.base->setCells(cells.data(), int(cells.size()));
+    return callBase(&IBaseMatrixConfig::setCells, cells.data(), int(cells.size()));
 }
 
 int DigitalMatrixInteractionPort::setCellMerge(int cell, int rows, int columns, bool merge)
 {
     if (!DecoderRecords::isWallArrangement(rows, columns))
         return RefusedResult;
-    if (!m_interfaces.base)
-        return NoInterfaceResult;
     const MatrixCellRect rect = DecoderRecords::cellMergeRect(cell, rows, columns, merge);
-    return m_interfaces.base->setCell(&rect);
+    return callBase(&IBaseMatrixConfig::setCell, &rect);
 }
 
 int DigitalMatrixInteractionPort::clearCells(int rows, int columns)
 {
     if (rows < 1 || columns < 1)
         return 0;
-    if (!m_interfaces.base)
-        return NoInterfaceResult;
     // The wall holds no cell past its fourth.
     const int cells = int(qMin<qint64>(qint64(rows) * columns, MATRIX_MAX_CELLS));
-    for (int cell = 0; cell < cells; ++cell) {
-        const int result = m_interfaces.base->clearCell(cell);
-        if (result != 0)
-            return result;
-    }
-    return 0;
+    return withBase([cells](IBaseMatrixConfig *base) {
+        for (int cell = 0; cell < cells; ++cell) {
+            const int result = base->clearCell(cell);
+            if (result != 0)
+                return result;
+        }
+        return 0;
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -454,7 +576,7 @@ bool DigitalMatrixInteractionPort::buildChannelSource(const CellChannelInfo &cha
 int DigitalMatrixInteractionPort::setCellChannels(int cell, int turnShow,
                                                   const QList<CellChannelInfo> &channels)
 {
-    if (!m_interfaces.base)
+    if (!m_base->config)
         return NoInterfaceResult;
     const int count = qMin(channels.size(), MATRIX_MAX_CELL_CHANNELS);
     std::vector<MatrixChannelSource> records(static_cast<size_t>(count));
@@ -462,20 +584,22 @@ int DigitalMatrixInteractionPort::setCellChannels(int cell, int turnShow,
         if (!buildChannelSource(channels[i], &records[size_t(i)]))
             return RefusedResult;
     }
-    return m_interfaces.base->setCellChannels(cell, records.data(), count, turnShow);
+    return callBase(&IBaseMatrixConfig::setCellChannels, cell,
+                    static_cast<const MatrixChannelSource *>(records.data()), count, turnShow);
 }
 
 int DigitalMatrixInteractionPort::setCellChannel(int cell, const CellChannelInfo &channel, int op)
 {
     if (op != 0 && op != 1)
         return RefusedResult;
-    if (!m_interfaces.base)
+    if (!m_base->config)
         return NoInterfaceResult;
     MatrixChannelSource record;
     if (!buildChannelSource(channel, &record))
         return RefusedResult;
-    return op == 0 ? m_interfaces.base->addCellChannel(cell, &record)
-                   : m_interfaces.base->modifyCellChannel(cell, &record);
+    return callBase(op == 0 ? &IBaseMatrixConfig::addCellChannel
+                            : &IBaseMatrixConfig::modifyCellChannel,
+                    cell, static_cast<const MatrixChannelSource *>(&record));
 }
 
 int DigitalMatrixInteractionPort::deleteCellChannel(int cell, int position)
@@ -491,13 +615,11 @@ int DigitalMatrixInteractionPort::getCellChannels(int cell, QMap<int, CellChanne
         *extra = 0;
     if (channels)
         channels->clear();
-    if (!m_interfaces.base)
-        return NoInterfaceResult;
     MatrixChannelSource records[MATRIX_MAX_CELL_CHANNELS];
     std::memset(records, 0, sizeof records);
     int count = 0;
-    const int result =
-        m_interfaces.base->getCellChannels(cell, records, MATRIX_MAX_CELL_CHANNELS, &count, &split);
+    const int result = callBase(&IBaseMatrixConfig::getCellChannels, cell, records,
+                                int(MATRIX_MAX_CELL_CHANNELS), &count, &split);
     if (extra)
         *extra = split;
     if (result != 0 || !channels)
@@ -527,26 +649,24 @@ int DigitalMatrixInteractionPort::setTurnShow(int cell, const TurnShowInfo &info
     const int decoderState = DecoderRecords::decoderTurnShowState(info.state);
     if (decoderState < 0)
         return RefusedResult;
-    if (!m_interfaces.base)
-        return NoInterfaceResult;
     MatrixTurnShow record;
     std::memset(&record, 0, sizeof record);
     record.nInterval = uint8_t(info.interval & 0xFF);
     record.nState = decoderState;
-    const int result = m_interfaces.base->setTurnShow(cell, &record);
     // Starting or stopping redraws the cell: its split is set again.
-    if (result == 0 && (info.state == TurnShowInfo::Started || info.state == TurnShowInfo::Stopped))
-        return m_interfaces.base->setCellSplit(cell, windows, 0);
-    return result;
+    const bool splitAgain =
+        info.state == TurnShowInfo::Started || info.state == TurnShowInfo::Stopped;
+    return withBase([&](IBaseMatrixConfig *base) {
+        const int result = base->setTurnShow(cell, &record);
+        return result == 0 && splitAgain ? base->setCellSplit(cell, windows, 0) : result;
+    });
 }
 
 int DigitalMatrixInteractionPort::getTurnShow(int cell, TurnShowInfo *info)
 {
-    if (!m_interfaces.base)
-        return NoInterfaceResult;
     MatrixTurnShow record;
     std::memset(&record, 0, sizeof record);
-    const int result = m_interfaces.base->getTurnShow(cell, &record);
+    const int result = callBase(&IBaseMatrixConfig::getTurnShow, cell, &record);
     if (result != 0 || !info)
         return result;
     info->interval = DecoderRecords::turnShowInterval(record.nInterval);
@@ -563,8 +683,7 @@ int DigitalMatrixInteractionPort::getWindowZoom(int cell, int *window)
 {
     int on = 0;
     int enlarged = 0;
-    const int result = m_interfaces.base ? m_interfaces.base->getWindowZoom(cell, &on, &enlarged)
-                                         : NoInterfaceResult;
+    const int result = callBase(&IBaseMatrixConfig::getWindowZoom, cell, &on, &enlarged);
     if (window)
         *window = result == 0 && on != 0 ? enlarged : -1;
     return result;

@@ -3,6 +3,7 @@
 #include <Pelko_digitalMatrix/areatreeformatrixconfig.h>
 #include <Pelko_digitalMatrix/cellsarrangewidget.h>
 #include <Pelko_digitalMatrix/configchannelswidget.h>
+#include <Pelko_digitalMatrix/decoderjob.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/digitalmatrixserveroperwidget.h>
 #include <Pelko_digitalMatrix/linuxmatrixupgradedlg.h>
@@ -67,10 +68,12 @@ LinuxDigitalMatrixPage::LinuxDigitalMatrixPage(QWidget *parent) : QWidget(parent
 
 LinuxDigitalMatrixPage::~LinuxDigitalMatrixPage()
 {
-    // The connection stays open for the decoder's next user; only the
-    // configuration mode must not outlive the page.
-    if (m_holdsConnection)
-        port()->setConfigMode(0);
+    if (m_upgradeRead)
+        m_upgradeRead->drop();
+    if (!m_holdsConnection)
+        return;
+    if (const std::shared_ptr<DecoderJob> close = port()->closeBaseServerLater())
+        close->drop(CloseWaitMs);
 }
 
 void LinuxDigitalMatrixPage::setUpgradeTiming(int pollMs, int limitMs)
@@ -678,8 +681,22 @@ void LinuxDigitalMatrixPage::slotUpgradeBtClicked()
 
 void LinuxDigitalMatrixPage::slotGetUpgradeProcessTimeout()
 {
-    int result = 0;
-    if (!port()->getUpgradeState(&result))
+    // One read at a time: a tick while the decoder still answers is skipped.
+    if (m_upgradeRead)
+        return;
+    const int read = ++m_upgradeReadNumber;
+    // Null when it could not start: the next tick tries again.
+    m_upgradeRead = port()->getUpgradeStateLater(this, [this, read](bool finished, int result) {
+        applyUpgradeState(read, finished, result);
+    });
+}
+
+void LinuxDigitalMatrixPage::applyUpgradeState(int read, bool finished, int result)
+{
+    if (read != m_upgradeReadNumber || !m_upgradeRead)
+        return;
+    m_upgradeRead.reset();
+    if (!finished)
         return;
     QString message;
     switch (result) {
@@ -703,6 +720,12 @@ void LinuxDigitalMatrixPage::stopUpgradePolling()
 {
     if (!m_upgradeTimer->isActive())
         return;
+    // A read on its way belongs to the poll: its answer is not taken.
+    if (m_upgradeRead) {
+        m_upgradeRead->drop();
+        m_upgradeRead.reset();
+        ++m_upgradeReadNumber;
+    }
     m_upgradeTimer->stop();
     m_upgradeLimitTimer->stop();
     setUpgrading(false);

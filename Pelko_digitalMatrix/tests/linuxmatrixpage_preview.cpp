@@ -11,6 +11,9 @@
 //   empty and split in 1, 4, 9 and 4 windows, none checked;
 // - linuxmatrixpage_saved_1.png, _saved_2.png, _saved_4.png: the walls of 1 x
 //   1, 1 x 2 and 2 x 2 cells that Save Config leaves, none checked;
+// - linuxmatrixpage_names.png: a third decoder whose cells, split in 1, 4, 9
+//   and 16 windows, each show the channel "Gate camera 1" in their first
+//   window, under the row of the three server buttons;
 // - linuxmatrixpage_upgrading.png: the page held under its notice while the
 //   decoder upgrades from USB.
 // Whole screen; run under a real or virtual X server, from the program folder
@@ -110,8 +113,13 @@ int main(int argc, char *argv[])
     hall.devNo = QStringLiteral("KX5-0207");
     hall.name = QStringLiteral("大厅");
     hall.channels = 4;
+    MatrixDevice camera;
+    camera.devNo = QStringLiteral("Gate camera");
     const QString gateGuid = addMatrixDevice(gate);
     const QString hallGuid = addMatrixDevice(hall);
+    const QString cameraGuid = addMatrixDevice(camera);
+    store.core()->AddServer(QStringLiteral("Gate wall"), QStringLiteral("10.0.0.32"),
+                            QStringLiteral("admin"), QStringLiteral("pw"), 6000, 6);
 
     // What the decoder holds before the page connects: cells split in 4, 9,
     // 1 and 4 windows with their channels.
@@ -139,6 +147,16 @@ int main(int argc, char *argv[])
     const int emptySplits[] = {1, 4, 9, 4};
     for (int cell = 0; cell < 4; ++cell)
         port->setCellSplit(cell, emptySplits[cell]);
+    port->disconnectBaseServer();
+    // A third whose cells of 1, 4, 9 and 16 windows show "Gate camera 1".
+    decoder.ip = QStringLiteral("10.0.0.32");
+    if (port->connectBaseServer(decoder) != 0)
+        std::fprintf(stderr, "the third simulated decoder did not connect\n");
+    const int nameSplits[] = {1, 4, 9, 16};
+    for (int cell = 0; cell < 4; ++cell) {
+        port->setCellSplit(cell, nameSplits[cell]);
+        port->setCellChannels(cell, nameSplits[cell], deviceChannels(cameraGuid, 1, 1));
+    }
     port->disconnectBaseServer();
 
     QCursor::setPos(1500, 950);
@@ -181,6 +199,11 @@ int main(int argc, char *argv[])
         saveWall(page, wall.first, wall.second);
         shoot(out + QStringLiteral("/linuxmatrixpage_saved_%1.png").arg(wall.first * wall.second));
     }
+
+    page.findChild<MatrixServerSelWidget *>(QStringLiteral("serverSelWidget"))
+        ->setCurSelServerBt(2);
+    page.findChild<QPushButton *>(QStringLiteral("connectServerBtn"))->click();
+    shoot(out + QStringLiteral("/linuxmatrixpage_names.png"));
 
     // Upgrade from USB: Save in the dialog, Ok on its question.
     ServerSetupSim::setUpgradeReads(1000000);

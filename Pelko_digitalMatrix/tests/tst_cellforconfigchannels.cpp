@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,38 @@ QList<int> indexes(const CellForConfigChannels &cell)
     for (const ChannelWidget *widget : cell.channelWidgets())
         found.append(widget->getIndex());
     return found;
+}
+
+// Bands of rows holding white text in a picture, top to bottom.
+int textBands(const QImage &image)
+{
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool white = false;
+        for (int x = 0; x < image.width() && !white; ++x)
+            white = qGray(image.pixel(x, y)) > 200;
+        if (white && !inBand)
+            ++bands;
+        inBand = white;
+    }
+    return bands;
+}
+
+// Whether a line, without a closing ellipsis, is a run of whole words of the
+// name.
+bool isRunOfWholeWords(const QString &line, const QString &name)
+{
+    QString run = line;
+    if (run.endsWith(QChar(0x2026)))
+        run.chop(1);
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList runWords = run.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int start = 0; !runWords.isEmpty() && start + runWords.size() <= words.size(); ++start) {
+        if (words.mid(start, runWords.size()) == runWords)
+            return true;
+    }
+    return false;
 }
 
 bool actionVisible(const CellForConfigChannels &cell, const char *name)
@@ -95,9 +128,11 @@ private slots:
     void zoomAnswerOutsideTheSplitShowsEveryWindow_data();
     void zoomAnswerOutsideTheSplitShowsEveryWindow();
 
-    void showTextBreaksEverySixCharacters_data();
-    void showTextBreaksEverySixCharacters();
-    void thirteenCharacterNameIsPaintedOnThreeLines();
+    void showLinesBreakBetweenWordsAndElideAtAWord_data();
+    void showLinesBreakBetweenWordsAndElideAtAWord();
+    void wordWiderThanTheBoxIsElidedOnItsLine();
+    void nameIsPaintedWholeOrElidedAtAWordAtEachSplit_data();
+    void nameIsPaintedWholeOrElidedAtAWordAtEachSplit();
 
 private:
     ChannelCellsFixture m_fixture;
@@ -453,64 +488,99 @@ void tst_CellForConfigChannels::zoomAnswerOutsideTheSplitShowsEveryWindow()
                  : QStringList({QStringLiteral("base matrix setWindowZoom 2 1 %1").arg(enlarged)}));
 }
 
-void tst_CellForConfigChannels::showTextBreaksEverySixCharacters_data()
+void tst_CellForConfigChannels::showLinesBreakBetweenWordsAndElideAtAWord_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("six") << "Gate01"
-                         << "Gate01";
-    QTest::newRow("seven") << "Gate012"
-                           << "Gate01\r\n2";
-    QTest::newRow("twelve") << "North gate 1"
-                            << "North \r\ngate 1";
-    QTest::newRow("thirteen") << "North gate 12"
-                              << "North \r\ngate 1\r\n2";
-    QTest::newRow("Chinese") << QStringLiteral("东门通道一二三")
-                             << QStringLiteral("东门通道一二\r\n三");
+    QTest::addColumn<QString>("boxWidthOf"); // the box is as wide as this text
+    QTest::addColumn<int>("room");           // lines the box holds
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QString() << "Gate" << 3 << QStringList();
+    QTest::newRow("whole") << "Gate camera 1"
+                           << "Gate camera 1" << 3 << QStringList({"Gate camera 1"});
+    QTest::newRow("between words") << "Gate camera 1"
+                                   << "Gate camera" << 3 << QStringList({"Gate camera", "1"});
+    QTest::newRow("a word a line") << "Gate camera 1"
+                                   << "camera" << 3 << QStringList({"Gate", "camera", "1"});
+    QTest::newRow("one line, elided at a word")
+        << "Gate camera 1"
+        << "Gate camera" << 1 << QStringList({QStringLiteral("Gate\u2026")});
+    QTest::newRow("the last line elided at a word")
+        << "Gate camera Gate camera 1"
+        << "Gate camera" << 2
+        << QStringList({QStringLiteral("Gate camera"), QStringLiteral("Gate\u2026")});
+    QTest::newRow("Chinese, between characters")
+        << QStringLiteral("东门通道一号摄像机") << QStringLiteral("东门通道一") << 3
+        << QStringList({QStringLiteral("东门通道一"), QStringLiteral("号摄像机")});
 }
 
-void tst_CellForConfigChannels::showTextBreaksEverySixCharacters()
+void tst_CellForConfigChannels::showLinesBreakBetweenWordsAndElideAtAWord()
 {
     QFETCH(QString, name);
-    QFETCH(QString, text);
-    ChannelWidget widget(nullptr, 2);
-    CellChannelInfo info;
-    info.channelGuid = QStringLiteral("c1");
-    info.channelName = name;
-    info.position = 9;
-    widget.setChannelInfo(info);
-    QCOMPARE(widget.getShowText(), text);
-    QCOMPARE(widget.getChannelInfo().position, 2);
+    QFETCH(QString, boxWidthOf);
+    QFETCH(int, room);
+    QFETCH(QStringList, lines);
+    QFont font;
+    font.setPointSize(12);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(boxWidthOf) + 1;
+    const int height = room * metrics.lineSpacing() + metrics.lineSpacing() / 2;
+    const QStringList shown = ChannelWidget::showLines(name, font, width, height);
+    QCOMPARE(shown, lines);
+    for (const QString &line : shown)
+        QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
 }
 
-void tst_CellForConfigChannels::thirteenCharacterNameIsPaintedOnThreeLines()
+void tst_CellForConfigChannels::wordWiderThanTheBoxIsElidedOnItsLine()
 {
+    QFont font;
+    font.setPointSize(12);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QStringLiteral("Northwest"));
+    const QStringList shown = ChannelWidget::showLines(QStringLiteral("Northwestcorridor 1"), font,
+                                                       width, 5 * metrics.lineSpacing());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.first(),
+             metrics.elidedText(QStringLiteral("Northwestcorridor"), Qt::ElideRight, width));
+    QVERIFY(shown.first().endsWith(QChar(0x2026)));
+    QCOMPARE(shown.last(), QStringLiteral("1"));
+}
+
+void tst_CellForConfigChannels::nameIsPaintedWholeOrElidedAtAWordAtEachSplit_data()
+{
+    // The sub-windows of a cell of 400 x 300; names without descenders, so
+    // that each line is one band of rows.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("name");
+    for (const QString &name :
+         {QStringLiteral("Gate camera 1"), QStringLiteral("North entrance camera 12")}) {
+        QTest::addRow("split 1, %s", qPrintable(name)) << QSize(400, 300) << name;
+        QTest::addRow("split 4, %s", qPrintable(name)) << QSize(199, 149) << name;
+        QTest::addRow("split 9, %s", qPrintable(name)) << QSize(132, 99) << name;
+        QTest::addRow("split 16, %s", qPrintable(name)) << QSize(99, 74) << name;
+    }
+}
+
+void tst_CellForConfigChannels::nameIsPaintedWholeOrElidedAtAWordAtEachSplit()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, name);
     QWidget background;
     background.setStyleSheet(QStringLiteral("background: black"));
     auto *widget = new ChannelWidget(&background, 0);
-    widget->setGeometry(0, 0, 320, 320);
-    background.resize(320, 320);
+    widget->setGeometry(QRect(QPoint(), size));
+    background.resize(size);
     CellChannelInfo info;
     info.channelGuid = QStringLiteral("c1");
-    info.channelName = QStringLiteral("ABCDEFGHIJKLM");
+    info.channelName = name;
     widget->setChannelInfo(info);
 
-    QImage image(320, 320, QImage::Format_RGB32);
+    const QStringList lines = widget->getShowText().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        QVERIFY2(isRunOfWholeWords(line, name), qPrintable(line));
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::black);
     widget->render(&image);
-    // Bands of rows holding white text, top to bottom.
-    int bands = 0;
-    bool inBand = false;
-    for (int y = 0; y < image.height(); ++y) {
-        bool white = false;
-        for (int x = 0; x < image.width() && !white; ++x)
-            white = qGray(image.pixel(x, y)) > 200;
-        if (white && !inBand)
-            ++bands;
-        inBand = white;
-    }
-    QCOMPARE(bands, 3);
+    QCOMPARE(textBands(image), lines.size());
 }
 
 QTEST_MAIN(tst_CellForConfigChannels)

@@ -25,11 +25,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
@@ -80,6 +86,70 @@ QStringList sent(const char *name)
             out << call.mid(7);
     }
     return out;
+}
+
+// The decoders' connect answers as the library gives them, on its thread:
+// which addresses have answered (whether anyone still hears them or not),
+// and one address whose answer waits until let through, at the latest when
+// the watch goes. The library answers in order, so once the held address is
+// answering, every answer queued before it has been given.
+class ConnectAnswers
+{
+public:
+    explicit ConnectAnswers(const std::string &held = std::string())
+        : m_state(std::make_shared<State>())
+    {
+        m_state->held = held;
+        const std::shared_ptr<State> state = m_state;
+        ServerSetupSim::setConnectRule([state](const std::string &ip, int) {
+            std::unique_lock<std::mutex> guard(state->lock);
+            state->answered.insert(ip);
+            if (ip == state->held)
+                state->opened.wait(guard, [&] { return state->open; });
+            return CONN_OK;
+        });
+    }
+    ~ConnectAnswers() { letThrough(); }
+
+    bool answered(const std::string &ip) const
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        return m_state->answered.count(ip) > 0;
+    }
+    void letThrough()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_state->lock);
+            m_state->open = true;
+        }
+        m_state->opened.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+        std::string held;
+        std::set<std::string> answered;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// Waits until Wall A (10.0.1.1) has answered its connect and what the library
+// sent of it has reached the page: when Wall B (10.0.1.2), held, answers too,
+// until B's answer is on its way, which comes after A's; else until the
+// library is idle.
+bool wallAHasAnswered(const ConnectAnswers &answers, bool bAnswers)
+{
+    const std::string awaited = bAnswers ? "10.0.1.2" : "10.0.1.1";
+    if (!QTest::qWaitFor([&] { return answers.answered(awaited); }))
+        return false;
+    if (!bAnswers)
+        ServerSetupSim::waitIdle();
+    QCoreApplication::sendPostedEvents();
+    return true;
 }
 
 // Lets every answer of the decoder sent so far reach the page.
@@ -138,6 +208,9 @@ int answerScreen(QDialog *dialog, const char *rows, const char *columns)
 
 } // namespace
 
+// An operation of the page, for tables of cases.
+Q_DECLARE_METATYPE(std::function<void(DigitalMatrix &)>)
+
 // The X86 wall page over the stand-in's decoders, with the data center on a
 // local store: "Wall A" (10.0.1.1) and "Wall B" (10.0.1.2), X86 decoders, and
 // "Linux L", a Linux decoder, between them.
@@ -159,7 +232,13 @@ private slots:
     void silentConnectFailsWhenItsWaitRunsOut();
     void lateConnectAnswerOfALeftDecoderChangesNothing_data();
     void lateConnectAnswerOfALeftDecoderChangesNothing();
+    void answerOfAConnectWhoseWaitRanOutConnectsNothing_data();
+    void answerOfAConnectWhoseWaitRanOutConnectsNothing();
+    void pageDestroyedWithAConnectAnswerQueuedSendsNothing();
+    void loginTextGbkCannotHoldIsToldToTheOperator();
     void noServerLeavesEverythingDisabled();
+    void operationsWithoutAConnectionSendNothing_data();
+    void operationsWithoutAConnectionSendNothing();
 
     void layoutReportingConfigurationEntersConfigurationMode();
     void allZeroLayoutAsksForTheScreenMatrix();
@@ -187,6 +266,9 @@ private:
     void showPage(DigitalMatrix &page, bool connect);
     void connectPage(DigitalMatrix &page);
     void select(DigitalMatrix &page, const QString &guid);
+    // Wall B's held connect answer let through: its own answer logs it in,
+    // once.
+    void letWallBAnswer(DigitalMatrix &page, ConnectAnswers &answers);
 
     PointConfigStore m_store;
     QString m_a;
@@ -244,6 +326,16 @@ void tst_DigitalMatrix::connectPage(DigitalMatrix &page)
     QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
     QTRY_VERIFY(page.isConnected());
     settle();
+}
+
+void tst_DigitalMatrix::letWallBAnswer(DigitalMatrix &page, ConnectAnswers &answers)
+{
+    answers.letThrough();
+    QTRY_VERIFY(page.isConnected());
+    QCOMPARE(sent("login").size(), 1);
+    QCOMPARE(ServerSetupSim::calls().back().server, std::string("10.0.1.2"));
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 }
 
 void tst_DigitalMatrix::select(DigitalMatrix &page, const QString &guid)
@@ -452,8 +544,7 @@ void tst_DigitalMatrix::lateConnectAnswerOfALeftDecoderChangesNothing()
             return ServerSetupSim::Answer();
         return ServerSetupSim::Answer::late(server == "10.0.1.1" ? 200 : 400);
     });
-    QSignalSpy answered(DigitalMatrixConfigSignals::instance(),
-                        &DigitalMatrixConfigSignals::signalConnectSuccess);
+    ConnectAnswers answers("10.0.1.2");
     QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
     select(page, m_b);
     ServerSetupSim::clearCalls();
@@ -461,9 +552,8 @@ void tst_DigitalMatrix::lateConnectAnswerOfALeftDecoderChangesNothing()
     QCOMPARE(waitAfterSelect, bRemembered);
     const bool toggleAfterSelect = button(page, "_connectMatrixBtn")->isChecked();
 
-    // Wall A's answer reaches the page.
-    QTRY_COMPARE(answered.size(), 1);
-    QCoreApplication::sendPostedEvents();
+    // Wall A has answered (Wall B's answer, when it connects, is held).
+    QVERIFY(wallAHasAnswered(answers, bRemembered));
     QCOMPARE(page.currentServer().guid, m_b);
     QVERIFY(!page.isConnected());
     QCOMPARE(button(page, "_connectMatrixBtn")->isChecked(), toggleAfterSelect);
@@ -477,11 +567,109 @@ void tst_DigitalMatrix::lateConnectAnswerOfALeftDecoderChangesNothing()
         QVERIFY(sent("login").isEmpty());
         return;
     }
-    // Wall B's own answer logs it in, once.
-    QTRY_VERIFY(page.isConnected());
-    QCOMPARE(sent("login").size(), 1);
-    QCOMPARE(ServerSetupSim::calls().back().server, std::string("10.0.1.2"));
+    letWallBAnswer(page, answers);
+}
+
+void tst_DigitalMatrix::answerOfAConnectWhoseWaitRanOutConnectsNothing_data()
+{
+    QTest::addColumn<bool>("bAnswers"); // Wall B answers once Wall A has, else never
+    QTest::newRow("B never answers") << false;
+    QTest::newRow("B answers after A") << true;
+}
+
+void tst_DigitalMatrix::answerOfAConnectWhoseWaitRanOutConnectsNothing()
+{
+    QFETCH(bool, bAnswers);
+    // Wall A answers a second late, after its wait of 400 ms ran out.
+    ServerSetupSim::setCallRule([bAnswers](const std::string &server, const std::string &call) {
+        if (call != "matrix connectServer")
+            return ServerSetupSim::Answer();
+        if (server == "10.0.1.1")
+            return ServerSetupSim::Answer::late(1000);
+        return bAnswers ? ServerSetupSim::Answer() : ServerSetupSim::Answer::never();
+    });
+    ConnectAnswers answers("10.0.1.2");
+    DigitalMatrix page;
+    page.setWaitTimeout(400);
+    showPage(page, false);
+    Answering boxes;
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_COMPARE(boxes.boxes, QStringList({"Failed: Digital matrix server connect fail!"}));
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+
+    // The operator connects Wall B, whose wait outlasts Wall A's answer.
+    page.setWaitTimeout(2000);
+    select(page, m_b);
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    ServerSetupSim::clearCalls();
+
+    // Wall A answers: nothing of Wall B changes.
+    QVERIFY(wallAHasAnswered(answers, bAnswers));
+    QCOMPARE(page.currentServer().guid, m_b);
+    QVERIFY(!page.isConnected());
+    QVERIFY(sent("login").isEmpty());
+    QVERIFY(wall(page)->mirrors().isEmpty());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
     QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QCOMPARE(boxes.boxes.size(), 1);
+
+    if (!bAnswers) {
+        // Its own time-out ends Wall B's wait.
+        QTRY_COMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes.last(), QStringLiteral("Failed: Digital matrix server connect fail!"));
+        QVERIFY(!page.isConnected());
+        QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+        QVERIFY(sent("login").isEmpty());
+        return;
+    }
+    letWallBAnswer(page, answers);
+    QCOMPARE(boxes.boxes.size(), 1);
+}
+
+void tst_DigitalMatrix::pageDestroyedWithAConnectAnswerQueuedSendsNothing()
+{
+    // A login would be refused and ask to try again.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix login" ? ServerSetupSim::Answer::fails(LOGIN_FAILED)
+                                      : ServerSetupSim::Answer();
+    });
+    auto *page = new DigitalMatrix;
+    showPage(*page, false);
+    Answering answers;
+    answers.script = {0}; // a question, should one show, is cancelled
+    QTest::mouseClick(button(*page, "_connectMatrixBtn"), Qt::LeftButton);
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    // The decoder has answered; the answer waits in the page's queue.
+    ServerSetupSim::waitIdle();
+    ServerSetupSim::clearCalls();
+
+    delete page;
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    settle();
+    QVERIFY(ServerSetupSim::calls().empty());
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void tst_DigitalMatrix::loginTextGbkCannotHoldIsToldToTheOperator()
+{
+    // A user name with a letter GBK has no form for.
+    QVERIFY(m_store.core()->AddServer(QStringLiteral("Wall U"), QStringLiteral("10.0.1.5"),
+                                      QStringLiteral("\u0151dmin"), QStringLiteral("pw"), 9010,
+                                      X86MatrixServer));
+    const QString u = m_store.cache()->dataObj().property("guid").toString();
+    DigitalMatrix page;
+    showPage(page, false);
+    select(page, u);
+    Answering answers;
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_COMPARE(answers.boxes,
+                 QStringList({"Failed: Login failed!The user or password has a character the "
+                              "matrix server cannot take."}));
+    QVERIFY(sent("login").isEmpty());
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 }
 
@@ -502,6 +690,61 @@ void tst_DigitalMatrix::noServerLeavesEverythingDisabled()
     page.slotShowEditServerWdt();
     page.slotDeleteServerClicked();
     QVERIFY(answers.boxes.isEmpty() && answers.dialogs.isEmpty());
+}
+
+void tst_DigitalMatrix::operationsWithoutAConnectionSendNothing_data()
+{
+    using Operation = std::function<void(DigitalMatrix &)>;
+    QTest::addColumn<bool>("lost"); // the connection was lost, else never made
+    QTest::addColumn<Operation>("operation");
+    const QList<QPair<const char *, Operation>> operations = {
+        {"split", [](DigitalMatrix &page) { page.slotSetMontroSplite(4); }},
+        {"monitor chosen", [](DigitalMatrix &page) { page.slotSetCurrMontroIndex(1, 1); }},
+        {"clear source", [](DigitalMatrix &page) { page.slotClearSource(); }},
+        {"turn start", [](DigitalMatrix &page) { page.slotStartTurn(); }},
+        {"turn pause", [](DigitalMatrix &page) { page.slotPauseTurn(); }},
+        {"turn stop", [](DigitalMatrix &page) { page.slotStopTurn(); }},
+        {"edit matrix", [](DigitalMatrix &page) { page.slotBeginSettingBtn(); }},
+        {"save matrix", [](DigitalMatrix &page) { page.slotSaveSettingBtn(); }},
+        {"reset layout", [](DigitalMatrix &page) { page.on__resetLayout_clicked(); }},
+        {"set source", [](DigitalMatrix &page) { page.slotSetSourceBtnClicked(); }},
+        {"matrix information",
+         [](DigitalMatrix &page) {
+             page.slotMatrixInfo(4, 2, 2);
+             page.slotMatrixInfo(4, 2, 2);
+         }},
+        {"all-zero layout",
+         [](DigitalMatrix &page) {
+             page.slotCreateNewLayout(RECT{0, 0, 0, 0}, 0, 0, 0, 0, 0);
+         }},
+    };
+    for (const auto &operation : operations) {
+        QTest::addRow("%s, never connected", operation.first) << false << operation.second;
+        QTest::addRow("%s, connection lost", operation.first) << true << operation.second;
+    }
+}
+
+void tst_DigitalMatrix::operationsWithoutAConnectionSendNothing()
+{
+    using Operation = std::function<void(DigitalMatrix &)>;
+    QFETCH(bool, lost);
+    QFETCH(Operation, operation);
+    DigitalMatrix page;
+    showPage(page, lost);
+    if (lost) {
+        Answering cancel;
+        cancel.script = {0};
+        DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(CONN_DISCONNECT);
+        QTRY_VERIFY(!page.isConnected());
+        ServerSetupSim::clearCalls();
+    }
+    Answering answers;
+    operation(page);
+    settle();
+    QVERIFY(ServerSetupSim::calls().empty());
+    QVERIFY(answers.boxes.isEmpty());
+    QVERIFY(answers.dialogs.isEmpty());
+    QVERIFY(wall(page)->mirrors().isEmpty());
 }
 
 void tst_DigitalMatrix::layoutReportingConfigurationEntersConfigurationMode()

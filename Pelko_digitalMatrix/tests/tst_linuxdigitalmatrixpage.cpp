@@ -16,6 +16,8 @@
 #include <Pelko_commonUseLib/waitdialog.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,7 +248,9 @@ private slots:
     void upgradeIsPolledUntilFinished();
     void upgradeGivesUpAfterTheLimit();
     void upgradeHoldsThePageOnlyAndTheClientStaysInUse();
+    void slowUpgradeStateReadsHoldNoGuiThread();
     void cancelledUpgradeKeepsTheConnection();
+    void destroyingAConnectedPageWaitsForALateDecoderAtMostASecond();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type = 6);
@@ -928,6 +932,80 @@ void tst_LinuxDigitalMatrixPage::upgradeHoldsThePageOnlyAndTheClientStaysInUse()
     QVERIFY(serverRow(*page)->isEnabled());
     QVERIFY(field<QWidget>(*page, "serverOperWidget")->isEnabled());
     QVERIFY(!barConnected(*page));
+}
+
+void tst_LinuxDigitalMatrixPage::slowUpgradeStateReadsHoldNoGuiThread()
+{
+    // Each state read takes the decoder 1.5 s; the second one finds the
+    // upgrade finished.
+    ServerSetupSim::setUpgradeReads(2);
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "base matrix getUpgradeState" ? ServerSetupSim::Answer::late(1500)
+                                                     : ServerSetupSim::Answer();
+    });
+    page.setUpgradeTiming(200, 600000);
+    Operator op;
+    click(page, "upgradeBt");
+    QVERIFY(page.upgradeTimer()->isActive());
+
+    // The GUI thread's longest stretch away from its event loop while the
+    // decoder is polled (the steps at the finish end the poll first), seen by
+    // a timer of 5 ms in the loop, which runs until the poll has ended.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longestHold = 0;
+    QEventLoop loop;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (page.upgradeTimer()->isActive())
+            longestHold = std::max(longestHold, now - last);
+        else
+            loop.quit();
+        last = now;
+    });
+    heartbeat.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    heartbeat.stop();
+    QVERIFY(!page.upgradeTimer()->isActive());
+    QVERIFY2(longestHold <= 50, qPrintable(QStringLiteral("held %1 ms").arg(longestHold)));
+
+    // The steps at the finish, as with a quick decoder.
+    QCOMPARE(ChannelCellsFixture::sent("getUpgradeState").size(), 2);
+    QCOMPARE(op.boxes.last(),
+             QStringLiteral("Prompt: Linux matrix upgrade finished! Please poweroff to restart!"));
+    QVERIFY(!upgradeNoticeShown(page));
+    QVERIFY(serverRow(page)->isEnabled());
+    QVERIFY(!barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QCOMPARE(callNames().mid(callNames().size() - 2),
+             QStringList({"setConfigMode", "disconnectServer"}));
+}
+
+void tst_LinuxDigitalMatrixPage::destroyingAConnectedPageWaitsForALateDecoderAtMostASecond()
+{
+    auto *page = new LinuxDigitalMatrixPage;
+    showPage(*page, true);
+    // The decoder answers the end of configuration mode 3 s late.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "base matrix setConfigMode" ? ServerSetupSim::Answer::late(3000)
+                                                   : ServerSetupSim::Answer();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    delete page;
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+
+    // The connection still ends, once the decoder has answered.
+    QTRY_COMPARE_WITH_TIMEOUT(callNames(), QStringList({"setConfigMode", "disconnectServer"}),
+                              10000);
+    QCOMPARE(decoderCalls().first(), QStringLiteral("setConfigMode 0"));
 }
 
 void tst_LinuxDigitalMatrixPage::cancelledUpgradeKeepsTheConnection()

@@ -1,6 +1,9 @@
 #include <Pelko_digitalMatrix/digitalmatrixserveroperwidget.h>
 #include <Pelko_digitalMatrix/matrixserverselwidget.h>
 
+#include <cfgparser/systemconfig.h>
+
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +17,8 @@ class tst_MatrixServerWidgets : public QObject
 private slots:
     void selectorSelectsAsTheSharedOne();
     void barStartsDisconnected();
+    void serverButtonPaintsNothingOverItsName_data();
+    void serverButtonPaintsNothingOverItsName();
 };
 
 void tst_MatrixServerWidgets::selectorSelectsAsTheSharedOne()
@@ -45,6 +50,47 @@ void tst_MatrixServerWidgets::barStartsDisconnected()
     QCOMPARE(
         bar->generateServerDescribe(QStringLiteral("Wall A"), QStringLiteral("10.0.0.5"), 6000),
         QStringLiteral("Wall A:10.0.0.5  6000"));
+}
+
+void tst_MatrixServerWidgets::serverButtonPaintsNothingOverItsName_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("selected") << true;
+    QTest::newRow("not selected") << false;
+}
+
+void tst_MatrixServerWidgets::serverButtonPaintsNothingOverItsName()
+{
+    QFETCH(bool, selected);
+    // Under the style the client applies; a server without a name, so that
+    // whatever shows inside its button is painted over a name.
+    QVERIFY(PARSERCFG::SystemConfig::instance()->initStyleSheet());
+    MatrixServerSelWidget selector;
+    selector.addServer(QStringLiteral("g1"), QString());
+    selector.addServer(QStringLiteral("g2"), QStringLiteral("Wall B"));
+    selector.setCurSelServerBt(selected ? 0 : 1);
+    selector.resize(600, 40);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    const QImage picture = selector.grab().toImage();
+    qApp->setStyleSheet(QString());
+
+    const QList<QPushButton *> buttons = selector.findChildren<QPushButton *>();
+    const auto named = std::find_if(buttons.cbegin(), buttons.cend(), [](QPushButton *button) {
+        return button->isCheckable() && button->text().isEmpty();
+    });
+    QVERIFY(named != buttons.cend());
+    QCOMPARE((*named)->isChecked(), selected);
+    // Inside its frame and above the selected server's underline.
+    const QRect inside =
+        QRect((*named)->mapTo(&selector, QPoint()), (*named)->size()).adjusted(3, 3, -3, -5);
+    const QColor fill = picture.pixelColor(inside.topLeft());
+    int marked = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            marked += picture.pixelColor(x, y) != fill;
+    }
+    QCOMPARE(marked, 0);
 }
 
 QTEST_MAIN(tst_MatrixServerWidgets)

@@ -6,9 +6,10 @@
 // channels checked), x86_viewtree.png (the same dialog with its page buttons
 // and the view page showing a view this program loads), x86_matrixscreen.png,
 // x86_serverdlg.png, x86_serverdlg_refused.png (a name an X86 decoder has),
-// x86_serverselect.png and x86_connectfail.png (the wall page whose decoder
-// never answered its connect). With "zh_cn" the client's Chinese translation
-// from <program dir>/languages is used.
+// x86_serverselect.png, x86_connectfail.png (the wall page whose decoder
+// never answered its connect) and x86_loginrefused.png (a decoder whose user
+// name GBK cannot hold). With "zh_cn" the client's Chinese translation from
+// <program dir>/languages is used.
 
 #include "matrixgrouptree.h"
 #include "previewdatacenter.h"
@@ -60,6 +61,32 @@ UViewChannelInfo placed(const QString &view, const QString &guid, const QString 
     record.channel.channelName = name;
     record.position = position;
     return record;
+}
+
+// The wall page over one decoder, connected by a click; the screen, with the
+// box that answers the connect, goes to `file`.
+void connectAndShoot(const UServerInfo &wall, const QString &file)
+{
+    DATACore::UserDataCache::instance()->setList_server_info({wall});
+    QDialog frame;
+    frame.resize(1000, 640);
+    auto *column = new QVBoxLayout(&frame);
+    auto *page = new DigitalMatrix(&frame);
+    // A wait that runs out soon, for a decoder that never answers.
+    page->setWaitTimeout(800);
+    column->addWidget(page);
+    frame.show();
+    QTimer::singleShot(400, &frame, [page] {
+        page->findChild<QPushButton *>(QStringLiteral("_connectMatrixBtn"))->click();
+    });
+    QTimer::singleShot(2500, &frame, [&frame, file] {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+        if (QWidget *box = QApplication::activeModalWidget())
+            if (auto *ok = box->findChild<QPushButton *>(QStringLiteral("firstbutton")))
+                ok->click();
+        QTimer::singleShot(200, &frame, &QDialog::reject);
+    });
+    frame.exec();
 }
 
 } // namespace
@@ -150,39 +177,24 @@ int main(int argc, char *argv[])
         shootAndClose(page, out + QStringLiteral("/x86_serverselect.png"));
         page.exec();
     }
-    {
-        // A decoder that never answers its connect: the wait runs out (made
-        // short here) and the page says so.
-        UServerInfo wall;
-        wall.guid = QStringLiteral("x86-preview");
-        wall.name = QStringLiteral("Hall");
-        wall.ip = QStringLiteral("10.0.1.1");
-        wall.port = 9010;
-        wall.type = 2;
-        DATACore::UserDataCache::instance()->setList_server_info({wall});
-        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
-            return call == "matrix connectServer" ? ServerSetupSim::Answer::never()
-                                                  : ServerSetupSim::Answer();
-        });
-        QDialog frame;
-        frame.resize(1000, 640);
-        auto *column = new QVBoxLayout(&frame);
-        auto *page = new DigitalMatrix(&frame);
-        page->setWaitTimeout(800);
-        column->addWidget(page);
-        frame.show();
-        QTimer::singleShot(400, &frame, [page] {
-            page->findChild<QPushButton *>(QStringLiteral("_connectMatrixBtn"))->click();
-        });
-        QTimer::singleShot(2500, &frame, [&frame, out] {
-            QGuiApplication::primaryScreen()->grabWindow(0).save(
-                out + QStringLiteral("/x86_connectfail.png"));
-            if (QWidget *box = QApplication::activeModalWidget())
-                if (auto *ok = box->findChild<QPushButton *>(QStringLiteral("firstbutton")))
-                    ok->click();
-            QTimer::singleShot(200, &frame, &QDialog::reject);
-        });
-        frame.exec();
-    }
+    UServerInfo wall;
+    wall.guid = QStringLiteral("x86-preview");
+    wall.name = QStringLiteral("Hall");
+    wall.ip = QStringLiteral("10.0.1.1");
+    wall.port = 9010;
+    wall.type = 2;
+    // A decoder that never answers its connect: the wait runs out and the
+    // page says so.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix connectServer" ? ServerSetupSim::Answer::never()
+                                              : ServerSetupSim::Answer();
+    });
+    connectAndShoot(wall, out + QStringLiteral("/x86_connectfail.png"));
+    // A decoder that answers, for a user name GBK cannot hold: no login is
+    // sent, and the page says why.
+    ServerSetupSim::setCallRule(nullptr);
+    wall.guid = QStringLiteral("x86-preview-2");
+    wall.user = QStringLiteral("\u0151dmin");
+    connectAndShoot(wall, out + QStringLiteral("/x86_loginrefused.png"));
     return 0;
 }

@@ -2090,6 +2090,10 @@
         <translation>登录失败！是否重试？</translation>
     </message>
     <message>
+        <source>Login failed!The user or password has a character the matrix server cannot take.</source>
+        <translation>登录失败！用户名或密码含有矩阵服务器无法接受的字符。</translation>
+    </message>
+    <message>
         <source>Connect Matrix Server failed!Do you need to reconnect?</source>
         <translation>连接矩阵服务器失败！是否重新连接？</translation>
     </message>

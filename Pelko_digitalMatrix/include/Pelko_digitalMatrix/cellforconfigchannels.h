@@ -8,9 +8,11 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QAction;
+class QFont;
 class QGridLayout;
 class QMenu;
 
@@ -20,7 +22,9 @@ class SplitScreenToolBar;
 class SwitchChannelsShowToolBar;
 
 // One sub-window of a channel cell: paints the name of the channel the
-// decoder plays there, or "turn show..." while the cell's turn show runs.
+// decoder plays there, or "turn show..." while the cell's turn show runs. The
+// text breaks between words (and between Chinese characters) to the
+// sub-window's width; what does not fit is elided, at a word where one fits.
 class PELKO_DIGITALMATRIX_EXPORT ChannelWidget : public QWidget
 {
     Q_OBJECT
@@ -36,8 +40,13 @@ public:
     CellChannelInfo getChannelInfo() const { return m_channel; }
     void setTurnShowFlag(bool flag);
     bool turnShowFlag() const { return m_turnShowFlag; }
-    // The name cut into lines of six characters, without a trailing break.
+    // The text as painted at the sub-window's size: its lines joined by "\n".
     QString getShowText() const;
+    // `text` laid out in a box of width x height with `font`: broken between
+    // words, at most as many lines as the box holds, each at most `width`
+    // wide; the last line that fits ends in an ellipsis when text is left,
+    // after the last whole word that fits with it.
+    static QStringList showLines(const QString &text, const QFont &font, int width, int height);
 
 signals:
     // Left double click on a sub-window that holds a channel.
@@ -48,10 +57,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The font and the box of the text, from the sub-window's size.
+    QFont textFont() const;
+    QRect textBox() const;
+
     CellChannelInfo m_channel;
     int m_index;
     bool m_turnShowFlag = false;
-    int m_lineLength = 6;
     QString m_turnShowText;
 };
 

@@ -6,7 +6,6 @@
 #include <pelkodatacenter/datarecords.h>
 #include <serversetup/serversetup.h>
 
-#include <QList>
 #include <QMap>
 #include <QUuid>
 #include <QWidget>
@@ -29,8 +28,10 @@ class DigitalMatrix;
 // reconnects. The wall is drawn from the layouts the decoder sends; the
 // decoder's answers come from the module's signal hub, queued onto the GUI
 // thread. Every wait it shows runs under a flag of its own. A connect answer
-// counts only for the connect the page waits for; a connect left unanswered
-// when its wait runs out is a failed one.
+// counts only for the connect the page waits for; a connect the page stops
+// waiting for (its wait ran out, or the page left it) is abandoned, and its
+// answer, whenever it comes, connects nothing. With no decoder connected, the
+// page sends nothing to the decoder and takes up none of its reports.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrix : public QWidget
 {
     Q_OBJECT
@@ -126,9 +127,10 @@ private:
     void setConfigMode(bool on);
     void disconnectServerStatus();
     void connectServer();
-    // The server the page worked on is left: no answer of its connects is
-    // awaited any more, and its wait ends.
+    // The connection is left: its wait ends and the decoder is disconnected;
+    // a connect still awaited is abandoned.
     void leaveServer();
+    void abandonConnect();
     void loginServer();
     bool loginFoceServer();
     void setConnectButton(bool connected);
@@ -140,20 +142,10 @@ private:
     // The refusal of an account-system request, as a warning on the page.
     void showRefusal(const QString &text);
 
-    // Connect answers carry no server: the decoder library answers its
-    // connects in the order they were made, so each answer belongs to the
-    // oldest connect not yet answered.
-    struct ConnectRequest
-    {
-        QString guid;
-        bool awaited = true; // false once the page left that server or connect
-    };
-    enum class ConnectAnswer { Awaited, Stale, Unasked };
-    ConnectAnswer takeConnectAnswer();
-    bool isConnectAwaited() const;
-    void forgetConnectRequests();
-    // Whether a connection signal concerns the page's current connection; a
-    // connect answer (success, failure, time-out) is taken from the requests.
+    // Whether a connection signal concerns the page's current connection. A
+    // connect answer (success, failure, time-out) ends the connect awaited;
+    // the port hears no interface whose connect was abandoned, so an answer
+    // while one is awaited is its answer.
     bool isForCurrentConnection(bool connectAnswer);
 
     int m_currentMonitor = 0;
@@ -172,7 +164,7 @@ private:
     QWidget *m_separators[6] = {};
     QUuid m_waitFlag;
     int m_waitTimeoutMs = WaitTimeoutMs;
-    QList<ConnectRequest> m_connectRequests;
+    bool m_connectAwaited = false;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

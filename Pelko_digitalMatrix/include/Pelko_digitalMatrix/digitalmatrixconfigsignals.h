@@ -15,11 +15,13 @@ template <typename T> class ModuleSingleton;
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 // The module's signal hub: the X86 decoder's callbacks reach the pages here.
-// The signals are emitted on the decoder library's thread; the pages connect
-// with automatic connections, so they run queued on the GUI thread in the
-// order sent. "RECT" and "PST_ChnInfo" must be registered meta-types before
-// the first callback (COMMONUSELIB::registerServerSetupMetaTypes(), which the
-// workspace calls at start-up).
+// The signals are emitted on the decoder library's thread, but for the
+// connection results, which the port hands to the hub's thread first (to
+// drop those of an interface it gave up); the pages connect with automatic
+// connections, so they run on the GUI thread in the order sent. "RECT" and
+// "PST_ChnInfo" must be registered meta-types before the first callback
+// (COMMONUSELIB::registerServerSetupMetaTypes(), which the workspace calls at
+// start-up).
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrixConfigSignals : public QObject
 {
     Q_OBJECT

@@ -10,7 +10,12 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace PELKO_DIGITALMATRIX_MODULE {
+
+class DecoderJob;
 
 // The decoder interfaces a port works through, and how it gives them back.
 struct DecoderInterfaces
@@ -19,6 +24,9 @@ struct DecoderInterfaces
     IBaseMatrixConfig *base = nullptr; // Linux decoder
     void (*releaseMatrix)(IMatrixConfig *) = nullptr;
     void (*releaseBase)(IBaseMatrixConfig *) = nullptr;
+    // A new X86 interface, for one that replaces an interface given up; null
+    // when the port keeps the one it has.
+    IMatrixConfig *(*createMatrix)() = nullptr;
 
     // New interfaces from the server configuration library.
     static DecoderInterfaces fromLibrary();
@@ -34,6 +42,11 @@ struct DecoderInterfaces
 // RefusedResult without a call. Answers are read bounded: counts clamped to
 // the buffer handed over, cells outside 0 to 3 and positions outside 0 to 15
 // skipped, texts read only up to their field width.
+//
+// The Linux decoder takes one call at a time: a call waits for the one on its
+// way, also for a call that runs off the GUI thread (the ...Later
+// operations). Those get a share of the interface, which is released when
+// the port and every such call are done with it.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrixInteractionPort : public QObject
 {
     Q_OBJECT
@@ -71,6 +84,12 @@ public:
     // answers come through the hub, DigitalMatrixConfigSignals.
     int connectServer(const QString &ip, int port);
     int disconnectServer();
+    // Gives up a connect whose answer is no longer awaited: disconnects, and
+    // goes on with a new interface, so that no answer of the old one reaches
+    // the hub, however late it comes (even one already on its way to the
+    // hub's thread). A port over given interfaces without createMatrix only
+    // disconnects.
+    int abandonConnect();
     LoginType login(const QString &user, const QString &password);
     bool loginForce();
     int setMonitorMatrix(int rows, int columns);
@@ -99,6 +118,14 @@ public:
     bool getUpgradeState(int *result);
     int setScreenArrange(int rows, int columns);
     int setConfigMode(int on);
+
+    // Off the GUI thread, each on a thread of its own (null when none can be
+    // started): getUpgradeState, whose (finished, result) `answer` gets on
+    // `receiver`'s thread; and the end of a connection, configuration mode
+    // off and then the disconnect.
+    std::shared_ptr<DecoderJob>
+    getUpgradeStateLater(QObject *receiver, std::function<void(bool finished, int result)> answer);
+    std::shared_ptr<DecoderJob> closeBaseServerLater();
 
     // The logic screen order ("1" to "4" in output order) as the decoder
     // reports it, or "1", "2", "3", "4" when the answer is no whole map.
@@ -139,8 +166,11 @@ private:
     template <typename... Params, typename... Args>
     int callBase(int (IBaseMatrixConfig::*operation)(Params...), Args... args)
     {
-        return m_interfaces.base ? (m_interfaces.base->*operation)(args...) : NoInterfaceResult;
+        return withBase([&](IBaseMatrixConfig *base) { return (base->*operation)(args...); });
     }
+    // Runs `call` on the Linux decoder once the call on its way has ended;
+    // NoInterfaceResult without an interface.
+    int withBase(const std::function<int(IBaseMatrixConfig *)> &call) const;
 
     static void onConnectCallBack(void *user, ConnType status);
     static void onMatrixInfoCallBack(void *user, int screens, int rows, int columns);
@@ -151,7 +181,13 @@ private:
     // fit its field.
     bool buildChannelSource(const CellChannelInfo &channel, MatrixChannelSource *record) const;
 
+    // Takes up an X86 interface: its callbacks, and its answers heard.
+    static void adoptMatrix(IMatrixConfig *matrix);
+
     DecoderInterfaces m_interfaces;
+    // The Linux decoder's interface, shared with the calls off the GUI thread.
+    struct BaseLine;
+    std::shared_ptr<BaseLine> m_base;
     QStringList m_logicScreenOrder;
 };
 

@@ -11,6 +11,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <memory>
+
 class QFrame;
 class QStackedWidget;
 class QTimer;
@@ -21,6 +23,7 @@ class AdjustCellNumWidget;
 class AreaTreeForMatrixConfig;
 class ChannelsOperWidget;
 class ConfigChannelsWidget;
+class DecoderJob;
 class DigitalMatrixServerOperWidget;
 class MatrixOperButtonsWt;
 class MatrixServerSelWidget;
@@ -39,8 +42,10 @@ class MatrixServerSelWidget;
 // server: leaving a connected decoder disconnects it, and selecting it again
 // connects again, as does the server left for an added one. The waits of the
 // data-center requests run under the page's own flag; an upgrade holds only
-// the page, under its own notice. Boxes are "Prompt" information boxes with
-// the page as parent.
+// the page, under its own notice, and its state is read off the GUI thread,
+// one read at a time. Destroying a connected page ends the connection without
+// waiting long for the decoder. Boxes are "Prompt" information boxes with the
+// page as parent.
 class PELKO_DIGITALMATRIX_EXPORT LinuxDigitalMatrixPage : public QWidget
 {
     Q_OBJECT
@@ -53,6 +58,10 @@ public:
     // the limit: a decoder writing its new software takes minutes.
     static constexpr int UpgradePollMs = 2000;
     static constexpr int UpgradeLimitMs = 600000;
+    // How long destroying a connected page waits for the decoder to leave
+    // configuration mode and disconnect: a decoder slow to answer must not
+    // hold the client's exit (the end of the connection goes on unwaited).
+    static constexpr int CloseWaitMs = 800;
     // The most channels a cell shows (a split of 16 windows).
     static constexpr int MaxCellChannels = 16;
 
@@ -130,6 +139,8 @@ private:
     // decoder took it; a refusal keeps the connection.
     void restartDecoder(const QString &question, int (*command)(), const QString &failure);
     void stopUpgradePolling();
+    // The answer of a state read, on the GUI thread.
+    void applyUpgradeState(int read, bool finished, int result);
     void finishUpgrade(const QString &message);
     // Holds the page (server row, work area, server bar) under the upgrade
     // notice, or gives it back.
@@ -150,6 +161,10 @@ private:
     // Ends a poll that never sees the upgrade finish.
     QTimer *m_upgradeLimitTimer = nullptr;
     QFrame *m_upgradeNotice = nullptr;
+    // The state read on its way (until its answer is applied), and the number
+    // of the latest read, so that the answer of one given up is not taken.
+    std::shared_ptr<DecoderJob> m_upgradeRead;
+    int m_upgradeReadNumber = 0;
     // The page has the selected decoder connected; the bar may still show
     // it connected while an add or edit runs after its disconnect.
     bool m_holdsConnection = false;
