@@ -4,6 +4,8 @@
 #include <serversetup/serversetup_sim.h>
 #include <streamview/streamview_sim.h>
 
+#include "childexit.h"
+
 #include <QtTest>
 
 #include <QFile>
@@ -720,23 +722,14 @@ private Q_SLOTS:
         // A client whose Linux storage server never answers searches ten
         // times and quits (see storagequerychild.cpp).
         QTemporaryDir folder;
-        QProcess child;
-        child.setWorkingDirectory(folder.path());
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storagequerychild"),
-                    QStringList());
-        QVERIFY(child.waitForStarted());
-        QByteArray output;
-        while (!output.contains("quit\n") && child.waitForReadyRead(10000))
-            output += child.readAll();
-        QVERIFY2(output.contains("quit\n"), output.constData());
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(child.waitForFinished(10000));
-        QVERIFY2(clock.elapsed() < 2000, QByteArray::number(clock.elapsed()).constData());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
-        output += child.readAll();
+        const PelkoTest::ChildExit child =
+            PelkoTest::runUntilExit(QStringLiteral("storagequerychild"), {}, folder.path());
+        const QByteArray &output = child.output;
+        QVERIFY2(child.quit, output.constData());
+        QVERIFY(child.exited);
+        QVERIFY2(child.exitMs < 2000, QByteArray::number(child.exitMs).constData());
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
         // "searches 10", "query threads <most alive>", "queries <n>", "later
         // searches ms <n>".
         QVERIFY2(output.contains("searches 10\n"), output.constData());

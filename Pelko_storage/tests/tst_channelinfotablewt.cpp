@@ -1,6 +1,7 @@
 #include <Pelko_storage/channelinfotablewt.h>
 #include <Pelko_storage/storageinteractionport.h>
 
+#include "childexit.h"
 #include "fakestorage.h"
 #include "matrixchannels.h"
 #include "modulestart.h"
@@ -9,7 +10,6 @@
 #include <serversetup/serversetup_sim.h>
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -508,28 +508,18 @@ void tst_ChannelInfoTableWt::clientWithAReadOnItsWayDestroysTheTableAndExitsProm
     // with it, took to go (see storagereadchild.cpp).
     QFETCH(QString, hold);
     QTemporaryDir folder;
-    QProcess child;
-    child.setWorkingDirectory(folder.path());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The minimal platform: the offscreen one never frees its screen objects,
     // which a sanitizer's leak check at exit spends a second on.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/storagereadchild"),
-                {hold});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains("quit\n") && child.waitForReadyRead(10000))
-        output += child.readAll();
-    QVERIFY2(output.contains("quit\n"), output.constData());
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(child.waitForFinished(10000));
-    const qint64 exited = clock.elapsed();
-    output += child.readAll();
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    const PelkoTest::ChildExit child = PelkoTest::runUntilExit(QStringLiteral("storagereadchild"),
+                                                               {hold}, folder.path(), environment);
+    const QByteArray &output = child.output;
+    QVERIFY2(child.quit, output.constData());
+    QVERIFY(child.exited);
+    const qint64 exited = child.exitMs;
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QCOMPARE(child.code, 0);
     const QRegularExpressionMatch destroyed =
         QRegularExpression(QStringLiteral("destroyed (\\d+) ms\n"))
             .match(QString::fromLatin1(output));
