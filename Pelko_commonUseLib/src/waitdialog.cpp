@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -211,6 +212,32 @@ void WaitDialog::paintEvent(QPaintEvent *event)
 {
     paintStyleSheetBackground(this);
     QWidget::paintEvent(event);
+}
+
+RequestWait::~RequestWait()
+{
+    if (m_shown)
+        WaitDialog::getInstance()->dropWaitDialog(m_flag);
+}
+
+std::optional<bool> RequestWait::run(QObject *owner, const QString &notice,
+                                     const std::function<bool()> &call)
+{
+    const QPointer<QObject> alive(owner);
+    m_shown = true;
+    WaitDialog::getInstance()->showWaitDialog(notice, m_flag, m_timeoutMs);
+    if (!alive)
+        return std::nullopt;
+    const bool result = call();
+    if (!alive)
+        return std::nullopt;
+    return result;
+}
+
+void RequestWait::hide()
+{
+    m_shown = false;
+    WaitDialog::getInstance()->hideWaitDialog(m_flag);
 }
 
 } // namespace COMMONUSELIB

@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
+using COMMONUSELIB::RequestWait;
 using COMMONUSELIB::WaitDialog;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
@@ -58,6 +62,20 @@ void sendWheel(QWidget *widget)
     QApplication::sendEvent(widget, &wheel);
 }
 
+// A page that holds its request wait, as the server pages do.
+struct WaitingPage : QObject
+{
+    RequestWait wait{60000};
+};
+
+bool waitDialogExists()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        return window->objectName() == QLatin1String("COMMONUSELIB__WaitDialog");
+    });
+}
+
 } // namespace
 
 class TestCommonWaitDialog : public QObject
@@ -79,6 +97,9 @@ private slots:
     void swallowsClicksAndKeysElsewhereWhileShown();
     void recordsWaitsForTheResponder();
     void showsTheRollingPicture();
+    void requestWaitGivesTheResultOnlyWhileItsPageLives_data();
+    void requestWaitGivesTheResultOnlyWhileItsPageLives();
+    void requestWaitNeverShownCreatesNoDialog();
 };
 
 void TestCommonWaitDialog::cleanup()
@@ -313,6 +334,64 @@ void TestCommonWaitDialog::showsTheRollingPicture()
     QCOMPARE(movie->state(), QMovie::Running);
     QVERIFY(movie->frameCount() > 1);
     QCOMPARE(movie->frameRect().size(), QSize(32, 32));
+}
+
+void TestCommonWaitDialog::requestWaitGivesTheResultOnlyWhileItsPageLives_data()
+{
+    QTest::addColumn<QString>("pageGone"); // "", "at the show", "during the call"
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << "" << true;
+    QTest::newRow("refused") << "" << false;
+    QTest::newRow("page gone at the show") << "at the show" << false;
+    QTest::newRow("page gone during the call") << "during the call" << false;
+}
+
+void TestCommonWaitDialog::requestWaitGivesTheResultOnlyWhileItsPageLives()
+{
+    QFETCH(QString, pageGone);
+    QFETCH(bool, accepted);
+    ModalResponder responder;
+    QPointer<WaitingPage> page = new WaitingPage;
+    if (pageGone == QLatin1String("at the show"))
+        QMetaObject::invokeMethod(
+            qApp, [page] { delete page.data(); }, Qt::QueuedConnection);
+    bool called = false;
+    const std::optional<bool> result =
+        page->wait.run(page, QStringLiteral("Add matrix server..."), [&] {
+            called = true;
+            if (pageGone == QLatin1String("during the call"))
+                delete page.data();
+            return accepted;
+        });
+
+    QCOMPARE(responder.count(ModalRequest::Wait), 1);
+    QCOMPARE(responder.last().title, QStringLiteral("Add matrix server..."));
+    if (pageGone.isEmpty()) {
+        QVERIFY(result.has_value());
+        QCOMPARE(*result, accepted);
+        // Up until the page hears the answer.
+        QVERIFY(WaitDialog::getInstance()->isVisible());
+        page->wait.hide();
+        delete page.data();
+    } else {
+        QVERIFY(!result.has_value());
+        QVERIFY(page.isNull());
+        QCOMPARE(called, pageGone == QLatin1String("during the call"));
+    }
+    // Over with the page at the latest, not at the time-out.
+    QVERIFY(!WaitDialog::getInstance()->isVisible());
+    QCOMPARE(responder.last().answer, 0);
+}
+
+void TestCommonWaitDialog::requestWaitNeverShownCreatesNoDialog()
+{
+    WaitDialog::release();
+    QVERIFY(!waitDialogExists());
+    {
+        WaitingPage page;
+        QVERIFY(!page.wait.flag().isNull());
+    }
+    QVERIFY(!waitDialogExists());
 }
 
 QTEST_MAIN(TestCommonWaitDialog)

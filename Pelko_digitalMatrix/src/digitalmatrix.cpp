@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
@@ -785,6 +786,9 @@ void DigitalMatrix::slotSetSourceBtnClicked()
         return;
     SetChannelSource dialog(nullptr);
     dialog.setMonitorIndex(m_currentMonitor);
+    // The connection may drop while the dialog is open.
+    const QPointer<DigitalMatrix> page(this);
+    dialog.setConnectionCheck([page] { return page && page->m_connected; });
     port()->getGroupRes(m_currentMonitor);
     connect(&dialog, &SetChannelSource::sigSpliteButtonClicked, this,
             &DigitalMatrix::slotSetMontroSplite);

@@ -14,7 +14,6 @@
 
 #include "dialogparts_p.h"
 
-#include <Pelko_commonUseLib/waitdialog.h>
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QFrame>
@@ -25,6 +24,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -48,9 +49,18 @@ DigitalMatrixInteractionPort *port()
     return DigitalMatrixInteractionPort::instance();
 }
 
-COMMONUSELIB::WaitDialog *waitDialog()
+// The server the operator saved in the server dialog (adding when there is no
+// current one), or none. The dialog, a child of the page, is gone when this
+// returns: the page may then be destroyed during its wait.
+std::optional<DigitalMatrixServerInfo> askServer(QWidget *page,
+                                                 const DigitalMatrixServerInfo *current = nullptr)
 {
-    return COMMONUSELIB::WaitDialog::getInstance();
+    ModifyDigitalMatrixServerDlg dialog(page, current);
+    if (!current)
+        dialog.disableServerType();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.getServerInfo();
 }
 
 } // namespace
@@ -413,9 +423,17 @@ void LinuxDigitalMatrixPage::slotConnectServerBtClicked(bool checked)
 // ---------------------------------------------------------------------------
 // Servers
 
+void LinuxDigitalMatrixPage::request(const QString &notice, const std::function<bool()> &call,
+                                     const QString &failure)
+{
+    // Refused, with the page still there (a page gone gives no result).
+    if (m_wait.run(this, notice, call) == false)
+        showRequestFailed(failure);
+}
+
 void LinuxDigitalMatrixPage::showRequestFailed(const QString &message)
 {
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_wait.hide();
     showPrompt(message);
     resetStatusToInitial();
     m_serverOperWidget->setServerConnectOk(false);
@@ -428,30 +446,30 @@ void LinuxDigitalMatrixPage::slotAddServerBtClicked()
         showPrompt(tr("Matrix server max count is:%1").arg(m_maxServerCount));
         return;
     }
-    ModifyDigitalMatrixServerDlg dialog(this);
-    dialog.disableServerType();
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<DigitalMatrixServerInfo> added = askServer(this);
+    if (!added)
         return;
-    const DigitalMatrixServerInfo added = dialog.getServerInfo();
     // The bar keeps showing the server left as it was: the selection of the
     // added one saves that state, and a "1" connects it again when it is
     // selected again.
     disconnectLinuxMatrixServer();
-    slotAddDigitalMatrixServer(added);
+    slotAddDigitalMatrixServer(*added);
 }
 
 void LinuxDigitalMatrixPage::slotAddDigitalMatrixServer(const DigitalMatrixServerInfo &serverInfo)
 {
-    waitDialog()->showWaitDialog(tr("Add matrix server..."), m_waitFlag, WaitTimeoutMs);
-    if (!port()->addServer(serverInfo))
-        showRequestFailed(tr("Add matrix server fail!"));
+    // A copy: the caller's record may go with the page during the wait.
+    const DigitalMatrixServerInfo added = serverInfo;
+    request(
+        tr("Add matrix server..."), [&added] { return port()->addServer(added); },
+        tr("Add matrix server fail!"));
 }
 
 void LinuxDigitalMatrixPage::slotAddMatrixServerToDB(const UServerInfo &serverInfo)
 {
     if (serverInfo.type != LinuxMatrixServer)
         return;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_wait.hide();
     m_serverList.append(convertMatrixServerInfo(serverInfo));
     m_curServerIndex = m_serverList.size() - 1;
     m_serverSelWidget->addServer(serverInfo.guid, serverInfo.name);
@@ -463,23 +481,22 @@ void LinuxDigitalMatrixPage::slotEditServerBtClicked()
     if (!hasCurrentServer())
         return;
     const DigitalMatrixServerInfo current = m_serverList.at(m_curServerIndex);
-    ModifyDigitalMatrixServerDlg dialog(this, &current);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<DigitalMatrixServerInfo> edited = askServer(this, &current);
+    if (!edited)
         return;
-    const DigitalMatrixServerInfo edited = dialog.getServerInfo();
     // The toggle goes on showing connected, so that the stored record is
     // connected again.
     disconnectLinuxMatrixServer();
-    waitDialog()->showWaitDialog(tr("Edit matrix server..."), m_waitFlag, WaitTimeoutMs);
-    if (!port()->editServer(edited))
-        showRequestFailed(tr("Edit matrix server fail!"));
+    request(
+        tr("Edit matrix server..."), [&edited] { return port()->editServer(*edited); },
+        tr("Edit matrix server fail!"));
 }
 
 void LinuxDigitalMatrixPage::slotEditMatrixServerInDB(const UServerInfo &serverInfo)
 {
     if (serverInfo.type != LinuxMatrixServer)
         return;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_wait.hide();
     if (!hasCurrentServer())
         return;
     const DigitalMatrixServerInfo edited = convertMatrixServerInfo(serverInfo);
@@ -499,10 +516,13 @@ void LinuxDigitalMatrixPage::slotDeleteServerBtClicked()
     if (!askQuestion(tr("Delete selected server?")) || !hasCurrentServer())
         return;
     disconnectLinuxMatrixServer();
-    waitDialog()->showWaitDialog(tr("Delete matrix server..."), m_waitFlag, WaitTimeoutMs);
-    if (!DATACore::UserManagerCore::instance()->DeleteServer(m_serverList.at(m_curServerIndex).guid,
-                                                             LinuxMatrixServer))
-        showRequestFailed(tr("Delete matrix server fail!"));
+    const QString guid = m_serverList.at(m_curServerIndex).guid;
+    request(
+        tr("Delete matrix server..."),
+        [&guid] {
+            return DATACore::UserManagerCore::instance()->DeleteServer(guid, LinuxMatrixServer);
+        },
+        tr("Delete matrix server fail!"));
 }
 
 void LinuxDigitalMatrixPage::slotDeleteMatrixServerFromDB(const QString &deletedGuid,
@@ -512,7 +532,7 @@ void LinuxDigitalMatrixPage::slotDeleteMatrixServerFromDB(const QString &deleted
         return;
     // A copy: the signal's text may be the record removed below.
     const QString serverGuid = deletedGuid;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_wait.hide();
     m_serverStatus.remove(serverGuid);
     if (hasCurrentServer())
         m_serverList.removeAt(m_curServerIndex);

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include <utility>
+
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
@@ -172,6 +174,11 @@ void SetChannelSource::setMonitorIndex(int index)
     ui->groupWdt->setMonitorIndex(index);
 }
 
+void SetChannelSource::setConnectionCheck(std::function<bool()> connected)
+{
+    m_connected = std::move(connected);
+}
+
 MatrixViewTree *SetChannelSource::viewPage() const
 {
     return ui->viewWdt;
@@ -211,6 +218,10 @@ void SetChannelSource::on__groupBtn_clicked(bool)
 
 void SetChannelSource::on__setBtn_clicked()
 {
+    // Both pages send to the decoder from here on: with no decoder
+    // connected, nothing goes out.
+    if (m_connected && !m_connected())
+        return;
     // isVisible is false while the dialog itself is hidden: ask the page's
     // own flag instead, so the choice follows the page on show.
     if (ui->viewWdt->isHidden())

@@ -2,6 +2,7 @@
 #include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/matrixmanagewidget.h>
+#include <Pelko_digitalMatrix/matrixviewtree.h>
 #include <Pelko_digitalMatrix/mirrorwidget.h>
 #include <Pelko_digitalMatrix/modifyx86matrixserverdlg.h>
 #include <Pelko_digitalMatrix/serverselectwidget.h>
@@ -239,6 +240,8 @@ private slots:
     void noServerLeavesEverythingDisabled();
     void operationsWithoutAConnectionSendNothing_data();
     void operationsWithoutAConnectionSendNothing();
+    void sourceDialogSendsNothingOnceTheConnectionIsGone_data();
+    void sourceDialogSendsNothingOnceTheConnectionIsGone();
 
     void layoutReportingConfigurationEntersConfigurationMode();
     void allZeroLayoutAsksForTheScreenMatrix();
@@ -745,6 +748,91 @@ void tst_DigitalMatrix::operationsWithoutAConnectionSendNothing()
     QVERIFY(answers.boxes.isEmpty());
     QVERIFY(answers.dialogs.isEmpty());
     QVERIFY(wall(page)->mirrors().isEmpty());
+}
+
+void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone_data()
+{
+    QTest::addColumn<bool>("viewPage");
+    // The operator asks to reconnect, and the decoder never answers.
+    QTest::addColumn<bool>("reconnect");
+    QTest::addColumn<QStringList>("boxes");
+    const QString lost = QStringLiteral("Warn: Matrix Server disconnect!Do you need to reconnect?");
+    QTest::newRow("group page, connection lost") << false << false << QStringList({lost});
+    QTest::newRow("view page, connection lost") << true << false << QStringList({lost});
+    QTest::newRow("group page, reconnect never made")
+        << false << true
+        << QStringList({lost, QStringLiteral("Failed: Digital matrix server connect fail!")});
+}
+
+void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone()
+{
+    QFETCH(bool, viewPage);
+    QFETCH(bool, reconnect);
+    QFETCH(QStringList, boxes);
+    QVERIFY(grouptreesite::addArea(QStringLiteral("Hall"), grouptreesite::numbered("Cam", 3)));
+    DigitalMatrix page;
+    showPage(page, true);
+    page.setWaitTimeout(50);
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix connectServer" ? ServerSetupSim::Answer::never()
+                                              : ServerSetupSim::Answer();
+    });
+    Answering answers;
+    answers.script = {reconnect ? 1 : 0};
+    bool chosen = false;
+    bool lostBeforeSet = false;
+    QStringList sentAfterSet;
+    bool openAfterSet = false;
+    answers.onDialog = [&](QDialog *dialog) {
+        auto *source = qobject_cast<SetChannelSource *>(dialog);
+        // A node of either page's tree.
+        const auto node = [dialog](const char *name) -> QTreeWidgetItem * {
+            for (QTreeWidget *tree : dialog->findChildren<QTreeWidget *>()) {
+                if (QTreeWidgetItem *found = grouptreesite::nodeNamed(tree, QLatin1String(name)))
+                    return found;
+            }
+            return nullptr;
+        };
+        if (viewPage) {
+            source->viewPage()->setViews(
+                {UViewInfo{QStringLiteral("v1"), QStringLiteral("Front"), 1}}, {});
+            source->on__viewBtn_clicked(true);
+            QTreeWidgetItem *front = node("Front");
+            chosen = front != nullptr;
+            if (chosen)
+                front->treeWidget()->setCurrentItem(front);
+        } else {
+            // The group page's tree, once it has loaded the areas.
+            chosen = QTest::qWaitFor([&] { return node("Cam 2") != nullptr; });
+            if (chosen) {
+                node("Cam 1")->setCheckState(0, Qt::Checked);
+                node("Cam 2")->setCheckState(0, Qt::Checked);
+            }
+        }
+        // The decoder drops the connection while the dialog is open.
+        DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(CONN_DISCONNECT);
+        lostBeforeSet = QTest::qWaitFor([&] {
+            return answers.boxes.size() == boxes.size() && !page.isConnected() &&
+                   !COMMONUSELIB::WaitDialog::getInstance()->isVisible();
+        });
+        ServerSetupSim::clearCalls();
+        QTest::mouseClick(source->findChild<QPushButton *>(QStringLiteral("_setBtn")),
+                          Qt::LeftButton);
+        settle();
+        for (const std::string &call : ServerSetupSim::callLog())
+            sentAfterSet << QString::fromStdString(call);
+        openAfterSet = dialog->isVisible();
+        dialog->reject();
+        return dialog->result();
+    };
+    QTest::mouseClick(button(page, "_setSourceBtn"), Qt::LeftButton);
+
+    QCOMPARE(answers.dialogs, QStringList({"PELKO_DIGITALMATRIX_MODULE::SetChannelSource"}));
+    QVERIFY(chosen);
+    QVERIFY(lostBeforeSet);
+    QVERIFY2(sentAfterSet.isEmpty(), qPrintable(sentAfterSet.join(QStringLiteral(", "))));
+    QCOMPARE(answers.boxes, boxes);
+    QVERIFY(openAfterSet);
 }
 
 void tst_DigitalMatrix::layoutReportingConfigurationEntersConfigurationMode()

@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -232,6 +233,8 @@ private slots:
     void refusedRequestsShowTheirMessage_data();
     void refusedRequestsShowTheirMessage();
     void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
+    void destroyedPageTakesItsWaitAlong_data();
+    void destroyedPageTakesItsWaitAlong();
 
     void configMatrixTurnsConfigurationModeOnOnlyAfterNext();
     void cancelAndBackStepReturnToTheConfiguredWall();
@@ -595,6 +598,36 @@ void tst_LinuxDigitalMatrixPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll
     // Other types change nothing.
     emit m_fixture.store().core()->signalDeleteServer(m_a, X86MatrixServer);
     QCOMPARE(deletedAll.size(), 1);
+}
+
+void tst_LinuxDigitalMatrixPage::destroyedPageTakesItsWaitAlong_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("wait");
+    QTest::newRow("add") << "addServerBt"
+                         << "Add matrix server...";
+    QTest::newRow("edit") << "editServerBtn"
+                          << "Edit matrix server...";
+    QTest::newRow("delete") << "deleteServerBtn"
+                            << "Delete matrix server...";
+}
+
+void tst_LinuxDigitalMatrixPage::destroyedPageTakesItsWaitAlong()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, wait);
+    QPointer<LinuxDigitalMatrixPage> page = new LinuxDigitalMatrixPage;
+    showPage(*page, true);
+    Operator op;
+    const dialogtest::DestroyWhenShown destroyer(COMMONUSELIB::WaitDialog::getInstance(), page);
+    field<QPushButton>(*page, button.toLatin1().constData())->click();
+    QVERIFY(page.isNull());
+    const QVector<ModalRequest> waits = op.responder.requests(ModalRequest::Wait);
+    QCOMPARE(waits.size(), 1);
+    QCOMPARE(waits.front().title, wait);
+    // Gone with the page, not at its time-out.
+    QCOMPARE(waits.front().answer, 0);
+    QVERIFY(!waitShown());
 }
 
 void tst_LinuxDigitalMatrixPage::configMatrixTurnsConfigurationModeOnOnlyAfterNext()

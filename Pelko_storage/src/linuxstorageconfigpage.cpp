@@ -7,11 +7,9 @@
 #include <Pelko_storage/storageinteractionport.h>
 
 #include <Pelko_commonUseLib/messagebox.h>
-#include <Pelko_commonUseLib/waitdialog.h>
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,11 +44,6 @@ StorageServerInfo storageServerOf(const UServerInfo &server)
     return info;
 }
 
-COMMONUSELIB::WaitDialog *waitDialog()
-{
-    return COMMONUSELIB::WaitDialog::getInstance();
-}
-
 // The server the operator saved in the server dialog (adding when there is no
 // current one), or none. The dialog, a child of the page, is gone when this
 // returns: the page may then be destroyed during its wait.
@@ -82,13 +75,7 @@ LinuxStorageConfigPage::LinuxStorageConfigPage(QWidget *parent, StorageInteracti
     setChannelAreaEnabled(false);
 }
 
-LinuxStorageConfigPage::~LinuxStorageConfigPage()
-{
-    // The wait holds all input: it goes with the page, and without letting
-    // events in, so nothing of the page runs while it goes.
-    if (m_waitShown)
-        waitDialog()->dropWaitDialog(m_waitFlag);
-}
+LinuxStorageConfigPage::~LinuxStorageConfigPage() = default;
 
 void LinuxStorageConfigPage::setupUi()
 {
@@ -188,25 +175,14 @@ void LinuxStorageConfigPage::resetChannelArea()
 void LinuxStorageConfigPage::request(const QString &notice, const std::function<bool()> &call,
                                      const QString &failure)
 {
-    const QPointer<LinuxStorageConfigPage> alive(this);
-    m_waitShown = true;
-    waitDialog()->showWaitDialog(notice, m_waitFlag, WaitTimeoutMs);
-    if (!alive)
-        return;
-    const bool accepted = call();
-    if (alive && !accepted)
+    // Refused, with the page still there (a page gone gives no result).
+    if (m_wait.run(this, notice, call) == false)
         showRequestFailed(failure);
-}
-
-void LinuxStorageConfigPage::hideWait()
-{
-    m_waitShown = false;
-    waitDialog()->hideWaitDialog(m_waitFlag);
 }
 
 void LinuxStorageConfigPage::showRequestFailed(const QString &message)
 {
-    hideWait();
+    m_wait.hide();
     MessageBox::infomation(this, QObject::tr("Prompt"), message, MessageBox::Ok);
     resetChannelArea();
     m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server disconnect!"));
@@ -299,7 +275,7 @@ void LinuxStorageConfigPage::slotAddStorageServerToDB(const UServerInfo &server)
 {
     if (server.type != LinuxStorageServer)
         return;
-    hideWait();
+    m_wait.hide();
     m_servers.append(storageServerOf(server));
     m_serverSelWidget->addServer(server.guid, server.name);
     m_serverSelWidget->setCurSelServerBtToLast();
@@ -325,7 +301,7 @@ void LinuxStorageConfigPage::slotEditStorageServerInDB(const UServerInfo &server
 {
     if (server.type != LinuxStorageServer)
         return;
-    hideWait();
+    m_wait.hide();
     const int index = indexOfServer(server.guid);
     if (index < 0)
         return;
@@ -367,7 +343,7 @@ void LinuxStorageConfigPage::slotDeleteStorageServerFromDB(const QString &delete
         return;
     // A copy: the signal's text may be the entry removed below.
     const QString serverGuid = deletedGuid;
-    hideWait();
+    m_wait.hide();
     const int index = indexOfServer(serverGuid);
     if (index < 0)
         return;

@@ -255,31 +255,6 @@ struct ReadLog
     }
 };
 
-// Destroys the page from the events its wait lets in as it comes up, as
-// the data center's wait for an answer would.
-class DestroyWhenWaiting : public QObject
-{
-public:
-    explicit DestroyWhenWaiting(QWidget *page) : m_page(page)
-    {
-        COMMONUSELIB::WaitDialog::getInstance()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && m_page) {
-            QWidget *page = m_page;
-            QMetaObject::invokeMethod(
-                this, [page] { delete page; }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_page;
-};
-
 } // namespace
 
 // The Linux storage page over the simulated storage servers, with the data
@@ -833,7 +808,7 @@ void tst_LinuxStorageConfigPage::destroyedPageTakesItsWaitAlong()
     QPointer<LinuxStorageConfigPage> page = new LinuxStorageConfigPage(nullptr, m_port.get());
     showPage(*page, true);
     Answering answers;
-    DestroyWhenWaiting destroyer(page);
+    const dialogtest::DestroyWhenShown destroyer(COMMONUSELIB::WaitDialog::getInstance(), page);
     field<QPushButton>(*page, button.toLatin1().constData())->click();
     QVERIFY(page.isNull());
     const QVector<ModalRequest> waits = answers.responder.requests(ModalRequest::Wait);

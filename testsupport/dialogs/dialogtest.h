@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
@@ -21,6 +23,33 @@ template <typename T> T *field(QWidget &dialog, const char *name)
         qFatal("no field %s", name);
     return widget;
 }
+
+// Destroys `target` from the events that `watched` lets in as it comes up,
+// as a nested wait (a data-center request answering) would: the page under
+// test is then gone while its own wait shows. Does nothing once the target
+// is gone.
+class DestroyWhenShown : public QObject
+{
+public:
+    DestroyWhenShown(QWidget *watched, QWidget *target) : m_target(target)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_target) {
+            const QPointer<QWidget> target = m_target;
+            QMetaObject::invokeMethod(
+                this, [target] { delete target.data(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_target;
+};
 
 // For the preview programs: saves the whole screen once the dialog has been
 // shown and painted (1.5 s after this call), then rejects it.

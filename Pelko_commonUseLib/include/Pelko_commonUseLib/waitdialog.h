@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -68,6 +70,36 @@ private:
     std::unique_ptr<Form> m_form;
     // The running waits: flag -> its time-out timer (a child of the dialog).
     QHash<QUuid, QTimer *> m_waits;
+};
+
+// The wait of a page's blocking requests (a data-center add, edit or delete)
+// under a flag of its own, held by the page as a member: it goes with the
+// page. Destroyed while its wait may be up, it ends that wait without
+// processing events, so nothing of the page runs while it goes; a page that
+// never waited creates no wait dialog at its end. GUI thread only.
+class COMMONUSELIB_EXPORT RequestWait
+{
+public:
+    explicit RequestWait(int timeoutMs) : m_timeoutMs(timeoutMs) {}
+    ~RequestWait();
+    RequestWait(const RequestWait &) = delete;
+    RequestWait &operator=(const RequestWait &) = delete;
+
+    QUuid flag() const { return m_flag; }
+    // Shows the wait with `notice`, then runs `call`: call's result. Both let
+    // events in, so `owner`, the page that holds this wait, may be destroyed
+    // meanwhile: then the result is none (`call` may not have run), and the
+    // caller must touch nothing of the page.
+    std::optional<bool> run(QObject *owner, const QString &notice,
+                            const std::function<bool()> &call);
+    // Ends the wait (the request was answered).
+    void hide();
+
+private:
+    const QUuid m_flag = QUuid::createUuid();
+    const int m_timeoutMs;
+    // Whether the wait may be up.
+    bool m_shown = false;
 };
 
 } // namespace COMMONUSELIB

@@ -3,14 +3,15 @@
 #include <Pelko_digitalMatrix/digitalmatrix_global.h>
 #include <Pelko_digitalMatrix/digitalmatrixrecords.h>
 
+#include <Pelko_commonUseLib/waitdialog.h>
 #include <pelkodatacenter/datarecords.h>
 
 #include <QList>
 #include <QMap>
 #include <QStringList>
-#include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -41,11 +42,11 @@ class MatrixServerSelWidget;
 // DigitalMatrixInteractionPort::instance(). The bar's state is kept per
 // server: leaving a connected decoder disconnects it, and selecting it again
 // connects again, as does the server left for an added one. The waits of the
-// data-center requests run under the page's own flag; an upgrade holds only
-// the page, under its own notice, and its state is read off the GUI thread,
-// one read at a time. Destroying a connected page ends the connection without
-// waiting long for the decoder. Boxes are "Prompt" information boxes with the
-// page as parent.
+// data-center requests run under the page's own flag, and go with the page;
+// an upgrade holds only the page, under its own notice, and its state is read
+// off the GUI thread, one read at a time. Destroying a connected page ends the
+// connection without waiting long for the decoder. Boxes are "Prompt"
+// information boxes with the page as parent.
 class PELKO_DIGITALMATRIX_EXPORT LinuxDigitalMatrixPage : public QWidget
 {
     Q_OBJECT
@@ -70,7 +71,7 @@ public:
 
     QList<DigitalMatrixServerInfo> servers() const { return m_serverList; }
     int currentServerIndex() const { return m_curServerIndex; }
-    QUuid waitFlag() const { return m_waitFlag; }
+    QUuid waitFlag() const { return m_wait.flag(); }
     // The poll of a running upgrade; tests give shorter times.
     const QTimer *upgradeTimer() const { return m_upgradeTimer; }
     void setUpgradeTiming(int pollMs, int limitMs);
@@ -128,6 +129,11 @@ private:
     void setWidgetsEnabled(bool enabled);
     bool hasCurrentServer() const;
     QString describe(const DigitalMatrixServerInfo &server);
+    // A data-center request (add, edit or delete) under the page's wait;
+    // refused, its failure message, and the bar not connected. Showing the
+    // wait and the request itself let events in, so the page may be gone
+    // when either returns: then nothing more is done.
+    void request(const QString &notice, const std::function<bool()> &call, const QString &failure);
     // A refused add, edit or delete: the wait ends, its message shows and
     // the bar reads not connected.
     void showRequestFailed(const QString &message);
@@ -174,7 +180,8 @@ private:
     QMap<QString, QStringList> m_serverStatus;
     AdjustCellNumWidget *m_cellsArrangeWidget = nullptr;
     ConfigChannelsWidget *m_configChannelsWidget = nullptr;
-    const QUuid m_waitFlag = QUuid::createUuid();
+    // The wait of the data-center requests: it goes with the page.
+    COMMONUSELIB::RequestWait m_wait{WaitTimeoutMs};
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

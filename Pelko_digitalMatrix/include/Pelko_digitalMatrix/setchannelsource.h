@@ -4,6 +4,8 @@
 
 #include <Pelko_commonUseLib/moveabledialog.h>
 
+#include <functional>
+
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 class MatrixGroupTree;
@@ -13,7 +15,8 @@ class MatrixViewTree;
 // shows: a saved view (the view page) or checked channels as fixed video or
 // a turn show (the group page). It opens on the group page alone; "Set"
 // hands the page's choice to the decoder and, once that succeeded, the
-// dialog closes and forwards the page's finished signal.
+// dialog closes and forwards the page's finished signal. With no decoder
+// connected, "Set" sends nothing.
 class PELKO_DIGITALMATRIX_EXPORT SetChannelSource : public COMMONUSELIB::MoveableDialog
 {
     Q_OBJECT
@@ -24,6 +27,9 @@ public:
 
     // Passed on to both pages.
     void setMonitorIndex(int index);
+    // Whether the decoder is connected, asked at each "Set": the connection
+    // may drop while the dialog is open. Without it, "Set" always sends.
+    void setConnectionCheck(std::function<bool()> connected);
     MatrixViewTree *viewPage() const;
     MatrixGroupTree *groupPage() const;
 
@@ -45,6 +51,7 @@ private:
 
     Form *ui = nullptr;
     int m_monitorIndex = 0;
+    std::function<bool()> m_connected;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

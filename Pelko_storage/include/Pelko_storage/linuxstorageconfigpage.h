@@ -4,12 +4,12 @@
 #include <Pelko_storage/storagerecords.h>
 
 #include <Pelko_commonUseLib/serveroperwidget.h>
+#include <Pelko_commonUseLib/waitdialog.h>
 #include <pelkodatacenter/datarecords.h>
 
 #include <QList>
 #include <QMap>
 #include <QStringList>
-#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -62,7 +62,7 @@ public:
 
     QList<StorageServerInfo> servers() const { return m_servers; }
     int currentIndex() const { return m_currentIndex; }
-    QUuid waitFlag() const { return m_waitFlag; }
+    QUuid waitFlag() const { return m_wait.flag(); }
 
 signals:
     void signalLinuxStorageServerDeleteAll();
@@ -96,7 +96,6 @@ private:
     // wait and the request itself let events in, so the page may be gone
     // when either returns: then nothing more is done.
     void request(const QString &notice, const std::function<bool()> &call, const QString &failure);
-    void hideWait();
     // A refused add, edit or delete: its message, and the page disconnected.
     void showRequestFailed(const QString &message);
     int indexOfServer(const QString &guid) const;
@@ -114,9 +113,8 @@ private:
     // Server guid -> the bar's state: connected "1" or "0", connect hint,
     // other hint.
     QMap<QString, QStringList> m_serverStatus;
-    const QUuid m_waitFlag = QUuid::createUuid();
-    // Whether the page's wait may be up: it goes with the page.
-    bool m_waitShown = false;
+    // The wait of the data-center requests: it goes with the page.
+    COMMONUSELIB::RequestWait m_wait{WaitTimeoutMs};
 };
 
 } // namespace PELKO_STORAGE_MODULE
