@@ -446,6 +446,14 @@ void DigitalMatrix::connectionLost(const QString &title, const QString &question
     m_connectionMemory[m_currentServer.guid] = m_connected;
 }
 
+bool DigitalMatrix::confirmedWhileConnected(QWidget *parent, const QString &question)
+{
+    const QPointer<DigitalMatrix> page(this);
+    const QString server = m_currentServer.guid;
+    const bool yes = confirmed(MessageBox::warning(parent, tr("Warn"), question, OkCancel));
+    return yes && page && page->m_connected && page->m_currentServer.guid == server;
+}
+
 bool DigitalMatrix::isForCurrentConnection(bool connectAnswer)
 {
     if (connectAnswer && m_connectAwaited) {
@@ -730,8 +738,7 @@ void DigitalMatrix::slotBeginSettingBtn()
     // With no decoder connected nothing goes out.
     if (!m_connected)
         return;
-    if (!confirmed(MessageBox::warning(nullptr, tr("Warn"),
-                                       tr("Do you want to clear the setting of matrix"), OkCancel)))
+    if (!confirmedWhileConnected(nullptr, tr("Do you want to clear the setting of matrix")))
         return;
     ui->_virtualServerWdt->clearData();
     ui->_virtualServerWdt->setMirrorsAdjustable(false);
@@ -755,7 +762,7 @@ void DigitalMatrix::on__resetLayout_clicked()
 {
     if (!m_connected)
         return;
-    if (confirmed(MessageBox::warning(this, tr("Warn"), tr("Reset the layout?"), OkCancel)))
+    if (confirmedWhileConnected(this, tr("Reset the layout?")))
         ui->_virtualServerWdt->resetLayout();
 }
 
@@ -834,8 +841,7 @@ void DigitalMatrix::slotClearSource()
 {
     if (!m_connected)
         return;
-    if (!confirmed(MessageBox::warning(nullptr, tr("Warn"), tr("Do you want to clear the source?"),
-                                       OkCancel)))
+    if (!confirmedWhileConnected(nullptr, tr("Do you want to clear the source?")))
         return;
     port()->clearRes(m_currentMonitor);
     ui->_virtualServerWdt->clearMirrorStates();
@@ -876,8 +882,7 @@ void DigitalMatrix::slotStopTurn()
 {
     if (!m_connected)
         return;
-    if (!confirmed(MessageBox::warning(nullptr, tr("Warn"),
-                                       tr("Do you want to stop taking turns to show"), OkCancel)))
+    if (!confirmedWhileConnected(nullptr, tr("Do you want to stop taking turns to show")))
         return;
     port()->groupPollingCtrl(m_currentMonitor, POLLING_STOP);
     ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 0, -1);

@@ -37,6 +37,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
@@ -53,6 +54,8 @@ struct Answering
     QStringList dialogs;
     QVector<int> script;
     std::function<int(QDialog *)> onDialog;
+    // Runs as a message box shows, before it is answered.
+    std::function<void()> onBox;
 
     Answering()
     {
@@ -60,6 +63,8 @@ struct Answering
             if (dialog->objectName() == QLatin1String("COMMONUSELIB__MessageBox")) {
                 boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
                              field<QLabel>(*dialog, "text")->text();
+                if (onBox)
+                    std::exchange(onBox, nullptr)();
                 const int answer = script.isEmpty() ? 1 : script.takeFirst();
                 if (answer == 1)
                     QTest::mouseClick(field<QPushButton>(*dialog, "firstbutton"), Qt::LeftButton);
@@ -242,6 +247,8 @@ private slots:
     void operationsWithoutAConnectionSendNothing();
     void sourceDialogSendsNothingOnceTheConnectionIsGone_data();
     void sourceDialogSendsNothingOnceTheConnectionIsGone();
+    void questionAnsweredAfterTheConnectionWentSendsNothing_data();
+    void questionAnsweredAfterTheConnectionWentSendsNothing();
 
     void layoutReportingConfigurationEntersConfigurationMode();
     void allZeroLayoutAsksForTheScreenMatrix();
@@ -748,6 +755,54 @@ void tst_DigitalMatrix::operationsWithoutAConnectionSendNothing()
     QVERIFY(answers.boxes.isEmpty());
     QVERIFY(answers.dialogs.isEmpty());
     QVERIFY(wall(page)->mirrors().isEmpty());
+}
+
+void tst_DigitalMatrix::questionAnsweredAfterTheConnectionWentSendsNothing_data()
+{
+    using Operation = std::function<void(DigitalMatrix &)>;
+    QTest::addColumn<bool>("lost"); // while the question is open
+    QTest::addColumn<Operation>("operation");
+    const QList<QPair<const char *, Operation>> operations = {
+        {"clear source", [](DigitalMatrix &page) { page.slotClearSource(); }},
+        {"turn stop", [](DigitalMatrix &page) { page.slotStopTurn(); }},
+        {"edit matrix", [](DigitalMatrix &page) { page.slotBeginSettingBtn(); }},
+        {"reset layout", [](DigitalMatrix &page) { page.on__resetLayout_clicked(); }},
+    };
+    for (const auto &operation : operations) {
+        QTest::addRow("%s, connection kept", operation.first) << false << operation.second;
+        QTest::addRow("%s, connection lost", operation.first) << true << operation.second;
+    }
+}
+
+// The operator confirms a question about the connected decoder after the
+// connection dropped (and was not made again) while the box was open.
+void tst_DigitalMatrix::questionAnsweredAfterTheConnectionWentSendsNothing()
+{
+    using Operation = std::function<void(DigitalMatrix &)>;
+    QFETCH(bool, lost);
+    QFETCH(Operation, operation);
+    DigitalMatrix page;
+    showPage(page, true);
+    Answering answers;
+    if (lost) {
+        answers.onBox = [&] {
+            // Its own question, "reconnect?", is answered No.
+            answers.script = {0};
+            DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(CONN_DISCONNECT);
+            QVERIFY(QTest::qWaitFor([&] { return answers.boxes.size() == 2; }));
+            QVERIFY(!page.isConnected());
+            ServerSetupSim::clearCalls();
+            // The first question is confirmed.
+            answers.script = {1};
+        };
+    }
+    operation(page);
+    settle();
+    QVERIFY2(!answers.boxes.isEmpty(), "the question was asked");
+    if (lost)
+        QVERIFY(ServerSetupSim::calls().empty());
+    else
+        QVERIFY(!ServerSetupSim::calls().empty());
 }
 
 void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone_data()

@@ -137,6 +137,10 @@ private:
     // A connection failure: the state resets; while shown, `question` offers
     // to reconnect.
     void connectionLost(const QString &title, const QString &question, bool ownedByPage);
+    // Asks `question` about the connected decoder: true when the operator
+    // confirmed and the page still holds that connection (it may drop, or the
+    // page go, while the box is open).
+    bool confirmedWhileConnected(QWidget *parent, const QString &question);
     void showWait(const QString &notice);
     void hideWait();
     // The refusal of an account-system request, as a warning on the page.
