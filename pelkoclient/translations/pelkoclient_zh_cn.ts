@@ -558,6 +558,10 @@
         <source>Save map point fail!</source>
         <translation>保存地图点位失败！</translation>
     </message>
+    <message>
+        <source>Delete map fail!</source>
+        <translation>删除地图失败！</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::ElectroicMapTabView</name>
