@@ -6,6 +6,7 @@
 #include "founddevice.h"
 #include "pointconfigsettings.h"
 
+#include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <FakeAccountServer.h>
 #include <pelkodatacenter/eventreceiver.h>
 #include <pelkodatacenter/usermanagercore.h>
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
@@ -65,12 +67,17 @@ private:
     // One pass of the state thread that finds A1 with the record.
     void statePass(PointSettingPage &page, const ST_Device &record);
 
+    // The client library opens its local store in network mode too: here,
+    // not in the program folder, where the sample installation keeps its own.
+    QTemporaryDir m_store;
     FakeAccountServer m_server;
     PointConfigSettings m_settings;
 };
 
 void tst_PointConfigServer::initTestCase()
 {
+    QVERIFY(m_store.isValid());
+    BizPelkoTestOnly_SetStoreFolder(QFile::encodeName(m_store.path()).constData());
     QVERIFY(m_settings.open());
     std::string error;
     QVERIFY2(m_server.loadSeed(kSeed, &error), error.c_str());
