@@ -702,35 +702,52 @@ void tst_DigitalMatrix::noServerLeavesEverythingDisabled()
     QVERIFY(answers.boxes.isEmpty() && answers.dialogs.isEmpty());
 }
 
+namespace {
+
+// The page's operations on the connected decoder, by name; `asks` when the
+// operator confirms a question first.
+struct PageOperation
+{
+    const char *name;
+    bool asks;
+    std::function<void(DigitalMatrix &)> run;
+};
+
+QList<PageOperation> pageOperations()
+{
+    return {
+        {"split", false, [](DigitalMatrix &page) { page.slotSetMontroSplite(4); }},
+        {"monitor chosen", false, [](DigitalMatrix &page) { page.slotSetCurrMontroIndex(1, 1); }},
+        {"clear source", true, [](DigitalMatrix &page) { page.slotClearSource(); }},
+        {"turn start", false, [](DigitalMatrix &page) { page.slotStartTurn(); }},
+        {"turn pause", false, [](DigitalMatrix &page) { page.slotPauseTurn(); }},
+        {"turn stop", true, [](DigitalMatrix &page) { page.slotStopTurn(); }},
+        {"edit matrix", true, [](DigitalMatrix &page) { page.slotBeginSettingBtn(); }},
+        {"save matrix", false, [](DigitalMatrix &page) { page.slotSaveSettingBtn(); }},
+        {"reset layout", true, [](DigitalMatrix &page) { page.on__resetLayout_clicked(); }},
+        {"set source", false, [](DigitalMatrix &page) { page.slotSetSourceBtnClicked(); }},
+        {"matrix information", false,
+         [](DigitalMatrix &page) {
+             page.slotMatrixInfo(4, 2, 2);
+             page.slotMatrixInfo(4, 2, 2);
+         }},
+        {"all-zero layout", false,
+         [](DigitalMatrix &page) {
+             page.slotCreateNewLayout(RECT{0, 0, 0, 0}, 0, 0, 0, 0, 0);
+         }},
+    };
+}
+
+} // namespace
+
 void tst_DigitalMatrix::operationsWithoutAConnectionSendNothing_data()
 {
     using Operation = std::function<void(DigitalMatrix &)>;
     QTest::addColumn<bool>("lost"); // the connection was lost, else never made
     QTest::addColumn<Operation>("operation");
-    const QList<QPair<const char *, Operation>> operations = {
-        {"split", [](DigitalMatrix &page) { page.slotSetMontroSplite(4); }},
-        {"monitor chosen", [](DigitalMatrix &page) { page.slotSetCurrMontroIndex(1, 1); }},
-        {"clear source", [](DigitalMatrix &page) { page.slotClearSource(); }},
-        {"turn start", [](DigitalMatrix &page) { page.slotStartTurn(); }},
-        {"turn pause", [](DigitalMatrix &page) { page.slotPauseTurn(); }},
-        {"turn stop", [](DigitalMatrix &page) { page.slotStopTurn(); }},
-        {"edit matrix", [](DigitalMatrix &page) { page.slotBeginSettingBtn(); }},
-        {"save matrix", [](DigitalMatrix &page) { page.slotSaveSettingBtn(); }},
-        {"reset layout", [](DigitalMatrix &page) { page.on__resetLayout_clicked(); }},
-        {"set source", [](DigitalMatrix &page) { page.slotSetSourceBtnClicked(); }},
-        {"matrix information",
-         [](DigitalMatrix &page) {
-             page.slotMatrixInfo(4, 2, 2);
-             page.slotMatrixInfo(4, 2, 2);
-         }},
-        {"all-zero layout",
-         [](DigitalMatrix &page) {
-             page.slotCreateNewLayout(RECT{0, 0, 0, 0}, 0, 0, 0, 0, 0);
-         }},
-    };
-    for (const auto &operation : operations) {
-        QTest::addRow("%s, never connected", operation.first) << false << operation.second;
-        QTest::addRow("%s, connection lost", operation.first) << true << operation.second;
+    for (const PageOperation &operation : pageOperations()) {
+        QTest::addRow("%s, never connected", operation.name) << false << operation.run;
+        QTest::addRow("%s, connection lost", operation.name) << true << operation.run;
     }
 }
 
@@ -762,15 +779,11 @@ void tst_DigitalMatrix::questionAnsweredAfterTheConnectionWentSendsNothing_data(
     using Operation = std::function<void(DigitalMatrix &)>;
     QTest::addColumn<bool>("lost"); // while the question is open
     QTest::addColumn<Operation>("operation");
-    const QList<QPair<const char *, Operation>> operations = {
-        {"clear source", [](DigitalMatrix &page) { page.slotClearSource(); }},
-        {"turn stop", [](DigitalMatrix &page) { page.slotStopTurn(); }},
-        {"edit matrix", [](DigitalMatrix &page) { page.slotBeginSettingBtn(); }},
-        {"reset layout", [](DigitalMatrix &page) { page.on__resetLayout_clicked(); }},
-    };
-    for (const auto &operation : operations) {
-        QTest::addRow("%s, connection kept", operation.first) << false << operation.second;
-        QTest::addRow("%s, connection lost", operation.first) << true << operation.second;
+    for (const PageOperation &operation : pageOperations()) {
+        if (!operation.asks)
+            continue;
+        QTest::addRow("%s, connection kept", operation.name) << false << operation.run;
+        QTest::addRow("%s, connection lost", operation.name) << true << operation.run;
     }
 }
 
