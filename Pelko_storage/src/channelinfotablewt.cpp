@@ -4,6 +4,8 @@
 
 #include "channelreader_p.h"
 
+#include <Pelko_commonUseLib/exitdeadline.h>
+
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -15,6 +17,14 @@ namespace {
 // Columns: the check box, then these.
 constexpr int OrderColumn = 1;
 constexpr int StatusColumn = 5;
+// The result shown for a server not read because it still holds a read.
+constexpr int NotReadResult = -1;
+
+// A server as it is held: by the address its reads connect to.
+QString serverOf(const LinuxChannelRead &read)
+{
+    return read.server().ip + QLatin1Char(':') + QString::number(read.server().port);
+}
 
 } // namespace
 
@@ -41,7 +51,7 @@ ChannelInfoTableWt::~ChannelInfoTableWt()
     m_readerThread->quit();
     // A server that holds the read longer does not hold the client: the
     // thread is left to end on its own, and goes then with its reader.
-    if (m_readerThread->wait(AbandonReadAfterMs))
+    if (m_readerThread->wait(unsigned(COMMONUSELIB::ExitDeadline::waitMs(AbandonReadAfterMs))))
         delete m_readerThread;
 }
 
@@ -70,6 +80,7 @@ QString ChannelInfoTableWt::rowKey(const StorageChannelInfo &channel)
 void ChannelInfoTableWt::refreshFromServer()
 {
     m_readDue = true;
+    abandonOutdatedRead();
     if (mayRead())
         startRead();
 }
@@ -79,11 +90,50 @@ bool ChannelInfoTableWt::mayRead() const
     return !m_reading && isVisible() && m_port && m_port->linuxConnection() != 0;
 }
 
+void ChannelInfoTableWt::abandonOutdatedRead()
+{
+    if (!m_reading || !m_port || m_readConnection == m_port->linuxConnection())
+        return;
+    // As at destruction: the thread quits after the read and goes with its
+    // reader; the answer only tells that the server may be read again. The
+    // quit is queued behind the read, which may not have begun yet.
+    m_abandonedReads.insert(m_read, m_readServer);
+    QMetaObject::invokeMethod(
+        m_reader, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
+    m_readerThread = nullptr;
+    m_reader = nullptr;
+    m_reading = false;
+    m_read = 0;
+}
+
+bool ChannelInfoTableWt::isHeld(const QString &server) const
+{
+    for (const QString &held : m_abandonedReads) {
+        if (held == server)
+            return true;
+    }
+    return false;
+}
+
 void ChannelInfoTableWt::startRead()
 {
     m_readDue = false;
-    m_reading = true;
     m_timer->stop();
+    // The read carries all it needs: the reader thread never reaches the
+    // port, which may be gone before the read ends.
+    const LinuxChannelRead read = m_port->linuxChannelRead();
+    const QString server = serverOf(read);
+    if (isHeld(server)) {
+        // Its earlier read still runs: a second one would be held as well.
+        applyChannels(NotReadResult, {});
+        if (!m_stopped)
+            m_timer->start(m_intervalMs);
+        return;
+    }
+    m_reading = true;
+    m_read = ++m_lastRead;
+    m_readConnection = read.connection();
+    m_readServer = server;
     if (!m_readerThread) {
         auto *thread = new QThread;
         m_readerThread = thread;
@@ -98,19 +148,27 @@ void ChannelInfoTableWt::startRead()
         connect(m_reader, &ChannelReader::answered, this, &ChannelInfoTableWt::takeRead);
         thread->start();
     }
-    // The read carries all it needs: the reader thread never reaches the
-    // port, which may be gone before the read ends.
-    const LinuxChannelRead read = m_port->linuxChannelRead();
+    const quint64 number = m_read;
     const quint64 rowChanges = m_rowChanges;
     ChannelReader *reader = m_reader;
     QMetaObject::invokeMethod(
-        reader, [reader, read, rowChanges] { reader->read(read, rowChanges); },
+        reader, [reader, read, number, rowChanges] { reader->read(read, number, rowChanges); },
         Qt::QueuedConnection);
 }
 
 void ChannelInfoTableWt::takeRead(const ChannelReadAnswer &answer)
 {
+    if (answer.read != m_read) {
+        // An abandoned read ended: its server is read again, at once when
+        // it is the one in use and its read is due or refreshing.
+        const QString server = m_abandonedReads.take(answer.read);
+        if ((m_readDue || !m_stopped) && mayRead() &&
+            serverOf(m_port->linuxChannelRead()) == server)
+            startRead();
+        return;
+    }
     m_reading = false;
+    m_read = 0;
     // Only the answer of the connection in use, about the rows shown.
     if (m_port && answer.connection == m_port->linuxConnection() &&
         answer.rowChanges == m_rowChanges) {
@@ -247,7 +305,10 @@ void ChannelInfoTableWt::slotTimeout()
 void ChannelInfoTableWt::showEvent(QShowEvent *event)
 {
     COMMONUSELIB::TableWidget::showEvent(event);
-    if (m_readDue && mayRead())
+    if (!m_readDue)
+        return;
+    abandonOutdatedRead();
+    if (mayRead())
         startRead();
 }
 
@@ -281,9 +342,10 @@ void ChannelInfoTableWt::removeChannelRows(const QStringList &keys)
         setCheckAllBoxChecked(false);
 }
 
-void ChannelReader::read(const LinuxChannelRead &read, quint64 rowChanges)
+void ChannelReader::read(const LinuxChannelRead &read, quint64 number, quint64 rowChanges)
 {
     ChannelReadAnswer answer;
+    answer.read = number;
     answer.connection = read.connection();
     answer.rowChanges = rowChanges;
     answer.result = read.run(answer.channels);

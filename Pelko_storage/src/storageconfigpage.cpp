@@ -7,6 +7,7 @@
 
 #include "serverkindpages_p.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -82,10 +83,16 @@ void StorageConfigPage::showPageByServerTypeAlreadyConfig()
 
 void StorageConfigPage::slotAddServerBtClicked()
 {
-    ModifyStorageServerDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const StorageServerInfo info = dialog.storageServerInfo();
+    StorageServerInfo info;
+    {
+        // The dialog, a child of this page, goes before the hand-over: the
+        // receiving page's wait lets events in, which may destroy this page.
+        ModifyStorageServerDlg dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        info = dialog.storageServerInfo();
+    }
+    const QPointer<StorageConfigPage> alive(this);
     if (info.type == 1) {
         m_stack->setCurrentIndex(0);
         emit signalAddWinStorageServerFromPictureHint(info);
@@ -93,6 +100,8 @@ void StorageConfigPage::slotAddServerBtClicked()
         m_stack->setCurrentIndex(1);
         emit signalAddLinuxStorageServerFromPictureHint(info);
     }
+    if (!alive)
+        return;
     hidePictureHint();
     // The receiving page stores the server; a refused one leaves the hint.
     showPageByServerTypeAlreadyConfig();

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTimer>
@@ -306,7 +307,7 @@ void WinStorageConfigPage::slotServerSelect(PUServerInfo server)
     storeState(m_currentServer.guid, false, status);
 }
 
-void WinStorageConfigPage::connectServer()
+bool WinStorageConfigPage::connectServer()
 {
     setConnectStatusIcon(false);
     m_recordRes.clear();
@@ -316,9 +317,14 @@ void WinStorageConfigPage::connectServer()
     m_session = 0;
     m_deleteRequest = 0;
     m_firstAnswer = 0;
+    const QPointer<WinStorageConfigPage> alive(this);
     showWait(Wait::Connect, QObject::tr("Connecting..."));
+    // Showing the wait lets events in: a page gone meanwhile connects nothing.
+    if (!alive)
+        return false;
     m_session = port()->connectStore(m_currentServer.ip, m_currentServer.port, m_currentServer.user,
                                      m_currentServer.password);
+    return true;
 }
 
 void WinStorageConfigPage::dropConnection()
@@ -455,8 +461,9 @@ void WinStorageConfigPage::applyConnectResult(ConnType_t result, LoginType_t log
         // The first kind asks without a parent, as a box of its own.
         QWidget *parent = result == CONN_FAILED ? nullptr : this;
         if (MessageBox::warning(parent, title, question, MessageBox::Ok | MessageBox::Cancel) ==
-            MessageBox::Ok)
-            connectServer();
+                MessageBox::Ok &&
+            !connectServer())
+            return;
     }
     storeState(guid, false, status);
 }

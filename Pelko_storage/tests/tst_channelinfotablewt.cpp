@@ -3,13 +3,16 @@
 
 #include "childexit.h"
 #include "fakestorage.h"
+#include "heldreads.h"
 #include "matrixchannels.h"
 #include "modulestart.h"
 #include "pointconfigstore.h"
 
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <serversetup/serversetup_sim.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -127,6 +130,8 @@ private slots:
     void removingCheckedRowsClosesUpTheOrder();
     void readsGoOverAConnectionOfTheirOwn();
     void releasedPortTakesNoLateAnswer();
+    void serverHoldingAReadIsNotReadAgainUntilItEnds();
+    void tableDestroyedAtTheClientsEndWaitsOnlyWhatIsLeftOfTheDeadline();
     void clientWithAReadOnItsWayDestroysTheTableAndExitsPromptly_data();
     void clientWithAReadOnItsWayDestroysTheTableAndExitsPromptly();
 
@@ -492,6 +497,69 @@ void tst_ChannelInfoTableWt::releasedPortTakesNoLateAnswer()
     table.refreshFromServer();
     QVERIFY(!table.isReading());
     QCOMPARE(modulestart::countCalls("storage getChannels"), 0);
+}
+
+void tst_ChannelInfoTableWt::serverHoldingAReadIsNotReadAgainUntilItEnds()
+{
+    ServerSetupSim::reset();
+    StorageInteractionPort port(StorageInterfaces::fromLibrary());
+    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
+    QCOMPARE(port.setLinuxChannels({channel(1)}), 0);
+    ShownTable shown(&port);
+    ChannelInfoTableWt &table = shown.table;
+    QVERIFY(read(table));
+    auto *period = table.findChild<QTimer *>();
+    QVERIFY(period);
+
+    // A read that never returns while the server is connected again.
+    HeldReads held(SimulatedServer, std::chrono::hours(1));
+    table.refreshFromServer();
+    QTRY_COMPARE(held.holding(), 1);
+    port.disconnectLinuxStorage();
+    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
+    ServerSetupSim::clearCalls();
+    // The new connection is not read while the server holds the read: each
+    // read due fails at once.
+    table.setRefreshInterval(10);
+    table.refreshFromServer();
+    table.startRefresh();
+    QVERIFY(!table.isReading());
+    QCOMPARE(rows(table), QStringList({"1|Gate|D1|1|unknown|" + channel(1)}));
+    QSignalSpy due(period, &QTimer::timeout);
+    QTRY_VERIFY(due.count() >= 5);
+    QCOMPARE(modulestart::countCalls("storage getChannels"), 0);
+    QCOMPARE(held.holding(), 1);
+
+    // The held read ends: the server is read at once, not a period later.
+    table.setRefreshInterval(60000);
+    const int ticks = due.count();
+    QTRY_VERIFY(due.count() > ticks);
+    held.release();
+    QTRY_COMPARE(rows(table), QStringList({"1|Gate|D1|1|connected|" + channel(1)}));
+    QCOMPARE(modulestart::countCalls("storage getChannels"), 1);
+}
+
+void tst_ChannelInfoTableWt::tableDestroyedAtTheClientsEndWaitsOnlyWhatIsLeftOfTheDeadline()
+{
+    ServerSetupSim::reset();
+    StorageInteractionPort port(StorageInterfaces::fromLibrary());
+    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
+    auto shown = std::make_unique<ShownTable>(&port);
+    HeldReads held(SimulatedServer, std::chrono::hours(1));
+    shown->table.refreshFromServer();
+    QTRY_COMPARE(held.holding(), 1);
+    // The client is ending, and its other waits took the whole deadline.
+    COMMONUSELIB::ExitDeadline::start();
+    QTRY_COMPARE_WITH_TIMEOUT(COMMONUSELIB::ExitDeadline::waitMs(60000), 0,
+                              COMMONUSELIB::ExitDeadline::BudgetMs + 2000);
+    QElapsedTimer clock;
+    clock.start();
+    shown.reset();
+    const qint64 destroyedMs = clock.elapsed();
+    COMMONUSELIB::ExitDeadline::resetForTesting();
+    qInfo("table destroyed in %lld ms", destroyedMs);
+    QVERIFY2(destroyedMs < ChannelInfoTableWt::AbandonReadAfterMs / 2,
+             qPrintable(QString::number(destroyedMs)));
 }
 
 void tst_ChannelInfoTableWt::clientWithAReadOnItsWayDestroysTheTableAndExitsPromptly_data()

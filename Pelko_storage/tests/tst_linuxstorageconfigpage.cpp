@@ -3,6 +3,7 @@
 #include <Pelko_storage/modifystorageserverdlg.h>
 #include <Pelko_storage/storageinteractionport.h>
 
+#include "heldreads.h"
 #include "matrixchannels.h"
 #include "modulestart.h"
 #include "pointconfigstore.h"
@@ -106,6 +107,15 @@ QStringList storageCalls()
             calls << QStringLiteral("disconnect");
     }
     return calls;
+}
+
+// How many channel reads the server at the address was sent.
+int readsOf(const std::string &server)
+{
+    int reads = 0;
+    for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
+        reads += call.name == "storage getChannels" && call.server == server ? 1 : 0;
+    return reads;
 }
 
 // What this thread has used since it started: how long it ran (its own
@@ -282,6 +292,8 @@ private slots:
     void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
     void checkedChannelsAreDeletedFromTheServer();
     void slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileShown();
+    void serverHoldingItsReadHoldsNoOther_data();
+    void serverHoldingItsReadHoldsNoOther();
     void destroyingThePageWaitsForTheReadOnItsWay();
     void destroyedPageTakesItsWaitAlong_data();
     void destroyedPageTakesItsWaitAlong();
@@ -290,6 +302,9 @@ private:
     QString addServer(const QString &name, const QString &ip, int type = 7);
     // A shown page with Vault A selected and, when asked, connected.
     void showPage(LinuxStorageConfigPage &page, bool connect);
+    // Vault A records channel 1 of the device D1 and Vault B its channel 2:
+    // their guids. The port is left disconnected.
+    QPair<QString, QString> recordOneChannelOnEachVault();
 
     PointConfigStore m_store;
     std::unique_ptr<StorageInteractionPort> m_port;
@@ -343,6 +358,25 @@ void tst_LinuxStorageConfigPage::showPage(LinuxStorageConfigPage &page, bool con
         QTRY_VERIFY(!table(page)->isReading());
     }
     ServerSetupSim::clearCalls();
+}
+
+QPair<QString, QString> tst_LinuxStorageConfigPage::recordOneChannelOnEachVault()
+{
+    MatrixDevice device;
+    device.devNo = QStringLiteral("D1");
+    device.channels = 2;
+    const QString deviceGuid = addMatrixDevice(device);
+    const QPair<QString, QString> channels(matrixChannelGuid(deviceGuid, 1),
+                                           matrixChannelGuid(deviceGuid, 2));
+    StorageServerInfo vault;
+    vault.ip = QStringLiteral("10.0.0.30");
+    if (m_port->connectLinuxStorage(vault) != 0 || m_port->addLinuxChannels({channels.first}) != 0)
+        return {};
+    vault.ip = QStringLiteral("10.0.0.31");
+    if (m_port->connectLinuxStorage(vault) != 0 || m_port->addLinuxChannels({channels.second}) != 0)
+        return {};
+    m_port->disconnectLinuxStorage();
+    return channels;
 }
 
 void tst_LinuxStorageConfigPage::firstShowSelectsTheFirstServer()
@@ -661,22 +695,9 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
 
 void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileShown()
 {
-    // Vault A records channel 1 of D1 and answers a read in 6 s; Vault B
-    // records channel 2 and answers in 1 s.
-    MatrixDevice device;
-    device.devNo = QStringLiteral("D1");
-    device.channels = 2;
-    const QString deviceGuid = addMatrixDevice(device);
-    const QString channelOfA = matrixChannelGuid(deviceGuid, 1);
-    const QString channelOfB = matrixChannelGuid(deviceGuid, 2);
-    StorageServerInfo vault;
-    vault.ip = QStringLiteral("10.0.0.30");
-    QCOMPARE(m_port->connectLinuxStorage(vault), 0);
-    QCOMPARE(m_port->addLinuxChannels({channelOfA}), 0);
-    vault.ip = QStringLiteral("10.0.0.31");
-    QCOMPARE(m_port->connectLinuxStorage(vault), 0);
-    QCOMPARE(m_port->addLinuxChannels({channelOfB}), 0);
-    m_port->disconnectLinuxStorage();
+    // Vault A answers a read in 6 s, Vault B in 1 s.
+    const auto [channelOfA, channelOfB] = recordOneChannelOnEachVault();
+    QVERIFY(!channelOfA.isEmpty());
 
     LinuxStorageConfigPage page(nullptr, m_port.get());
     ChannelInfoTableWt *channels = table(page);
@@ -717,7 +738,8 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
     QCOMPARE(log.count(), size_t(1));
 
     // Shown again: the read that is due runs. Vault B is connected while it
-    // is on its way, and waits for it.
+    // is on its way: that read is left to end on its own, and Vault B's
+    // starts at once.
     meter.step([&] { page.show(); });
     QVERIFY(channels->isReading());
     QTRY_COMPARE(log.count(), size_t(2));
@@ -726,12 +748,8 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
         QTest::mouseClick(connectButton, Qt::LeftButton);
     });
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
-    QCOMPARE(log.count(), size_t(2));
     QVERIFY(channels->channelGuids().isEmpty());
-
-    // Vault A's late answer goes nowhere; Vault B's read follows it.
-    QTRY_COMPARE_WITH_TIMEOUT(log.count(), size_t(3), 10000);
-    QVERIFY(channels->channelGuids().isEmpty());
+    QTRY_COMPARE(log.count(), size_t(3));
     QTRY_VERIFY(!channels->channelGuids().isEmpty());
     QCOMPARE(channels->channelGuids(), QStringList({channelOfB}));
     const double longest = meter.longestMs();
@@ -743,10 +761,11 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
     QCOMPARE(reads.at(2).server, std::string("10.0.0.31"));
     for (const ReadLog::Read &read : reads)
         QVERIFY(!read.onGuiThread);
-    // Each read began after the one before had ended.
+    // Vault A's second read began after its first had ended; Vault B's did
+    // not wait for Vault A's.
     QVERIFY2(reads.at(1).atMs - reads.at(0).atMs >= 6000,
              qPrintable(QString::number(reads.at(1).atMs - reads.at(0).atMs)));
-    QVERIFY2(reads.at(2).atMs - reads.at(1).atMs >= 6000,
+    QVERIFY2(reads.at(2).atMs - reads.at(1).atMs < 6000,
              qPrintable(QString::number(reads.at(2).atMs - reads.at(1).atMs)));
     qInfo("The GUI thread was held at most %.1f ms, blocked at most %.1f ms", longest, blocked);
 #if defined(__SANITIZE_ADDRESS__)
@@ -755,6 +774,68 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
 #else
     QVERIFY2(longest <= 50, qPrintable(QStringLiteral("held %1 ms").arg(longest)));
 #endif
+}
+
+void tst_LinuxStorageConfigPage::serverHoldingItsReadHoldsNoOther_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::newRow("Vault A holds its read 20 s") << 20000;
+    // Beyond the test: it ends when the test releases it.
+    QTest::newRow("Vault A's read never returns") << 3600 * 1000;
+}
+
+void tst_LinuxStorageConfigPage::serverHoldingItsReadHoldsNoOther()
+{
+    QFETCH(int, holdMs);
+    const auto [channelOfA, channelOfB] = recordOneChannelOnEachVault();
+    QVERIFY(!channelOfA.isEmpty());
+    LinuxStorageConfigPage page(nullptr, m_port.get());
+    ChannelInfoTableWt *channels = table(page);
+    showPage(page, true);
+    QCOMPARE(channels->channelGuids(), QStringList({channelOfA}));
+    channels->setRefreshInterval(100);
+    auto *period = channels->findChild<QTimer *>();
+    QVERIFY(period);
+
+    // Vault A's next read is held in the server.
+    HeldReads held("10.0.0.30", std::chrono::milliseconds(holdMs));
+    channels->refreshFromServer();
+    QTRY_COMPARE(held.holding(), 1);
+
+    // Vault B, selected and connected, is read at once, and refreshed.
+    QElapsedTimer clock;
+    clock.start();
+    serverRow(page)->setCurSelServerBt(1);
+    QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QTRY_COMPARE_WITH_TIMEOUT(channels->channelGuids(), QStringList({channelOfB}), 2000);
+    qInfo("Vault B's rows came %lld ms after its connect", clock.elapsed());
+    QCOMPARE(channels->item(0, 5)->text(), QStringLiteral("connected"));
+    ServerSetupSim::setStorageStatusRule(
+        [](const std::string &, const std::string &, int) { return std::string("nopower"); });
+    QTRY_COMPARE(channels->item(0, 5)->text(), QStringLiteral("nopower"));
+    QVERIFY(readsOf("10.0.0.31") >= 2);
+
+    // Vault A, selected again, reconnects; while its read is held it is not
+    // read again, and a row shown meanwhile reads as a failed read.
+    serverRow(page)->setCurSelServerBt(0);
+    QVERIFY(barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QVERIFY(!channels->isReading());
+    channels->slotAddChannelsToStorage({channelOfA});
+    QCOMPARE(channels->item(0, 5)->text(), QStringLiteral("connecting"));
+    QSignalSpy due(period, &QTimer::timeout);
+    QTRY_VERIFY(due.count() >= 3);
+    QCOMPARE(channels->item(0, 5)->text(), QStringLiteral("unknown"));
+    QCOMPARE(channels->channelGuids(), QStringList({channelOfA}));
+    QCOMPARE(held.holding(), 1);
+    QCOMPARE(readsOf("10.0.0.30"), 1);
+
+    // Its read ends: Vault A is read again.
+    held.release();
+    QTRY_COMPARE(channels->item(0, 5)->text(), QStringLiteral("nopower"));
+    QCOMPARE(channels->channelGuids(), QStringList({channelOfA}));
+    QVERIFY(readsOf("10.0.0.30") >= 2);
 }
 
 void tst_LinuxStorageConfigPage::destroyingThePageWaitsForTheReadOnItsWay()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
@@ -96,6 +97,7 @@ private slots:
     void refusedAddFromTheHintLeavesTheHint_data();
     void refusedAddFromTheHintLeavesTheHint();
     void cancelledDialogChangesNothing();
+    void hostDestroyedDuringTheLinuxPagesAddWaitSendsNothing();
     void lastServerDeletedFallsBack();
 
 private:
@@ -239,6 +241,27 @@ void tst_StorageConfigPage::cancelledDialogChangesNothing()
     QCOMPARE(responder.count(UI_PARTS::ModalRequest::Dialog), 1);
     QCOMPARE(shown(configPage), QStringLiteral("hint"));
     QVERIFY(m_store.core()->GetServers(QString()).isEmpty());
+}
+
+void tst_StorageConfigPage::hostDestroyedDuringTheLinuxPagesAddWaitSendsNothing()
+{
+    QPointer<StorageConfigPage> configPage = new StorageConfigPage;
+    ServerSetupSim::clearCalls();
+    AddingFromTheHint adding(1);
+    // The host goes with the events the Linux page's wait lets in as it shows.
+    const dialogtest::DestroyWhenShown destroyer(COMMONUSELIB::WaitDialog::getInstance(),
+                                                 configPage);
+    emit hint(*configPage)->addServerBtClicked();
+    QVERIFY(configPage.isNull());
+    QCOMPARE(adding.dialogs, QStringList({"PELKO_STORAGE_MODULE::ModifyStorageServerDlg"}));
+    const QVector<UI_PARTS::ModalRequest> waits =
+        adding.responder.requests(UI_PARTS::ModalRequest::Wait);
+    QCOMPARE(waits.size(), 1);
+    QCOMPARE(waits.front().title, QStringLiteral("Add storage server..."));
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QVERIFY(adding.boxes.isEmpty());
+    QVERIFY(m_store.core()->GetServers(QString()).isEmpty());
+    QVERIFY(ServerSetupSim::calls().empty());
 }
 
 void tst_StorageConfigPage::lastServerDeletedFallsBack()

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -227,6 +228,8 @@ private slots:
     void unansweredDeleteEndsTheConnectionAtTheTimeOut();
     void destroyedPageTakesItsWaitAlong_data();
     void destroyedPageTakesItsWaitAlong();
+    void pageDestroyedAsItsConnectWaitShowsConnectsNothing_data();
+    void pageDestroyedAsItsConnectWaitShowsConnectsNothing();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type = 1);
@@ -1116,6 +1119,45 @@ void tst_WinStorageConfigPage::destroyedPageTakesItsWaitAlong()
     QVERIFY(!eventRan);
     QCoreApplication::processEvents();
     QVERIFY(eventRan);
+}
+
+void tst_WinStorageConfigPage::pageDestroyedAsItsConnectWaitShowsConnectsNothing_data()
+{
+    QTest::addColumn<QString>("connect");
+    QTest::newRow("the toggle") << "toggle";
+    QTest::newRow("a reconnect after a break") << "reconnect";
+    QTest::newRow("a server left connected, selected again") << "selected again";
+}
+
+void tst_WinStorageConfigPage::pageDestroyedAsItsConnectWaitShowsConnectsNothing()
+{
+    QFETCH(QString, connect);
+    QPointer<WinStorageConfigPage> page = new WinStorageConfigPage;
+    ModalResponder responder;
+    responder.setDefaultAnswer(MessageBox::Ok);
+    if (connect == QLatin1String("toggle")) {
+        page->show();
+        QTRY_COMPARE(page->currentServer().guid, m_a);
+    } else {
+        showConnected(*page);
+        if (connect == QLatin1String("selected again"))
+            strip(*page)->buttons().at(1)->click();
+        ServerSetupSim::clearCalls();
+    }
+    // The page goes with the events its wait lets in as it shows.
+    const dialogtest::DestroyWhenShown destroyer(COMMONUSELIB::WaitDialog::getInstance(), page);
+    if (connect == QLatin1String("toggle"))
+        toggle(*page)->click();
+    else if (connect == QLatin1String("reconnect"))
+        sendResult(*page, CONN_DISCONNECT);
+    else
+        strip(*page)->buttons().at(0)->click();
+    QVERIFY(page.isNull());
+    QCOMPARE(responder.last().kind, ModalRequest::Wait);
+    QCOMPARE(responder.last().title, QStringLiteral("Connecting..."));
+    QVERIFY(!waitShown());
+    settle();
+    QCOMPARE(countCalls("store connect"), 0);
 }
 
 QTEST_MAIN(tst_WinStorageConfigPage)

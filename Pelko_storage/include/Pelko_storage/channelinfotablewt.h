@@ -33,8 +33,15 @@ class StorageInteractionPort;
 // is due RefreshIntervalMs after the previous one ended. An answer is taken
 // on the GUI thread, and only when the port still exists and is on the
 // connection the read was made on, and no rows were added or removed since.
-// The destructor waits at most AbandonReadAfterMs for a read on its way; one
-// still running then is left to end on its own, and its answer is dropped.
+//
+// A server that holds a read holds no other: a read due for a connection
+// other than that of the read on its way abandons that read (left to end on
+// its own thread, its answer dropped) and starts at once on a new thread.
+// A server whose abandoned read has not ended is not read again until it
+// ends; meanwhile each read due for it fails at once, and it is read as soon
+// as the read ends. The destructor waits at most AbandonReadAfterMs (less at
+// the client's end, see COMMONUSELIB::ExitDeadline) for a read on its way;
+// one still running then is abandoned.
 class PELKO_STORAGE_EXPORT ChannelInfoTableWt : public COMMONUSELIB::TableWidget
 {
     Q_OBJECT
@@ -53,14 +60,14 @@ public:
     // Tests shorten the period; it applies from the next read.
     void setRefreshInterval(int ms) { m_intervalMs = ms; }
     bool isRefreshing() const { return !m_stopped; }
-    // Whether a read is on its way.
+    // Whether a read is on its way (not counting those abandoned).
     bool isReading() const { return m_reading; }
 
     // Reads the server as soon as the table may (at once when shown,
-    // connected and no read is on its way). The answer adds the server's new
-    // channels, updates the states of the known ones and removes the rows of
-    // the channels it no longer has; a failed read keeps the rows and shows
-    // every state as unknown.
+    // connected and no read of this connection is on its way). The answer
+    // adds the server's new channels, updates the states of the known ones
+    // and removes the rows of the channels it no longer has; a failed read
+    // keeps the rows and shows every state as unknown.
     void refreshFromServer();
     // Removes every row and stops the refresh.
     void clearTable();
@@ -91,7 +98,11 @@ protected:
 
 private:
     bool mayRead() const;
+    // A read on its way for a connection no longer in use is abandoned.
+    void abandonOutdatedRead();
     void startRead();
+    // Whether an abandoned read of that server has not ended yet.
+    bool isHeld(const QString &server) const;
     // A read's answer, on the GUI thread.
     void takeRead(const ChannelReadAnswer &answer);
     void applyChannels(int result, const QList<StorageChannelInfo> &channels);
@@ -112,9 +123,16 @@ private:
     bool m_readDue = false;
     // Counts the rows' changes by writes: a read made before one is outdated.
     quint64 m_rowChanges = 0;
+    // The read on its way: its number (0 none), connection and server.
+    quint64 m_read = 0;
+    quint64 m_readConnection = 0;
+    QString m_readServer;
+    quint64 m_lastRead = 0;
+    // Abandoned reads not ended yet: number -> server.
+    QHash<quint64, QString> m_abandonedReads;
     // The reader thread and the object its reads run on; made at the first
-    // read. The reader goes when its thread finishes, the thread with the
-    // table (or, given up on, when it finishes).
+    // read after none or an abandoned one. The reader goes when its thread
+    // finishes, the thread with the table (or, abandoned, when it finishes).
     QThread *m_readerThread = nullptr;
     ChannelReader *m_reader = nullptr;
 };

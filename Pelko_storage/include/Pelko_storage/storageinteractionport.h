@@ -175,6 +175,8 @@ class PELKO_STORAGE_EXPORT LinuxChannelRead
 public:
     // The port's connection it reads for; 0 when the port had none.
     quint64 connection() const { return m_connection; }
+    // The server it reads.
+    const StorageServerInfo &server() const { return m_server; }
     // The server's channels in its order, without their account-system names
     // (see StorageInteractionPort::nameLinuxChannels): 0, or the library's
     // non-zero result (negative for the read itself) with the list empty. A

@@ -112,7 +112,9 @@ private:
     void setConnectStatusIcon(bool connected);
     void setSourceControlEnable(bool enabled);
     void setToggle(bool connected);
-    void connectServer();
+    // Under the wait "Connecting..."; false when the page went while the
+    // wait was shown (nothing was sent, nothing of the page may be touched).
+    bool connectServer();
     // Ends the connection (the port's disconnect) and drops what it still
     // answers, with the wait of its step.
     void dropConnection();
