@@ -1,15 +1,52 @@
 #include "windowplacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVariant>
 #include <QWindow>
+
+#include <qpa/qplatformscreen.h>
 
 namespace {
 
 // Set on a window once it has been placed after its latest show.
 const char kPlaced[] = "_pelko_placed";
 
+WindowPlacement::ScreenPixels screenPixels(const QScreen *screen)
+{
+    if (!screen)
+        return {};
+    // The platform's own geometry: device pixels, the origin the one Qt keeps.
+    return {screen->handle()->geometry(), screen->devicePixelRatio()};
+}
+
 } // namespace
+
+WindowPlacement::ScreenSource WindowPlacement::platformScreens()
+{
+    return [](QWindow *window) {
+        Screens screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.all << screenPixels(screen);
+        const QScreen *own =
+            window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        screens.own = screenPixels(own);
+        return screens;
+    };
+}
+
+WindowPlacement::Locate WindowPlacement::locateThrough(DeviceLocate device, ScreenSource screens)
+{
+    return [device = std::move(device),
+            screens = std::move(screens)](QWindow *window) -> std::optional<QPoint> {
+        const std::optional<QPoint> at = device(window);
+        if (!at)
+            return std::nullopt;
+        const Screens known = screens(window);
+        return fromDevicePixels(*at, known.all, known.own);
+    };
+}
 
 WindowPlacement::WindowPlacement(Locate locate, QObject *parent)
     : QObject(parent), m_locate(std::move(locate))

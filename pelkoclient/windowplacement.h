@@ -37,6 +37,24 @@ public:
         QRect deviceGeometry;
         qreal ratio = 1;
     };
+    // The screens, and the one that holds the window.
+    struct Screens
+    {
+        QVector<ScreenPixels> all;
+        ScreenPixels own;
+    };
+    using ScreenSource = std::function<Screens(QWindow *window)>;
+    // Where the display server has the window's inside, in device pixels.
+    using DeviceLocate = std::function<std::optional<QPoint>(QWindow *window)>;
+
+    // The program's screens with each one's geometry as the platform reports
+    // it, in device pixels (on X11, as the X server gives it). Never rebuilt
+    // from Qt's scaled size, which is rounded: at 1.5, 1366 pixels become 911
+    // and 911 again 1367, and the next screen's first column would fall in.
+    static ScreenSource platformScreens();
+    // Where `device` has the window, in the program's coordinates as the
+    // screens of `screens` scale them.
+    static Locate locateThrough(DeviceLocate device, ScreenSource screens);
     // Where a point that the display server gives in device pixels lies in
     // the program's coordinates. Qt scales each screen from its origin, which
     // it keeps unscaled, so the screens keep their places: the point scales

@@ -3,9 +3,10 @@
 // The map editor's program folder over the point-settings store fixture: the
 // current directory is the store's temporary folder, so the editor's folder
 // "electroicMap" and its database land beside the account store. With helpers
-// to place channels in areas, to write pictures, and to read the editor's
-// database through a connection of the test's own; and helpers to read the
-// editor's scene and to drive its views with the mouse.
+// to place channels in areas, to write pictures (damaged ones too), and to
+// read the editor's database through a connection of the test's own; helpers
+// to read the editor's scene and to drive its views with the mouse; and
+// another program that holds the editor's database locked.
 
 #include <modulehost/mapoper.h>
 #include <modulehost/mapscene.h>
@@ -20,9 +21,11 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QtEndian>
 
 class MapEditorStore : public PointConfigStore
 {
@@ -73,16 +76,11 @@ public:
         return image.save(path, "PNG") ? path : QString();
     }
 
-    // A PNG of a few bytes whose header declares width x height pixels (the
-    // picture data is left out); its path.
+    // A PNG of a few bytes whose header declares width x height pixels (see
+    // declaredPng); its path.
     QString declaredPicture(const QString &name, quint32 width, quint32 height)
     {
-        QByteArray header;
-        QDataStream out(&header, QIODevice::WriteOnly);
-        out << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
-        QByteArray png("\x89PNG\r\n\x1a\n", 8);
-        png += pngChunk("IHDR", header) + pngChunk("IEND", QByteArray());
-        return write(name, png);
+        return write(name, declaredPng(width, height));
     }
 
     // A 600 x 400 picture with detail in every row, so that its data fills
@@ -99,6 +97,84 @@ public:
         QImageWriter writer(&buffer, format);
         writer.setProgressiveScanWrite(progressive);
         return buffer.open(QIODevice::WriteOnly) && writer.write(image) ? bytes : QByteArray();
+    }
+
+    // The JPEG cut after its first third, its end-of-image marker put back.
+    static QByteArray cutWithEndMarker(const QByteArray &jpeg)
+    {
+        return jpeg.left(jpeg.size() / 3) + QByteArray("\xFF\xD9", 2);
+    }
+
+    // The JPEG whose frame header claims `rows` rows, its scan unchanged.
+    static QByteArray claimingRows(QByteArray jpeg, quint16 rows)
+    {
+        // The height follows the frame marker, its length and the precision.
+        const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+        if (frame < 0 || frame + 7 > jpeg.size())
+            return QByteArray();
+        jpeg[frame + 5] = char(rows >> 8);
+        jpeg[frame + 6] = char(rows & 0xFF);
+        return jpeg;
+    }
+
+    // The PNG with a chunk put in after its header; its checksum spoilt when
+    // asked (a damaged chunk that readers may step over).
+    static QByteArray withChunk(const QByteArray &png, const char *type, const QByteArray &data,
+                                bool spoilt = false)
+    {
+        QByteArray chunk = pngChunk(type, data);
+        if (spoilt)
+            chunk[chunk.size() - 1] = char(chunk.at(chunk.size() - 1) ^ 0x5A);
+        // The signature (8 bytes) and the header chunk (25) come first.
+        return png.left(33) + chunk + png.mid(33);
+    }
+
+    // The PNG with bytes after the end of the compressed image in its last
+    // image data chunk: data the image does not take.
+    static QByteArray withDataToSpare(const QByteArray &png)
+    {
+        const auto lengthAt = [&png](int at) {
+            return qFromBigEndian<quint32>(png.constData() + at);
+        };
+        int last = -1;
+        for (int at = 8; at + 12 <= png.size(); at += 12 + int(lengthAt(at))) {
+            if (png.mid(at + 4, 4) == "IDAT")
+                last = at;
+        }
+        if (last < 0)
+            return QByteArray();
+        const int length = int(lengthAt(last));
+        return png.left(last) + pngChunk("IDAT", png.mid(last + 8, length) + QByteArray(64, 'x')) +
+               png.mid(last + 12 + length);
+    }
+
+    // Vector graphics of 60 x 40 that show the picture of the address.
+    static QByteArray svgShowing(const QString &address)
+    {
+        return QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' "
+                              "xmlns:xlink='http://www.w3.org/1999/xlink' width='60' height='40'>"
+                              "<rect width='60' height='40' fill='green'/>"
+                              "<image x='0' y='0' width='60' height='40' xlink:href='%1'/></svg>")
+            .arg(address)
+            .toUtf8();
+    }
+
+    // Vector graphics that embed a picture of the bytes.
+    static QByteArray svgEmbedding(const QByteArray &picture)
+    {
+        return svgShowing(QStringLiteral("data:image/png;base64,") +
+                          QString::fromLatin1(picture.toBase64()));
+    }
+
+    // A PNG whose header declares width x height pixels, its image data only
+    // begun (a reader learns its size, and decodes nothing).
+    static QByteArray declaredPng(quint32 width, quint32 height)
+    {
+        QByteArray header;
+        QDataStream out(&header, QIODevice::WriteOnly);
+        out << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+               pngChunk("IDAT", QByteArray("\x78\x9c", 2)) + pngChunk("IEND", QByteArray());
     }
 
     // A small PNG that runs on to a file of `size` bytes (a sparse tail); its path.
@@ -167,6 +243,39 @@ private:
 
     static QString connection() { return QStringLiteral("map editor test"); }
     int m_devices = 0;
+};
+
+// Another program that holds the editor's database locked while this lives;
+// meanwhile the store waits `waitMs` for a lock before a change fails.
+class OtherProgramLock
+{
+public:
+    explicit OtherProgramLock(int waitMs)
+        : m_usualWaitMs(MODULEHost::MapOper::instance()->lockWaitMs())
+    {
+        MODULEHost::MapOper::instance()->setLockWaitMs(waitMs);
+        m_holder.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/maplockholder"),
+            {QDir::current().absoluteFilePath(QStringLiteral("electroicMap/electroicMap.db"))});
+        m_locked = m_holder.waitForReadyRead(10000) &&
+                   m_holder.readLine().trimmed() == QByteArray("locked");
+    }
+    ~OtherProgramLock()
+    {
+        m_holder.closeWriteChannel();
+        if (!m_holder.waitForFinished(10000))
+            m_holder.kill();
+        MODULEHost::MapOper::instance()->setLockWaitMs(m_usualWaitMs);
+    }
+    OtherProgramLock(const OtherProgramLock &) = delete;
+    OtherProgramLock &operator=(const OtherProgramLock &) = delete;
+
+    bool locked() const { return m_locked; }
+
+private:
+    int m_usualWaitMs;
+    QProcess m_holder;
+    bool m_locked = false;
 };
 
 // The points of the editor's scene.

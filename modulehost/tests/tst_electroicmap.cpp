@@ -2,12 +2,18 @@
 #include <modulehost/electroicmapsetpage.h>
 #include <modulehost/mapoper.h>
 #include <modulehost/mapscene.h>
+#include <modulehost/maptree.h>
 #include <modulehost/mapview.h>
+#include <modulehost/pointtree.h>
 
 #include "mapeditorstore.h"
 
 #include <uiparts/modalresponder.h>
 
+#include <QLabel>
+#include <QPushButton>
+#include <QTranslator>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -104,6 +110,88 @@ private slots:
         tabs->setCurrentIndex(0);
         QCOMPARE(store->editMode(), 0);
         QVERIFY(!(point->flags() & QGraphicsItem::ItemIsMovable));
+    }
+
+    void openingWithTheStoreLockedSaysSoInsteadOfAnEmptyMap()
+    {
+        MapOper *store = MapOper::instance();
+        // The editor opens on the area added last: a picture, a point, and
+        // a channel without one.
+        const QString area = m_store.addArea(QStringLiteral("archive"));
+        const QStringList channels = m_store.placeChannels(area, 2);
+        QCOMPARE(channels.size(), 2);
+        QVERIFY(store->addMap(m_store.picture(QStringLiteral("archive.png"), 300, 200), area));
+        QVERIFY(store->showAreaMap(area));
+        QVERIFY(store->addChannelPoint(QPointF(40, 40), channels[0]));
+        // Nothing shown yet, as in a program that just started.
+        QVERIFY(store->showAreaMap(QStringLiteral("nowhere")));
+        QVERIFY(store->scene()->items().isEmpty());
+
+        UI_PARTS::ModalResponder responder;
+        auto lock = std::make_unique<OtherProgramLock>(store->lockWaitMs());
+        QVERIFY(lock->locked());
+        QElapsedTimer clock;
+        clock.start();
+        ElectroicMap view;
+        const qint64 elapsed = clock.elapsed();
+        view.resize(1000, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        // Each read gave up after 100 ms (two of them here), with room for a
+        // loaded machine.
+        QVERIFY2(elapsed < 600, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QVERIFY(store->scene()->items().isEmpty());
+        QCOMPARE(store->currentAreaUid(), QStringLiteral("nowhere"));
+        auto *tabs = view.findChild<ElectroicMapTabView *>(QStringLiteral("tabWidget"));
+        QVERIFY(tabs);
+        auto *viewPage = tabs->widget(0);
+        auto *setPage = tabs->widget(1);
+        for (QWidget *page : {viewPage, setPage}) {
+            auto *said = page->findChild<QLabel *>(QStringLiteral("readFailedLabel"));
+            QVERIFY(said);
+            QVERIFY(!said->isHidden());
+            QCOMPARE(said->text(), QStringLiteral("Map points cannot be read now, please choose "
+                                                  "the area again later."));
+        }
+        // No channel is called unplaced, and nothing can be changed.
+        QTreeWidget *list =
+            setPage->findChild<PointTree *>(QStringLiteral("pointTree"))->treeWidget();
+        QCOMPARE(list->topLevelItemCount(), 0);
+        for (const char *name : {"deletePoint", "deleteBt", "replaceBt", "addBt"})
+            QVERIFY2(setPage->findChild<QPushButton *>(QLatin1String(name))->isHidden(), name);
+
+        // Once the store can be read, choosing the area again shows it, and
+        // the other tab follows.
+        lock.reset();
+        QTreeWidget *areas =
+            viewPage->findChild<MapTree *>(QStringLiteral("groupTree"))->treeWidget();
+        QTreeWidgetItem *row = areas->currentItem();
+        QVERIFY(row);
+        QTest::mouseClick(areas->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          areas->visualItemRect(row).center());
+        QCOMPARE(store->currentAreaUid(), area);
+        QCOMPARE(mapPoints().size(), 1);
+        QCOMPARE(store->scene()->sceneRect(), QRectF(0, 0, 300, 200));
+        QVERIFY(setPage->findChild<QLabel *>(QStringLiteral("readFailedLabel"))->isHidden());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->data(0, Qt::UserRole).toString(), channels[1]);
+        QVERIFY(!setPage->findChild<QPushButton *>(QStringLiteral("replaceBt"))->isHidden());
+    }
+
+    void readFailureIsSaidInChinese()
+    {
+        // The client's catalog as the build lays it out beside the programs.
+        QTranslator chinese;
+        QVERIFY(
+            chinese.load(QStringLiteral("pelkoclient_zh_cn.qm"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")));
+        QCoreApplication::installTranslator(&chinese);
+        MapView view;
+        QCoreApplication::removeTranslator(&chinese);
+        auto *said = view.findChild<QLabel *>(QStringLiteral("readFailedLabel"));
+        QVERIFY(said);
+        QCOMPARE(said->text(), QStringLiteral("暂时无法读取地图点位，请稍后重新选择区域。"));
     }
 
 private:

@@ -146,38 +146,6 @@ QStringList filesWithContent(const QString &folder)
     return files;
 }
 
-// Another program that holds the editor's database locked while this lives;
-// meanwhile the store waits `waitMs` for a lock before a change fails.
-class OtherProgramLock
-{
-public:
-    explicit OtherProgramLock(int waitMs) : m_usualWaitMs(MapOper::instance()->lockWaitMs())
-    {
-        MapOper::instance()->setLockWaitMs(waitMs);
-        m_holder.start(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/maplockholder"),
-            {QDir::current().absoluteFilePath(QStringLiteral("electroicMap/electroicMap.db"))});
-        m_locked = m_holder.waitForReadyRead(10000) &&
-                   m_holder.readLine().trimmed() == QByteArray("locked");
-    }
-    ~OtherProgramLock()
-    {
-        m_holder.closeWriteChannel();
-        if (!m_holder.waitForFinished(10000))
-            m_holder.kill();
-        MapOper::instance()->setLockWaitMs(m_usualWaitMs);
-    }
-    OtherProgramLock(const OtherProgramLock &) = delete;
-    OtherProgramLock &operator=(const OtherProgramLock &) = delete;
-
-    bool locked() const { return m_locked; }
-
-private:
-    int m_usualWaitMs;
-    QProcess m_holder;
-    bool m_locked = false;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -602,6 +570,14 @@ private slots:
         QTest::newRow("declares 16000 x 16000: replace") << "declared" << true;
         QTest::newRow("over 64 MiB: add") << "padded" << false;
         QTest::newRow("over 64 MiB: replace") << "padded" << true;
+        for (const bool replacing : {false, true}) {
+            const char *action = replacing ? "replace" : "add";
+            for (const char *kind :
+                 {"svg embedding 16000", "svg embedding 20000", "svg linking 16000",
+                  "svg linking 20000", "jpeg cut, end marker put back",
+                  "progressive jpeg cut, end marker put back", "jpeg claiming 800 rows of 400"})
+                QTest::addRow("%s: %s", kind, action) << kind << replacing;
+        }
     }
 
     void unusablePictureIsRefusedQuicklyAndCopiesNothing()
@@ -612,10 +588,7 @@ private slots:
                                     replacing ? QList<int>{0} : QList<int>());
         QVERIFY(store.made());
         makePage();
-        const QString file =
-            kind == QLatin1String("declared")
-                ? m_store.declaredPicture(QStringLiteral("huge.png"), 16000, 16000)
-                : m_store.paddedPicture(QStringLiteral("huge.png"), (64 << 20) + 1);
+        const QString file = unusablePicture(kind);
         QVERIFY(!file.isEmpty());
         QElapsedTimer clock;
         m_responder->setDialogHandler(acceptThenTime(file, clock));
@@ -829,6 +802,40 @@ private slots:
         }
     }
 
+    void deleteMapWhosePictureStaysSaysSoAndAddReplacesIt()
+    {
+        const Area pit = makeArea(QStringLiteral("pit"), 2, true, {0});
+        QVERIFY(pit.made());
+        makePage();
+        // What cannot be removed, as root too: a folder that holds a file.
+        const QString picture = QStringLiteral("electroicMap/%1.png").arg(pit.guid);
+        QVERIFY(QFile::remove(picture));
+        QVERIFY(QDir().mkpath(picture + QStringLiteral("/inside")));
+        m_responder->clear();
+        m_responder->pushAnswer(1);
+        button("deleteBt")->click();
+
+        QCOMPARE(m_responder->count(ModalRequest::MessageBox), 2);
+        const ModalRequest box = m_responder->requests(ModalRequest::MessageBox).value(1);
+        QCOMPARE(box.title, QStringLiteral("Delete Map"));
+        QCOMPARE(box.text, QStringLiteral("Delete map fail!"));
+        QCOMPARE(box.buttons, 1);
+        // The map itself went: every channel is listed again, and a picture
+        // may be added.
+        QCOMPARE(listedChannels(), pit.channels);
+        QCOMPARE(shownButtons(), QStringLiteral("addBt"));
+
+        const QString file = m_store.picture(QStringLiteral("pit2.png"), 60, 50, Qt::blue);
+        m_responder->setDialogHandler([&](QDialog *dialog) { return accept(dialog, file); });
+        m_responder->clear();
+        button("addBt")->click();
+        QCOMPARE(m_responder->count(ModalRequest::MessageBox), 0);
+        QCOMPARE(fileContents(picture), fileContents(file));
+        QVERIFY(MapOper::instance()->areaMapInfo(pit.guid).hasMap);
+        QCOMPARE(MapOper::instance()->scene()->sceneRect(), QRectF(0, 0, 60, 50));
+        QCOMPARE(shownButtons(), QStringLiteral("deleteBt replaceBt"));
+    }
+
     // The data center's channel signals, for the shown area and another one.
     void channelAddedToTheCurrentAreaIsAppended()
     {
@@ -941,6 +948,39 @@ private:
         auto *view = m_page->findChild<MapView *>(QStringLiteral("mapView"));
         view->centerOnMap();
         return view;
+    }
+
+    // A picture file of the kind named in unusablePictureIsRefusedQuickly...;
+    // its path.
+    QString unusablePicture(const QString &kind)
+    {
+        const QByteArray jpeg = MapEditorStore::detailedPicture("jpeg");
+        const QByteArray progressive = MapEditorStore::detailedPicture("jpeg", true);
+        const QString side = kind.section(QLatin1Char(' '), 2, 2);
+        if (kind == QLatin1String("declared"))
+            return m_store.declaredPicture(QStringLiteral("huge.png"), 16000, 16000);
+        if (kind == QLatin1String("padded"))
+            return m_store.paddedPicture(QStringLiteral("huge.png"), (64 << 20) + 1);
+        if (kind.startsWith(QLatin1String("svg embedding")))
+            return m_store.write(QStringLiteral("huge.svg"),
+                                 MapEditorStore::svgEmbedding(
+                                     MapEditorStore::declaredPng(side.toUInt(), side.toUInt())));
+        if (kind.startsWith(QLatin1String("svg linking"))) {
+            const QString linked = QStringLiteral("linked%1.png").arg(side);
+            return m_store.declaredPicture(linked, side.toUInt(), side.toUInt()).isEmpty()
+                       ? QString()
+                       : m_store.write(QStringLiteral("huge.svg"),
+                                       MapEditorStore::svgShowing(linked));
+        }
+        if (kind == QLatin1String("jpeg cut, end marker put back"))
+            return m_store.write(QStringLiteral("cut.jpg"), MapEditorStore::cutWithEndMarker(jpeg));
+        if (kind == QLatin1String("progressive jpeg cut, end marker put back"))
+            return m_store.write(QStringLiteral("cut.jpg"),
+                                 MapEditorStore::cutWithEndMarker(progressive));
+        if (kind == QLatin1String("jpeg claiming 800 rows of 400"))
+            return m_store.write(QStringLiteral("tall.jpg"),
+                                 MapEditorStore::claimingRows(jpeg, 800));
+        return QString();
     }
 
     // What the store holds of the area, on disk and in the map, and what the

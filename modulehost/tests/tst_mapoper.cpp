@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGraphicsSvgItem>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -74,6 +75,9 @@ private slots:
     void createsItsFilesOwnerOnly();
     void storedPictureTooLargeIsNotDecoded();
     void storeThatCannotOpenStoresNothingAndSaysSo();
+    void readUnderAnotherProgramsLockGivesUpAndChangesNothing_data();
+    void readUnderAnotherProgramsLockGivesUpAndChangesNothing();
+    void pictureLeftByADeleteIsReplacedByTheNextAdd();
 
 private:
     // A new area with a picture, shown; its guid.
@@ -302,6 +306,59 @@ void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole_data()
     QTest::newRow("svg") << "plan.svg" << svg << true;
     QTest::newRow("svg, first half") << "plan.svg" << svg.left(svg.size() / 2) << false;
     QTest::newRow("empty file") << "plan.png" << QByteArray() << false;
+
+    // Cut or damaged where the decoder makes the rest up, and says so only
+    // with a warning.
+    QTest::newRow("jpeg, first third, end marker put back")
+        << "plan.jpg" << MapEditorStore::cutWithEndMarker(jpeg) << false;
+    QTest::newRow("progressive jpeg, first third, end marker put back")
+        << "plan.jpg" << MapEditorStore::cutWithEndMarker(progressive) << false;
+    QTest::newRow("jpeg, frame header claims 800 rows of 400")
+        << "plan.jpg" << MapEditorStore::claimingRows(jpeg, 800) << false;
+    QTest::newRow("png with a text chunk")
+        << "plan.png" << MapEditorStore::withChunk(png, "tEXt", QByteArray("Title\0plan", 10))
+        << true;
+    QTest::newRow("png, text chunk's checksum wrong")
+        << "plan.png" << MapEditorStore::withChunk(png, "tEXt", QByteArray("Title\0plan", 10), true)
+        << false;
+    QTest::newRow("png, image data to spare")
+        << "plan.png" << MapEditorStore::withDataToSpare(png) << false;
+
+    // Vector graphics that embed or link pictures.
+    const QByteArray small = MapEditorStore::detailedPicture("png");
+    QVERIFY(!m_store.declaredPicture(QStringLiteral("linked16000.png"), 16000, 16000).isEmpty());
+    QVERIFY(!m_store.write(QStringLiteral("linkedsmall.png"), small).isEmpty());
+    QTest::newRow("svg embedding a 600 x 400 png")
+        << "plan.svg" << MapEditorStore::svgEmbedding(small) << true;
+    QTest::newRow("svg embedding a 16000 x 16000 png")
+        << "plan.svg" << MapEditorStore::svgEmbedding(MapEditorStore::declaredPng(16000, 16000))
+        << false;
+    QTest::newRow("svg embedding a 20000 x 100 png")
+        << "plan.svg" << MapEditorStore::svgEmbedding(MapEditorStore::declaredPng(20000, 100))
+        << false;
+    QTest::newRow("svg embedding svg embedding a 16000 x 16000 png")
+        << "plan.svg"
+        << MapEditorStore::svgShowing(
+               QStringLiteral("data:image/svg+xml;base64,") +
+               QString::fromLatin1(
+                   MapEditorStore::svgEmbedding(MapEditorStore::declaredPng(16000, 16000))
+                       .toBase64()))
+        << false;
+    QTest::newRow("svg linking a 16000 x 16000 png")
+        << "plan.svg" << MapEditorStore::svgShowing(QStringLiteral("linked16000.png")) << false;
+    QTest::newRow("svg linking a 600 x 400 png")
+        << "plan.svg" << MapEditorStore::svgShowing(QStringLiteral("linkedsmall.png")) << false;
+    QTest::newRow("svg linking a png by a file address")
+        << "plan.svg"
+        << MapEditorStore::svgShowing(QUrl::fromLocalFile(m_store.folder.filePath(QStringLiteral(
+                                                              "pictures/linkedsmall.png")))
+                                          .toString())
+        << false;
+    QTest::newRow("svg, suffix in capitals, linking a 16000 x 16000 png")
+        << "plan.SVG" << MapEditorStore::svgShowing(QStringLiteral("linked16000.png")) << false;
+    QTest::newRow("svg naming a style sheet file")
+        << "plan.svg" << QByteArray("<?xml-stylesheet type=\"text/css\" href=\"plan.css\"?>") + svg
+        << false;
 }
 
 void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole()
@@ -545,6 +602,106 @@ void tst_MapOper::storeThatCannotOpenStoresNothingAndSaysSo()
 
     QVERIFY(QDir::setCurrent(m_store.folder.path()));
     store->initDataBase();
+}
+
+void tst_MapOper::readUnderAnotherProgramsLockGivesUpAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::newRow("reopening the store") << "reopen";
+    QTest::newRow("showing an area") << "show";
+    QTest::newRow("listing an area's placed channels") << "list";
+    QTest::newRow("reading a point's place") << "point";
+}
+
+void tst_MapOper::readUnderAnotherProgramsLockGivesUpAndChangesNothing()
+{
+    QFETCH(QString, read);
+    MapOper *store = MapOper::instance();
+    const QString other = shownAreaWithMap(QStringLiteral("loft"));
+    const QStringList otherChannels = m_store.placeChannels(other, 2);
+    QCOMPARE(otherChannels.size(), 2);
+    QVERIFY(store->addChannelPoint(QPointF(5, 5), otherChannels[0]));
+    QVERIFY(store->addChannelPoint(QPointF(25, 15), otherChannels[1]));
+    const QString otherPoint = mapPoints().value(0)->channelPointUid();
+    const QString area = shownAreaWithMap(QStringLiteral("porch"));
+    QVERIFY(!area.isEmpty());
+    QVERIFY(store->addChannelPoint(QPointF(7, 9), m_store.placeChannels(area, 1).value(0)));
+    const auto shown = [store] {
+        QStringList state{store->currentAreaUid(), QStringLiteral("%1 x %2")
+                                                       .arg(store->scene()->sceneRect().width())
+                                                       .arg(store->scene()->sceneRect().height())};
+        for (MapPoint *point : mapPoints())
+            state << QStringLiteral("%1 %2,%3")
+                         .arg(point->channelUid())
+                         .arg(point->pos().x())
+                         .arg(point->pos().y());
+        return state;
+    };
+    const QStringList before = shown();
+    QSignalSpy failed(store, &MapOper::signalReadFailedChanged);
+
+    {
+        // Changes would wait as long as usual; reads may not.
+        OtherProgramLock lock(store->lockWaitMs());
+        QVERIFY(lock.locked());
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = true;
+        if (read == QLatin1String("reopen")) {
+            store->initDataBase();
+            ok = !store->readFailed();
+        } else if (read == QLatin1String("show")) {
+            ok = store->showAreaMap(other);
+        } else if (read == QLatin1String("list")) {
+            store->pointChannelUids(other, &ok);
+        } else {
+            int x = 0;
+            int y = 0;
+            ok = store->getPointPosition(x, y, otherPoint);
+        }
+        const qint64 elapsed = clock.elapsed();
+        // 100 ms of waiting, and room for a loaded machine.
+        QVERIFY2(elapsed < 250, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        QVERIFY(!ok);
+        QVERIFY(store->readFailed());
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toBool(), true);
+        QCOMPARE(shown(), before);
+    }
+
+    // Readable again: the area shows with its points, and the failure is over.
+    QVERIFY(store->showAreaMap(other));
+    QCOMPARE(mapPoints().size(), 2);
+    QVERIFY(pictureItem());
+    QVERIFY(!store->readFailed());
+    QCOMPARE(failed.count(), 2);
+    QCOMPARE(failed.at(1).at(0).toBool(), false);
+}
+
+void tst_MapOper::pictureLeftByADeleteIsReplacedByTheNextAdd()
+{
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("shaft"));
+    QVERIFY(!area.isEmpty());
+    QVERIFY(store->addChannelPoint(QPointF(3, 3), m_store.placeChannels(area, 1).value(0)));
+    // What cannot be removed, as root too: a folder that holds a file.
+    const QString stored = QStringLiteral("electroicMap/%1.png").arg(area);
+    QVERIFY(QFile::remove(stored));
+    QVERIFY(QDir().mkpath(stored + QStringLiteral("/inside")));
+
+    QVERIFY(!store->deleteMap(area));
+    // The map itself is gone.
+    QCOMPARE(areaRows("mapInfo", area), QStringList());
+    QCOMPARE(areaRows("pointInfo", area), QStringList());
+    QVERIFY(!store->areaMapInfo(area).hasMap);
+    QVERIFY(store->scene()->items().isEmpty());
+
+    const QString next = m_store.picture(QStringLiteral("shaft2.png"), 70, 20, Qt::red);
+    QVERIFY(store->addMap(next, area));
+    QCOMPARE(fileContents(stored), fileContents(next));
+    QCOMPARE(areaRows("mapInfo", area), QStringList{area + "|png|1"});
+    store->showAreaMap(area);
+    QCOMPARE(store->scene()->sceneRect(), QRectF(0, 0, 70, 20));
 }
 
 QTEST_MAIN(tst_MapOper)

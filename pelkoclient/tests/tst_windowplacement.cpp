@@ -118,6 +118,52 @@ private slots:
                  expected);
     }
 
+    // A 1366 x 768 screen and a 1920 x 1080 one that shares an edge with it,
+    // as the X server reports them, at scales that round the smaller one's
+    // width or height: every point on either side of the edge maps from the
+    // screen that holds it, whichever screen holds the window.
+    void mapsEachPointFromItsOwnScreenAroundASharedEdge_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QRect>("second");
+        QTest::addColumn<QPoint>("device");
+        QTest::addColumn<bool>("onSecond");
+        const QRect beside(1366, 0, 1920, 1080);
+        const QRect below(0, 768, 1920, 1080);
+        for (const qreal scale : {1.25, 1.5, 1.75, 2.25}) {
+            for (const int x : {1364, 1365, 1366, 1367}) {
+                QTest::addRow("scale %.2f, beside, x %d", scale, x)
+                    << scale << beside << QPoint(x, 300) << (x >= 1366);
+            }
+            for (const int y : {766, 767, 768, 769}) {
+                QTest::addRow("scale %.2f, below, y %d", scale, y)
+                    << scale << below << QPoint(500, y) << (y >= 768);
+            }
+        }
+    }
+    void mapsEachPointFromItsOwnScreenAroundASharedEdge()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(QRect, second);
+        QFETCH(QPoint, device);
+        QFETCH(bool, onSecond);
+        using Screen = WindowPlacement::ScreenPixels;
+        const QVector<Screen> screens{{QRect(0, 0, 1366, 768), scale}, {second, scale}};
+        // Qt keeps each screen's origin and scales from it.
+        const QPoint origin = onSecond ? second.topLeft() : QPoint(0, 0);
+        const QPoint expected((device - origin) * (1 / scale) + origin);
+        for (const Screen &window : screens) {
+            const WindowPlacement::Locate locate = WindowPlacement::locateThrough(
+                [device](QWindow *) { return std::optional<QPoint>(device); },
+                [&screens, window](QWindow *) {
+                    return WindowPlacement::Screens{screens, window};
+                });
+            const std::optional<QPoint> found = locate(nullptr);
+            QVERIFY(found);
+            QCOMPARE(*found, expected);
+        }
+    }
+
     void placesTheWindowAgainOnEveryShow()
     {
         Fixture f;

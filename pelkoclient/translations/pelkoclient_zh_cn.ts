@@ -1008,6 +1008,13 @@
     </message>
 </context>
 <context>
+    <name>MODULEHost::MapView</name>
+    <message>
+        <source>Map points cannot be read now, please choose the area again later.</source>
+        <translation>暂时无法读取地图点位，请稍后重新选择区域。</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::PTZConfigTabWid</name>
     <message>
         <source>Preset</source>

@@ -65,6 +65,12 @@ ElectroicMapSetPage::ElectroicMapSetPage(QWidget *parent) : QWidget(parent)
     connect(mapView, &MapView::signalDropEvent, this, &ElectroicMapSetPage::slotDropEvent);
     connect(MapOper::instance(), &MapOper::signalAllChannelPointDeleted, this,
             &ElectroicMapSetPage::slotAllChannelPointDeleted);
+    // The store read again after a failure (perhaps from the other tab's
+    // tree): the buttons and the list follow.
+    connect(MapOper::instance(), &MapOper::signalReadFailedChanged, this, [this](bool failed) {
+        if (!failed)
+            slotMapTreeCurrentItemChanged(mapTree->currentItem(), nullptr);
+    });
     // Told once the drop, the mouse or the deletion is done with.
     connect(
         MapOper::instance(), &MapOper::signalChannelPointSaveFailed, this,
@@ -73,6 +79,8 @@ ElectroicMapSetPage::ElectroicMapSetPage(QWidget *parent) : QWidget(parent)
         },
         Qt::QueuedConnection);
 
+    // Until the store is read, nothing can be changed.
+    showButtonsFor(QString());
     slotMapTreeCurrentItemChanged(mapTree->currentItem(), nullptr);
 }
 
@@ -171,12 +179,19 @@ void ElectroicMapSetPage::slotMapTreeCurrentItemChanged(QTreeWidgetItem *cur, QT
         return;
     }
     const QString areaUid = static_cast<TreeNodeItem *>(cur)->guid();
+    MapOper *store = MapOper::instance();
+    WaitScope wait(UI_PARTS::WaitDialog::instance()->title());
+    // A store that cannot be read now (the map shown was not read, or the
+    // points cannot be) changes nothing shown, and the map says so; nothing
+    // can be changed meanwhile.
+    bool read = !store->readFailed();
+    const QStringList placedList = read ? store->pointChannelUids(areaUid, &read) : QStringList();
+    if (!read) {
+        showButtonsFor(QString());
+        return;
+    }
     showButtonsFor(areaUid);
     pointTree->clearChannels();
-
-    WaitScope wait(UI_PARTS::WaitDialog::instance()->title());
-    MapOper *store = MapOper::instance();
-    const QStringList placedList = store->pointChannelUids(areaUid);
     const QSet<QString> placed(placedList.begin(), placedList.end());
     // One insertion for the whole list: an area may hold thousands of channels.
     QList<QTreeWidgetItem *> rows;
@@ -240,13 +255,17 @@ void ElectroicMapSetPage::on_deleteBt_clicked()
                                  tr("The operation will delete areas map,continue?"),
                                  ConfirmButtons) != PelkomessageBox::Ok)
         return;
-    if (!MapOper::instance()->deleteMap(mapTree->currentAreaUid())) {
-        // Nothing changed: the channel list still holds.
+    MapOper *store = MapOper::instance();
+    const QString areaUid = mapTree->currentAreaUid();
+    const bool deleted = store->deleteMap(areaUid);
+    if (!deleted)
         PelkomessageBox::warning(this, tr("Delete Map"), tr("Delete map fail!"), OneButton);
-        showButtonsFor(mapTree->currentAreaUid());
-        return;
-    }
-    slotMapTreeCurrentItemChanged(mapTree->currentItem(), nullptr);
+    // A map kept whole keeps its channel list; one whose rows went (its
+    // picture may have stayed) lists every channel again.
+    if (!deleted && store->areaMapInfo(areaUid).hasMap)
+        showButtonsFor(areaUid);
+    else
+        slotMapTreeCurrentItemChanged(mapTree->currentItem(), nullptr);
 }
 
 void ElectroicMapSetPage::on_addBt_clicked()

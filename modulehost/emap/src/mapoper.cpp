@@ -10,12 +10,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsSvgItem>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSvgRenderer>
+#include <QTemporaryFile>
+#include <QUuid>
 
 #include <memory>
+
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,6 +41,9 @@ const QString &connectionName()
     static const QString name = QStringLiteral("electroicMap");
     return name;
 }
+
+// A read holds the GUI thread while it waits for another program's lock.
+constexpr int ReadLockWaitMs = 100;
 
 // The area's picture inside the folder: "<guid>.<suffix>". Empty, with a log
 // line, for a guid that could name a file elsewhere.
@@ -67,17 +74,30 @@ void createOwnerOnly(const QString &path)
         ::close(fd);
 }
 
-// Writes the picture's bytes into the save file, owner-only and flushed;
-// false when anything could not be written (a full disk among them).
-bool writeCopy(const QByteArray &bytes, QSaveFile &target)
+// Writes the picture's bytes into the temporary file, owner-only and
+// flushed; false when anything could not be written (a full disk among them).
+bool writeCopy(const QByteArray &bytes, QTemporaryFile &target)
 {
-    if (!target.open(QIODevice::WriteOnly) ||
+    if (!target.open() ||
         !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         target.write(bytes) != bytes.size())
         return false;
-    // What the write buffer still holds reaches the disk here: commit() would
-    // move the file into place even when this fails.
+    // What the write buffer still holds reaches the disk here, before the
+    // file is moved into place.
     return target.flush() && target.error() == QFileDevice::NoError;
+}
+
+// Moves a file over another name, replacing a file there; false otherwise.
+bool moveFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Whether anything stands at the path, a dangling link too.
+bool occupied(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 // Where a point is stored: its scene position, each coordinate truncated
@@ -151,11 +171,16 @@ MapOper *MapOper::instance()
 MapOper::MapOper() : m_scene(new mapScene(this))
 {
     initDataBase();
-    loadMapInfo();
+    // Tables that could not be read now are not read twice: the records
+    // are read once the store can be read (ensureLoaded).
+    if (m_tablesReady)
+        loadMapInfo();
 }
 
 void MapOper::initDataBase()
 {
+    m_tablesReady = false;
+    m_loaded = false;
     QDir().mkpath(folderName());
     if (QSqlDatabase::contains(connectionName()))
         QSqlDatabase::removeDatabase(connectionName());
@@ -168,10 +193,10 @@ void MapOper::initDataBase()
         qDebug() << "electroic map: cannot open the database:" << db.lastError().text();
         return;
     }
-    createTables();
+    m_tablesReady = createTables();
 }
 
-void MapOper::createTables()
+bool MapOper::createTables()
 {
     static const struct
     {
@@ -183,17 +208,26 @@ void MapOper::createTables()
         {"pointInfo", "create table pointInfo( channelPointUid text PRIMARY KEY, channelUid text, "
                       "areasUid text, posX int, posY int)"},
     };
-    const QStringList existing = QSqlDatabase::database(connectionName(), false).tables();
+    QSqlQuery query;
+    if (!read(QStringLiteral("select name from sqlite_master where type = 'table'"), {}, query))
+        return false;
+    QStringList existing;
+    while (query.next())
+        existing << query.value(0).toString();
+    query.finish();
+    bool made = true;
     for (const auto &table : tables) {
         if (!existing.contains(QLatin1String(table.name), Qt::CaseInsensitive))
-            run(QLatin1String(table.statement));
+            made = run(QLatin1String(table.statement)) && made;
     }
+    return made;
 }
 
-void MapOper::loadMapInfo()
+bool MapOper::loadMapInfo()
 {
     QSqlQuery query;
-    run(QStringLiteral("select * from mapInfo"), {}, &query);
+    if (!read(QStringLiteral("select * from mapInfo"), {}, query))
+        return false;
     while (query.next()) {
         AreaMapInfo info;
         info.areasUid = query.value(0).toString();
@@ -201,6 +235,17 @@ void MapOper::loadMapInfo()
         info.hasMap = query.value(2).toBool();
         m_areaMaps.insert(info.areasUid, info);
     }
+    m_loaded = true;
+    return true;
+}
+
+bool MapOper::ensureLoaded()
+{
+    if (m_loaded)
+        return true;
+    if (!m_tablesReady)
+        m_tablesReady = createTables();
+    return m_tablesReady && loadMapInfo();
 }
 
 bool MapOper::addMap(const QString &filePath, const QString &areaUid)
@@ -219,12 +264,14 @@ bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool r
     const QString destination = picturePath(areaUid, suffix);
     MapPicture picture;
     // Checked and decoded before anything is copied or dropped; what is
-    // copied is the very bytes that decoded.
-    if (destination.isEmpty() || !readMapPicture(filePath, picture))
+    // copied is the very bytes that decoded. The area's record must be
+    // known: its old picture goes once the new one is in.
+    if (destination.isEmpty() || !readMapPicture(filePath, picture) || !ensureLoaded())
         return false;
     QDir().mkpath(folderName());
-    // The copy is dropped unless it is committed below.
-    QSaveFile copy(destination);
+    // Written beside the area's file and moved over it below; dropped unless
+    // it was moved.
+    QTemporaryFile copy(folderName() + QLatin1Char('/') + areaUid + QStringLiteral(".XXXXXX"));
     if (!writeCopy(picture.bytes, copy)) {
         qDebug() << "electroic map: cannot copy" << filePath << "to" << destination;
         return false;
@@ -235,30 +282,36 @@ bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool r
     Transaction change;
     if (!change.begun() || (replacing && !deleteAreaPointInfo(areaUid)) || !insertMapInfo(info))
         return false;
-    // The file the copy replaces (the area's own picture, perhaps) stays
-    // aside until the rows are in.
-    const QString aside = destination + QStringLiteral(".replaced");
-    const bool existed = QFileInfo::exists(destination);
-    QFile::remove(aside);
-    if (existed && !QFile::rename(destination, aside))
+    // What holds the area's file name now stays aside until the rows are in:
+    // the area's own picture (perhaps the very file chosen), or what a
+    // removal that failed left there, a folder even.
+    const QString aside = destination + QLatin1Char('.') +
+                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".replaced");
+    const bool existed = occupied(destination);
+    if (existed && !moveFile(destination, aside))
         return false;
-    if (!copy.commit() || !change.commit()) {
+    if (!moveFile(copy.fileName(), destination) || !change.commit()) {
         qDebug() << "electroic map: cannot store the picture of area" << areaUid;
-        QFile::remove(destination);
+        if (!occupied(copy.fileName()))
+            QFile::remove(destination);
         if (existed)
-            QFile::rename(aside, destination);
+            moveFile(aside, destination);
         return false;
     }
-    QFile::remove(aside);
-    if (!oldPath.isEmpty() && oldPath != destination)
-        QFile::remove(oldPath);
+    if (existed && !QFile::remove(aside))
+        qDebug() << "electroic map: cannot remove" << aside;
+    if (!oldPath.isEmpty() && oldPath != destination && occupied(oldPath) &&
+        !QFile::remove(oldPath))
+        qDebug() << "electroic map: cannot remove" << oldPath;
     areaMapInfo(areaUid) = info;
-    showPicture(destination, picture.image);
+    showPicture(destination, picture);
     return true;
 }
 
 bool MapOper::deleteMap(const QString &areaUid)
 {
+    if (!ensureLoaded())
+        return false;
     AreaMapInfo &info = areaMapInfo(areaUid);
     if (!info.hasMap)
         return true;
@@ -271,16 +324,25 @@ bool MapOper::deleteMap(const QString &areaUid)
         return false;
     }
     const QString path = picturePath(areaUid, info.mapSuffix);
-    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
-        qDebug() << "electroic map: cannot remove" << path;
     info.hasMap = false;
     info.mapSuffix.clear();
     clearScene();
+    // The map is gone; a picture that stays is told, and a later addMap
+    // moves it aside.
+    if (!path.isEmpty() && occupied(path) && !QFile::remove(path)) {
+        qDebug() << "electroic map: cannot remove" << path;
+        return false;
+    }
     return true;
 }
 
-void MapOper::showAreaMap(const QString &areaUid)
+bool MapOper::showAreaMap(const QString &areaUid)
 {
+    // Read before anything changes: a store that cannot be read now leaves
+    // the shown map as it is, never empties it.
+    QList<ChannelPointInfo> stored;
+    if (!ensureLoaded() || !getAreaPointInfos(stored, areaUid))
+        return false;
     const AreaMapInfo info = areaMapInfo(areaUid);
     const QString path = picturePath(areaUid, info.mapSuffix);
     if (path.isEmpty())
@@ -288,8 +350,6 @@ void MapOper::showAreaMap(const QString &areaUid)
     else
         loadMapPicture(path);
 
-    QList<ChannelPointInfo> stored;
-    getAreaPointInfos(stored, areaUid);
     if (!stored.isEmpty()) {
         // The channel of each point as the data center's getChannelInfoByChannelGuid
         // answers it (its first placement), looked up once for all the points.
@@ -317,7 +377,9 @@ void MapOper::showAreaMap(const QString &areaUid)
     m_currentAreaUid = areaUid;
     if (m_editMode == 0)
         setPointsMovable(false);
+    setReadFailed(false);
     emit signalChangeViewCenter(info.centerX, info.centerY);
+    return true;
 }
 
 void MapOper::clearScene()
@@ -339,17 +401,20 @@ void MapOper::loadMapPicture(const QString &filePath)
         qDebug() << "electroic map: not shown, no usable picture:" << filePath;
         return;
     }
-    showPicture(filePath, picture.image);
+    showPicture(filePath, picture);
 }
 
-void MapOper::showPicture(const QString &filePath, const QImage &image)
+void MapOper::showPicture(const QString &filePath, const MapPicture &picture)
 {
     clearScene();
     QGraphicsItem *item = nullptr;
-    if (QFileInfo(filePath).suffix() == QLatin1String("svg"))
-        item = new QGraphicsSvgItem(filePath);
-    else
-        item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
+    if (QFileInfo(filePath).suffix() == QLatin1String("svg")) {
+        auto *svg = new QGraphicsSvgItem;
+        svg->setSharedRenderer(new QSvgRenderer(picture.bytes, svg));
+        item = svg;
+    } else {
+        item = new QGraphicsPixmapItem(QPixmap::fromImage(picture.image));
+    }
     m_scene->addItem(item);
     m_scene->setSceneRect(item->boundingRect());
     item->setPos(0, 0);
@@ -421,10 +486,12 @@ void MapOper::setPointsMovable(bool movable)
         point->setFlag(QGraphicsItem::ItemIsMovable, movable);
 }
 
-QStringList MapOper::pointChannelUids(const QString &areaUid)
+QStringList MapOper::pointChannelUids(const QString &areaUid, bool *ok)
 {
     QList<ChannelPointInfo> stored;
-    getAreaPointInfos(stored, areaUid);
+    const bool read = getAreaPointInfos(stored, areaUid);
+    if (ok)
+        *ok = read;
     QStringList channels;
     channels.reserve(stored.size());
     for (const ChannelPointInfo &row : stored)
@@ -464,12 +531,13 @@ void MapOper::setPointToolTip(const QString &channelUid, const QString &toolTip)
     }
 }
 
-void MapOper::getPointPosition(int &x, int &y, const QString &pointUid)
+bool MapOper::getPointPosition(int &x, int &y, const QString &pointUid)
 {
     ChannelPointInfo info;
-    getPointInfo(info, pointUid);
+    const bool read = getPointInfo(info, pointUid);
     x = info.posX;
     y = info.posY;
+    return read;
 }
 
 bool MapOper::setPointPosition(int x, int y, const QString &pointUid)
@@ -519,6 +587,14 @@ void MapOper::setLockWaitMs(int ms)
     run(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
 }
 
+void MapOper::setReadFailed(bool failed)
+{
+    if (m_readFailed == failed)
+        return;
+    m_readFailed = failed;
+    emit signalReadFailedChanged(failed);
+}
+
 AreaMapInfo &MapOper::areaMapInfo(const QString &areaUid)
 {
     return m_areaMaps[areaUid];
@@ -541,6 +617,16 @@ bool MapOper::run(const QString &statement, const QVariantList &values, QSqlQuer
         qDebug() << "electroic map:" << statement << query.lastError().text();
     if (result)
         *result = query;
+    return ok;
+}
+
+bool MapOper::read(const QString &statement, const QVariantList &values, QSqlQuery &result)
+{
+    run(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMin(ReadLockWaitMs, m_lockWaitMs)));
+    const bool ok = run(statement, values, &result);
+    run(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_lockWaitMs));
+    if (!ok)
+        setReadFailed(true);
     return ok;
 }
 
@@ -586,31 +672,35 @@ bool MapOper::updatePointInfo(const ChannelPointInfo &info)
                {info.posX, info.posY, info.channelPointUid});
 }
 
-void MapOper::getPointInfo(ChannelPointInfo &info, const QString &pointUid)
+bool MapOper::getPointInfo(ChannelPointInfo &info, const QString &pointUid)
 {
     QSqlQuery query;
-    run(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
-                       "from pointInfo where channelPointUid = ?"),
-        {pointUid}, &query);
+    if (!read(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
+                             "from pointInfo where channelPointUid = ?"),
+              {pointUid}, query))
+        return false;
     while (query.next()) {
         info = ChannelPointInfo{query.value(0).toString(), query.value(1).toString(),
                                 query.value(2).toString(), query.value(3).toInt(),
                                 query.value(4).toInt()};
     }
+    return true;
 }
 
-void MapOper::getAreaPointInfos(QList<ChannelPointInfo> &infos, const QString &areaUid)
+bool MapOper::getAreaPointInfos(QList<ChannelPointInfo> &infos, const QString &areaUid)
 {
     infos.clear();
     QSqlQuery query;
-    run(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
-                       "from pointInfo where areasUid = ?"),
-        {areaUid}, &query);
+    if (!read(QStringLiteral("select channelPointUid, channelUid, areasUid, posX, posY "
+                             "from pointInfo where areasUid = ?"),
+              {areaUid}, query))
+        return false;
     while (query.next()) {
         infos << ChannelPointInfo{query.value(0).toString(), query.value(1).toString(),
                                   query.value(2).toString(), query.value(3).toInt(),
                                   query.value(4).toInt()};
     }
+    return true;
 }
 
 } // namespace MODULEHost

@@ -43,6 +43,12 @@ MapTree::MapTree(QWidget *parent) : CustomTree(parent)
     connect(core, &UserManagerCore::signalDeleteRegion, this, &MapTree::slotDeleteAreas);
     QTreeWidget *tree = treeWidget();
     connect(tree, &QTreeWidget::currentItemChanged, this, &MapTree::slotItemSelChanged);
+    // After a read of the store failed, choosing the shown row again reads
+    // the store again, for this tree and whoever follows its row.
+    connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (item == currentItem() && MapOper::instance()->readFailed())
+            emit treeWidget()->currentItemChanged(item, item);
+    });
 
     // Adding the areas one by one in name order, equal names in order of
     // arrival, is a stable sort; the last one received becomes current, once.

@@ -3,12 +3,16 @@
 #include <modulehost/mapview.h>
 
 #include <QDropEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace MODULEHost {
 
-MapView::MapView(QWidget *parent) : QGraphicsView(parent)
+MapView::MapView(QWidget *parent)
+    : QGraphicsView(parent),
+      m_readFailedLabel(new QLabel(
+          tr("Map points cannot be read now, please choose the area again later."), this))
 {
     MapOper *store = MapOper::instance();
     setScene(store->scene());
@@ -18,6 +22,33 @@ MapView::MapView(QWidget *parent) : QGraphicsView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCursor(Qt::ClosedHandCursor);
     connect(store, &MapOper::signalChangeViewCenter, this, &MapView::slotChangeViewCenter);
+
+    // Over the map, which stays as it was shown: the points may be others now.
+    m_readFailedLabel->setObjectName(QStringLiteral("readFailedLabel"));
+    m_readFailedLabel->setWordWrap(true);
+    m_readFailedLabel->setAlignment(Qt::AlignCenter);
+    m_readFailedLabel->setAutoFillBackground(true);
+    m_readFailedLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_readFailedLabel->setVisible(store->readFailed());
+    connect(store, &MapOper::signalReadFailedChanged, this, [this](bool failed) {
+        m_readFailedLabel->setVisible(failed);
+        m_readFailedLabel->raise();
+    });
+    placeReadFailedLabel();
+}
+
+void MapView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    placeReadFailedLabel();
+}
+
+void MapView::placeReadFailedLabel()
+{
+    constexpr int margin = 8;
+    const int width = qMax(0, this->width() - 2 * margin);
+    const int height = m_readFailedLabel->heightForWidth(width) + 2 * margin;
+    m_readFailedLabel->setGeometry(margin, this->height() - height - margin, width, height);
 }
 
 void MapView::centerOnMap()

@@ -12,12 +12,12 @@
 #include <QStringList>
 #include <QVariantList>
 
-class QImage;
 class QSqlQuery;
 
 namespace MODULEHost {
 
 class mapScene;
+struct MapPicture;
 
 // The map of one area, one per area guid. Only guid, suffix and hasMap reach
 // the database; the view centre lives in memory only.
@@ -45,12 +45,16 @@ struct ChannelPointInfo
 // the SQLite file "electroicMap.db" (tables mapInfo and pointInfo), all
 // readable by their owner only, and it owns the one scene that every map view
 // shows. A store whose database cannot be opened stores nothing and says so:
-// reads find nothing, and every change (a picture, a point) fails and leaves
-// what is shown as it was. Picture paths are built only from an area guid
-// that cannot leave the folder; any other guid copies, removes and loads no
-// file. A picture is taken only when it is no larger than 64 MiB and
-// 8192 x 8192 pixels, which is judged before anything is decoded, and when it
-// then decodes whole; all of it before anything is copied or dropped.
+// every change (a picture, a point) fails and leaves what is shown as it was.
+// A read waits at most 100 ms for another program's lock (it holds the GUI);
+// one that fails changes nothing shown, and readFailed() says so until an
+// area is shown again. Picture paths are built only from an area guid that
+// cannot leave the folder; any other guid copies, removes and loads no file.
+// A picture is taken only when it is no larger than 64 MiB and 8192 x 8192
+// pixels, which is judged before anything is decoded, and when it then
+// decodes whole, without the decoder reporting data missing or damaged;
+// vector graphics also only when they refer to no file and embed no picture
+// beyond those bounds. All of it before anything is copied or dropped.
 class MODULEHOST_EXPORT MapOper : public QObject
 {
     Q_OBJECT
@@ -62,9 +66,11 @@ public:
     // Creates the folder, opens the database and creates the tables it lacks.
     // Called again, it reopens the database of the current directory.
     void initDataBase();
-    // Runs the create statement of each table that the database lacks.
-    void createTables();
-    void loadMapInfo();
+    // Runs the create statement of each table that the database lacks. False
+    // when the tables could not be read or made.
+    bool createTables();
+    // False, and the records as they were, when the rows could not be read.
+    bool loadMapInfo();
 
     // Copies the picture into the folder (through a temporary file moved over
     // the area's file), records it and shows it. False, and nothing changed,
@@ -73,7 +79,9 @@ public:
     bool addMap(const QString &filePath, const QString &areaUid);
     // Deletes the area's points and map row in one transaction, then removes
     // its picture and clears the scene. False, and all three kept, when the
-    // rows cannot be deleted; true for an area without a picture.
+    // rows cannot be deleted; false too when the rows went but the picture
+    // could not be removed (a later addMap puts its file in place of what is
+    // left). True for an area without a picture.
     bool deleteMap(const QString &areaUid);
     // Copies the new picture first (so the area's own stored file may be
     // chosen), records it in place of the old map and its points, and only
@@ -82,7 +90,8 @@ public:
 
     // Makes the area current: its picture, its stored points whose channel the
     // data center holds (the others keep their rows), and its view centre.
-    void showAreaMap(const QString &areaUid);
+    // False, and nothing shown changed, when the store could not be read.
+    bool showAreaMap(const QString &areaUid);
     // Clears the scene and shows the file as the map: vector graphics for the
     // suffix "svg", a pixmap for any other; nothing for a file that is no
     // usable picture.
@@ -98,7 +107,8 @@ public:
     QStringList deleteSelectedPoints();
     void removeChannelPoints(const QString &areaUid, const QString &channelUid);
     void setPointsMovable(bool movable);
-    QStringList pointChannelUids(const QString &areaUid);
+    // `ok`, when given, tells whether the store could be read.
+    QStringList pointChannelUids(const QString &areaUid, bool *ok = nullptr);
     QList<DeviceChancelInfo> areaChannels(const QString &areaUid) const;
     // More than one item: the picture and at least one point.
     bool hasChannelPoint() const;
@@ -106,7 +116,8 @@ public:
     void setViewCenter(int x, int y);
     void setPointToolTip(const QString &channelUid, const QString &toolTip);
     QString currentAreaUid() const { return m_currentAreaUid; }
-    void getPointPosition(int &x, int &y, const QString &pointUid);
+    // False when the store could not be read.
+    bool getPointPosition(int &x, int &y, const QString &pointUid);
     // False when the new position could not be stored.
     bool setPointPosition(int x, int y, const QString &pointUid);
     // Stores, in one transaction, where every point of the scene that moved
@@ -123,24 +134,28 @@ public:
     int editMode() const { return m_editMode; }
     void setEditMode(int mode) { m_editMode = mode; }
     // How long a change waits for another program's lock on the database
-    // before it fails (tests shorten it).
+    // before it fails (tests shorten it). A read waits 100 ms at most.
     void setLockWaitMs(int ms);
     int lockWaitMs() const { return m_lockWaitMs; }
+    // Whether a read of the store failed since an area was last shown: what
+    // is shown may then not be what is stored.
+    bool readFailed() const { return m_readFailed; }
 
 signals:
     void signalChannelPointDoubleClicked(const QString &channelUid);
     void signalAllChannelPointDeleted();
     void signalChangeViewCenter(int centerX, int centerY);
     void signalChannelPointSaveFailed();
+    void signalReadFailedChanged(bool failed);
 
 private:
     MapOper();
 
     // Empties the scene, points included, and its scrolling area.
     void clearScene();
-    // Shows the picture decoded from the file as the map (the file itself for
-    // vector graphics).
-    void showPicture(const QString &filePath, const QImage &image);
+    // Shows the picture read from the file as the map: its decoded image, or
+    // for vector graphics (the suffix "svg") the very bytes that were checked.
+    void showPicture(const QString &filePath, const MapPicture &picture);
     // Copies the picture into a temporary file in the folder, writes the
     // area's row (and, when replacing, drops its points) in one transaction,
     // and moves the copy over the area's file before that commits.
@@ -149,6 +164,12 @@ private:
     // when it ran; false too when the database could not be opened.
     bool run(const QString &statement, const QVariantList &values = QVariantList(),
              QSqlQuery *result = nullptr) const;
+    // Runs a query as run() does, waiting for another program's lock only as
+    // long as the GUI may be held; a failure sets readFailed.
+    bool read(const QString &statement, const QVariantList &values, QSqlQuery &result);
+    void setReadFailed(bool failed);
+    // The map records read from the database, once; false while they cannot be.
+    bool ensureLoaded();
 
     bool insertMapInfo(const AreaMapInfo &info);
     bool deleteMapInfo(const QString &areaUid);
@@ -157,14 +178,17 @@ private:
     void deleteChannelPointInfo(const QString &areaUid, const QString &channelUid);
     bool deleteAreaPointInfo(const QString &areaUid);
     bool updatePointInfo(const ChannelPointInfo &info);
-    void getPointInfo(ChannelPointInfo &info, const QString &pointUid);
-    void getAreaPointInfos(QList<ChannelPointInfo> &infos, const QString &areaUid);
+    bool getPointInfo(ChannelPointInfo &info, const QString &pointUid);
+    bool getAreaPointInfos(QList<ChannelPointInfo> &infos, const QString &areaUid);
 
     mapScene *m_scene;
     QHash<QString, AreaMapInfo> m_areaMaps;
     QString m_currentAreaUid;
     int m_editMode = 0;
     int m_lockWaitMs = 5000; // the SQLite driver's own default
+    bool m_tablesReady = false;
+    bool m_loaded = false;
+    bool m_readFailed = false;
 };
 
 } // namespace MODULEHost
