@@ -241,7 +241,7 @@ void copyField(char *field, size_t width, const char *text)
     size_t used = 0;
     if (text) {
         // Only the bytes up to the field's end matter to the cut.
-        used = static_cast<size_t>(ansiCutLength(text, static_cast<int>(strnlen(text, width)),
+        used = static_cast<size_t>(textCutLength(text, static_cast<int>(strnlen(text, width)),
                                                  static_cast<int>(width - 1)));
         std::memcpy(field, text, used);
     }

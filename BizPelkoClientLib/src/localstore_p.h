@@ -39,8 +39,8 @@ bool EnsureTable(const char *name, const char *createStatement);
 bool TableExists(const char *name);
 
 // Copies text into a fixed field of a boundary record, always NUL-terminated:
-// text that fits stays whole, longer text is cut to the width less one by the
-// code page's cut (ansiCutLength), never inside a GBK double-byte character.
+// text that fits stays whole, longer text is cut to the width less one at a
+// character boundary (textCutLength: UTF-8, or GBK in a store kept in GBK).
 void copyField(char *field, size_t width, const char *text);
 template <size_t N> void copyField(char (&field)[N], const char *text)
 {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iconv.h>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -249,6 +250,11 @@ struct Cut
     std::string expected;
 };
 
+void PrintTo(const Cut &cut, std::ostream *out)
+{
+    *out << ::testing::PrintToString(cut.text) << " in " << cut.width << " bytes";
+}
+
 class TextFieldTest : public ::testing::TestWithParam<Cut>
 {
 };
@@ -264,22 +270,39 @@ TEST_P(TextFieldTest, cutsOnCharacterBoundaryAndEndsWithNul)
     EXPECT_EQ(field[GetParam().width], '#') << "nothing written past the field";
 }
 
+// The store's texts are UTF-8; a store that a migration kept in GBK holds GBK.
 INSTANTIATE_TEST_SUITE_P(Texts, TextFieldTest,
                          ::testing::Values(Cut{"abcdef", 4, "abc"}, Cut{"abc", 4, "abc"},
-                                           Cut{"", 4, ""}, Cut{toGbk("中文字"), 7, toGbk("中文字")},
-                                           Cut{toGbk("中文字"), 6, toGbk("中文")},
-                                           Cut{toGbk("a中文"), 5, toGbk("a中")},
+                                           Cut{"", 4, ""}, Cut{"中文字", 10, "中文字"},
+                                           Cut{"中文字", 9, "中文"}, Cut{"a中文", 7, "a中"},
+                                           Cut{"a中文", 5, "a中"}, Cut{"中文", 3, ""},
+                                           Cut{toGbk("中文字"), 7, toGbk("中文字")},
                                            Cut{toGbk("a中文"), 4, toGbk("a中")}));
 
-TEST_F(LocalStoreTest, gbkTextsCrossTheBoundaryWhole)
+TEST_F(LocalStoreTest, textsCrossTheBoundaryWhole)
 {
-    const std::string name = toGbk("东门摄像机");
-    ASSERT_EQ(name.size(), 10u);
-    const Outcome added = done(root->GetView()->Add(name.c_str(), 9));
+    for (const std::string &name : {std::string("东门摄像机"), toGbk("东门摄像机")}) {
+        const Outcome added = done(root->GetView()->Add(name.c_str(), 9));
+        ASSERT_EQ(added.result, 0);
+        const Outcome got = done(root->GetView()->Get(added.record<tabVIEWINFO>().guid));
+        ASSERT_EQ(got.count, 1);
+        EXPECT_EQ(std::string(got.record<tabVIEWINFO>().name), name);
+    }
+}
+
+TEST_F(LocalStoreTest, longUtf8NameArrivesCutBetweenCharacters)
+{
+    // 301 bytes: the field's 255 end inside the 85th character.
+    std::string name = "a";
+    for (int i = 0; i < 100; ++i)
+        name += "门";
+    const Outcome added = done(root->GetView()->Add(name.c_str(), 1));
     ASSERT_EQ(added.result, 0);
     const Outcome got = done(root->GetView()->Get(added.record<tabVIEWINFO>().guid));
     ASSERT_EQ(got.count, 1);
-    EXPECT_EQ(std::string(got.record<tabVIEWINFO>().name), name);
+    EXPECT_EQ(std::string(got.record<tabVIEWINFO>().name), name.substr(0, 1 + 84 * 3));
+    StoreProbe probe(storeFile());
+    EXPECT_EQ(probe.text("select name from tb_pelko_view"), name) << "stored whole";
 }
 
 TEST_F(LocalStoreTest, longTextArrivesCutAndNeighboursIntact)

@@ -462,21 +462,33 @@ std::string toGbk(const std::string &utf8)
     return out;
 }
 
-TEST_F(NetworkTest, gbkTextTravelsWholeAndIsCutOnCharacters)
+TEST_F(NetworkTest, utf8TextTravelsWholeAndIsCutOnCharacters)
 {
-    const std::string name = toGbk("东门");
+    const std::string name = "东门";
     const Outcome added = done(root->GetView()->Add(name.c_str(), 1));
     ASSERT_EQ(added.result, 0);
     EXPECT_EQ(std::string(added.record<tabVIEWINFO>().name), name);
 
     std::string longName;
     for (int i = 0; i < 200; ++i)
+        longName += "门";
+    const Outcome cut = done(root->GetView()->Add(longName.c_str(), 1));
+    ASSERT_EQ(cut.result, 0);
+    const std::string arrived = cut.record<tabVIEWINFO>().name;
+    EXPECT_EQ(arrived.size(), (sizeof(tabVIEWINFO::name) - 1) / 3 * 3) << "whole characters only";
+    EXPECT_EQ(arrived, longName.substr(0, arrived.size()));
+}
+
+TEST_F(NetworkTest, gbkTextIsCutOnItsCharacters)
+{
+    // What a store kept in GBK holds passes through its own way.
+    std::string longName;
+    for (int i = 0; i < 200; ++i)
         longName += toGbk("门");
     const Outcome cut = done(root->GetView()->Add(longName.c_str(), 1));
     ASSERT_EQ(cut.result, 0);
     const std::string arrived = cut.record<tabVIEWINFO>().name;
-    EXPECT_LE(arrived.size(), sizeof(tabVIEWINFO::name) - 1);
-    EXPECT_EQ(arrived.size() % 2, 0u) << "no half character";
+    EXPECT_EQ(arrived.size(), sizeof(tabVIEWINFO::name) - 2) << "no half character";
     EXPECT_EQ(arrived, longName.substr(0, arrived.size()));
 }
 

@@ -61,13 +61,13 @@ bool readSidRet(const cJSON *reply, int *sid, int *ret)
 namespace {
 
 // Length of the longest prefix of text that fits width - 1 bytes without
-// cutting a two-byte GBK character.
+// cutting a character.
 size_t fittingLength(const char *text, size_t available, size_t width)
 {
     // Only the bytes up to the field's end matter to the cut.
     const size_t length = strnlen(text, std::min(available, width));
     return static_cast<size_t>(
-        ansiCutLength(text, static_cast<int>(length), static_cast<int>(width - 1)));
+        textCutLength(text, static_cast<int>(length), static_cast<int>(width - 1)));
 }
 
 bool keyWanted(const char *key, const char *const *only)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -177,12 +178,27 @@ TEST_F(DispatchTest, passesTheEchoOfARefusedChannelAdd)
     EXPECT_STREQ(e.item<BizPelkoRegionChannelItem>(0).changuid, "c");
 }
 
-TEST_F(DispatchTest, cutsOverlongTextsAtACharacterBoundary)
+// A channel name of a reply and the bytes of it that the field keeps.
+struct NameCut
 {
-    // 2-byte GBK characters ("\xd6\xd0"): the field keeps an even number of bytes.
+    const char *label;
     std::string name;
-    for (int i = 0; i < 200; ++i)
-        name += "\xd6\xd0";
+    size_t kept;
+};
+
+void PrintTo(const NameCut &cut, std::ostream *out)
+{
+    *out << cut.label;
+}
+
+// The cut of a channel name of the reply, in the field's BIZPELKO_TEXT_LEN - 1 bytes.
+class NameCutTest : public DispatchTest, public ::testing::WithParamInterface<NameCut>
+{
+};
+
+TEST_P(NameCutTest, cutsOverlongTextsAtACharacterBoundary)
+{
+    const std::string name = GetParam().name;
     const std::string item =
         R"({"changuid":"c","channame":")" + name + R"(","devguid":"d","channum":1,"devnum":"n"})";
     ASSERT_EQ(dispatch("{\"rid\":1133,\"sid\":1,\"ret\":0,\"cnt\":1,\"list\":[" + item + "]}\r\n"),
@@ -190,8 +206,26 @@ TEST_F(DispatchTest, cutsOverlongTextsAtACharacterBoundary)
     const WireEvent e = only(1133);
     ASSERT_EQ(e.cnt, 1);
     EXPECT_EQ(std::string(e.item<BizPelkoChannelItem>(0).channame),
-              name.substr(0, BIZPELKO_TEXT_LEN - 2));
+              name.substr(0, GetParam().kept));
 }
+
+std::string Repeated(const std::string &prefix, const std::string &character, int times)
+{
+    std::string text = prefix;
+    for (int i = 0; i < times; ++i)
+        text += character;
+    return text;
+}
+
+// The server's texts are UTF-8 ("\xe4\xb8\xad", three bytes): the field keeps
+// "a" and 84 whole characters. GBK text ("\xd6\xd0", two bytes) is cut on its
+// own characters.
+INSTANTIATE_TEST_SUITE_P(Texts, NameCutTest,
+                         ::testing::Values(NameCut{"a and 200 UTF-8 characters",
+                                                   Repeated("a", "\xe4\xb8\xad", 200), 1 + 84 * 3},
+                                           NameCut{"200 GBK characters",
+                                                   Repeated("", "\xd6\xd0", 200),
+                                                   BIZPELKO_TEXT_LEN - 2}));
 
 TEST_F(DispatchTest, cutsTextsWithTheCodePagesLeadBytes)
 {

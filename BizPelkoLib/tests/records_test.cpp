@@ -19,8 +19,8 @@ using pelko::testsupport::FakeRequest;
 
 namespace {
 
-// Text in the 8-bit code page (GBK) and a password that needs escaping.
-const std::string kChinese = "\xd6\xd0\xce\xc4\xc3\xfb";
+// Chinese text ("中文名", UTF-8 as the server keeps it) and a password that needs escaping.
+const std::string kChinese = "\xe4\xb8\xad\xe6\x96\x87\xe5\x90\x8d";
 const std::string kPassword = "p\"a's\\s\\\"w\tord";
 
 class RecordsTest : public ::testing::Test

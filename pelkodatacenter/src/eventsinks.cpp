@@ -1,6 +1,6 @@
 #include <pelkodatacenter/eventsinks.h>
 
-#include "gbktext_p.h"
+#include "fieldtext_p.h"
 #include <pelkodatacenter/accountcallbackevent.h>
 
 #include <QCoreApplication>
@@ -18,8 +18,7 @@ namespace DATACore {
 
 namespace {
 
-#define GBK_FIELD(record, field) fromGbk((record).field, int(sizeof((record).field)))
-#define UTF8_FIELD(record, field) fromUtf8Field((record).field, int(sizeof((record).field)))
+#define FIELD(record, field) fromField((record).field, int(sizeof((record).field)))
 
 std::unique_ptr<IAccountCallBackEvent> makeEvent(int type, int sid, int result)
 {
@@ -47,7 +46,7 @@ int postAdd(const SinkBase &sink, int type, int sid, int result, const Record *r
 {
     auto event = makeEvent(type, sid, result);
     if (result >= 0 && record)
-        event->guid = UTF8_FIELD(*record, guid);
+        event->guid = FIELD(*record, guid);
     post(sink, std::move(event));
     return 0;
 }
@@ -59,14 +58,14 @@ int postAdd(const SinkBase &sink, int type, int sid, int result, const Record *r
 class RepeatedTexts
 {
 public:
-    QString gbk(const char *field, int maxBytes)
+    QString text(const char *field, int maxBytes)
     {
-        const int length = gbkFieldLength(field, maxBytes);
+        const int length = fieldTextLength(field, maxBytes);
         if (length > kLongest)
-            return fromGbkText(field, length);
+            return fromFieldText(field, length);
         Slot &slot = m_slots[slotOf(field, length)];
         if (slot.length != length || std::memcmp(slot.bytes, field, size_t(length)) != 0) {
-            slot.text = fromGbkText(field, length);
+            slot.text = fromFieldText(field, length);
             std::memcpy(slot.bytes, field, size_t(length));
             slot.length = length;
         }
@@ -101,8 +100,7 @@ private:
     std::array<Slot, kSlots> m_slots;
 };
 
-#define SHARED_GBK_FIELD(texts, record, field)                                                     \
-    (texts).gbk((record).field, int(sizeof((record).field)))
+#define SHARED_FIELD(texts, record, field) (texts).text((record).field, int(sizeof((record).field)))
 
 // A fetch's answer while its records come in: a local fetch may hand them
 // over a page at a time (kBizPelkoMoreRecords, BizPelkoSetLocalFetchPage).
@@ -182,22 +180,22 @@ AccountInfo toAccount(const tabACCOUNT &r, RepeatedTexts &)
 {
     // Account passwords are not kept by the client.
     AccountInfo a;
-    a.user = GBK_FIELD(r, username);
-    a.phone = GBK_FIELD(r, phone);
-    a.mail = GBK_FIELD(r, mail);
-    a.roleGuid = GBK_FIELD(r, roleguid);
+    a.user = FIELD(r, username);
+    a.phone = FIELD(r, phone);
+    a.mail = FIELD(r, mail);
+    a.roleGuid = FIELD(r, roleguid);
     return a;
 }
 
 UDeviceInfo toDevice(const tabDEVICEINFO &r, RepeatedTexts &)
 {
     UDeviceInfo d;
-    d.guid = GBK_FIELD(r, guid);
-    d.name = GBK_FIELD(r, name);
-    d.devNo = GBK_FIELD(r, devnum);
-    d.user = GBK_FIELD(r, user);
-    d.password = GBK_FIELD(r, pwd);
-    d.ip = GBK_FIELD(r, ip);
+    d.guid = FIELD(r, guid);
+    d.name = FIELD(r, name);
+    d.devNo = FIELD(r, devnum);
+    d.user = FIELD(r, user);
+    d.password = FIELD(r, pwd);
+    d.ip = FIELD(r, ip);
     d.port = r.port;
     d.channelCount = r.chcount;
     d.status = r.status;
@@ -208,65 +206,59 @@ UDeviceInfo toDevice(const tabDEVICEINFO &r, RepeatedTexts &)
 
 DeviceChancelInfo toChannel(const tabCHANNELINFO &r, RepeatedTexts &texts)
 {
-    return {GBK_FIELD(r, changuid), SHARED_GBK_FIELD(texts, r, channame),
-            SHARED_GBK_FIELD(texts, r, devguid), r.channum};
+    return {FIELD(r, changuid), SHARED_FIELD(texts, r, channame), SHARED_FIELD(texts, r, devguid),
+            r.channum};
 }
 
 UViewInfo toView(const tabVIEWINFO &r, RepeatedTexts &)
 {
-    return {GBK_FIELD(r, guid), GBK_FIELD(r, name), r.divide};
+    return {FIELD(r, guid), FIELD(r, name), r.divide};
 }
 
 UViewChannelInfo toViewChannel(const tabVIEWCHANNELINFO &r, RepeatedTexts &texts)
 {
-    return {UTF8_FIELD(r, viewguid),
-            {GBK_FIELD(r, changuid), SHARED_GBK_FIELD(texts, r, channame),
-             SHARED_GBK_FIELD(texts, r, devguid), r.channum},
+    return {FIELD(r, viewguid),
+            {FIELD(r, changuid), SHARED_FIELD(texts, r, channame), SHARED_FIELD(texts, r, devguid),
+             r.channum},
             r.position};
 }
 
 RegionInfo toRegion(const tabREGIONINFO &r, RepeatedTexts &texts)
 {
-    return {GBK_FIELD(r, guid), SHARED_GBK_FIELD(texts, r, pguid), GBK_FIELD(r, name), r.level,
-            GBK_FIELD(r, info)};
+    return {FIELD(r, guid), SHARED_FIELD(texts, r, pguid), FIELD(r, name), r.level, FIELD(r, info)};
 }
 
 RegionChannelInfo toRegionChannel(const tabREGIONCHANNELINFO &r, RepeatedTexts &texts)
 {
-    return {SHARED_GBK_FIELD(texts, r, regguid),
-            {GBK_FIELD(r, changuid), SHARED_GBK_FIELD(texts, r, name),
-             SHARED_GBK_FIELD(texts, r, devguid), r.channum}};
+    return {SHARED_FIELD(texts, r, regguid),
+            {FIELD(r, changuid), SHARED_FIELD(texts, r, name), SHARED_FIELD(texts, r, devguid),
+             r.channum}};
 }
 
 RoleInfo toRole(const tabROLEINFO &r, RepeatedTexts &)
 {
-    return {GBK_FIELD(r, guid), GBK_FIELD(r, rolename), GBK_FIELD(r, info)};
+    return {FIELD(r, guid), FIELD(r, rolename), FIELD(r, info)};
 }
 
 RoleRegionInfo toVideoRegion(const tabVIDEOREGIONINFO &r, RepeatedTexts &texts)
 {
-    return {SHARED_GBK_FIELD(texts, r, roleguid), GBK_FIELD(r, regguid)};
+    return {SHARED_FIELD(texts, r, roleguid), FIELD(r, regguid)};
 }
 
 RegionAlarmInfo toAlarmRegion(const tabVIDEOREGIONINFO &r, RepeatedTexts &texts)
 {
-    return {SHARED_GBK_FIELD(texts, r, roleguid), GBK_FIELD(r, regguid)};
+    return {SHARED_FIELD(texts, r, roleguid), FIELD(r, regguid)};
 }
 
 UServerInfo toServer(const tabSERVERINFO &r, RepeatedTexts &)
 {
-    return {GBK_FIELD(r, guid),
-            GBK_FIELD(r, name),
-            GBK_FIELD(r, ip),
-            GBK_FIELD(r, usr),
-            GBK_FIELD(r, pwd),
-            r.port,
-            r.type};
+    return {FIELD(r, guid), FIELD(r, name), FIELD(r, ip), FIELD(r, usr),
+            FIELD(r, pwd),  r.port,         r.type};
 }
 
 RolePermissionInfo toRolePermission(const tabROLEPERMISSIONINFO &r, RepeatedTexts &)
 {
-    return {GBK_FIELD(r, guid), GBK_FIELD(r, roleguid), GBK_FIELD(r, type), GBK_FIELD(r, value)};
+    return {FIELD(r, guid), FIELD(r, roleguid), FIELD(r, type), FIELD(r, value)};
 }
 
 template <typename Sink> Sink *sinkInstance()

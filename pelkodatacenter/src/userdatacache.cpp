@@ -4,8 +4,8 @@
 
 #include "cacheindex_p.h"
 #include "cacheupdate_p.h"
+#include "fieldtext_p.h"
 #include "gb2312initials_p.h"
-#include "gbktext_p.h"
 
 #include <QSet>
 #include <QVariant>

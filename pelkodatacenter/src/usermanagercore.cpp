@@ -1,6 +1,6 @@
 #include <pelkodatacenter/usermanagercore.h>
 
-#include "gbktext_p.h"
+#include "fieldtext_p.h"
 #include "usermanagercore_p.h"
 #include <pelkodatacenter/accountcallbackevent.h>
 #include <pelkodatacenter/eventreceiver.h>
@@ -37,7 +37,7 @@ void registerMetaTypes()
 }
 } // namespace
 
-GbkArg::GbkArg(const QString &text) : m_bytes(toGbk(text)) {}
+TextArg::TextArg(const QString &text) : m_bytes(toFieldText(text)) {}
 
 UserManagerCore::UserManagerCore(QObject *parent) : QObject(parent)
 {
@@ -58,7 +58,7 @@ UserManagerCore *UserManagerCore::instance()
 
 bool UserManagerCore::CreatePelkoInstance(const QString &ip, short port, bool network)
 {
-    const QByteArray address = toGbk(ip);
+    const QByteArray address = toFieldText(ip);
     // The port travels as a short; ports above 32767 must not turn negative.
     m_root = CreatePelko(address.constData(), int(static_cast<unsigned short>(port)), network);
     setBizPelkoClient_Create_Success(m_root != nullptr);

@@ -16,7 +16,7 @@ namespace DATACore {
 bool UserManagerCore::AccountLogin(const QString &user, const QString &password)
 {
     qDebug() << " account login userid:" << user;
-    const int sid = m_account ? m_account->Login(GbkArg(user), GbkArg(password)) : -1;
+    const int sid = m_account ? m_account->Login(TextArg(user), TextArg(password)) : -1;
     if (!runWrite(sid, EvAccountLogin))
         return false;
 
@@ -97,8 +97,8 @@ bool UserManagerCore::AddOneAccount(const QString &user, const QString &phone, c
 {
     qDebug() << " add one account param_user:" << user << " param_phone:" << phone
              << " param_mail:" << mail << " param_role_guid:" << roleGuid;
-    const int sid = m_account ? m_account->Add(GbkArg(user), GbkArg(phone), GbkArg(mail),
-                                               GbkArg(password), GbkArg(roleGuid))
+    const int sid = m_account ? m_account->Add(TextArg(user), TextArg(phone), TextArg(mail),
+                                               TextArg(password), TextArg(roleGuid))
                               : -1;
     if (!runWrite(sid, EvAccountAdd))
         return false;
@@ -113,8 +113,8 @@ bool UserManagerCore::EditOneAccount(const QString &user, const QString &phone, 
 {
     qDebug() << " edit one account param_user:" << user << " param_phone:" << phone
              << " param_mail:" << mail << " param_role_guid:" << roleGuid;
-    const int sid = m_account ? m_account->Edit(GbkArg(user), GbkArg(phone), GbkArg(mail),
-                                                GbkArg(password), GbkArg(roleGuid))
+    const int sid = m_account ? m_account->Edit(TextArg(user), TextArg(phone), TextArg(mail),
+                                                TextArg(password), TextArg(roleGuid))
                               : -1;
     if (!runWrite(sid, EvAccountEdit))
         return false;
@@ -128,7 +128,7 @@ bool UserManagerCore::EditOneAccount(const QString &user, const QString &phone, 
 bool UserManagerCore::DeleteOneAccount(const QString &user)
 {
     qDebug() << " delete account param_user:" << user;
-    const int sid = m_account ? m_account->Delete(GbkArg(user)) : -1;
+    const int sid = m_account ? m_account->Delete(TextArg(user)) : -1;
     if (!runWrite(sid, EvAccountDelete))
         return false;
     AccountInfo account;
@@ -142,7 +142,7 @@ QList<AccountInfo> UserManagerCore::getAccountFromSDK(const QString &user, bool 
 {
     qDebug() << "get account param_user:" << user;
     CallBackPayload answer;
-    const int sid = m_account ? m_account->Get(GbkArg(user)) : -1;
+    const int sid = m_account ? m_account->Get(TextArg(user)) : -1;
     return runFetch(sid, EvAccountGet, user, ok, &answer) ? answer.accounts : QList<AccountInfo>();
 }
 
@@ -156,7 +156,7 @@ QList<AccountInfo> UserManagerCore::GetAccount(const QString &user) const
 bool UserManagerCore::AddOneRole(const QString &name, const QString &description)
 {
     qDebug() << "add role param_role_name:" << name << " param_desrip:" << description;
-    const int sid = m_role ? m_role->Add(GbkArg(name), GbkArg(description)) : -1;
+    const int sid = m_role ? m_role->Add(TextArg(name), TextArg(description)) : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvRoleAdd, &answer))
         return false;
@@ -171,7 +171,7 @@ bool UserManagerCore::EditOneRole(const QString &guid, const QString &name,
 {
     qDebug() << "edit role param_guid:" << guid << " param_role_name:" << name
              << " param_desrip:" << description;
-    const int sid = m_role ? m_role->Edit(GbkArg(guid), GbkArg(name), GbkArg(description)) : -1;
+    const int sid = m_role ? m_role->Edit(TextArg(guid), TextArg(name), TextArg(description)) : -1;
     if (!runWrite(sid, EvRoleEdit))
         return false;
     RoleInfo role{guid, name, description};
@@ -183,7 +183,7 @@ bool UserManagerCore::EditOneRole(const QString &guid, const QString &name,
 bool UserManagerCore::DeleteOneRole(const QString &guid)
 {
     qDebug() << "delete role param_guid:" << guid;
-    const int sid = m_role ? m_role->Delete(GbkArg(guid)) : -1;
+    const int sid = m_role ? m_role->Delete(TextArg(guid)) : -1;
     if (!runWrite(sid, EvRoleDelete))
         return false;
     RoleInfo role;
@@ -196,7 +196,7 @@ QList<RoleInfo> UserManagerCore::getRoleFromSDK(const QString &guid, bool &ok)
 {
     qDebug() << "get role param_guid:" << guid;
     CallBackPayload answer;
-    const int sid = m_role ? m_role->Get(GbkArg(guid)) : -1;
+    const int sid = m_role ? m_role->Get(TextArg(guid)) : -1;
     return runFetch(sid, EvRoleGet, guid, ok, &answer) ? answer.roles : QList<RoleInfo>();
 }
 
@@ -227,7 +227,7 @@ bool UserManagerCore::addRolePermission(const QString &roleGuid, const QString &
     }
 
     const int sid = m_rolePermission
-                        ? m_rolePermission->Add(GbkArg(roleGuid), GbkArg(type), GbkArg(value))
+                        ? m_rolePermission->Add(TextArg(roleGuid), TextArg(type), TextArg(value))
                         : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvRolePermissionAdd, &answer))
@@ -247,7 +247,7 @@ bool UserManagerCore::addRolePermission(const QString &roleGuid, const QString &
 bool UserManagerCore::deleteRolePermission(const RolePermissionInfo &permission)
 {
     qDebug() << "delete role permission param_permission_guid:" << permission.guid;
-    const int sid = m_rolePermission ? m_rolePermission->Delete(GbkArg(permission.guid)) : -1;
+    const int sid = m_rolePermission ? m_rolePermission->Delete(TextArg(permission.guid)) : -1;
     if (!runWrite(sid, EvRolePermissionDelete))
         return false;
     RolePermissionInfo entry = permission;
@@ -268,7 +268,7 @@ QList<RolePermissionInfo> UserManagerCore::getRolePermissionFromSDK(const QStrin
 {
     qDebug() << "get role permission param_permission_guid:" << key;
     CallBackPayload answer;
-    const int sid = m_rolePermission ? m_rolePermission->Get(GbkArg(key)) : -1;
+    const int sid = m_rolePermission ? m_rolePermission->Get(TextArg(key)) : -1;
     return runFetch(sid, EvRolePermissionGet, key, ok, &answer) ? answer.rolePermissions
                                                                 : QList<RolePermissionInfo>();
 }

@@ -130,7 +130,7 @@ bool UserManagerCore::fetchRegionChannels(const QString &regionGuid, bool &ok)
 {
     qDebug() << "get one Region channel param_RegionGuid:" << regionGuid;
     CallBackPayload answer;
-    const int sid = m_region ? m_region->ChannelGet(GbkArg(regionGuid)) : -1;
+    const int sid = m_region ? m_region->ChannelGet(TextArg(regionGuid)) : -1;
     return runFetch(sid, EvRegionChannelGet, regionGuid, ok, &answer);
 }
 

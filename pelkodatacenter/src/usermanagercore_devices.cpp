@@ -20,10 +20,10 @@ bool UserManagerCore::AddDevice(const QString &name, const QString &devNo, const
              << " param_dev_account:" << user << " param_dev_Ip:" << ip << " param_port:" << port
              << " param_ChannelNum:" << channelCount << " param_DeviceVender:" << vender
              << " param_DeviceType" << type << " param_online:" << online;
-    const int sid = m_device
-                        ? m_device->Add(GbkArg(name), GbkArg(devNo), GbkArg(user), GbkArg(password),
-                                        GbkArg(ip), port, channelCount, vender, type)
-                        : -1;
+    const int sid =
+        m_device ? m_device->Add(TextArg(name), TextArg(devNo), TextArg(user), TextArg(password),
+                                 TextArg(ip), port, channelCount, vender, type)
+                 : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvDeviceAdd, &answer))
         return false;
@@ -50,8 +50,8 @@ bool UserManagerCore::EditDevice(const QString &guid, const QString &devNo, cons
 {
     qDebug() << "edit device param_dev_guid:" << guid << " param_name:" << name
              << " param_account:" << user << " param_IP:" << ip << " port:" << port;
-    const int sid = m_device ? m_device->Edit(GbkArg(guid), GbkArg(name), GbkArg(user),
-                                              GbkArg(password), GbkArg(ip), port)
+    const int sid = m_device ? m_device->Edit(TextArg(guid), TextArg(name), TextArg(user),
+                                              TextArg(password), TextArg(ip), port)
                              : -1;
     if (!runWrite(sid, EvDeviceEdit))
         return false;
@@ -79,7 +79,7 @@ bool UserManagerCore::DeleteDevice(const QString &guid)
         return false;
     }
     qDebug() << "delete device param_guid:" << guid;
-    const int sid = m_device ? m_device->Delete(GbkArg(guid)) : -1;
+    const int sid = m_device ? m_device->Delete(TextArg(guid)) : -1;
     if (!runWrite(sid, EvDeviceDelete))
         return false;
 
@@ -105,7 +105,7 @@ QList<UDeviceInfo> UserManagerCore::getDeviceFromSDK(const QString &guid, bool &
 {
     qDebug() << "get device param_guid:" << guid;
     CallBackPayload answer;
-    const int sid = m_device ? m_device->Get(GbkArg(guid)) : -1;
+    const int sid = m_device ? m_device->Get(TextArg(guid)) : -1;
     return runFetch(sid, EvDeviceGet, guid, ok, &answer) ? answer.devices : QList<UDeviceInfo>();
 }
 
@@ -114,7 +114,7 @@ QList<DeviceChancelInfo> UserManagerCore::getDevChannelInfoFromSDK(const QString
 {
     qDebug() << "get device channel param_dev_guid:" << deviceGuid;
     CallBackPayload answer;
-    const int sid = m_device ? m_device->ChannelGet(GbkArg(deviceGuid)) : -1;
+    const int sid = m_device ? m_device->ChannelGet(TextArg(deviceGuid)) : -1;
     if (!runFetch(sid, EvDeviceChannelGet, deviceGuid, ok, &answer))
         return {};
     return getDevChannelInfo(deviceGuid);

@@ -6,12 +6,12 @@
 
 namespace DATACore {
 
-// A text argument for the client library: GBK bytes, NUL-terminated, alive
+// A text argument for the client library: UTF-8 bytes, NUL-terminated, alive
 // for the full expression of the call.
-class GbkArg
+class TextArg
 {
 public:
-    explicit GbkArg(const QString &text);
+    explicit TextArg(const QString &text);
     operator const char *() const { return m_bytes.constData(); }
 
 private:

@@ -29,7 +29,8 @@ bool UserManagerCore::AddOneRegion(const QString &name, const QString &parentGui
     qDebug() << "add region param_name:" << name << " param_Parent_guid:" << parentGuid
              << " level:" << level << " Describ:" << description;
     const int sid =
-        m_region ? m_region->Add(GbkArg(name), GbkArg(parentGuid), level, GbkArg(description)) : -1;
+        m_region ? m_region->Add(TextArg(name), TextArg(parentGuid), level, TextArg(description))
+                 : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvRegionAdd, &answer))
         return false;
@@ -55,7 +56,8 @@ bool UserManagerCore::EditOneRegion(const QString &guid, const QString &name,
 {
     qDebug() << "edit one Region param_guid:" << guid << "param_name:" << name
              << "Describ:" << description;
-    const int sid = m_region ? m_region->Edit(GbkArg(guid), GbkArg(name), GbkArg(description)) : -1;
+    const int sid =
+        m_region ? m_region->Edit(TextArg(guid), TextArg(name), TextArg(description)) : -1;
     if (!runWrite(sid, EvRegionEdit))
         return false;
     // Parent and level are not part of the edit: keep the cached ones (an
@@ -72,7 +74,7 @@ bool UserManagerCore::EditOneRegion(const QString &guid, const QString &name,
 bool UserManagerCore::DeleteOneRegion(const QString &guid)
 {
     qDebug() << "delete one Region param_guid:" << guid;
-    const int sid = m_region ? m_region->Delete(GbkArg(guid)) : -1;
+    const int sid = m_region ? m_region->Delete(TextArg(guid)) : -1;
     if (!runWrite(sid, EvRegionDelete))
         return false;
     RegionInfo region;
@@ -88,7 +90,8 @@ bool UserManagerCore::AddRegionChannel(const QString &regionGuid, const QString 
     qDebug() << "add one Region channel param_RegionGuid:" << regionGuid
              << "param_ChanGuid:" << channelGuid << "param_name:" << name;
     const int sid =
-        m_region ? m_region->ChannelAdd(GbkArg(regionGuid), GbkArg(channelGuid), GbkArg(name)) : -1;
+        m_region ? m_region->ChannelAdd(TextArg(regionGuid), TextArg(channelGuid), TextArg(name))
+                 : -1;
     if (!runWrite(sid, EvRegionChannelAdd))
         return false;
     RegionChannelInfo placement{regionGuid, getDevChannelInfoByChannelGuid(channelGuid)};
@@ -104,7 +107,7 @@ bool UserManagerCore::EditRegionChannel(const QString &regionGuid, const QString
     qDebug() << "edit one Region channel param_RegionGuid:" << regionGuid
              << " param_ChanGuid:" << channelGuid << " param_name:" << name;
     const int sid =
-        m_region ? m_region->ChannelEdit(GbkArg(regionGuid), GbkArg(channelGuid), GbkArg(name))
+        m_region ? m_region->ChannelEdit(TextArg(regionGuid), TextArg(channelGuid), TextArg(name))
                  : -1;
     if (!runWrite(sid, EvRegionChannelEdit))
         return false;
@@ -120,7 +123,7 @@ bool UserManagerCore::DeleteRegionChannel(const QString &regionGuid, const QStri
     qDebug() << "delete one Region channel param_RegionGuid:" << regionGuid
              << " param_Channel:" << channelGuid;
     const int sid =
-        m_region ? m_region->ChannelDelete(GbkArg(regionGuid), GbkArg(channelGuid)) : -1;
+        m_region ? m_region->ChannelDelete(TextArg(regionGuid), TextArg(channelGuid)) : -1;
     if (!runWrite(sid, EvRegionChannelDelete))
         return false;
     RegionChannelInfo placement;
@@ -147,7 +150,7 @@ QList<RegionInfo> UserManagerCore::getRegionData(const QString &guid, bool &ok)
 {
     qDebug() << "get one Region param_guid:" << guid;
     CallBackPayload answer;
-    const int sid = m_region ? m_region->Get(GbkArg(guid)) : -1;
+    const int sid = m_region ? m_region->Get(TextArg(guid)) : -1;
     return runFetch(sid, EvRegionGet, guid, ok, &answer) ? answer.regions : QList<RegionInfo>();
 }
 
@@ -193,7 +196,7 @@ bool UserManagerCore::addRegionVideo(const QString &roleGuid, const QString &reg
 {
     qDebug() << "add Region Video param_role_guid:" << roleGuid
              << " param_region_guid:" << regionGuid;
-    const int sid = m_videoRegion ? m_videoRegion->Add(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
+    const int sid = m_videoRegion ? m_videoRegion->Add(TextArg(roleGuid), TextArg(regionGuid)) : -1;
     if (!runWrite(sid, EvVideoRegionAdd))
         return false;
     RoleRegionInfo grant{roleGuid, regionGuid};
@@ -206,7 +209,7 @@ bool UserManagerCore::deleteRegionVideo(const QString &roleGuid, const QString &
     qDebug() << "delete Region Video param_role_guid:" << roleGuid
              << " param_region_guid:" << regionGuid;
     const int sid =
-        m_videoRegion ? m_videoRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
+        m_videoRegion ? m_videoRegion->Delete(TextArg(roleGuid), TextArg(regionGuid)) : -1;
     if (!runWrite(sid, EvVideoRegionDelete))
         return false;
     RoleRegionInfo grant{roleGuid, regionGuid};
@@ -218,7 +221,7 @@ bool UserManagerCore::addAlarmRegion(const QString &roleGuid, const QString &reg
 {
     qDebug() << "add Region Alarm param_role_guid:" << roleGuid
              << " param_region_guid:" << regionGuid;
-    const int sid = m_alarmRegion ? m_alarmRegion->Add(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
+    const int sid = m_alarmRegion ? m_alarmRegion->Add(TextArg(roleGuid), TextArg(regionGuid)) : -1;
     if (!runWrite(sid, EvAlarmRegionAdd))
         return false;
     RegionAlarmInfo grant{roleGuid, regionGuid};
@@ -231,7 +234,7 @@ bool UserManagerCore::deleteAlarmRegion(const QString &roleGuid, const QString &
     qDebug() << "delete Region Alarm param_role_guid:" << roleGuid
              << " param_region_guid:" << regionGuid;
     const int sid =
-        m_alarmRegion ? m_alarmRegion->Delete(GbkArg(roleGuid), GbkArg(regionGuid)) : -1;
+        m_alarmRegion ? m_alarmRegion->Delete(TextArg(roleGuid), TextArg(regionGuid)) : -1;
     if (!runWrite(sid, EvAlarmRegionDelete))
         return false;
     RegionAlarmInfo grant{roleGuid, regionGuid};
@@ -255,7 +258,7 @@ QList<RoleRegionInfo> UserManagerCore::getRegionVideoFromSDK(const QString &role
 {
     qDebug() << "get Region Video param_role_guid:" << roleGuid;
     CallBackPayload answer;
-    const int sid = m_videoRegion ? m_videoRegion->Get(GbkArg(roleGuid)) : -1;
+    const int sid = m_videoRegion ? m_videoRegion->Get(TextArg(roleGuid)) : -1;
     return runFetch(sid, EvVideoRegionGet, roleGuid, ok, &answer) ? answer.videoRegions
                                                                   : QList<RoleRegionInfo>();
 }
@@ -264,7 +267,7 @@ QList<RegionAlarmInfo> UserManagerCore::getAlarmRegionFromSDK(const QString &rol
 {
     qDebug() << "get Region Alarm param_role_guid:" << roleGuid;
     CallBackPayload answer;
-    const int sid = m_alarmRegion ? m_alarmRegion->Get(GbkArg(roleGuid)) : -1;
+    const int sid = m_alarmRegion ? m_alarmRegion->Get(TextArg(roleGuid)) : -1;
     return runFetch(sid, EvAlarmRegionGet, roleGuid, ok, &answer) ? answer.alarmRegions
                                                                   : QList<RegionAlarmInfo>();
 }

@@ -17,8 +17,8 @@ bool UserManagerCore::AddServer(const QString &name, const QString &ip, const QS
 {
     qDebug() << "add server param_name:" << name << " param_ip:" << ip << " param_user:" << user
              << " param_port:" << port << " param_type:" << type;
-    const int sid = m_server ? m_server->Add(GbkArg(name), GbkArg(user), GbkArg(password),
-                                             GbkArg(ip), port, type)
+    const int sid = m_server ? m_server->Add(TextArg(name), TextArg(user), TextArg(password),
+                                             TextArg(ip), port, type)
                              : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvServerAdd, &answer))
@@ -34,8 +34,8 @@ bool UserManagerCore::EditServer(const QString &guid, const QString &name, const
 {
     qDebug() << "edit server param_guid:" << guid << " param_name:" << name << " param_ip:" << ip
              << " param_user:" << user << " param_port:" << port;
-    const int sid = m_server ? m_server->Edit(GbkArg(guid), GbkArg(name), GbkArg(user),
-                                              GbkArg(password), GbkArg(ip), port)
+    const int sid = m_server ? m_server->Edit(TextArg(guid), TextArg(name), TextArg(user),
+                                              TextArg(password), TextArg(ip), port)
                              : -1;
     if (!runWrite(sid, EvServerEdit))
         return false;
@@ -54,7 +54,7 @@ bool UserManagerCore::EditServer(const QString &guid, const QString &name, const
 bool UserManagerCore::DeleteServer(const QString &guid, SERVERTYPE serverType)
 {
     qDebug() << "delete server param_guid:" << guid;
-    const int sid = m_server ? m_server->Delete(GbkArg(guid)) : -1;
+    const int sid = m_server ? m_server->Delete(TextArg(guid)) : -1;
     if (!runWrite(sid, EvServerDelete))
         return false;
     UServerInfo server;
@@ -83,7 +83,7 @@ QList<UServerInfo> UserManagerCore::getServersFromSDK(const QString &guid, bool 
 {
     qDebug() << "get server param_guid:" << guid;
     CallBackPayload answer;
-    const int sid = m_server ? m_server->Get(GbkArg(guid)) : -1;
+    const int sid = m_server ? m_server->Get(TextArg(guid)) : -1;
     return runFetch(sid, EvServerGet, guid, ok, &answer) ? answer.servers : QList<UServerInfo>();
 }
 

@@ -15,7 +15,7 @@ namespace DATACore {
 bool UserManagerCore::AddView(const QString &name, int divide)
 {
     qDebug() << "add view param_name:" << name << " param_sDivide:" << divide;
-    const int sid = m_view ? m_view->Add(GbkArg(name), divide) : -1;
+    const int sid = m_view ? m_view->Add(TextArg(name), divide) : -1;
     CallBackPayload answer;
     if (!runWrite(sid, EvViewAdd, &answer))
         return false;
@@ -29,7 +29,7 @@ bool UserManagerCore::EditView(const QString &guid, const QString &name, int div
 {
     qDebug() << "edit view param_guid:" << guid << " param_name:" << name
              << " param_sDivide:" << divide;
-    const int sid = m_view ? m_view->Edit(GbkArg(guid), GbkArg(name), divide) : -1;
+    const int sid = m_view ? m_view->Edit(TextArg(guid), TextArg(name), divide) : -1;
     if (!runWrite(sid, EvViewEdit))
         return false;
     UViewInfo view{guid, name, divide};
@@ -41,7 +41,7 @@ bool UserManagerCore::EditView(const QString &guid, const QString &name, int div
 bool UserManagerCore::DeleteView(const QString &guid)
 {
     qDebug() << "delete view param_guid:" << guid;
-    const int sid = m_view ? m_view->Delete(GbkArg(guid)) : -1;
+    const int sid = m_view ? m_view->Delete(TextArg(guid)) : -1;
     if (!runWrite(sid, EvViewDelete))
         return false;
     UViewInfo view;
@@ -57,7 +57,7 @@ bool UserManagerCore::AddViewChannel(const QString &viewGuid, const QString &cha
     qDebug() << "add view channel param_view_guid:" << viewGuid
              << " param_channel_guid:" << channelGuid << " param_nPostion:" << position;
     const int sid =
-        m_view ? m_view->ChannelAdd(GbkArg(viewGuid), GbkArg(channelGuid), position) : -1;
+        m_view ? m_view->ChannelAdd(TextArg(viewGuid), TextArg(channelGuid), position) : -1;
     if (!runWrite(sid, EvViewChannelAdd))
         return false;
     UViewChannelInfo entry{viewGuid, getDevChannelInfoByChannelGuid(channelGuid), position};
@@ -71,7 +71,7 @@ bool UserManagerCore::EditViewChannel(const QString &viewGuid, const QString &ch
     qDebug() << "edit view channel param_view_guid:" << viewGuid
              << " param_channel_guid:" << channelGuid << " param_nPostion:" << position;
     const int sid =
-        m_view ? m_view->ChannelEdit(GbkArg(viewGuid), GbkArg(channelGuid), position) : -1;
+        m_view ? m_view->ChannelEdit(TextArg(viewGuid), TextArg(channelGuid), position) : -1;
     if (!runWrite(sid, EvViewChannelEdit))
         return false;
     UViewChannelInfo entry{viewGuid, getDevChannelInfoByChannelGuid(channelGuid), position};
@@ -83,7 +83,7 @@ bool UserManagerCore::DeleteViewChannel(const QString &viewGuid, const QString &
 {
     qDebug() << "delete view channel param_view_guid:" << viewGuid
              << " param_channel_guid:" << channelGuid;
-    const int sid = m_view ? m_view->ChannelDelete(GbkArg(viewGuid), GbkArg(channelGuid)) : -1;
+    const int sid = m_view ? m_view->ChannelDelete(TextArg(viewGuid), TextArg(channelGuid)) : -1;
     if (!runWrite(sid, EvViewChannelDelete))
         return false;
     UViewChannelInfo entry;
@@ -148,7 +148,7 @@ QList<UViewInfo> UserManagerCore::getViewFromSDK(const QString &guid, bool &ok)
 {
     qDebug() << "get view param_guid:" << guid;
     CallBackPayload answer;
-    const int sid = m_view ? m_view->Get(GbkArg(guid)) : -1;
+    const int sid = m_view ? m_view->Get(TextArg(guid)) : -1;
     return runFetch(sid, EvViewGet, guid, ok, &answer) ? answer.views : QList<UViewInfo>();
 }
 
@@ -156,7 +156,7 @@ QList<UViewChannelInfo> UserManagerCore::getViewChannelFromSDK(const QString &vi
 {
     qDebug() << "get view channel param_View_guid:" << viewGuid;
     CallBackPayload answer;
-    const int sid = m_view ? m_view->ChannelGet(GbkArg(viewGuid)) : -1;
+    const int sid = m_view ? m_view->ChannelGet(TextArg(viewGuid)) : -1;
     return runFetch(sid, EvViewChannelGet, viewGuid, ok, &answer) ? answer.viewChannels
                                                                   : QList<UViewChannelInfo>();
 }
@@ -164,7 +164,7 @@ QList<UViewChannelInfo> UserManagerCore::getViewChannelFromSDK(const QString &vi
 QList<UViewInfo> UserManagerCore::getViewData(const QString &guid)
 {
     qDebug() << "get view param_guid:" << guid;
-    const int sid = m_view ? m_view->Get(GbkArg(guid)) : -1;
+    const int sid = m_view ? m_view->Get(TextArg(guid)) : -1;
     qDebug() << "sid" << sid;
     if (sid < 0)
         return {};

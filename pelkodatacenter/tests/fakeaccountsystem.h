@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTextCodec>
 
 #include <cstring>
 #include <thread>
@@ -107,14 +106,14 @@ public:
     }
 };
 
-// The library's texts are GBK.
+// The library's texts are UTF-8.
 inline QString s(const char *text)
 {
-    return QTextCodec::codecForName("GBK")->toUnicode(text);
+    return QString::fromUtf8(text);
 }
-inline QByteArray gbk(const QString &text)
+inline QByteArray utf8(const QString &text)
 {
-    return QTextCodec::codecForName("GBK")->fromUnicode(text);
+    return text.toUtf8();
 }
 
 class FakeAccount : public IBizPelkoAccount

@@ -267,7 +267,7 @@ void tst_AccountsAndLogin::deleteRoleSendsNoSignalAndKeepsDependents()
 void tst_AccountsAndLogin::rolesOfAGuidComeInInitialsOrder()
 {
     // A fetch may bring repeats of a guid; GetRole orders them by name.
-    sys().roles = {roleRecord("r", gbk(QStringLiteral("值班"))), roleRecord("r", "Admin"),
+    sys().roles = {roleRecord("r", utf8(QStringLiteral("值班"))), roleRecord("r", "Admin"),
                    roleRecord("x", "Other")};
     bool answered = false;
     core()->getRoleFromSDK(QString(), answered);

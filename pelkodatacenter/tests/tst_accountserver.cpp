@@ -62,8 +62,13 @@ private slots:
     void loginFailsWhenAFetchIsNeverAnswered();
     void startUpFetchFailsWhenAFetchIsNeverAnswered();
     void writesReachTheServer();
+    void chineseNamesOfAServerLoginArriveWhole();
+    void chineseNamesComeInInitialsOrder();
+    void namesReachTheServerAsUtf8();
 
 private:
+    // Binds to a server seeded so, and logs in `user` of role r1.
+    bool loginToSeeded(FakeAccountServer &server, const QByteArray &seed, const QString &user);
     UserManagerCore *core() { return UserManagerCore::instance(); }
     UserDataCache *cache() { return UserDataCache::instance(); }
     bool bind()
@@ -251,6 +256,103 @@ void tst_AccountServer::writesReachTheServer()
     m_server.setFault(0, refuse);
     QVERIFY(!core()->EditOneRegion(area, QStringLiteral("x"), QString()));
     QCOMPARE(core()->getRegionByGuid(area).name, QStringLiteral("南区"));
+}
+
+bool tst_AccountServer::loginToSeeded(FakeAccountServer &server, const QByteArray &seed,
+                                      const QString &user)
+{
+    std::string error;
+    if (!server.loadSeed(seed.toStdString(), &error)) {
+        qWarning("seed refused: %s", error.c_str());
+        return false;
+    }
+    server.addAccount(user.toStdString(), "secret", "r1");
+    return server.start() &&
+           core()->ExportInterFace(EventReceiver::instance(), QStringLiteral("127.0.0.1"),
+                                   short(server.port()), true) &&
+           core()->AccountLogin(user, QStringLiteral("secret")) && core()->getCacheFromSDK();
+}
+
+void tst_AccountServer::chineseNamesOfAServerLoginArriveWhole()
+{
+    // The server keeps UTF-8; the second area's name needs 301 bytes, more
+    // than its field holds, and arrives cut between two characters.
+    const QString longName = QStringLiteral("a") + QString(100, QChar(0x533A)); // 区
+    FakeAccountServer server;
+    QByteArray seed = R"({
+ "roles": [{"guid": "r1", "name": "值班员", "info": "夜班"}],
+ "devices": [{"guid": "d1", "devnum": "NO-1", "name": "北门停车场摄像机", "usr": "admin",
+              "pwd": "pw", "ip": "10.0.0.1", "port": 8000, "count": 1, "type": 3}],
+ "channels": [{"changuid": "c1", "channame": "通道一", "devguid": "d1", "channum": 1,
+               "devnum": "NO-1"}],
+ "regions": [{"guid": "a1", "name": "东侧卸货区", "pguid": "", "level": 1, "info": ""},
+             {"guid": "a2", "name": "LONG NAME", "pguid": "", "level": 1, "info": ""}],
+ "regionchannels": [{"regguid": "a1", "changuid": "c1", "name": "大门一号", "devguid": "d1",
+                     "channum": 1, "devnum": "NO-1"}],
+ "videoregions": [{"roleguid": "r1", "regguid": "a1"}, {"roleguid": "r1", "regguid": "a2"}]
+})";
+    QVERIFY(loginToSeeded(server, seed.replace("LONG NAME", longName.toUtf8()),
+                          QStringLiteral("值守")));
+    QCOMPARE(core()->userName(), QStringLiteral("值守"));
+    QCOMPARE(core()->userRole().name, QStringLiteral("值班员"));
+    QCOMPARE(core()->getDevInfo(QStringLiteral("d1")).name, QStringLiteral("北门停车场摄像机"));
+    QCOMPARE(cache()->deviceChannelInfoByCache(QStringLiteral("d1")).first().channelName,
+             QStringLiteral("通道一"));
+    // The camera tree: the areas the user sees and the channels placed in them.
+    const QList<RegionInfo> visible = core()->GetOneRegion(QString());
+    QCOMPARE(visible.size(), 2);
+    QCOMPARE(visible.at(0).name, longName.left(1 + 84));
+    QCOMPARE(visible.at(1).name, QStringLiteral("东侧卸货区"));
+    QCOMPARE(cache()->regionChannelInfoByCache(QStringLiteral("a1")).first().channelName,
+             QStringLiteral("大门一号"));
+}
+
+void tst_AccountServer::chineseNamesComeInInitialsOrder()
+{
+    // Pinyin initials run An, Bei, Cang, Dong, Tian; the characters' code
+    // points run Dong, Cang, Bei, Tian, An.
+    FakeAccountServer server;
+    QVERIFY(loginToSeeded(server, R"({
+ "roles": [{"guid": "r1", "name": "值班员", "info": ""}, {"guid": "r1", "name": "Admin", "info": ""},
+           {"guid": "r1", "name": "保安", "info": ""}],
+ "regions": [{"guid": "a1", "name": "天台"}, {"guid": "a2", "name": "东门"},
+             {"guid": "a3", "name": "Zone 9"}, {"guid": "a4", "name": "安检口"},
+             {"guid": "a5", "name": "仓库"}, {"guid": "a6", "name": "北门"},
+             {"guid": "a7", "name": "1号楼"}],
+ "videoregions": [{"roleguid": "r1", "regguid": "a1"}, {"roleguid": "r1", "regguid": "a2"},
+                  {"roleguid": "r1", "regguid": "a3"}, {"roleguid": "r1", "regguid": "a4"},
+                  {"roleguid": "r1", "regguid": "a5"}, {"roleguid": "r1", "regguid": "a6"},
+                  {"roleguid": "r1", "regguid": "a7"}]
+})",
+                          QStringLiteral("duty")));
+    QStringList areas;
+    for (const RegionInfo &area : core()->GetOneRegion(QString()))
+        areas << area.name;
+    QCOMPARE(areas,
+             (QStringList{QStringLiteral("1号楼"), QStringLiteral("安检口"), QStringLiteral("北门"),
+                          QStringLiteral("仓库"), QStringLiteral("东门"), QStringLiteral("天台"),
+                          QStringLiteral("Zone 9")}));
+    QStringList roles;
+    for (const RoleInfo &role : core()->GetRole(QStringLiteral("r1")))
+        roles << role.name;
+    QCOMPARE(roles, (QStringList{QStringLiteral("Admin"), QStringLiteral("保安"),
+                                 QStringLiteral("值班员")}));
+}
+
+void tst_AccountServer::namesReachTheServerAsUtf8()
+{
+    QVERIFY(bind());
+    QVERIFY(core()->AddDevice(QStringLiteral("南门摄像机"), QStringLiteral("NO-7"),
+                              QStringLiteral("admin"), QStringLiteral("pw"),
+                              QStringLiteral("10.0.0.7"), 8000, 1, 0, 3, 1));
+    const QString device = cache()->dataObj().property("guid").toString();
+    QVERIFY(m_server.dumpStore().find(QStringLiteral("南门摄像机").toUtf8().toStdString()) !=
+            std::string::npos);
+    bool answered = false;
+    core()->getDeviceFromSDK(QString(), answered);
+    QVERIFY(answered);
+    QCOMPARE(core()->getDevInfo(device).name, QStringLiteral("南门摄像机"));
+    QVERIFY(core()->DeleteDevice(device));
 }
 
 QTEST_GUILESS_MAIN(tst_AccountServer)

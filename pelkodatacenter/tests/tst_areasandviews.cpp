@@ -47,8 +47,8 @@ private:
 
 void tst_AreasAndViews::fillAreas()
 {
-    sys().regions = {regionRecord("a1", gbk(QStringLiteral("北门"))), regionRecord("a2", "Annex"),
-                     regionRecord("a3", gbk(QStringLiteral("仓库"))),
+    sys().regions = {regionRecord("a1", utf8(QStringLiteral("北门"))), regionRecord("a2", "Annex"),
+                     regionRecord("a3", utf8(QStringLiteral("仓库"))),
                      regionRecord("a4", "1st floor")};
     sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1"),
                      deviceRecord("d2", "NO-2", "10.0.0.2")};

@@ -25,7 +25,8 @@ private slots:
     void unansweredCallTimesOutAndKeepsOtherEventsFlowing();
     void lateAnswerNeitherEndsNextWaitNorChangesCache();
     void refusedRequestReturnsAtOnce();
-    void sinkConvertsGbkRecordsInArrayOrder();
+    void sinkConvertsUtf8RecordsInArrayOrder();
+    void fullFieldIsReadAsWholeCharacters();
     void pagedFetchArrivesAsOneAnswer_data();
     void pagedFetchArrivesAsOneAnswer();
     void pagedFetchThatFailsLateKeepsTheCache();
@@ -167,11 +168,11 @@ void tst_UserManagerCore::refusedRequestReturnsAtOnce()
     QVERIFY(!answered);
 }
 
-void tst_UserManagerCore::sinkConvertsGbkRecordsInArrayOrder()
+void tst_UserManagerCore::sinkConvertsUtf8RecordsInArrayOrder()
 {
     sys().devices = {deviceRecord("d2", "NO-2", "10.0.0.2"),
                      deviceRecord("d1", "NO-1", "10.0.0.1")};
-    setField(sys().devices[0].name, gbk(QStringLiteral("大门摄像机")));
+    setField(sys().devices[0].name, utf8(QStringLiteral("大门摄像机")));
     setField(sys().devices[0].pwd, "devpass");
     sys().devices[0].vender = 3;
     bool answered = false;
@@ -189,9 +190,23 @@ void tst_UserManagerCore::sinkConvertsGbkRecordsInArrayOrder()
     QCOMPARE(devices.at(1).guid, QStringLiteral("d1"));
     QCOMPARE(core()->GetDevice(QString()).size(), 2);
 
-    // Texts go out as GBK too.
+    // Texts go out as UTF-8 too.
     QVERIFY(core()->AddOneRole(QStringLiteral("值班员"), QStringLiteral("夜班")));
     QCOMPARE(sys().calls.last(), QStringLiteral("Role.Add(值班员,夜班)"));
+}
+
+void tst_UserManagerCore::fullFieldIsReadAsWholeCharacters()
+{
+    // A field filled to its last byte may end in part of a character: that
+    // part is left out, and no stray character takes its place.
+    const QString name = QStringLiteral("a") + QString(85, QChar(0x5317)); // 256 bytes
+    sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1")};
+    setField(sys().devices[0].name, utf8(name));
+    bool answered = false;
+    const QList<UDeviceInfo> devices = core()->getDeviceFromSDK(QString(), answered);
+    QVERIFY(answered);
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices.at(0).name, name.left(85));
 }
 
 void tst_UserManagerCore::pagedFetchArrivesAsOneAnswer_data()
@@ -264,7 +279,7 @@ void tst_UserManagerCore::repeatedTextsOfALargeAnswerKeepTheirOwnValues()
     const auto deviceOf = [](int i) { return "dev-" + QByteArray::number(i % 37); };
     const auto nameOf = [](int i) {
         if (i % 3 == 0)
-            return gbk(QStringLiteral("通道%1").arg(i % 5));
+            return utf8(QStringLiteral("通道%1").arg(i % 5));
         if (i % 3 == 1)
             return QByteArray(70 + i % 4, char('a' + i % 26));
         return QByteArray(64, char('A' + i % 26));

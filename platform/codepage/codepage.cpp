@@ -70,17 +70,43 @@ int utf8SequenceLength(const unsigned char *s, size_t left)
     return n;
 }
 
-bool isValidUtf8(const char *src, size_t len)
+// Whether the `left` bytes at s begin a UTF-8 sequence that needs more bytes
+// than there are: a character cut short at the end of the text.
+bool isCutShortSequence(const unsigned char *s, size_t left)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(src);
+    const size_t expected = s[0] >= 0xF0 ? 4 : s[0] >= 0xE0 ? 3 : s[0] >= 0xC2 ? 2 : 1;
+    if (s[0] > 0xF4 || expected <= left)
+        return false;
+    for (size_t k = 1; k < left; ++k)
+        if ((s[k] & 0xC0) != 0x80)
+            return false;
+    return true;
+}
+
+// The bytes of the well-formed UTF-8 sequences that the len bytes at s begin with.
+size_t wellFormedUtf8Length(const unsigned char *s, size_t len)
+{
     size_t i = 0;
     while (i < len) {
         const int n = utf8SequenceLength(s + i, len - i);
         if (n == 0)
-            return false;
+            break;
         i += size_t(n);
     }
-    return true;
+    return i;
+}
+
+// Whether the text is UTF-8 whose last character may be cut short at len.
+bool readsAsUtf8(const char *src, size_t len)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(src);
+    const size_t whole = wellFormedUtf8Length(s, len);
+    return whole == len || isCutShortSequence(s + whole, len - whole);
+}
+
+bool isValidUtf8(const char *src, size_t len)
+{
+    return wellFormedUtf8Length(reinterpret_cast<const unsigned char *>(src), len) == len;
 }
 
 // GBK text (without terminator) to UTF-8; false when the text is not valid GBK.
@@ -179,11 +205,7 @@ int utf8FitLength(const char *src, int len, int maxBytes)
         if (n == 0) {
             // A sequence cut short by len ends the text; a stray byte is a unit
             // of its own.
-            const int expected = s[i] >= 0xF0 ? 4 : s[i] >= 0xE0 ? 3 : s[i] >= 0xC2 ? 2 : 1;
-            bool truncated = s[i] <= 0xF4 && expected > len - i;
-            for (int k = i + 1; truncated && k < len; ++k)
-                truncated = (s[k] & 0xC0) == 0x80;
-            if (truncated)
+            if (isCutShortSequence(s + i, size_t(len - i)))
                 break;
             n = 1;
         }
@@ -199,6 +221,16 @@ int ansiCutLength(const char *src, int len, int maxBytes)
     if (src && len > 0 && len <= maxBytes)
         return len;
     return ansiFitLength(src, len, maxBytes);
+}
+
+int textCutLength(const char *src, int len, int maxBytes)
+{
+    if (!src || len <= 0)
+        return 0;
+    if (len <= maxBytes)
+        return len;
+    return readsAsUtf8(src, size_t(len)) ? utf8FitLength(src, len, maxBytes)
+                                         : ansiFitLength(src, len, maxBytes);
 }
 
 int ansiFitLength(const char *src, int len, int maxBytes)

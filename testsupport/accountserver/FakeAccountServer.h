@@ -8,6 +8,8 @@
 //   ASSERT_TRUE(server.start());            // ephemeral port: server.port()
 //   BizPelkoInit("127.0.0.1", server.port(), 0);
 //
+// Texts are UTF-8, as the account server keeps them: a request's texts are
+// stored and answered byte for byte.
 // Replies are built on the server's own thread in the order the requests
 // arrive (a delayed reply does not hold back later ones). Logins succeed for
 // the accounts in the store with their password; other requests need no login.

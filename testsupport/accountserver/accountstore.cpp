@@ -99,7 +99,7 @@ void appendJsonString(std::string &out, const char *text)
             std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
             out += escaped;
         } else {
-            out += static_cast<char>(c); // 8-bit text passes unchanged
+            out += static_cast<char>(c); // UTF-8 passes unchanged
         }
     }
     out += '"';

@@ -10,8 +10,9 @@
 // negative result a failure. Records and arrays handed to a sink belong to the
 // library and are valid only during that call: keep copies.
 //
-// Texts crossing this boundary are 8-bit GBK, NUL-terminated. Text fields of the
-// records are cut, if ever, on a character boundary and always end with NUL.
+// Texts crossing this boundary are UTF-8, NUL-terminated, and pass unchanged
+// (a store that a migration kept in GBK hands out its GBK bytes). Text fields of
+// the records are cut, if ever, on a character boundary and always end with NUL.
 
 #include <exception>
 #include <string>

@@ -17,8 +17,8 @@
  * 4 MiB already waiting for a server that does not read); a request handed
  * over and then lost with the connection fails through its time-out callback.
  * The request's sequence number (0..65535) is written to *sid as soon as it
- * is taken, so it is set even when the call then fails. Texts are 8-bit (GBK)
- * and sent as given.
+ * is taken, so it is set even when the call then fails. Texts are UTF-8, as
+ * the account server keeps them, and are sent as given.
  */
 
 #include <stddef.h>
@@ -315,7 +315,7 @@ BIZPELKO_API int BizPelkoServerGet(const char *guid, int *sid);
  * by cnt items of the reply's item type (BIZPELKO_REPLY_ITEMS). The record
  * belongs to the library and is reused when the callback returns; the
  * callback may write over it meanwhile (to convert items in place). Text fields
- * are NUL-terminated 8-bit arrays wide enough for what the server stores; a
+ * are NUL-terminated UTF-8 arrays wide enough for what the server stores; a
  * longer text is cut at a character boundary. Integers are 32-bit signed; a
  * member holding an unsigned 32-bit value (4294967295) reads as its signed
  * value (-1), a member that is not a number as 0. */

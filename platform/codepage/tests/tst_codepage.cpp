@@ -153,8 +153,8 @@ void TestCodePage::ansiToQStringStopsAtItsBuffer()
     QVERIFY(ansiToQString((fits + "a").constData()).isEmpty());
 }
 
-// The three ways of measuring a prefix that fits a field.
-enum Rule { Utf8Fit, AnsiFit, AnsiCut };
+// The four ways of measuring a prefix that fits a field.
+enum Rule { Utf8Fit, AnsiFit, AnsiCut, TextCut };
 
 void TestCodePage::fitLengthNeverCutsACharacter_data()
 {
@@ -192,6 +192,18 @@ void TestCodePage::fitLengthNeverCutsACharacter_data()
         << int(AnsiCut) << QByteArray("a") + kChineseGbk << 4 << 3;
     QTest::newRow("cut 0xFF stands alone") << int(AnsiCut) << QByteArray("a\xFFzz") << 2 << 2;
     QTest::newRow("cut 0xFE leads") << int(AnsiCut) << QByteArray("a\xFE\x50z") << 2 << 1;
+    // The account-system texts are UTF-8, or GBK in a store kept in GBK.
+    QTest::newRow("text keeps what fits") << int(TextCut) << QByteArray("ab\xD6") << 3 << 3;
+    QTest::newRow("text utf8 cut inside a character")
+        << int(TextCut) << QByteArray("a") + kChineseUtf8 << 5 << 4;
+    QTest::newRow("text utf8 whose last character the field cuts short")
+        << int(TextCut) << kChineseUtf8.left(8) << 7 << 6;
+    QTest::newRow("text utf8 ascii then chinese")
+        << int(TextCut) << QByteArray("ab") + kChineseUtf8 << 10 << 8;
+    QTest::newRow("text gbk cut inside a character")
+        << int(TextCut) << QByteArray("a") + kChineseGbk << 4 << 3;
+    QTest::newRow("text gbk 0xFF stands alone") << int(TextCut) << QByteArray("a\xFFzz") << 2 << 2;
+    QTest::newRow("text zero bytes") << int(TextCut) << kChineseUtf8 << 0 << 0;
 }
 
 void TestCodePage::fitLengthNeverCutsACharacter()
@@ -203,7 +215,8 @@ void TestCodePage::fitLengthNeverCutsACharacter()
     using Measure = int (*)(const char *, int, int);
     const Measure measure = rule == Utf8Fit   ? utf8FitLength
                             : rule == AnsiFit ? ansiFitLength
-                                              : ansiCutLength;
+                            : rule == AnsiCut ? ansiCutLength
+                                              : textCutLength;
     QCOMPARE(measure(text.constData(), text.size(), maxBytes), expected);
     QCOMPARE(measure(nullptr, 4, 4), 0);
 }

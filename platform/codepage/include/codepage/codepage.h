@@ -3,9 +3,10 @@
 // Conversions between the system's 8-bit code page and UTF-8.
 //
 // The 8-bit code page is GBK whatever the locale, so that names handed to the
-// video player and kept in stores stay byte-compatible with existing
-// installations. Every size counts bytes and includes the terminating zero.
-// The functions keep no state and may run on any thread.
+// video player, decoders and storage servers and written to migration files
+// stay byte-compatible with existing installations. Every size counts bytes
+// and includes the terminating zero. The functions keep no state and may run
+// on any thread.
 
 // Converts GBK text to UTF-8. A null src gives 0. With a null dst the result is
 // the size the UTF-8 text needs. Otherwise, when dstSize is at least that size,
@@ -26,10 +27,18 @@ char *utf8ToAnsi(const char *src, char *dst, int dstSize);
 // fixed field (the caller adds the terminator). A null src or a negative
 // maxBytes gives 0. In GBK the bytes 0x81-0xFE lead a two-byte character and
 // every other byte stands alone; a lead byte whose trail byte is missing ends
-// the text. This is the one cut of GBK text that every store and client uses.
+// the text. This is the one cut of GBK text that every peer in GBK uses.
 int utf8FitLength(const char *src, int len, int maxBytes);
 int ansiFitLength(const char *src, int len, int maxBytes);
 // As ansiFitLength, but text of at most maxBytes is kept whole even when its
-// last byte leads a character it does not hold: stores pass UTF-8 text through
-// fields cut by this rule, and such text must come back byte for byte.
+// last byte leads a character it does not hold: a field of the migration file
+// that fits comes back byte for byte.
 int ansiCutLength(const char *src, int len, int maxBytes);
+
+// The cut of the account-system texts into the fixed fields of the client
+// library's records. Those texts are UTF-8, or GBK in a store that a migration
+// kept in GBK, and the cut must suit both: text of at most maxBytes is kept
+// whole; longer text is cut as utf8FitLength cuts it when its first len bytes
+// read as UTF-8 (the last character may be cut short by len), and as
+// ansiFitLength cuts it otherwise.
+int textCutLength(const char *src, int len, int maxBytes);
