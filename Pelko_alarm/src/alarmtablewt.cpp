@@ -51,14 +51,24 @@ void AlarmEventCheckTable::slotCellDoubleClicked(int row, int column)
 {
     Q_UNUSED(column)
     const AlarmHint alarm = alarmHintAt(row);
-    if (AlarmVideoRelation::instance()->isAlarmHasVideoRecording(alarm.alarmGuid)) {
+    switch (AlarmVideoRelation::instance()->recordingState(alarm.alarmGuid)) {
+    case AlarmVideoRelation::RecordingState::Recorded: {
         AlarmVideoRecordingViewDlg dialog(this);
         dialog.showAlarmRecording(alarm);
         dialog.exec();
         return;
     }
-    COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("Alarm has none relevant video!"),
-                                         COMMONUSELIB::MessageBox::Ok);
+    case AlarmVideoRelation::RecordingState::NotRecorded:
+        COMMONUSELIB::MessageBox::infomation(
+            this, tr("Prompt"), tr("Alarm has none relevant video!"), COMMONUSELIB::MessageBox::Ok);
+        return;
+    case AlarmVideoRelation::RecordingState::Unreadable:
+        // The store logs which file it could not read.
+        COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"),
+                                             tr("The alarm's recording link cannot be read now!"),
+                                             COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
 }
 
 QStringList AlarmEventCheckTable::commonTexts(const AlarmHint &alarm)

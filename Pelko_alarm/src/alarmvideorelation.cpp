@@ -1,10 +1,12 @@
 #include <Pelko_alarm/alarmvideorelation.h>
 
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <cfgparser/systemconfig.h>
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUrl>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +26,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PELKO_ALARM_MODULE {
@@ -38,15 +42,46 @@ const QString WriterConnectionName = QStringLiteral("AlarmConfigWriter");
 constexpr int WriterCacheKiB = 256;
 // Readers of a write-ahead log are not held by a writer; only another
 // program that keeps the file in exclusive locking mode makes a look-up wait,
-// and then it gives up this soon and answers from the queued changes.
+// and then it gives up this soon.
 constexpr int ReaderBusyTimeoutMs = 50;
+// A reader that could not open the file tries again at a later look-up, at
+// most this often, so a file that stays locked costs a look-up one short wait
+// a second.
+constexpr int ReaderRetryMs = 1000;
 // How long the writer waits for another program's lock before the attempt
-// counts as failed; also the longest the store's end waits for it.
+// counts as failed; also the longest the store's end waits for it, less when
+// the client's exit deadline has less left.
 constexpr int WriterBusyTimeoutMs = 1000;
+// The writer waits for a lock in slices of this, and looks at the exit
+// deadline between them: a wait begun before the client's end holds it no
+// longer than the deadline allows.
+constexpr int WriterBusySliceMs = 50;
 // A failed write is tried again after this wait, doubled after each failure
 // up to the last one, so a long outage logs a line every half minute.
 constexpr int FirstRetryMs = 250;
 constexpr int LastRetryMs = 30000;
+
+// Why the file could not be opened, read or written.
+struct StoreError
+{
+    QString text;
+    bool busy = false; // another connection holds a lock on the file
+};
+
+StoreError sqlError(const QSqlError &error)
+{
+    // SQLITE_BUSY and SQLITE_LOCKED, with or without their extended codes.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return {error.text(), code == 5 || code == 6};
+}
+
+// Whether the folder of the file can be written by this program (its
+// effective user).
+bool folderWritable(const QString &path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                       W_OK, AT_EACCESS) == 0;
+}
 
 // One change of the table, queued for the writer.
 struct Change
@@ -60,6 +95,7 @@ struct Change
 using Changes = QList<Change>;
 // An alarm's file name, or no row.
 using Row = std::optional<QString>;
+using Rows = QList<AlarmVideoRelationInfo>;
 
 // The file name of the last of an alarm's stored rows (the key allows one).
 Row lastFile(const QList<AlarmVideoRelationInfo> &rows)
@@ -114,25 +150,26 @@ Row resolve(const Changes &changes, const QString &alarmGuid, Stored stored)
     return row;
 }
 
-// Opens the file, made owner-only, with a write-ahead log and the table;
-// false with the reason otherwise, and the connection closed.
-bool openStore(QSqlDatabase &database, QString &error)
+// Opens the file, made owner-only, with a write-ahead log and the table,
+// waiting at most busyMs for another program's lock; false with the reason
+// otherwise, and the connection closed.
+bool openStore(QSqlDatabase &database, int busyMs, StoreError &error)
 {
     const QFileInfo file(database.databaseName());
     if (!QDir().mkpath(file.absolutePath())) {
-        error = QStringLiteral("cannot create the folder");
+        error = {QStringLiteral("cannot create the folder")};
         return false;
     }
     // Owner-only, made before SQLite would create it readable by all.
     const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(),
                           O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = {QString::fromLocal8Bit(std::strerror(errno))};
         return false;
     }
     ::close(fd);
     if (!database.open()) {
-        error = database.lastError().text();
+        error = sqlError(database.lastError());
         return false;
     }
     QSqlQuery query(database);
@@ -141,10 +178,11 @@ bool openStore(QSqlDatabase &database, QString &error)
     // journal, one for the file and the journal's removal. Whatever else the
     // file holds, the table is made when missing: an older file may carry
     // other tables.
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
+    if (!query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyMs)) ||
+        !query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
         !query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS alarmVideoRelation("
                                    " alarmGuid text PRIMARY KEY, videoFileName text)"))) {
-        error = query.lastError().text();
+        error = sqlError(query.lastError());
         query.finish();
         database.close();
         return false;
@@ -152,12 +190,45 @@ bool openStore(QSqlDatabase &database, QString &error)
     return true;
 }
 
+// Opens the file to read only, and reads its schema to be sure it can be
+// read; false with the reason otherwise, and the connection closed. An
+// immutable file is read as it stands, without the locks and the log index
+// that a reader makes beside the file: only for a file in a folder that
+// cannot be written, which no one can change meanwhile.
+bool openReadOnly(QSqlDatabase &database, const QString &path, bool immutable, StoreError &error)
+{
+    database.close();
+    QString options =
+        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(ReaderBusyTimeoutMs);
+    if (immutable) {
+        QUrl uri = QUrl::fromLocalFile(path);
+        uri.setQuery(QStringLiteral("immutable=1"));
+        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        database.setDatabaseName(path);
+    }
+    database.setConnectOptions(options);
+    if (!database.open()) {
+        error = sqlError(database.lastError());
+        return false;
+    }
+    {
+        QSqlQuery probe(database);
+        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return true;
+        error = sqlError(probe.lastError());
+    }
+    database.close();
+    return false;
+}
+
 // The changes in one transaction; false with the reason, and nothing
 // written, on the first failure.
-bool writeChanges(QSqlDatabase &database, const Changes &changes, QString &error)
+bool writeChanges(QSqlDatabase &database, const Changes &changes, StoreError &error)
 {
     if (!database.transaction()) {
-        error = database.lastError().text();
+        error = sqlError(database.lastError());
         return false;
     }
     bool ok = true;
@@ -168,7 +239,7 @@ bool writeChanges(QSqlDatabase &database, const Changes &changes, QString &error
                 query.bindValue(i, values.at(i));
             if (query.exec())
                 return true;
-            error = query.lastError().text();
+            error = sqlError(query.lastError());
             return false;
         };
         ok = add.prepare(QStringLiteral("INSERT OR REPLACE INTO alarmVideoRelation"
@@ -180,7 +251,7 @@ bool writeChanges(QSqlDatabase &database, const Changes &changes, QString &error
              deleteRecording.prepare(
                  QStringLiteral("DELETE FROM alarmVideoRelation WHERE videoFileName = ?"));
         if (!ok)
-            error = database.lastError().text();
+            error = sqlError(database.lastError());
         for (auto change = changes.cbegin(); ok && change != changes.cend(); ++change) {
             switch (change->kind) {
             case Change::Add:
@@ -200,7 +271,7 @@ bool writeChanges(QSqlDatabase &database, const Changes &changes, QString &error
         }
     }
     if (ok && !database.commit()) {
-        error = database.lastError().text();
+        error = sqlError(database.lastError());
         ok = false;
     }
     if (!ok)
@@ -264,21 +335,43 @@ public:
     }
 
 private:
+    // One attempt: another program's lock is waited for up to
+    // WriterBusyTimeoutMs, and never past the client's exit deadline.
     bool write(QSqlDatabase &database, const Changes &changes, QString &error)
     {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 busyMs =
+            qMin(WriterBusySliceMs, COMMONUSELIB::ExitDeadline::waitMs(WriterBusyTimeoutMs));
+        for (;;) {
+            StoreError failure;
+            if (tryWrite(database, changes, int(busyMs), failure))
+                return true;
+            error = failure.text;
+            busyMs = qMin<qint64>(WriterBusyTimeoutMs - clock.elapsed(),
+                                  COMMONUSELIB::ExitDeadline::waitMs(WriterBusyTimeoutMs));
+            if (!failure.busy || busyMs <= 0)
+                break;
+            busyMs = qMin<qint64>(busyMs, WriterBusySliceMs);
+        }
+        // Opened afresh for the next attempt, whatever went wrong.
+        database.close();
+        return false;
+    }
+
+    bool tryWrite(QSqlDatabase &database, const Changes &changes, int busyMs, StoreError &error)
+    {
         if (!database.isOpen()) {
-            if (!openStore(database, error))
+            if (!openStore(database, busyMs, error))
                 return false;
             // Appends need few pages. SQLite's default cache (2 MB) fills
             // with the alarm index as the store grows and is kept for the
             // program's life.
             QSqlQuery(database).exec(QStringLiteral("PRAGMA cache_size = -%1").arg(WriterCacheKiB));
+        } else {
+            QSqlQuery(database).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyMs));
         }
-        if (writeChanges(database, changes, error))
-            return true;
-        // Opened afresh for the next attempt, whatever went wrong.
-        database.close();
-        return false;
+        return writeChanges(database, changes, error);
     }
 
     void run()
@@ -287,8 +380,6 @@ private:
             QSqlDatabase database =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WriterConnectionName);
             database.setDatabaseName(m_path);
-            database.setConnectOptions(
-                QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(WriterBusyTimeoutMs));
             int retryMs = FirstRetryMs;
             std::unique_lock<std::mutex> lock(m_mutex);
             for (;;) {
@@ -388,17 +479,22 @@ AlarmVideoRelation::~AlarmVideoRelation()
 void AlarmVideoRelation::initDatabase()
 {
     // By its absolute path: the current directory may change meanwhile.
-    const QString path = QFileInfo(FileName).absoluteFilePath();
+    m_path = QFileInfo(FileName).absoluteFilePath();
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
-    m_database.setDatabaseName(path);
+    m_database.setDatabaseName(m_path);
     m_database.setConnectOptions(
         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ReaderBusyTimeoutMs));
-    QString error;
-    if (!openStore(m_database, error))
+    StoreError error;
+    if (openStore(m_database, ReaderBusyTimeoutMs, error)) {
+        m_readMode = ReadMode::Normal;
+    } else {
         qWarning().noquote() << QStringLiteral("Alarm-to-record store %1 cannot be opened: %2; "
                                                "relations are kept and written once it can be")
-                                    .arg(path, error);
-    m_writer.reset(new Writer(path));
+                                    .arg(m_path, error.text);
+        // What earlier sessions stored may still be read.
+        openReader();
+    }
+    m_writer.reset(new Writer(m_path));
 }
 
 bool AlarmVideoRelation::isOpen() const
@@ -411,17 +507,45 @@ bool AlarmVideoRelation::flush()
     return m_writer->flush();
 }
 
+bool AlarmVideoRelation::openReader()
+{
+    m_lastOpen.start();
+    m_readMode = ReadMode::Closed;
+    StoreError error;
+    if (openReadOnly(m_database, m_path, false, error)) {
+        m_readMode = ReadMode::Normal;
+    } else if (!folderWritable(m_path) && openReadOnly(m_database, m_path, true, error)) {
+        // A reader of a write-ahead log makes its index beside the file,
+        // which a folder that cannot be written refuses.
+        m_readMode = ReadMode::Immutable;
+    } else {
+        m_readError = error.text;
+        return false;
+    }
+    return true;
+}
+
 bool AlarmVideoRelation::readable()
 {
-    if (m_database.isOpen())
-        return true;
-    // Once the writer has written, the file and its table are there.
     const int writes = m_writer->writes();
-    if (writes == m_writesSeen)
-        return false;
+    const bool written = writes != m_writesSeen;
     m_writesSeen = writes;
-    QString error;
-    return openStore(m_database, error);
+    switch (m_readMode) {
+    case ReadMode::Normal:
+        return true;
+    case ReadMode::Immutable:
+        // Read as it stands while no one can change it; once its folder can
+        // be written, or the writer has written, it is opened afresh.
+        if (!written && !folderWritable(m_path))
+            return true;
+        break;
+    case ReadMode::Closed:
+        // Once the writer has written, the file and its table are there.
+        if (!written && m_lastOpen.isValid() && m_lastOpen.elapsed() < ReaderRetryMs)
+            return false;
+        break;
+    }
+    return openReader();
 }
 
 void AlarmVideoRelation::addRelation(const AlarmVideoRelationInfo &relation)
@@ -464,40 +588,59 @@ void AlarmVideoRelation::deleteRelationByVideoFileName(const QString &videoFileN
     m_writer->add(std::move(change));
 }
 
-QList<AlarmVideoRelationInfo> AlarmVideoRelation::storedRows(const QString &column,
-                                                             const QString &value)
+std::optional<QList<AlarmVideoRelationInfo>> AlarmVideoRelation::storedRows(const QString &column,
+                                                                            const QString &value)
 {
+    const auto failed = [this](const QString &reason) {
+        qWarning().noquote()
+            << QStringLiteral("Alarm-to-record store %1 cannot be read: %2").arg(m_path, reason);
+        return std::nullopt;
+    };
     QList<AlarmVideoRelationInfo> rows;
-    if (!readable())
-        return rows;
+    if (!readable()) {
+        // Without a file nothing was ever stored.
+        struct stat info;
+        if (::stat(QFile::encodeName(m_path).constData(), &info) != 0 && errno == ENOENT)
+            return rows;
+        return failed(m_readError);
+    }
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
     // The column name comes from this file only; the value is bound.
     if (!query.prepare(QStringLiteral("SELECT alarmGuid, videoFileName FROM alarmVideoRelation"
                                       " WHERE %1 = ?")
-                           .arg(column))) {
-        qDebug() << Q_FUNC_INFO << query.lastError().text();
-        return rows;
-    }
+                           .arg(column)))
+        return failed(query.lastError().text());
     query.addBindValue(value);
-    if (!query.exec()) {
-        qDebug() << Q_FUNC_INFO << query.lastError().text();
-        return rows;
-    }
+    if (!query.exec())
+        return failed(query.lastError().text());
     while (query.next())
         rows.append({query.value(0).toString(), query.value(1).toString()});
+    if (query.lastError().isValid())
+        return failed(query.lastError().text());
     return rows;
 }
 
-AlarmVideoRelationInfo AlarmVideoRelation::getRelationByAlarmGuid(const QString &alarmGuid)
+std::optional<std::optional<QString>> AlarmVideoRelation::relation(const QString &alarmGuid)
 {
     // The queue first: a change written between the two reads is then seen
     // in the file and again in the queue, never in neither.
     const Changes changes = m_writer->pending();
+    bool failed = false;
     const Row row = resolve(changes, alarmGuid, [&] {
-        return lastFile(storedRows(QStringLiteral("alarmGuid"), alarmGuid));
+        const auto rows = storedRows(QStringLiteral("alarmGuid"), alarmGuid);
+        failed = !rows;
+        return rows ? lastFile(*rows) : Row();
     });
-    return row ? AlarmVideoRelationInfo{alarmGuid, *row} : AlarmVideoRelationInfo();
+    if (failed)
+        return std::nullopt;
+    return row;
+}
+
+AlarmVideoRelationInfo AlarmVideoRelation::getRelationByAlarmGuid(const QString &alarmGuid)
+{
+    const auto row = relation(alarmGuid);
+    return row && *row ? AlarmVideoRelationInfo{alarmGuid, **row} : AlarmVideoRelationInfo();
 }
 
 QList<AlarmVideoRelationInfo>
@@ -507,7 +650,7 @@ AlarmVideoRelation::getRelationByVideoFileName(const QString &videoFileName)
     QStringList guids;
     QSet<QString> stored;
     for (const AlarmVideoRelationInfo &row :
-         storedRows(QStringLiteral("videoFileName"), videoFileName)) {
+         storedRows(QStringLiteral("videoFileName"), videoFileName).value_or(Rows())) {
         guids << row.alarmGuid;
         stored.insert(row.alarmGuid);
     }
@@ -531,7 +674,8 @@ AlarmVideoRelation::getRelationByVideoFileName(const QString &videoFileName)
         const Row row = resolve(changes, alarmGuid, [&] {
             return stored.contains(alarmGuid)
                        ? Row(videoFileName)
-                       : lastFile(storedRows(QStringLiteral("alarmGuid"), alarmGuid));
+                       : lastFile(
+                             storedRows(QStringLiteral("alarmGuid"), alarmGuid).value_or(Rows()));
         });
         if (row && *row == videoFileName)
             rows.append({alarmGuid, videoFileName});
@@ -539,9 +683,18 @@ AlarmVideoRelation::getRelationByVideoFileName(const QString &videoFileName)
     return rows;
 }
 
+AlarmVideoRelation::RecordingState AlarmVideoRelation::recordingState(const QString &alarmGuid)
+{
+    const auto row = relation(alarmGuid);
+    if (!row)
+        return RecordingState::Unreadable;
+    return *row && !recordingPath(**row).isEmpty() ? RecordingState::Recorded
+                                                   : RecordingState::NotRecorded;
+}
+
 bool AlarmVideoRelation::isAlarmHasVideoRecording(const QString &alarmGuid)
 {
-    return !recordingPath(getRelationByAlarmGuid(alarmGuid).videoFileName).isEmpty();
+    return recordingState(alarmGuid) == RecordingState::Recorded;
 }
 
 QString AlarmVideoRelation::recordingPath(const QString &videoFileName)

@@ -1,6 +1,10 @@
 #include <Pelko_alarm/alarmvideorelation.h>
+#include <Pelko_alarm/historyalarmcheckpage.h>
 
 #include "storagefolder.h"
+
+#include <Pelko_commonUseLib/exitdeadline.h>
+#include <uiparts/modalresponder.h>
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -177,30 +181,87 @@ private:
 };
 WarningLog *WarningLog::s_log = nullptr;
 
-// How long a call held the calling thread up: the time it waited (for a lock,
-// a sleep, a disk), that is its wall time less the time the thread could run,
-// on a processor or queued for one, as the kernel accounts it. A loaded
-// machine that keeps the thread off the processors does not add to it.
+// How long a call held the calling thread up: its wall time less the time
+// the thread waited for a processor, as the kernel accounts it (the run-queue
+// wait, the second field of its schedstat). What the call computes counts, as
+// does what it waits for (a lock, a sleep, a disk); a loaded machine that
+// keeps the thread off the processors does not add to it.
 template <typename Call> qint64 heldMs(Call call)
 {
-    const auto runnableNs = [] {
+    const auto queuedNs = [] {
         QFile file(QStringLiteral("/proc/thread-self/schedstat"));
         if (!file.open(QIODevice::ReadOnly))
             return qint64(0); // no account: the wall time counts whole
         const QList<QByteArray> fields = file.readAll().split(' ');
-        return fields.size() < 2 ? qint64(0)
-                                 : fields.at(0).toLongLong() + fields.at(1).toLongLong();
+        return fields.size() < 2 ? qint64(0) : fields.at(1).toLongLong();
     };
-    const qint64 runnable = runnableNs();
+    const qint64 queued = queuedNs();
     QElapsedTimer clock;
     clock.start();
     call();
-    return (clock.nsecsElapsed() - (runnableNs() - runnable)) / 1000000;
+    return (clock.nsecsElapsed() - (queuedNs() - queued)) / 1000000;
+}
+
+// What keeps the file of an earlier session from being read as the client
+// starts.
+enum class StartFault {
+    ExclusiveReader, // another program reads it in exclusive locking mode
+    RollbackReader,  // a file in the older rollback-journal format, being read
+    ReadOnlyFolder,  // "AlarmConfig" cannot be written
+};
+
+// Another program reading the file, through a connection of its own: in a
+// read transaction, or in exclusive locking mode, whose lock it keeps until
+// it closes.
+class OtherReader
+{
+public:
+    bool read(const QString &path, bool exclusive)
+    {
+        m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        m_database.setDatabaseName(path);
+        if (!m_database.open())
+            return false;
+        QSqlQuery query(m_database);
+        return query.exec(exclusive ? QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")
+                                    : QStringLiteral("BEGIN")) &&
+               query.exec(QStringLiteral("SELECT count(*) FROM alarmVideoRelation")) &&
+               query.next();
+    }
+    void end()
+    {
+        if (!m_database.isValid())
+            return;
+        m_database.close();
+        m_database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    ~OtherReader() { end(); }
+
+private:
+    const QString Name = QStringLiteral("otherReader");
+    QSqlDatabase m_database;
+};
+
+// Turns the file into one of the older format, with a rollback journal.
+bool toRollbackJournal(const QString &path)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        done = db.open() && query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) &&
+               query.next() && query.value(0).toString() == QLatin1String("delete");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    return done;
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(StartFault)
 
 class tst_AlarmVideoRelation : public QObject
 {
@@ -224,6 +285,10 @@ private slots:
     void missingStorageMeansNoRecording();
     void aFailingFileLosesNoCutAndHoldsNoLookUp_data();
     void aFailingFileLosesNoCutAndHoldsNoLookUp();
+    void anAlarmStoredEarlierIsFoundOnceTheFileCanBeRead_data();
+    void anAlarmStoredEarlierIsFoundOnceTheFileCanBeRead();
+    void lastWriteAtTheEndTakesWhatIsLeftOfTheExitDeadline_data();
+    void lastWriteAtTheEndTakesWhatIsLeftOfTheExitDeadline();
 
 private:
     AlarmVideoRelation *store() { return AlarmVideoRelation::instance(); }
@@ -627,6 +692,137 @@ void tst_AlarmVideoRelation::aFailingFileLosesNoCutAndHoldsNoLookUp()
     QTRY_COMPARE_WITH_TIMEOUT(storedRows(), Cuts * AlarmsPerCut, LockedMs + 10000);
     lookUpAll(expected);
     QVERIFY(store()->isOpen());
+}
+
+void tst_AlarmVideoRelation::anAlarmStoredEarlierIsFoundOnceTheFileCanBeRead_data()
+{
+    QTest::addColumn<StartFault>("fault");
+    QTest::addColumn<bool>("foundDuring");
+    QTest::newRow("read by another program in exclusive locking mode")
+        << StartFault::ExclusiveReader << false;
+    QTest::newRow("older rollback-journal file being read") << StartFault::RollbackReader << true;
+    QTest::newRow("folder read-only") << StartFault::ReadOnlyFolder << true;
+}
+
+// The client starts while the file of an earlier session cannot be opened as
+// it should: the alarm it holds is found once it can be read, and the double
+// click on its row never says that it has no recording.
+void tst_AlarmVideoRelation::anAlarmStoredEarlierIsFoundOnceTheFileCanBeRead()
+{
+    QFETCH(StartFault, fault);
+    QFETCH(bool, foundDuring);
+    const QString file =
+        QFileInfo(QStringLiteral("AlarmConfig/AlarmLocalDB.db")).absoluteFilePath();
+    const QString name = QStringLiteral("20240301/KX5-01-080000.mp4");
+    QVERIFY(!StorageFolder::write(QDir(m_folder->storage).filePath(name)).isEmpty());
+    store()->addRelation({QStringLiteral("a1"), name});
+    QVERIFY(store()->flush());
+    AlarmVideoRelation::release();
+
+    WarningLog log;
+    OtherReader other;
+    ReadOnlyFolder readOnly;
+    switch (fault) {
+    case StartFault::ExclusiveReader:
+        QVERIFY(other.read(file, true));
+        break;
+    case StartFault::RollbackReader:
+        QVERIFY(toRollbackJournal(file));
+        QVERIFY(other.read(file, false));
+        break;
+    case StartFault::ReadOnlyFolder:
+        // The program, acting as nobody meanwhile, still owns its file.
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        QVERIFY(readOnly.make(m_folder->program.path(), QStringLiteral("AlarmConfig")));
+        break;
+    }
+
+    UI_PARTS::ModalResponder responder;
+    HistoryAlarmTableWt table;
+    AlarmHint alarm;
+    alarm.alarmGuid = QStringLiteral("a1");
+    table.insertAlarmHints({alarm});
+    // What the double click on its row showed: the recording, or a message.
+    const auto doubleClick = [&] {
+        const int before = responder.count();
+        emit table.cellDoubleClicked(0, 1);
+        if (responder.count() != before + 1)
+            return QStringLiteral("nothing shown");
+        return responder.last().kind == UI_PARTS::ModalRequest::Dialog
+                   ? QStringLiteral("the recording")
+                   : responder.last().title + QStringLiteral(": ") + responder.last().text;
+    };
+    qint64 longestHold = 0;
+    const auto recorded = [&] {
+        bool found = false;
+        longestHold =
+            qMax(longestHold,
+                 heldMs([&] { found = store()->isAlarmHasVideoRecording(QStringLiteral("a1")); }));
+        return found;
+    };
+
+    // The client's start, during the fault.
+    store();
+    QCOMPARE(recorded(), foundDuring);
+    QCOMPARE(doubleClick(), foundDuring
+                                ? QStringLiteral("the recording")
+                                : QStringLiteral("Prompt: The alarm's recording link cannot be "
+                                                 "read now!"));
+    if (!foundDuring)
+        QVERIFY(!log.warnings().filter(file).filter(QStringLiteral("cannot be read")).isEmpty());
+
+    other.end();
+    readOnly.end();
+    QElapsedTimer cleared;
+    cleared.start();
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(), 2000);
+    QVERIFY2(cleared.elapsed() <= 2000, QByteArray::number(cleared.elapsed()).constData());
+    QCOMPARE(doubleClick(), QStringLiteral("the recording"));
+    QVERIFY2(longestHold <= MaxHoldMs, QByteArray::number(longestHold).constData());
+
+    // The store goes on: a later cut is written, and read back from the file.
+    store()->addRelation({QStringLiteral("a2"), name});
+    QVERIFY(store()->flush());
+    QVERIFY(store()->isAlarmHasVideoRecording(QStringLiteral("a2")));
+    QVERIFY(store()->isAlarmHasVideoRecording(QStringLiteral("a1")));
+}
+
+void tst_AlarmVideoRelation::lastWriteAtTheEndTakesWhatIsLeftOfTheExitDeadline_data()
+{
+    QTest::addColumn<int>("otherWaitsMs");
+    QTest::newRow("300 ms left") << 700;
+    QTest::newRow("nothing left") << 1200;
+}
+
+// Another program holds the file's write lock as the client ends: the store's
+// last write gives up when the client's exit deadline has passed, and the log
+// names what is lost.
+void tst_AlarmVideoRelation::lastWriteAtTheEndTakesWhatIsLeftOfTheExitDeadline()
+{
+    QFETCH(int, otherWaitsMs);
+    const auto reset = qScopeGuard([] { COMMONUSELIB::ExitDeadline::resetForTesting(); });
+    const QString file =
+        QFileInfo(QStringLiteral("AlarmConfig/AlarmLocalDB.db")).absoluteFilePath();
+    QVERIFY(store()->isOpen());
+    WarningLog log;
+    WriteLock lock;
+    QVERIFY(lock.hold(file, 30000));
+
+    // The client's end: other waits take their part of the deadline, then a
+    // cut comes and the store goes.
+    COMMONUSELIB::ExitDeadline::start();
+    QTest::qWait(otherWaitsMs);
+    const int left = COMMONUSELIB::ExitDeadline::waitMs(COMMONUSELIB::ExitDeadline::BudgetMs);
+    QElapsedTimer clock;
+    clock.start();
+    store()->addRelation({QStringLiteral("a1"), QStringLiteral("x.mp4")});
+    AlarmVideoRelation::release();
+    const qint64 took = clock.elapsed();
+    // What was left, and no more: a loaded machine may add a little.
+    QVERIFY2(took <= left + 150,
+             qPrintable(QStringLiteral("took %1 ms, %2 left").arg(took).arg(left)));
+    QVERIFY(!log.warnings().filter(file).filter(QStringLiteral("lost")).isEmpty());
 }
 
 QTEST_MAIN(tst_AlarmVideoRelation)

@@ -1,6 +1,7 @@
 #include <Pelko_playback/playerbackcore.h>
 
 #include <Pelko_commonUseLib/channelrecord.h>
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <cfgparser/systemconfig.h>
 #include <codepage/codepage.h>
 #include <pelkodatacenter/usermanagercore.h>
@@ -19,8 +20,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -89,10 +91,12 @@ QString patternLiteral(const QString &text)
 
 // The Linux storage servers' calls block until the server answers. Each query
 // runs on a thread of its own, so that a server holding its call delays no
-// other; a server has at most one query at a time, running or given up, which
-// bounds the threads that silent servers can hold. The threads keep what they
-// share with the core, so that the application's end can give them up while a
-// server holds one.
+// other. A server has at most one query at a time, running or given up, which
+// bounds the threads that silent servers can hold: a query for a server still
+// running an earlier one waits on that thread and is sent when the earlier
+// returns, unless the server was given up at a step limit. The threads keep
+// what they share with the core, so that the application's end can give them
+// up while a server holds one.
 class PlayerBackCore::LinuxQueries
 {
 public:
@@ -106,26 +110,60 @@ public:
         int port;
     };
 
+    enum class Asked {
+        Sent,     // running on a thread of its own
+        Waiting,  // sent once the server's earlier query returns
+        GivenUp,  // the server holds a query given up at its step limit
+        NoThread, // no thread can be had, or the end has begun
+    };
+
     ~LinuxQueries() { stop(std::chrono::milliseconds(0)); }
 
-    // Starts the server's query; false when its earlier query has not
-    // returned, or no thread can be had.
-    bool ask(const QString &server, Query query)
+    Asked ask(const QString &server, Query query)
     {
         joinReturned();
         std::lock_guard<std::mutex> guard(m_shared->lock);
-        if (m_shared->stopping || m_shared->running.count(server) != 0)
-            return false;
-        m_shared->running.insert(server);
+        if (m_shared->stopping)
+            return Asked::NoThread;
+        const auto held = m_shared->servers.find(server);
+        if (held != m_shared->servers.end()) {
+            if (held->second.givenUp)
+                return Asked::GivenUp;
+            // Whatever waited there before belongs to a search given up since.
+            held->second.next = std::move(query);
+            return Asked::Waiting;
+        }
+        const quint64 worker = ++m_workers;
+        m_shared->servers[server].worker = worker;
         try {
             m_threads.emplace_back(
-                server, std::thread(&LinuxQueries::run, m_shared, server, std::move(query)));
+                worker, std::thread(&LinuxQueries::run, m_shared, server, std::move(query)));
         } catch (const std::system_error &) {
-            m_shared->running.erase(server);
+            m_shared->servers.erase(server);
             qWarning("PlayerBackCore: no thread for a storage server's query");
-            return false;
+            return Asked::NoThread;
         }
-        return true;
+        return Asked::Sent;
+    }
+
+    // The step waiting for the server ended at its limit: the query it holds
+    // is given up, and a query waiting behind it is never sent.
+    void giveUp(const QString &server)
+    {
+        std::lock_guard<std::mutex> guard(m_shared->lock);
+        const auto held = m_shared->servers.find(server);
+        if (held == m_shared->servers.end())
+            return; // it has answered meanwhile
+        held->second.givenUp = true;
+        held->second.next.reset();
+    }
+
+    // The search has been cancelled: none of its queries that wait is sent.
+    void dropWaiting()
+    {
+        std::lock_guard<std::mutex> guard(m_shared->lock);
+        for (auto &held : m_shared->servers)
+            held.second.next.reset();
     }
 
     // Takes no more queries and waits at most `bound` in all for those
@@ -135,9 +173,11 @@ public:
     {
         std::unique_lock<std::mutex> guard(m_shared->lock);
         m_shared->stopping = true;
-        m_shared->ended.wait_for(guard, bound, [this] { return m_shared->running.empty(); });
+        for (auto &held : m_shared->servers)
+            held.second.next.reset();
+        m_shared->ended.wait_for(guard, bound, [this] { return m_shared->servers.empty(); });
         for (auto &entry : m_threads) {
-            if (m_shared->running.count(entry.first) != 0)
+            if (m_shared->isRunning(entry.first))
                 entry.second.detach();
         }
         guard.unlock();
@@ -149,16 +189,29 @@ public:
     }
 
 private:
+    // A server whose query thread has not returned.
+    struct Held
+    {
+        quint64 worker = 0;
+        bool givenUp = false;
+        std::optional<Query> next; // sent on the same thread once the query returns
+    };
+
     struct Shared
     {
         std::mutex lock;
         std::condition_variable ended;
-        // The servers whose query thread has not returned.
-        std::set<QString> running;
+        std::map<QString, Held> servers;
         bool stopping = false;
+
+        bool isRunning(quint64 worker) const
+        {
+            return std::any_of(servers.begin(), servers.end(),
+                               [worker](const auto &held) { return held.second.worker == worker; });
+        }
     };
 
-    // Joins the threads whose query has returned; each has only its return
+    // Joins the threads whose queries have returned; each has only its return
     // left to run.
     void joinReturned()
     {
@@ -166,7 +219,7 @@ private:
         {
             std::lock_guard<std::mutex> guard(m_shared->lock);
             for (auto it = m_threads.begin(); it != m_threads.end();) {
-                if (m_shared->running.count(it->first) == 0) {
+                if (!m_shared->isRunning(it->first)) {
                     returned.push_back(std::move(it->second));
                     it = m_threads.erase(it);
                 } else {
@@ -191,24 +244,33 @@ private:
 
     static void run(std::shared_ptr<Shared> shared, QString server, Query query)
     {
-        const int value = channelValue(query);
-        std::lock_guard<std::mutex> guard(shared->lock);
-        shared->running.erase(server);
-        shared->ended.notify_all();
-        if (shared->stopping)
-            return;
-        // Queued under the lock: once stop() holds it, nothing more comes.
-        if (PlayerBackCore *core = s_instance.load()) {
-            QMetaObject::invokeMethod(
-                core,
-                [core, number = query.number, value] { core->takeLinuxAnswer(number, value); },
-                Qt::QueuedConnection);
+        for (;;) {
+            const int value = channelValue(query);
+            std::lock_guard<std::mutex> guard(shared->lock);
+            Held &held = shared->servers.at(server);
+            // Queued under the lock: once stop() holds it, nothing more comes.
+            // The core drops the answer of a query it no longer waits for.
+            PlayerBackCore *core = s_instance.load();
+            if (core && !shared->stopping) {
+                QMetaObject::invokeMethod(
+                    core,
+                    [core, number = query.number, value] { core->takeLinuxAnswer(number, value); },
+                    Qt::QueuedConnection);
+            }
+            if (shared->stopping || !held.next) {
+                shared->servers.erase(server);
+                shared->ended.notify_all();
+                return;
+            }
+            query = std::move(*held.next);
+            held.next.reset();
         }
     }
 
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
-    // GUI thread only: each query's thread, by its server.
-    std::vector<std::pair<QString, std::thread>> m_threads;
+    // GUI thread only: each query thread, by its number.
+    std::vector<std::pair<quint64, std::thread>> m_threads;
+    quint64 m_workers = 0;
 };
 
 PlayerBackCore *PlayerBackCore::instance()
@@ -234,8 +296,11 @@ void PlayerBackCore::release()
 
 void PlayerBackCore::stopLinuxQueries()
 {
+    // The application's end: the wait shares the one deadline of every wait
+    // at the end, so it never holds the GUI thread past it.
     if (PlayerBackCore *core = s_instance.load())
-        core->m_linuxQueries->stop(std::chrono::milliseconds(ExitWaitMs));
+        core->m_linuxQueries->stop(
+            std::chrono::milliseconds(COMMONUSELIB::ExitDeadline::waitMs(ExitWaitMs)));
 }
 
 PlayerBackCore::PlayerBackCore()
@@ -368,6 +433,7 @@ void PlayerBackCore::cancelSearch()
     endStoreRequest();
     m_currentCheck = 0;
     m_currentQuery = 0;
+    m_linuxQueries->dropWaiting();
     m_remoteRecords.clear();
 }
 
@@ -506,17 +572,25 @@ bool PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
     // The server library's calls block until the server answers: they run on
     // a thread of their own, with an interface of their own, so that the step
     // limit can give the server up while a late query still runs. A server
-    // still holding an earlier query would hold this one too.
+    // still running an earlier search's query is waited for within this step.
     const quint64 query = ++m_queries;
     const QString address = server.ip + QLatin1Char(':') + QString::number(server.port);
-    if (!m_linuxQueries->ask(address, {query, linuxStorageQuery(m_searchChannel),
-                                       COMMONUSELIB::recordBytes(server.user),
-                                       COMMONUSELIB::recordBytes(server.password),
-                                       COMMONUSELIB::recordBytes(server.ip), server.port})) {
-        qWarning("PlayerBackCore: a storage server still holds an earlier query; skipped");
+    switch (m_linuxQueries->ask(address, {query, linuxStorageQuery(m_searchChannel),
+                                          COMMONUSELIB::recordBytes(server.user),
+                                          COMMONUSELIB::recordBytes(server.password),
+                                          COMMONUSELIB::recordBytes(server.ip), server.port})) {
+    case LinuxQueries::Asked::Sent:
+    case LinuxQueries::Asked::Waiting:
+        break;
+    case LinuxQueries::Asked::GivenUp:
+        qWarning("PlayerBackCore: a storage server still holds a query given up at its step "
+                 "limit; skipped");
+        return false;
+    case LinuxQueries::Asked::NoThread:
         return false;
     }
     m_currentQuery = query;
+    m_queryServer = address;
     waitFor(Waiting::Query);
     return true;
 }
@@ -599,7 +673,9 @@ void PlayerBackCore::onStepTimeout()
         skipServer();
         break;
     case Waiting::Query:
-        // The query's thread runs on; its answer is dropped when it comes.
+        // The query's thread runs on; its answer is dropped when it comes,
+        // and until then the server fails the steps that reach it at once.
+        m_linuxQueries->giveUp(m_queryServer);
         m_currentQuery = 0;
         skipServer();
         break;

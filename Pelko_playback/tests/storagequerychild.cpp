@@ -1,9 +1,16 @@
-// Not a test: a client whose one storage server, a Linux one, never answers.
-// It searches the server ten times, one search after the list of the one
-// before, prints what it saw and quits; tst_playerbackcore times its exit.
+// Not a test: a client whose one storage server, a Linux one, never answers in
+// time; tst_playerbackcore times its exit.
+//
+// Without arguments it searches the server ten times, one search after the
+// list of the one before, with a step limit of 500 ms, prints what it saw and
+// quits. With "held-at-exit" it searches once and quits while the query still
+// runs within its step, after another wait at the end has taken part of the
+// shared exit deadline; it prints how long the wait for the query took and
+// what was left of the deadline when it began.
 
 #include <Pelko_playback/playerbackcore.h>
 
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <serversetup/serversetup_sim.h>
 
 #include "playbackcache.h"
@@ -11,11 +18,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
 #include <cstdio>
 
+using COMMONUSELIB::ExitDeadline;
 using PELKO_PLAYBACK_MODULE::PlayerBackCore;
 
 namespace {
@@ -23,6 +33,9 @@ namespace {
 constexpr int Searches = 10;
 // The step limit of the first search, which the later ones need not wait for.
 constexpr int StepMs = 500;
+// What another wait at the end takes of the shared deadline before the
+// playback's wait.
+constexpr int OtherExitWaitMs = 600;
 
 int threadCount()
 {
@@ -75,11 +88,29 @@ private:
     QElapsedTimer m_later;
 };
 
+// The playback's wait at the end, timed by the routines that the application
+// runs just before and just after it.
+QElapsedTimer s_exitWait;
+qint64 s_leftAtStart = -1;
+
+void beforePlaybackWait()
+{
+    s_leftAtStart = ExitDeadline::waitMs(60000);
+    s_exitWait.start();
+}
+
+void afterPlaybackWait()
+{
+    std::printf("exit wait ms %lld\ndeadline left ms %lld\n", s_exitWait.elapsed(), s_leftAtStart);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const bool heldAtExit = app.arguments().contains(QStringLiteral("held-at-exit"));
     fillPlaybackCache();
     UServerInfo server;
     server.guid = QStringLiteral("s1");
@@ -93,8 +124,23 @@ int main(int argc, char **argv)
                                          : ServerSetupSim::Answer();
     });
 
-    Searcher searcher;
+    // The application runs the routines added last first.
+    qAddPostRoutine(&afterPlaybackWait);
     PlayerBackCore *core = PlayerBackCore::instance();
+    qAddPostRoutine(&beforePlaybackWait);
+
+    Searcher searcher;
+    if (heldAtExit) {
+        QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                         [] { QThread::msleep(ulong(ExitDeadline::waitMs(OtherExitWaitMs))); });
+        search();
+        QTimer::singleShot(100, [] {
+            std::printf("quit\n");
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return app.exec();
+    }
     core->setEventReceiver(&searcher);
     core->setStepTimeout(StepMs);
     searcher.threadsBefore = threadCount();

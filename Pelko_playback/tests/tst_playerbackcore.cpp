@@ -145,6 +145,31 @@ class PlayerBackCoreTest : public QObject
 
     PlayerBackCore *core() { return PlayerBackCore::instance(); }
 
+    // The Linux storage server at the address answers each query's connect
+    // only after the time given.
+    static void holdQueries(const std::string &ip, int answerMs)
+    {
+        ServerSetupSim::setCallRule(
+            [ip, answerMs](const std::string &server, const std::string &call) {
+                return server == ip && call == "storage connect"
+                           ? ServerSetupSim::Answer::late(answerMs)
+                           : ServerSetupSim::Answer();
+            });
+    }
+
+    // The one storage server: a Linux one at the address that holds each
+    // query for the time given and has the camera as its channel 9.
+    void onlySlowLinuxServer(const std::string &ip, int answerMs)
+    {
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QString::fromStdString(ip), LinuxStorageServer)});
+        holdQueries(ip, answerMs);
+        ServerSetupSim::setStorageQueryRule(
+            [](const std::string &, const std::string &, int) { return 9; });
+        ServerSetupSim::clearCalls();
+        PlayerSim_ClearCallLog();
+    }
+
     // Waits until every answer queued so far reached the GUI thread.
     void settle()
     {
@@ -446,11 +471,7 @@ private Q_SLOTS:
             {server(QStringLiteral("127.0.0.24"), LinuxStorageServer),
              server(QStringLiteral("127.0.0.22"), LinuxStorageServer)});
         // The first server answers its connect only after the step limit.
-        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
-            return server == "127.0.0.24" && call == "storage connect"
-                       ? ServerSetupSim::Answer::late(800)
-                       : ServerSetupSim::Answer();
-        });
+        holdQueries("127.0.0.24", 800);
         ServerSetupSim::setStorageQueryRule([](const std::string &ip, const std::string &, int) {
             return ip == "127.0.0.24" ? 9 : 7;
         });
@@ -502,12 +523,7 @@ private Q_SLOTS:
         const UServerInfo other = server(QStringLiteral("127.0.0.32"), LinuxStorageServer);
         DATACore::UserDataCache::instance()->setList_server_info({holder, other});
         const std::string held = holding.toStdString();
-        ServerSetupSim::setCallRule(
-            [held, holdMs](const std::string &server, const std::string &call) {
-                return server == held && call == "storage connect"
-                           ? ServerSetupSim::Answer::late(holdMs)
-                           : ServerSetupSim::Answer();
-            });
+        holdQueries(held, holdMs);
         ServerSetupSim::setStorageQueryRule(
             [held](const std::string &ip, const std::string &, int) { return ip == held ? 9 : 7; });
         core()->setStepTimeout(stepMs);
@@ -531,6 +547,78 @@ private Q_SLOTS:
         QCOMPARE(core()->remoteRecords().size(), 3);
         QVERIFY(clock.elapsed() < holdMs);
         QVERIFY(!serverCalls("storage queryChannel").contains(holding + QStringLiteral(" KX5 3")));
+    }
+
+    void searchAgainWhileASlowServerAnswersListsItsRecords_data()
+    {
+        QTest::addColumn<QString>("secondDate");
+        QTest::newRow("Search pressed again") << QStringLiteral("20250301");
+        QTest::newRow("date changed") << QStringLiteral("20250302");
+    }
+    void searchAgainWhileASlowServerAnswersListsItsRecords()
+    {
+        // The one server with the camera answers in 800 ms; the operator
+        // searches again 100 ms after the first search.
+        QFETCH(QString, secondDate);
+        onlySlowLinuxServer("127.0.0.41", 800);
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 1);
+        QTest::qWait(100);
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), secondDate), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.count(RecordListEvent), 1, 5000);
+        QCOMPARE(core()->remoteRecords().size(), 3);
+        for (const RemoteRecord &record : core()->remoteRecords()) {
+            QCOMPARE(QByteArray(record.channel.szDevIP), QByteArray("127.0.0.41"));
+            QCOMPARE(record.channel.nChannel, 9);
+        }
+        // Both searches' queries were sent, one after the other; the first's
+        // answer changed nothing.
+        QCOMPARE(
+            serverCalls("storage queryChannel"),
+            (QStringList{QStringLiteral("127.0.0.41 KX5 3"), QStringLiteral("127.0.0.41 KX5 3")}));
+        settle();
+        QTest::qWait(50);
+        QCOMPARE(m_events.count(RecordListEvent), 1);
+        QCOMPARE(
+            playerCalls(QStringLiteral("RemoteVideoCheck")),
+            QStringList{QStringLiteral("RemoteVideoCheck %1 KX5 9 port 9101").arg(secondDate)});
+        QCOMPARE(core()->remoteRecords().size(), 3);
+    }
+
+    void serverHeldPastAStepFailsTheNextStepsUntilItAnswers()
+    {
+        onlySlowLinuxServer("127.0.0.42", 1500);
+        QElapsedTimer clock;
+        clock.start();
+        // The second search waits for the first one's query, past its own
+        // step: the server is given up.
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 1);
+        QTest::qWait(100);
+        core()->setStepTimeout(300);
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 1);
+        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+        QVERIFY(core()->remoteRecords().isEmpty());
+
+        // Until its query returns, a search that reaches it fails its step
+        // at once, whatever the step limit.
+        core()->setStepTimeout(PlayerBackCore::DefaultStepTimeoutMs);
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 0);
+        QTRY_COMPARE(m_events.count(RecordListEvent), 2);
+        QVERIFY(core()->remoteRecords().isEmpty());
+        QVERIFY2(clock.elapsed() < 1500, QByteArray::number(clock.elapsed()).constData());
+
+        // Once the query it held has returned, the server is asked again;
+        // the query that waited behind it was never sent.
+        // Polled by hand: QTRY_VERIFY evaluates its search more than once.
+        const QDeadlineTimer limit(5000);
+        while (core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")) ==
+               0) {
+            QVERIFY2(!limit.hasExpired(), "the server was never asked again");
+            QTest::qWait(50);
+        }
+        QVERIFY(clock.elapsed() >= 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(core()->remoteRecords().size(), 3, 5000);
+        QCOMPARE(serverCalls("storage queryChannel").size(), 2);
+        QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")).size(), 1);
     }
 
     void channelTextsReachThePlayerInGbkCutAtACharacterBoundary()
@@ -740,6 +828,31 @@ private Q_SLOTS:
         const QByteArray later = output.mid(output.indexOf("later searches ms ") + 18);
         const int laterMs = later.left(later.indexOf('\n')).toInt();
         QVERIFY2(laterMs < 500, output.constData());
+    }
+
+    void exitWaitForAQueryTakesWhatIsLeftOfTheSharedDeadline()
+    {
+        // A client quits while its Linux storage server holds a query within
+        // its step, after another wait at the end took 600 ms of the shared
+        // 1 s (see storagequerychild.cpp).
+        QTemporaryDir folder;
+        const PelkoTest::ChildExit child = PelkoTest::runUntilExit(
+            QStringLiteral("storagequerychild"), {QStringLiteral("held-at-exit")}, folder.path());
+        const QByteArray &output = child.output;
+        QVERIFY2(child.quit, output.constData());
+        QVERIFY(child.exited);
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
+        const auto figure = [&output](const QByteArray &name) {
+            const int at = output.indexOf(name + ' ');
+            return at < 0 ? -1 : output.mid(at + name.size() + 1).split('\n').value(0).toInt();
+        };
+        const int waited = figure("exit wait ms");
+        const int left = figure("deadline left ms");
+        QVERIFY2(left >= 0 && left <= 1000 - 600, output.constData());
+        // What was left, and no more: a loaded machine may add a little.
+        QVERIFY2(waited >= 0 && waited <= left + 150, output.constData());
+        QVERIFY2(child.exitMs < 2000, QByteArray::number(child.exitMs).constData());
     }
 
     void watchedWindowStartAndEndPostEvents()

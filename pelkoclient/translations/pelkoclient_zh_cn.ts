@@ -3879,6 +3879,10 @@
         <source>Alarm has none relevant video!</source>
         <translation>该报警没有相关录像！</translation>
     </message>
+    <message>
+        <source>The alarm&apos;s recording link cannot be read now!</source>
+        <translation>暂时无法读取该报警的录像关联！</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_ALARM_MODULE::AlarmEventOperPage</name>

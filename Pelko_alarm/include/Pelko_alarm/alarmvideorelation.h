@@ -2,12 +2,14 @@
 
 #include <Pelko_alarm/pelko_alarm_global.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace PELKO_ALARM_MODULE {
 
@@ -31,12 +33,23 @@ struct AlarmVideoRelationInfo
 // written) it stays queued and is tried again, each failure logged as a
 // warning naming the file. Look-ups answer from the stored rows and the
 // changes not yet written, and never wait for the writer; destruction tries
-// once more to write what is queued.
+// once more to write what is queued, within the client's exit deadline when
+// the client is ending.
+//
+// The file is read through a connection of the GUI thread's own, opened to
+// read only when the file cannot be written. A connection that could not be
+// opened (another program holds the file locked) is tried again at a later
+// look-up, at most once a second. A look-up that must read the file and
+// cannot is a failure, logged naming the file, never an alarm without a
+// recording.
 class PELKO_ALARM_EXPORT AlarmVideoRelation : public QObject
 {
     Q_OBJECT
 
 public:
+    // Whether an alarm has a recording, or its row cannot be read now.
+    enum class RecordingState { Recorded, NotRecorded, Unreadable };
+
     static AlarmVideoRelation *instance();
     static void release();
     ~AlarmVideoRelation() override;
@@ -57,11 +70,15 @@ public:
     void updateRelation(const AlarmVideoRelationInfo &relation);
     void deleteRelationByAlarmGuid(const QString &alarmGuid);
     void deleteRelationByVideoFileName(const QString &videoFileName);
-    // An empty record when the alarm has none.
+    // An empty record when the alarm has none, or when its row cannot be
+    // read now.
     AlarmVideoRelationInfo getRelationByAlarmGuid(const QString &alarmGuid);
     QList<AlarmVideoRelationInfo> getRelationByVideoFileName(const QString &videoFileName);
     // True when the alarm's recording exists inside the storage directory.
     bool isAlarmHasVideoRecording(const QString &alarmGuid);
+    // Recorded when the alarm's recording exists inside the storage
+    // directory; Unreadable when the file had to be read and could not.
+    RecordingState recordingState(const QString &alarmGuid);
 
     // The canonical path of a stored file name: a relative name resolved
     // against the storage directory, an absolute one as it is. Empty when the
@@ -70,16 +87,35 @@ public:
     static QString recordingPath(const QString &videoFileName);
 
 private:
+    // How the GUI thread's connection reads the file.
+    enum class ReadMode {
+        Closed,    // not open: tried again at a later look-up
+        Normal,    // read and written by the store, or read only
+        Immutable, // read as it stands: its folder cannot be written
+    };
+
     explicit AlarmVideoRelation(QObject *parent);
     void initDatabase();
-    // Whether the GUI thread's connection can be read; a connection that
-    // could not be opened is tried again once the writer has written.
+    // Opens the GUI thread's connection to read only; false when the file
+    // cannot be read now.
+    bool openReader();
+    // Whether the GUI thread's connection can read the file, opened again
+    // when it could not be or when the file may have changed under it.
     bool readable();
-    // The stored rows whose column holds the value; none when the file
-    // cannot be read.
-    QList<AlarmVideoRelationInfo> storedRows(const QString &column, const QString &value);
+    // The stored rows whose column holds the value; nullopt when the file
+    // cannot be read (none when there is no file).
+    std::optional<QList<AlarmVideoRelationInfo>> storedRows(const QString &column,
+                                                            const QString &value);
+    // An alarm's file name, empty when it has no row; nullopt when its row
+    // had to be read and could not.
+    std::optional<std::optional<QString>> relation(const QString &alarmGuid);
 
+    QString m_path;
     QSqlDatabase m_database;
+    ReadMode m_readMode = ReadMode::Closed;
+    // Since the last attempt to open the connection.
+    QElapsedTimer m_lastOpen;
+    QString m_readError;
     class Writer;
     std::unique_ptr<Writer> m_writer;
     int m_writesSeen = 0;

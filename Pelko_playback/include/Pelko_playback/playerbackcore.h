@@ -49,9 +49,12 @@ enum PlaybackEventType {
 // Those callbacks only copy what they got, store the progress (atomic members)
 // and queue the rest to the GUI thread, where every step of a search runs. A
 // Linux storage server's query, which blocks, runs on a thread of its own;
-// a server has one query at a time, and one whose earlier query has not
-// returned counts as failed at once. The application's end waits for them,
-// at most ExitWaitMs in all.
+// a server has one query at a time: a step that reaches a server still
+// running an earlier search's query waits for it and then sends its own,
+// while a server whose query was given up at its step limit fails the steps
+// that reach it at once until that query returns. The application's end
+// waits for the queries, at most ExitWaitMs in all and never past the shared
+// exit deadline.
 // Every search cancels the one before it. Each RemoteVideoCheck, each Windows
 // storage server's request and each Linux query is numbered; an answer to one
 // that is no longer current (an earlier search, or a step that timed out) is
@@ -73,8 +76,8 @@ public:
     // Port of a storage server's playback service, whatever its own port.
     static constexpr int StoragePlaybackPort = 9101;
     static constexpr int WatchedWindow = 1;
-    // How long the application's end waits, in all, for Linux queries still
-    // running.
+    // The longest the application's end waits, in all, for Linux queries
+    // still running; less when the shared exit deadline has less left.
     static constexpr int ExitWaitMs = 1000;
 
     static PlayerBackCore *instance();
@@ -140,7 +143,8 @@ private:
     bool connectStore(const UServerInfo &server);
     // Releases the Windows server's interface: none of its answers follows.
     void endStoreRequest();
-    // Starts the Linux server's query; false when it cannot be asked now.
+    // Starts the Linux server's query, or has it wait for the server's earlier
+    // query; false when the server cannot be asked now.
     bool queryLinuxStorage(const UServerInfo &server);
     static void stopLinuxQueries();
     void takeLinuxAnswer(quint64 query, int channelValue);
@@ -192,6 +196,8 @@ private:
     // Linux queries started; the one whose answer is awaited, 0 for none.
     quint64 m_queries = 0;
     quint64 m_currentQuery = 0;
+    // The server ("<ip>:<port>") of the query awaited.
+    QString m_queryServer;
     // Runs the Linux queries, each on a thread of its own (playerbackcore.cpp).
     class LinuxQueries;
     std::unique_ptr<LinuxQueries> m_linuxQueries;
