@@ -25,7 +25,7 @@ private slots:
     // The application's quit starts it, as the operator's Exit does.
     void quittingStartsOneDeadlineThatEveryWaitShares()
     {
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
         QVERIFY(ExitDeadline::isRunning());
 
