@@ -342,7 +342,7 @@ void DigitalMatrix::setSpacingWidget()
 // ---------------------------------------------------------------------------
 // Connection and login
 
-void DigitalMatrix::connectServer()
+bool DigitalMatrix::connectServer()
 {
     ui->_virtualServerWdt->clearData();
     setControlEnable(false);
@@ -350,8 +350,13 @@ void DigitalMatrix::connectServer()
     if (m_connectAwaited)
         abandonConnect();
     m_connectAwaited = true;
+    // Showing the wait lets events in: the page may be gone when it returns.
+    const QPointer<DigitalMatrix> page(this);
     showWait(tr("Connecting..."));
+    if (!page)
+        return false;
     port()->connectServer(m_currentServer.ip, m_currentServer.port);
+    return true;
 }
 
 void DigitalMatrix::abandonConnect()
@@ -440,9 +445,15 @@ void DigitalMatrix::connectionLost(const QString &title, const QString &question
     hideWait();
     disconnectServerStatus();
     m_connected = false;
-    if (m_shown &&
-        confirmed(MessageBox::warning(ownedByPage ? this : nullptr, title, question, OkCancel)))
-        connectServer();
+    if (m_shown) {
+        // The question and the connect's wait let events in: the page may be
+        // gone when either returns.
+        const QPointer<DigitalMatrix> page(this);
+        const bool again =
+            confirmed(MessageBox::warning(ownedByPage ? this : nullptr, title, question, OkCancel));
+        if (!page || (again && !connectServer()))
+            return;
+    }
     m_connectionMemory[m_currentServer.guid] = m_connected;
 }
 
@@ -524,7 +535,8 @@ void DigitalMatrix::slotServerSelected(UServerInfo *server)
     leaveServer();
     m_currentServer = chosen;
     if (m_connectionMemory.value(chosen.guid, false)) {
-        connectServer();
+        if (!connectServer())
+            return;
     } else {
         disconnectServerStatus();
         m_connectionMemory[chosen.guid] = false;

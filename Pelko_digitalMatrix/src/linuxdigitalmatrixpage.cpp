@@ -49,20 +49,6 @@ DigitalMatrixInteractionPort *port()
     return DigitalMatrixInteractionPort::instance();
 }
 
-// The server the operator saved in the server dialog (adding when there is no
-// current one), or none. The dialog, a child of the page, is gone when this
-// returns: the page may then be destroyed during its wait.
-std::optional<DigitalMatrixServerInfo> askServer(QWidget *page,
-                                                 const DigitalMatrixServerInfo *current = nullptr)
-{
-    ModifyDigitalMatrixServerDlg dialog(page, current);
-    if (!current)
-        dialog.disableServerType();
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.getServerInfo();
-}
-
 } // namespace
 
 LinuxDigitalMatrixPage::LinuxDigitalMatrixPage(QWidget *parent) : QWidget(parent)
@@ -446,7 +432,10 @@ void LinuxDigitalMatrixPage::slotAddServerBtClicked()
         showPrompt(tr("Matrix server max count is:%1").arg(m_maxServerCount));
         return;
     }
-    const std::optional<DigitalMatrixServerInfo> added = askServer(this);
+    // Only Linux decoders are added here; the page may be destroyed during
+    // the request's wait, and the dialog is gone by then.
+    const std::optional<DigitalMatrixServerInfo> added =
+        ModifyDigitalMatrixServerDlg::askServer(this, nullptr, true);
     if (!added)
         return;
     // The bar keeps showing the server left as it was: the selection of the
@@ -481,7 +470,8 @@ void LinuxDigitalMatrixPage::slotEditServerBtClicked()
     if (!hasCurrentServer())
         return;
     const DigitalMatrixServerInfo current = m_serverList.at(m_curServerIndex);
-    const std::optional<DigitalMatrixServerInfo> edited = askServer(this, &current);
+    const std::optional<DigitalMatrixServerInfo> edited =
+        ModifyDigitalMatrixServerDlg::askServer(this, &current);
     if (!edited)
         return;
     // The toggle goes on showing connected, so that the stored record is

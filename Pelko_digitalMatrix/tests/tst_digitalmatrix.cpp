@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -245,6 +246,7 @@ private slots:
     void noServerLeavesEverythingDisabled();
     void operationsWithoutAConnectionSendNothing_data();
     void operationsWithoutAConnectionSendNothing();
+    void pageDestroyedAsItsConnectWaitShowsSendsNothing();
     void sourceDialogSendsNothingOnceTheConnectionIsGone_data();
     void sourceDialogSendsNothingOnceTheConnectionIsGone();
     void questionAnsweredAfterTheConnectionWentSendsNothing_data();
@@ -816,6 +818,18 @@ void tst_DigitalMatrix::questionAnsweredAfterTheConnectionWentSendsNothing()
         QVERIFY(ServerSetupSim::calls().empty());
     else
         QVERIFY(!ServerSetupSim::calls().empty());
+}
+
+void tst_DigitalMatrix::pageDestroyedAsItsConnectWaitShowsSendsNothing()
+{
+    QPointer<DigitalMatrix> page = new DigitalMatrix;
+    showPage(*page, false);
+    const dialogtest::DestroyWhenShown destroyer(COMMONUSELIB::WaitDialog::getInstance(), page);
+    button(*page, "_connectMatrixBtn")->click();
+    QVERIFY(page.isNull());
+    settle();
+    QVERIFY(ServerSetupSim::callLog().empty());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 }
 
 void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone_data()

@@ -126,7 +126,9 @@ private:
     // Configuration mode shows Save instead of the five operation buttons.
     void setConfigMode(bool on);
     void disconnectServerStatus();
-    void connectServer();
+    // False when the page was destroyed while its wait came up: then nothing
+    // was sent, and the caller must touch nothing of the page.
+    bool connectServer();
     // The connection is left: its wait ends and the decoder is disconnected;
     // a connect still awaited is abandoned.
     void leaveServer();
