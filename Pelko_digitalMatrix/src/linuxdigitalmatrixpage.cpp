@@ -14,6 +14,7 @@
 
 #include "dialogparts_p.h"
 
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QFrame>
@@ -68,8 +69,9 @@ LinuxDigitalMatrixPage::~LinuxDigitalMatrixPage()
         m_upgradeRead->drop();
     if (!m_holdsConnection)
         return;
+    // At the client's end this wait shares the deadline of all exit waits.
     if (const std::shared_ptr<DecoderJob> close = port()->closeBaseServerLater())
-        close->drop(CloseWaitMs);
+        close->drop(COMMONUSELIB::ExitDeadline::waitMs(CloseWaitMs));
 }
 
 void LinuxDigitalMatrixPage::setUpgradeTiming(int pollMs, int limitMs)
@@ -315,8 +317,9 @@ int LinuxDigitalMatrixPage::closeConnection()
     if (!m_holdsConnection)
         return 0;
     m_holdsConnection = false;
-    port()->setConfigMode(0);
-    return port()->disconnectBaseServer();
+    // With a state read on its way the end goes on without the page, which
+    // shows the decoder disconnected at once.
+    return port()->closeBaseServer();
 }
 
 int LinuxDigitalMatrixPage::disconnectLinuxMatrixServer()
@@ -489,6 +492,9 @@ void LinuxDigitalMatrixPage::slotEditMatrixServerInDB(const UServerInfo &serverI
     m_wait.hide();
     if (!hasCurrentServer())
         return;
+    // An edit made elsewhere finds the decoder connected: the connection
+    // ends before the edited record is connected.
+    disconnectLinuxMatrixServer();
     const DigitalMatrixServerInfo edited = convertMatrixServerInfo(serverInfo);
     m_serverList[m_curServerIndex] = edited;
     if (m_serverOperWidget->getServerStatus().value(0) == connectedFlag()) {
@@ -532,7 +538,9 @@ void LinuxDigitalMatrixPage::slotDeleteMatrixServerFromDB(const QString &deleted
         m_curServerIndex = 0;
         return;
     }
-    // Nothing left to show connected.
+    // Nothing left to show connected (a delete made elsewhere finds the
+    // decoder connected).
+    disconnectLinuxMatrixServer();
     m_curServerIndex = 0;
     m_serverOperWidget->setServerConnectOk(false);
     m_serverOperWidget->setConnectServerHint(QString());
