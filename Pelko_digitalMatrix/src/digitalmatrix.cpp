@@ -392,9 +392,7 @@ void DigitalMatrix::loginServer()
     for (;;) {
         const int result = port()->login(m_currentServer.user, m_currentServer.password);
         if (result == LOGIN_OK) {
-            setControlEnable(true);
-            setConnectButton(true);
-            m_connected = true;
+            setLoggedIn();
             return;
         }
         if (result == LOGIN_USER_ERROR) {
@@ -402,9 +400,7 @@ void DigitalMatrix::loginServer()
                                               tr("Login failed!Do you want to force login?"),
                                               OkCancel))) {
                 if (loginFoceServer()) {
-                    setControlEnable(true);
-                    setConnectButton(true);
-                    m_connected = true;
+                    setLoggedIn();
                     return;
                 }
                 MessageBox::warning(nullptr, tr("Failed"), tr("Force Login failed!"),
@@ -433,6 +429,14 @@ void DigitalMatrix::loginServer()
         setConnectButton(false);
         return;
     }
+}
+
+void DigitalMatrix::setLoggedIn()
+{
+    setControlEnable(true);
+    setConnectButton(true);
+    m_connected = true;
+    ++m_connectionNumber;
 }
 
 bool DigitalMatrix::loginFoceServer()
@@ -807,7 +811,8 @@ void DigitalMatrix::slotSetSourceBtnClicked()
     dialog.setMonitorIndex(m_currentMonitor);
     // The connection may drop while the dialog is open.
     const QPointer<DigitalMatrix> page(this);
-    dialog.setConnectionCheck([page] { return page && page->m_connected; });
+    dialog.setConnectionCheck(
+        [page] { return page && page->m_connected ? page->m_connectionNumber : 0; });
     port()->getGroupRes(m_currentMonitor);
     connect(&dialog, &SetChannelSource::sigSpliteButtonClicked, this,
             &DigitalMatrix::slotSetMontroSplite);
