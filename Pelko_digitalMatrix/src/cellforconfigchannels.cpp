@@ -145,7 +145,12 @@ QFont ChannelWidget::textFont() const
     const double side = width() > height() ? height() : width();
     // A point size must be positive, even in a collapsed sub-window.
     font.setPointSize(std::max(1, int(0.12 * side)));
-    return font;
+    // The font as the painter draws it: what it leaves unset, the style
+    // sheet's families among them, comes from the sub-window's font. The
+    // lines are measured with it too; measured with the bare family, whose
+    // face the system's font matching chooses by locale, a line that seemed
+    // to fit could be drawn wider than the window.
+    return font.resolve(this->font());
 }
 
 QRect ChannelWidget::textBox() const

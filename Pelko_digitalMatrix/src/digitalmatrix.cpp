@@ -342,7 +342,7 @@ void DigitalMatrix::setSpacingWidget()
 // ---------------------------------------------------------------------------
 // Connection and login
 
-void DigitalMatrix::connectServer()
+bool DigitalMatrix::connectServer()
 {
     ui->_virtualServerWdt->clearData();
     setControlEnable(false);
@@ -350,8 +350,13 @@ void DigitalMatrix::connectServer()
     if (m_connectAwaited)
         abandonConnect();
     m_connectAwaited = true;
+    // Showing the wait lets events in: the page may be gone when it returns.
+    const QPointer<DigitalMatrix> page(this);
     showWait(tr("Connecting..."));
+    if (!page)
+        return false;
     port()->connectServer(m_currentServer.ip, m_currentServer.port);
+    return true;
 }
 
 void DigitalMatrix::abandonConnect()
@@ -387,9 +392,7 @@ void DigitalMatrix::loginServer()
     for (;;) {
         const int result = port()->login(m_currentServer.user, m_currentServer.password);
         if (result == LOGIN_OK) {
-            setControlEnable(true);
-            setConnectButton(true);
-            m_connected = true;
+            setLoggedIn();
             return;
         }
         if (result == LOGIN_USER_ERROR) {
@@ -397,9 +400,7 @@ void DigitalMatrix::loginServer()
                                               tr("Login failed!Do you want to force login?"),
                                               OkCancel))) {
                 if (loginFoceServer()) {
-                    setControlEnable(true);
-                    setConnectButton(true);
-                    m_connected = true;
+                    setLoggedIn();
                     return;
                 }
                 MessageBox::warning(nullptr, tr("Failed"), tr("Force Login failed!"),
@@ -430,6 +431,14 @@ void DigitalMatrix::loginServer()
     }
 }
 
+void DigitalMatrix::setLoggedIn()
+{
+    setControlEnable(true);
+    setConnectButton(true);
+    m_connected = true;
+    ++m_connectionNumber;
+}
+
 bool DigitalMatrix::loginFoceServer()
 {
     return port()->loginForce();
@@ -440,9 +449,15 @@ void DigitalMatrix::connectionLost(const QString &title, const QString &question
     hideWait();
     disconnectServerStatus();
     m_connected = false;
-    if (m_shown &&
-        confirmed(MessageBox::warning(ownedByPage ? this : nullptr, title, question, OkCancel)))
-        connectServer();
+    if (m_shown) {
+        // The question and the connect's wait let events in: the page may be
+        // gone when either returns.
+        const QPointer<DigitalMatrix> page(this);
+        const bool again =
+            confirmed(MessageBox::warning(ownedByPage ? this : nullptr, title, question, OkCancel));
+        if (!page || (again && !connectServer()))
+            return;
+    }
     m_connectionMemory[m_currentServer.guid] = m_connected;
 }
 
@@ -524,7 +539,8 @@ void DigitalMatrix::slotServerSelected(UServerInfo *server)
     leaveServer();
     m_currentServer = chosen;
     if (m_connectionMemory.value(chosen.guid, false)) {
-        connectServer();
+        if (!connectServer())
+            return;
     } else {
         disconnectServerStatus();
         m_connectionMemory[chosen.guid] = false;
@@ -795,7 +811,8 @@ void DigitalMatrix::slotSetSourceBtnClicked()
     dialog.setMonitorIndex(m_currentMonitor);
     // The connection may drop while the dialog is open.
     const QPointer<DigitalMatrix> page(this);
-    dialog.setConnectionCheck([page] { return page && page->m_connected; });
+    dialog.setConnectionCheck(
+        [page] { return page && page->m_connected ? page->m_connectionNumber : 0; });
     port()->getGroupRes(m_currentMonitor);
     connect(&dialog, &SetChannelSource::sigSpliteButtonClicked, this,
             &DigitalMatrix::slotSetMontroSplite);

@@ -7,6 +7,7 @@
 
 #include "serverkindpages_p.h"
 
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -92,10 +93,14 @@ void DigitalMatrixConfigPage::showPageByServerTypeAlreadyConfig()
 
 void DigitalMatrixConfigPage::slotAddServerBtClicked()
 {
-    ModifyDigitalMatrixServerDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The dialog is gone before the hand-over: the receiving page's wait
+    // lets events in, and this page may be destroyed meanwhile.
+    const std::optional<DigitalMatrixServerInfo> added =
+        ModifyDigitalMatrixServerDlg::askServer(this);
+    if (!added)
         return;
-    const DigitalMatrixServerInfo info = dialog.getServerInfo();
+    const DigitalMatrixServerInfo info = *added;
+    const QPointer<DigitalMatrixConfigPage> alive(this);
     if (info.kind == 1) {
         m_stack->setCurrentIndex(0);
         emit signalAddX86DigitalMatrixServerFromPictureHint(info);
@@ -103,6 +108,8 @@ void DigitalMatrixConfigPage::slotAddServerBtClicked()
         m_stack->setCurrentIndex(1);
         emit signalAddLinuxDigitalMatrixServerFromPictureHint(info);
     }
+    if (!alive)
+        return;
     // The receiving page stores the server; a refused one leaves the hint.
     showPageByServerTypeAlreadyConfig();
 }

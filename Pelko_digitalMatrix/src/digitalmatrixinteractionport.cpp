@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -119,6 +120,8 @@ struct DigitalMatrixInteractionPort::BaseLine
     std::mutex lock;
     IBaseMatrixConfig *config = nullptr;
     void (*release)(IBaseMatrixConfig *) = nullptr;
+    // Calls started off the GUI thread that have not returned.
+    std::atomic<int> away{0};
 
     ~BaseLine()
     {
@@ -140,6 +143,7 @@ DecoderInterfaces DecoderInterfaces::fromLibrary()
     interfaces.releaseMatrix = ReleaseMatrixConfig;
     interfaces.releaseBase = ReleaseBaseMatrixConfig;
     interfaces.createMatrix = GetMatrixConfig;
+    interfaces.createBase = CreateBaseMatrixConfig;
     return interfaces;
 }
 
@@ -421,28 +425,56 @@ bool DigitalMatrixInteractionPort::getUpgradeState(int *result)
 std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::getUpgradeStateLater(
     QObject *receiver, std::function<void(bool finished, int result)> answer)
 {
-    return DecoderJob::start(
+    ++m_base->away;
+    std::shared_ptr<DecoderJob> job = DecoderJob::start(
         [line = m_base, answer = std::move(answer)]() -> DecoderJob::Answer {
             bool finished = false;
             const int result = line->call(
                 [&](IBaseMatrixConfig *base) { return readUpgradeState(base, &finished); });
+            --line->away;
             return
                 [answer, finished = result != 0 || finished, result] { answer(finished, result); };
         },
         receiver);
+    if (!job)
+        --m_base->away;
+    return job;
+}
+
+int DigitalMatrixInteractionPort::closeBaseServer()
+{
+    if (m_base->away > 0 && closeBaseServerLater())
+        return 0;
+    return withBase(&closeBase);
+}
+
+int DigitalMatrixInteractionPort::closeBase(IBaseMatrixConfig *base)
+{
+    base->setConfigMode(0);
+    return base->disconnectServer();
 }
 
 std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::closeBaseServerLater()
 {
-    return DecoderJob::start(
-        [line = m_base]() -> DecoderJob::Answer {
-            line->call([](IBaseMatrixConfig *base) {
-                base->setConfigMode(0);
-                return base->disconnectServer();
-            });
+    const std::shared_ptr<BaseLine> line = m_base;
+    std::shared_ptr<DecoderJob> job = DecoderJob::start(
+        [line]() -> DecoderJob::Answer {
+            line->call(&closeBase);
             return nullptr;
         },
         nullptr);
+    if (!job || !line->config || !m_interfaces.createBase)
+        return job;
+    // The end may wait long for a call on its way, or the decoder may not
+    // answer it at all: nothing the GUI thread calls next waits for it.
+    IBaseMatrixConfig *fresh = m_interfaces.createBase();
+    if (fresh) {
+        m_base = std::make_shared<BaseLine>();
+        m_base->config = fresh;
+        m_base->release = m_interfaces.releaseBase;
+        m_interfaces.base = fresh;
+    }
+    return job;
 }
 
 int DigitalMatrixInteractionPort::setScreenArrange(int rows, int columns)

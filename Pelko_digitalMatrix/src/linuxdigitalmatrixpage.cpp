@@ -14,6 +14,7 @@
 
 #include "dialogparts_p.h"
 
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QFrame>
@@ -49,20 +50,6 @@ DigitalMatrixInteractionPort *port()
     return DigitalMatrixInteractionPort::instance();
 }
 
-// The server the operator saved in the server dialog (adding when there is no
-// current one), or none. The dialog, a child of the page, is gone when this
-// returns: the page may then be destroyed during its wait.
-std::optional<DigitalMatrixServerInfo> askServer(QWidget *page,
-                                                 const DigitalMatrixServerInfo *current = nullptr)
-{
-    ModifyDigitalMatrixServerDlg dialog(page, current);
-    if (!current)
-        dialog.disableServerType();
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.getServerInfo();
-}
-
 } // namespace
 
 LinuxDigitalMatrixPage::LinuxDigitalMatrixPage(QWidget *parent) : QWidget(parent)
@@ -82,8 +69,9 @@ LinuxDigitalMatrixPage::~LinuxDigitalMatrixPage()
         m_upgradeRead->drop();
     if (!m_holdsConnection)
         return;
+    // At the client's end this wait shares the deadline of all exit waits.
     if (const std::shared_ptr<DecoderJob> close = port()->closeBaseServerLater())
-        close->drop(CloseWaitMs);
+        close->drop(COMMONUSELIB::ExitDeadline::waitMs(CloseWaitMs));
 }
 
 void LinuxDigitalMatrixPage::setUpgradeTiming(int pollMs, int limitMs)
@@ -329,8 +317,9 @@ int LinuxDigitalMatrixPage::closeConnection()
     if (!m_holdsConnection)
         return 0;
     m_holdsConnection = false;
-    port()->setConfigMode(0);
-    return port()->disconnectBaseServer();
+    // With a state read on its way the end goes on without the page, which
+    // shows the decoder disconnected at once.
+    return port()->closeBaseServer();
 }
 
 int LinuxDigitalMatrixPage::disconnectLinuxMatrixServer()
@@ -446,7 +435,10 @@ void LinuxDigitalMatrixPage::slotAddServerBtClicked()
         showPrompt(tr("Matrix server max count is:%1").arg(m_maxServerCount));
         return;
     }
-    const std::optional<DigitalMatrixServerInfo> added = askServer(this);
+    // Only Linux decoders are added here; the page may be destroyed during
+    // the request's wait, and the dialog is gone by then.
+    const std::optional<DigitalMatrixServerInfo> added =
+        ModifyDigitalMatrixServerDlg::askServer(this, nullptr, true);
     if (!added)
         return;
     // The bar keeps showing the server left as it was: the selection of the
@@ -481,7 +473,8 @@ void LinuxDigitalMatrixPage::slotEditServerBtClicked()
     if (!hasCurrentServer())
         return;
     const DigitalMatrixServerInfo current = m_serverList.at(m_curServerIndex);
-    const std::optional<DigitalMatrixServerInfo> edited = askServer(this, &current);
+    const std::optional<DigitalMatrixServerInfo> edited =
+        ModifyDigitalMatrixServerDlg::askServer(this, &current);
     if (!edited)
         return;
     // The toggle goes on showing connected, so that the stored record is
@@ -499,6 +492,9 @@ void LinuxDigitalMatrixPage::slotEditMatrixServerInDB(const UServerInfo &serverI
     m_wait.hide();
     if (!hasCurrentServer())
         return;
+    // An edit made elsewhere finds the decoder connected: the connection
+    // ends before the edited record is connected.
+    disconnectLinuxMatrixServer();
     const DigitalMatrixServerInfo edited = convertMatrixServerInfo(serverInfo);
     m_serverList[m_curServerIndex] = edited;
     if (m_serverOperWidget->getServerStatus().value(0) == connectedFlag()) {
@@ -542,7 +538,9 @@ void LinuxDigitalMatrixPage::slotDeleteMatrixServerFromDB(const QString &deleted
         m_curServerIndex = 0;
         return;
     }
-    // Nothing left to show connected.
+    // Nothing left to show connected (a delete made elsewhere finds the
+    // decoder connected).
+    disconnectLinuxMatrixServer();
     m_curServerIndex = 0;
     m_serverOperWidget->setServerConnectOk(false);
     m_serverOperWidget->setConnectServerHint(QString());

@@ -22,6 +22,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <iterator>
+#include <utility>
 
 namespace PELKO_MODULE_NAMESPACE {
 
@@ -161,6 +162,11 @@ void MatrixGroupTree::setMonitorIndex(int index)
 int MatrixGroupTree::monitorIndex() const
 {
     return m_monitorIndex;
+}
+
+void MatrixGroupTree::setConnectionCheck(std::function<int()> connection)
+{
+    m_connection = std::move(connection);
 }
 
 void MatrixGroupTree::setStorageMode()

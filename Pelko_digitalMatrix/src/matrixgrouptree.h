@@ -7,6 +7,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -54,6 +55,10 @@ public:
 
     void setMonitorIndex(int index);
     int monitorIndex() const;
+    // The number of the connection the submission goes out on (0 while
+    // none), asked before and after the tree's own question: when it
+    // changed meanwhile, nothing is sent. Without it the submission goes on.
+    void setConnectionCheck(std::function<int()> connection);
 
     // Lists only channel 1 of each device, hides the split and turn-show
     // controls and makes the submission send record resources to the storage
@@ -134,6 +139,7 @@ private:
     _ST_ChnInfo channelRecord(const ServerSetupTreeItem *node, int window, int type3Stream) const;
 
     int m_monitorIndex = 0;
+    std::function<int()> m_connection;
     bool m_storageMode = false;
     QList<_ST_ChnInfo> m_groupRes;
 

@@ -101,10 +101,15 @@ void MatrixGroupTree::slotSetSource()
         question = QT_TRANSLATE_NOOP(
             "PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
             "The number of selected channels is less than screen spliter number,countine?");
+    // The connection may drop while the question is open: the channels were
+    // meant for the one it was asked on.
+    const int connection = m_connection ? m_connection() : 0;
     if (question && COMMONUSELIB::MessageBox::warning(this, warn, text(question),
                                                       COMMONUSELIB::MessageBox::Ok |
                                                           COMMONUSELIB::MessageBox::Cancel) !=
                         COMMONUSELIB::MessageBox::Ok)
+        return;
+    if (m_connection && (connection == 0 || m_connection() != connection))
         return;
 
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();

@@ -280,6 +280,18 @@ void ModifyDigitalMatrixServerDlg::disableServerType()
     m_form->serverType->setEnabled(false);
 }
 
+std::optional<DigitalMatrixServerInfo>
+ModifyDigitalMatrixServerDlg::askServer(QWidget *parent, const DigitalMatrixServerInfo *info,
+                                        bool fixedType)
+{
+    ModifyDigitalMatrixServerDlg dialog(parent, info);
+    if (fixedType)
+        dialog.disableServerType();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.getServerInfo();
+}
+
 void ModifyDigitalMatrixServerDlg::slotSaveBtClicked()
 {
     const ServerDialogFields::ServerFieldTips tips{tr("Please enter digital matrix server name!"),

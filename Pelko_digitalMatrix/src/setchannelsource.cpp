@@ -174,9 +174,10 @@ void SetChannelSource::setMonitorIndex(int index)
     ui->groupWdt->setMonitorIndex(index);
 }
 
-void SetChannelSource::setConnectionCheck(std::function<bool()> connected)
+void SetChannelSource::setConnectionCheck(std::function<int()> connection)
 {
-    m_connected = std::move(connected);
+    m_connection = std::move(connection);
+    ui->groupWdt->setConnectionCheck(m_connection);
 }
 
 MatrixViewTree *SetChannelSource::viewPage() const
@@ -220,7 +221,7 @@ void SetChannelSource::on__setBtn_clicked()
 {
     // Both pages send to the decoder from here on: with no decoder
     // connected, nothing goes out.
-    if (m_connected && !m_connected())
+    if (m_connection && m_connection() == 0)
         return;
     // isVisible is false while the dialog itself is hidden: ask the page's
     // own flag instead, so the choice follows the page on show.

@@ -11,9 +11,11 @@
 //   empty and split in 1, 4, 9 and 4 windows, none checked;
 // - linuxmatrixpage_saved_1.png, _saved_2.png, _saved_4.png: the walls of 1 x
 //   1, 1 x 2 and 2 x 2 cells that Save Config leaves, none checked;
-// - linuxmatrixpage_names.png: a third decoder whose cells, split in 1, 4, 9
-//   and 16 windows, each show the channel "Gate camera 1" in their first
-//   window, under the row of the three server buttons;
+// - linuxmatrixpage_names.png: a third decoder whose cells, split in 1, 4, 16
+//   and 1 windows, show the channels "Loading dock west side" (the first
+//   three cells, in their first window) and "北门停车场入口高清摄像机" (the
+//   second and third cells' second window, the fourth cell), under the row of
+//   the three server buttons;
 // - linuxmatrixpage_upgrading.png: the page held under its notice while the
 //   decoder upgrades from USB.
 // Whole screen; run under a real or virtual X server, from the program folder
@@ -66,6 +68,19 @@ QList<CellChannelInfo> deviceChannels(const QString &deviceGuid, int first, int 
     return channels;
 }
 
+// Gives the device's first channels these names in the area.
+void nameChannels(PointConfigStore &store, const QString &area, const QString &deviceGuid,
+                  const QStringList &names)
+{
+    for (const RegionInfo &region : store.core()->GetOneRegion(QString())) {
+        if (region.name != area)
+            continue;
+        for (int i = 0; i < names.size(); ++i)
+            store.core()->EditRegionChannel(region.guid, matrixChannelGuid(deviceGuid, i + 1),
+                                            names.at(i));
+    }
+}
+
 // Runs Config Matrix, answers the row and column dialog with rows x columns
 // and saves the arrangement the layout editor proposes.
 void saveWall(LinuxDigitalMatrixPage &page, int rows, int columns)
@@ -114,10 +129,14 @@ int main(int argc, char *argv[])
     hall.name = QStringLiteral("大厅");
     hall.channels = 4;
     MatrixDevice camera;
-    camera.devNo = QStringLiteral("Gate camera");
+    camera.devNo = QStringLiteral("Yard cameras");
+    camera.channels = 2;
     const QString gateGuid = addMatrixDevice(gate);
     const QString hallGuid = addMatrixDevice(hall);
     const QString cameraGuid = addMatrixDevice(camera);
+    nameChannels(
+        store, QStringLiteral("Yard cameras area"), cameraGuid,
+        {QStringLiteral("Loading dock west side"), QStringLiteral("北门停车场入口高清摄像机")});
     store.core()->AddServer(QStringLiteral("Gate wall"), QStringLiteral("10.0.0.32"),
                             QStringLiteral("admin"), QStringLiteral("pw"), 6000, 6);
 
@@ -148,14 +167,17 @@ int main(int argc, char *argv[])
     for (int cell = 0; cell < 4; ++cell)
         port->setCellSplit(cell, emptySplits[cell]);
     port->disconnectBaseServer();
-    // A third whose cells of 1, 4, 9 and 16 windows show "Gate camera 1".
+    // A third whose cells of 1, 4, 16 and 1 windows show the two names.
     decoder.ip = QStringLiteral("10.0.0.32");
     if (port->connectBaseServer(decoder) != 0)
         std::fprintf(stderr, "the third simulated decoder did not connect\n");
-    const int nameSplits[] = {1, 4, 9, 16};
+    const int nameSplits[] = {1, 4, 16, 1};
+    const QList<CellChannelInfo> named[] = {
+        deviceChannels(cameraGuid, 1, 1), deviceChannels(cameraGuid, 1, 2),
+        deviceChannels(cameraGuid, 1, 2), deviceChannels(cameraGuid, 2, 1)};
     for (int cell = 0; cell < 4; ++cell) {
         port->setCellSplit(cell, nameSplits[cell]);
-        port->setCellChannels(cell, nameSplits[cell], deviceChannels(cameraGuid, 1, 1));
+        port->setCellChannels(cell, nameSplits[cell], named[cell]);
     }
     port->disconnectBaseServer();
 

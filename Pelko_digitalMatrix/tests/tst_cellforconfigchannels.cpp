@@ -72,6 +72,23 @@ bool isRunOfWholeWords(const QString &line, const QString &name)
     return false;
 }
 
+// Whether the lines show the name from its start, broken between its words
+// (or, without blanks, between characters), and, when not all of it, end in
+// an ellipsis after a whole word.
+bool showsNameFromItsStart(const QStringList &lines, const QString &name)
+{
+    const bool words = name.contains(QLatin1Char(' '));
+    QString shown = lines.join(words ? QStringLiteral(" ") : QString());
+    const bool elided = shown.endsWith(QChar(0x2026));
+    if (elided)
+        shown.chop(1);
+    if (shown.isEmpty() || !name.startsWith(shown))
+        return false;
+    if (shown.size() == name.size())
+        return !elided;
+    return elided && (!words || name.at(shown.size()) == QLatin1Char(' '));
+}
+
 bool actionVisible(const CellForConfigChannels &cell, const char *name)
 {
     const QAction *action = cell.findChild<QAction *>(QLatin1String(name));
@@ -133,6 +150,8 @@ private slots:
     void wordWiderThanTheBoxIsElidedOnItsLine();
     void nameIsPaintedWholeOrElidedAtAWordAtEachSplit_data();
     void nameIsPaintedWholeOrElidedAtAWordAtEachSplit();
+    void namesAreLaidOutAlikeUnderEverySystemLocale_data();
+    void namesAreLaidOutAlikeUnderEverySystemLocale();
 
 private:
     ChannelCellsFixture m_fixture;
@@ -581,6 +600,42 @@ void tst_CellForConfigChannels::nameIsPaintedWholeOrElidedAtAWordAtEachSplit()
     image.fill(Qt::black);
     widget->render(&image);
     QCOMPARE(textBands(image), lines.size());
+}
+
+void tst_CellForConfigChannels::namesAreLaidOutAlikeUnderEverySystemLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C.UTF-8") << "C.UTF-8";
+    QTest::newRow("zh_CN.UTF-8") << "zh_CN.UTF-8";
+}
+
+void tst_CellForConfigChannels::namesAreLaidOutAlikeUnderEverySystemLocale()
+{
+    // The names as the client shows them, laid out by a program started
+    // under the locale (see channelnameschild.cpp).
+    QFETCH(QString, locale);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), locale);
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/channelnameschild"),
+                QStringList());
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList rows = QString::fromUtf8(child.readAllStandardOutput())
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 8);
+    for (const QString &row : rows) {
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 4);
+        QVERIFY2(fields.at(2) == QLatin1String("0"),
+                 qPrintable(QStringLiteral("drawn wider than its window: ") + row));
+        QVERIFY2(showsNameFromItsStart(fields.at(3).split(QLatin1Char('|')), fields.at(1)),
+                 qPrintable(row));
+    }
 }
 
 QTEST_MAIN(tst_CellForConfigChannels)

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -245,6 +246,7 @@ private slots:
     void noServerLeavesEverythingDisabled();
     void operationsWithoutAConnectionSendNothing_data();
     void operationsWithoutAConnectionSendNothing();
+    void pageDestroyedAsItsConnectWaitShowsSendsNothing();
     void sourceDialogSendsNothingOnceTheConnectionIsGone_data();
     void sourceDialogSendsNothingOnceTheConnectionIsGone();
     void questionAnsweredAfterTheConnectionWentSendsNothing_data();
@@ -818,24 +820,45 @@ void tst_DigitalMatrix::questionAnsweredAfterTheConnectionWentSendsNothing()
         QVERIFY(!ServerSetupSim::calls().empty());
 }
 
+void tst_DigitalMatrix::pageDestroyedAsItsConnectWaitShowsSendsNothing()
+{
+    QPointer<DigitalMatrix> page = new DigitalMatrix;
+    showPage(*page, false);
+    const dialogtest::DestroyWhenShown destroyer(COMMONUSELIB::WaitDialog::getInstance(), page);
+    button(*page, "_connectMatrixBtn")->click();
+    QVERIFY(page.isNull());
+    settle();
+    QVERIFY(ServerSetupSim::callLog().empty());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+}
+
 void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone_data()
 {
     QTest::addColumn<bool>("viewPage");
     // The operator asks to reconnect, and the decoder never answers.
     QTest::addColumn<bool>("reconnect");
+    // The connection drops while the group page's own question is open, and
+    // the question is then confirmed.
+    QTest::addColumn<bool>("duringQuestion");
     QTest::addColumn<QStringList>("boxes");
     const QString lost = QStringLiteral("Warn: Matrix Server disconnect!Do you need to reconnect?");
-    QTest::newRow("group page, connection lost") << false << false << QStringList({lost});
-    QTest::newRow("view page, connection lost") << true << false << QStringList({lost});
+    QTest::newRow("group page, connection lost") << false << false << false << QStringList({lost});
+    QTest::newRow("view page, connection lost") << true << false << false << QStringList({lost});
     QTest::newRow("group page, reconnect never made")
-        << false << true
+        << false << true << false
         << QStringList({lost, QStringLiteral("Failed: Digital matrix server connect fail!")});
+    QTest::newRow("group page, connection lost during its question")
+        << false << false << true
+        << QStringList({QStringLiteral("WARN: The number of screen spliter is less than selected "
+                                       "channels number,countine?"),
+                        lost});
 }
 
 void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone()
 {
     QFETCH(bool, viewPage);
     QFETCH(bool, reconnect);
+    QFETCH(bool, duringQuestion);
     QFETCH(QStringList, boxes);
     QVERIFY(grouptreesite::addArea(QStringLiteral("Hall"), grouptreesite::numbered("Cam", 3)));
     DigitalMatrix page;
@@ -846,11 +869,13 @@ void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone()
                                               : ServerSetupSim::Answer();
     });
     Answering answers;
-    answers.script = {reconnect ? 1 : 0};
+    // The reconnect question, then (Ok) the group page's own.
+    answers.script = {reconnect ? 1 : 0, 1};
     bool chosen = false;
     bool lostBeforeSet = false;
     QStringList sentAfterSet;
     bool openAfterSet = false;
+    int finished = -1;
     answers.onDialog = [&](QDialog *dialog) {
         auto *source = qobject_cast<SetChannelSource *>(dialog);
         // A node of either page's tree.
@@ -876,19 +901,33 @@ void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone()
                 node("Cam 1")->setCheckState(0, Qt::Checked);
                 node("Cam 2")->setCheckState(0, Qt::Checked);
             }
+            // Two channels as fixed video on one window: the page asks first.
+            if (duringQuestion) {
+                dialog->findChild<QCheckBox *>(QStringLiteral("_startCBox"))->setChecked(false);
+                auto *split = dialog->findChild<QComboBox *>(QStringLiteral("_spliteCBox"));
+                split->setCurrentIndex(split->findText(QStringLiteral("1")));
+            }
         }
         // The decoder drops the connection while the dialog is open.
-        DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(CONN_DISCONNECT);
-        lostBeforeSet = QTest::qWaitFor([&] {
-            return answers.boxes.size() == boxes.size() && !page.isConnected() &&
-                   !COMMONUSELIB::WaitDialog::getInstance()->isVisible();
-        });
+        const auto dropConnection = [&] {
+            DigitalMatrixConfigSignals::instance()->sendDigitalMatrixConnectStatus(CONN_DISCONNECT);
+            lostBeforeSet = QTest::qWaitFor([&] {
+                return answers.boxes.size() == boxes.size() && !page.isConnected() &&
+                       !COMMONUSELIB::WaitDialog::getInstance()->isVisible();
+            });
+        };
+        if (duringQuestion)
+            answers.onBox = dropConnection;
+        else
+            dropConnection();
         ServerSetupSim::clearCalls();
+        QSignalSpy finishedSpy(source, &SetChannelSource::sigSetGroupFinished);
         QTest::mouseClick(source->findChild<QPushButton *>(QStringLiteral("_setBtn")),
                           Qt::LeftButton);
         settle();
         for (const std::string &call : ServerSetupSim::callLog())
             sentAfterSet << QString::fromStdString(call);
+        finished = finishedSpy.count();
         openAfterSet = dialog->isVisible();
         dialog->reject();
         return dialog->result();
@@ -900,6 +939,7 @@ void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone()
     QVERIFY(lostBeforeSet);
     QVERIFY2(sentAfterSet.isEmpty(), qPrintable(sentAfterSet.join(QStringLiteral(", "))));
     QCOMPARE(answers.boxes, boxes);
+    QCOMPARE(finished, 0);
     QVERIFY(openAfterSet);
 }
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
@@ -103,6 +104,7 @@ private slots:
     void refusedAddFromTheHintLeavesTheHint();
     void cancelledDialogChangesNothing();
     void lastServerDeletedFallsBack();
+    void pageDestroyedDuringTheLinuxPagesAddWaitGoesWhole();
 
 private:
     QString addServer(const QString &name, const QString &ip, int type);
@@ -256,6 +258,26 @@ void tst_DigitalMatrixConfigPage::lastServerDeletedFallsBack()
     QTest::mouseClick(field<QPushButton>(*x86, "_deleteServerBtn"), Qt::LeftButton);
     QCOMPARE(answering.boxes, QStringList({"Warn: Delete selected server?"}));
     QCOMPARE(shown(configPage), QStringLiteral("hint"));
+}
+
+void tst_DigitalMatrixConfigPage::pageDestroyedDuringTheLinuxPagesAddWaitGoesWhole()
+{
+    // The module page host goes while the Linux page's add waits, as the
+    // workspace's tab could at the client's end.
+    QPointer<DigitalMatrixConfigPage> configPage = new DigitalMatrixConfigPage;
+    AddingFromTheHint adding(1);
+    const dialogtest::DestroyWhenShown destroyer(COMMONUSELIB::WaitDialog::getInstance(),
+                                                 configPage);
+    ServerSetupSim::clearCalls();
+    emit hint(*configPage)->addServerBtClicked();
+    QVERIFY(configPage.isNull());
+    QCOMPARE(adding.dialogs,
+             QStringList({"PELKO_DIGITALMATRIX_MODULE::ModifyDigitalMatrixServerDlg"}));
+    // Nothing was stored or sent after the page went, and its wait went too.
+    QVERIFY(adding.boxes.isEmpty());
+    QVERIFY(m_store.core()->GetServers(QString()).isEmpty());
+    QVERIFY(ServerSetupSim::callLog().empty());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 }
 
 QTEST_MAIN(tst_DigitalMatrixConfigPage)

@@ -10,6 +10,7 @@
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
 #include "channelcellsfixture.h"
+#include <childexit.h>
 #include <dialogtest.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
@@ -30,6 +31,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
@@ -196,6 +203,82 @@ QTreeWidgetItem *treeItem(LinuxDigitalMatrixPage &page, const QString &text)
     return found.value(0);
 }
 
+// Runs the event loop until `done` (asked every 5 ms, at most 15 s) and gives
+// the GUI thread's longest stretch away from it meanwhile, as that timer in
+// the loop sees it; -1 when `done` never came.
+qint64 longestGuiHold(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool came = false;
+    QEventLoop loop;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        // What `done` runs itself counts at the next beat.
+        if (done()) {
+            came = true;
+            loop.quit();
+        }
+    });
+    heartbeat.start(5);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return came ? longest : -1;
+}
+
+// A decoder whose held calls are let go after a while even if the test does
+// not, so that a client that waits for one fails its test instead of hanging
+// it.
+class HeldCallsRescue
+{
+public:
+    explicit HeldCallsRescue(int afterMs)
+        : m_thread([this, afterMs] {
+              std::unique_lock<std::mutex> guard(m_lock);
+              if (!m_ended.wait_for(guard, std::chrono::milliseconds(afterMs),
+                                    [this] { return m_done; }))
+                  ServerSetupSim::releaseBaseMatrixCalls();
+          })
+    {
+    }
+    ~HeldCallsRescue()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// The calls of this name ("setConfigMode 0") sent to the decoder at an
+// address.
+int sentTo(const char *ip, const QString &call)
+{
+    int count = 0;
+    for (const ServerSetupSim::Call &sent : ServerSetupSim::calls()) {
+        QString line = QString::fromStdString(sent.name);
+        for (const std::string &arg : sent.args)
+            line += QLatin1Char(' ') + QString::fromStdString(arg);
+        if (sent.server == ip && line == QStringLiteral("base matrix ") + call)
+            ++count;
+    }
+    return count;
+}
+
 void select(LinuxDigitalMatrixPage &page, const QStringList &texts)
 {
     field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget()->clearSelection();
@@ -252,6 +335,10 @@ private slots:
     void upgradeGivesUpAfterTheLimit();
     void upgradeHoldsThePageOnlyAndTheClientStaysInUse();
     void slowUpgradeStateReadsHoldNoGuiThread();
+    void endingTheConnectionDuringAStateReadHoldsNoGuiThread_data();
+    void endingTheConnectionDuringAStateReadHoldsNoGuiThread();
+    void clientWithAHeldStateReadExitsPromptly_data();
+    void clientWithAHeldStateReadExitsPromptly();
     void cancelledUpgradeKeepsTheConnection();
     void destroyingAConnectedPageWaitsForALateDecoderAtMostASecond();
 
@@ -1018,6 +1105,143 @@ void tst_LinuxDigitalMatrixPage::slowUpgradeStateReadsHoldNoGuiThread()
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(callNames().mid(callNames().size() - 2),
              QStringList({"setConfigMode", "disconnectServer"}));
+}
+
+void tst_LinuxDigitalMatrixPage::endingTheConnectionDuringAStateReadHoldsNoGuiThread_data()
+{
+    QTest::addColumn<QString>("ending");
+    // The state read never returns, rather than 6 s late.
+    QTest::addColumn<bool>("never");
+    for (const char *ending :
+         {"upgrade limit", "server switch", "edit elsewhere", "delete elsewhere"}) {
+        QTest::addRow("%s, read 6 s late", ending) << QString::fromLatin1(ending) << false;
+        QTest::addRow("%s, read never returns", ending) << QString::fromLatin1(ending) << true;
+    }
+}
+
+void tst_LinuxDigitalMatrixPage::endingTheConnectionDuringAStateReadHoldsNoGuiThread()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, never);
+    const bool atLimit = ending == QLatin1String("upgrade limit");
+    const int limitMs = 1000;
+    ServerSetupSim::setUpgradeReads(1000000);
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    if (never) {
+        ServerSetupSim::holdBaseMatrixCalls("base matrix getUpgradeState");
+    } else {
+        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+            return call == "base matrix getUpgradeState" ? ServerSetupSim::Answer::late(6000)
+                                                         : ServerSetupSim::Answer();
+        });
+    }
+    const HeldCallsRescue rescue(12000);
+    page.setUpgradeTiming(50, atLimit ? limitMs : 600000);
+    Operator op;
+    QElapsedTimer sinceUpgrade;
+    sinceUpgrade.start();
+    click(page, "upgradeBt");
+    QVERIFY(page.upgradeTimer()->isActive());
+    // The upgrade dialog's own question has been answered.
+    const int boxesBefore = op.boxes.size();
+    // The first read is in the decoder.
+    QTRY_COMPARE(ChannelCellsFixture::sent("getUpgradeState").size(), 1);
+    if (never)
+        QTRY_COMPARE(ServerSetupSim::heldBaseMatrixCalls(), 1);
+
+    // The connection ends while the read is on its way; the loop runs on
+    // for 100 ms after.
+    const QString timeOut = QStringLiteral("Prompt: Linux matrix upgrade time out!");
+    qint64 endedAt = -1;
+    bool endingStarted = false;
+    const qint64 held = longestGuiHold([&] {
+        if (endedAt < 0 && !page.upgradeTimer()->isActive())
+            endedAt = sinceUpgrade.elapsed();
+        if (!atLimit && !endingStarted) {
+            endingStarted = true;
+            // Another operator's edit or delete reaches the page as the data
+            // center's signal.
+            auto *dataCenter = DATACore::UserManagerCore::instance();
+            if (ending == QLatin1String("server switch"))
+                serverRow(page)->setCurSelServerBt(1);
+            else if (ending == QLatin1String("edit elsewhere"))
+                emit dataCenter->signalEditServer(UServerInfo{
+                    m_a, QStringLiteral("Wall A"), QStringLiteral("10.0.0.32"),
+                    QStringLiteral("admin"), QStringLiteral("pw"), 6000, LinuxMatrixServer});
+            else
+                emit dataCenter->signalDeleteServer(m_a, LinuxMatrixServer);
+            endedAt = sinceUpgrade.elapsed();
+        }
+        return endedAt >= 0 && sinceUpgrade.elapsed() - endedAt > 100;
+    });
+    qInfo("%s: the GUI thread held at most %lld ms", qPrintable(ending), held);
+    QVERIFY2(held >= 0 && held <= 100, qPrintable(QStringLiteral("held %1 ms").arg(held)));
+    QVERIFY(!page.upgradeTimer()->isActive());
+    QVERIFY(!upgradeNoticeShown(page));
+    QVERIFY(serverRow(page)->isEnabled());
+    const QStringList boxes = op.boxes.mid(boxesBefore);
+    QCOMPARE(boxes, atLimit ? QStringList({timeOut}) : QStringList());
+    if (atLimit) {
+        qInfo("the limit's notice came %lld ms after the upgrade began", endedAt);
+        QVERIFY2(endedAt < limitMs + 1000, qPrintable(QString::number(endedAt)));
+        QVERIFY(!barConnected(page));
+        QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    } else if (ending == QLatin1String("edit elsewhere")) {
+        // Connected again with the edited record.
+        QVERIFY(barConnected(page));
+        QCOMPARE(sentTo("10.0.0.32", QStringLiteral("login")), 1);
+    } else {
+        QCOMPARE(serverRow(page)->getCurServerGuid(), m_b);
+        QVERIFY(!barConnected(page));
+    }
+
+    // Connecting again waits for nothing of the connection left.
+    if (!barConnected(page)) {
+        QElapsedTimer clock;
+        clock.start();
+        click(page, "connectServerBtn");
+        QVERIFY2(clock.elapsed() <= 100, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(barConnected(page));
+        QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect ok!"));
+    }
+
+    // The connection left ends once the decoder answers the read.
+    if (never) {
+        QCOMPARE(sentTo("10.0.0.30", QStringLiteral("disconnectServer")), 0);
+        ServerSetupSim::releaseBaseMatrixCalls();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sentTo("10.0.0.30", QStringLiteral("disconnectServer")), 1, 10000);
+    QCOMPARE(sentTo("10.0.0.30", QStringLiteral("setConfigMode 0")), 1);
+    QVERIFY(barConnected(page));
+}
+
+void tst_LinuxDigitalMatrixPage::clientWithAHeldStateReadExitsPromptly_data()
+{
+    QTest::addColumn<QString>("quitting");
+    QTest::newRow("quits after the upgrade limit") << "limit";
+    QTest::newRow("quits while the upgrade runs") << "upgrade";
+}
+
+void tst_LinuxDigitalMatrixPage::clientWithAHeldStateReadExitsPromptly()
+{
+    // A client whose Linux decoder never answers the upgrade state read
+    // quits, and reports how long its window, the page with it, took to go
+    // (see linuxupgradechild.cpp).
+    QFETCH(QString, quitting);
+    QTemporaryDir folder;
+    const PelkoTest::ClientExit child = PelkoTest::runClientUntilExit(
+        QStringLiteral("linuxupgradechild"), {quitting}, folder.path());
+    const QByteArray &output = child.output;
+    QVERIFY2(child.quit, output.constData());
+    QVERIFY(child.exited);
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QCOMPARE(child.code, 0);
+    QVERIFY2(child.destroyedMs >= 0, output.constData());
+    qInfo("page destroyed in %lld ms, client exited %lld ms after quitting", child.destroyedMs,
+          child.exitMs);
+    QVERIFY2(child.destroyedMs < 1000, output.constData());
+    QVERIFY2(child.exitMs < 2000, qPrintable(QString::number(child.exitMs)));
 }
 
 void tst_LinuxDigitalMatrixPage::destroyingAConnectedPageWaitsForALateDecoderAtMostASecond()

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <cstdio>
+#include <functional>
 
 namespace PelkoTest {
 
@@ -51,6 +55,50 @@ runUntilExit(const QString &program, const QStringList &arguments, const QString
         child.waitForFinished();
     }
     return result;
+}
+
+// A client that, once it has quit, reports how long its main window took to
+// go as "destroyed <ms> ms" (see destroyTimed): its exit, and that time (-1
+// when it never said). It runs on Qt's minimal platform: the offscreen one
+// never frees its screen objects, which a sanitizer's leak check at exit
+// spends a second on.
+struct ClientExit : ChildExit
+{
+    qint64 destroyedMs = -1;
+};
+
+inline ClientExit runClientUntilExit(const QString &program, const QStringList &arguments,
+                                     const QString &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    ClientExit result;
+    static_cast<ChildExit &>(result) = runUntilExit(program, arguments, folder, environment);
+    const QRegularExpressionMatch destroyed =
+        QRegularExpression(QStringLiteral("destroyed (\\d+) ms\n"))
+            .match(QString::fromLatin1(result.output));
+    if (destroyed.hasMatch())
+        result.destroyedMs = destroyed.captured(1).toLongLong();
+    return result;
+}
+
+// In the child: says "quit" and quits the application.
+inline void quitSaying()
+{
+    std::printf("quit\n");
+    std::fflush(stdout);
+    QCoreApplication::quit();
+}
+
+// In the child, after the application quit: runs `destroy` (its main window
+// going) and reports how long it took.
+inline void destroyTimed(const std::function<void()> &destroy)
+{
+    QElapsedTimer clock;
+    clock.start();
+    destroy();
+    std::printf("destroyed %lld ms\n", static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
 }
 
 } // namespace PelkoTest

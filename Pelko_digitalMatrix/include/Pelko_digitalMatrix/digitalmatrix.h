@@ -126,12 +126,16 @@ private:
     // Configuration mode shows Save instead of the five operation buttons.
     void setConfigMode(bool on);
     void disconnectServerStatus();
-    void connectServer();
+    // False when the page was destroyed while its wait came up: then nothing
+    // was sent, and the caller must touch nothing of the page.
+    bool connectServer();
     // The connection is left: its wait ends and the decoder is disconnected;
     // a connect still awaited is abandoned.
     void leaveServer();
     void abandonConnect();
     void loginServer();
+    // The operations are enabled for a login that succeeded.
+    void setLoggedIn();
     bool loginFoceServer();
     void setConnectButton(bool connected);
     // A connection failure: the state resets; while shown, `question` offers
@@ -155,6 +159,9 @@ private:
     int m_currentMonitor = 0;
     int m_turnState = -1;
     bool m_connected = false;
+    // Counts the logins, so that a question can tell the connection it was
+    // asked on from a later one.
+    int m_connectionNumber = 0;
     bool m_monitorConfig = false;
     bool m_shown = false;
     bool m_firstShow = true;

@@ -27,6 +27,9 @@ struct DecoderInterfaces
     // A new X86 interface, for one that replaces an interface given up; null
     // when the port keeps the one it has.
     IMatrixConfig *(*createMatrix)() = nullptr;
+    // The same for the Linux decoder, whose interface the end of a
+    // connection off the GUI thread keeps.
+    IBaseMatrixConfig *(*createBase)() = nullptr;
 
     // New interfaces from the server configuration library.
     static DecoderInterfaces fromLibrary();
@@ -44,9 +47,11 @@ struct DecoderInterfaces
 // skipped, texts read only up to their field width.
 //
 // The Linux decoder takes one call at a time: a call waits for the one on its
-// way, also for a call that runs off the GUI thread (the ...Later
-// operations). Those get a share of the interface, which is released when
-// the port and every such call are done with it.
+// way. Calls that run off the GUI thread (the ...Later operations) get a
+// share of the interface, which is released when the port and every such
+// call are done with it. The end of a connection never makes the GUI thread
+// wait for one of them: it goes to a thread of its own with that interface,
+// and the port goes on with a new one (see closeBaseServer).
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrixInteractionPort : public QObject
 {
     Q_OBJECT
@@ -119,10 +124,19 @@ public:
     int setScreenArrange(int rows, int columns);
     int setConfigMode(int on);
 
+    // Ends the connection: configuration mode off, then the disconnect,
+    // whose result it gives. While a call runs off the GUI thread, both go
+    // to closeBaseServerLater instead, and the result is 0: the decoder may
+    // never answer that call.
+    int closeBaseServer();
+
     // Off the GUI thread, each on a thread of its own (null when none can be
     // started): getUpgradeState, whose (finished, result) `answer` gets on
     // `receiver`'s thread; and the end of a connection, configuration mode
-    // off and then the disconnect.
+    // off and then the disconnect, after the call on its way. For the
+    // latter the port goes on with a new interface, so that nothing called
+    // later waits for the end (a port over given interfaces without
+    // createBase keeps its own).
     std::shared_ptr<DecoderJob>
     getUpgradeStateLater(QObject *receiver, std::function<void(bool finished, int result)> answer);
     std::shared_ptr<DecoderJob> closeBaseServerLater();
@@ -171,6 +185,8 @@ private:
     // Runs `call` on the Linux decoder once the call on its way has ended;
     // NoInterfaceResult without an interface.
     int withBase(const std::function<int(IBaseMatrixConfig *)> &call) const;
+    // Configuration mode off, then the disconnect's result.
+    static int closeBase(IBaseMatrixConfig *base);
 
     static void onConnectCallBack(void *user, ConnType status);
     static void onMatrixInfoCallBack(void *user, int screens, int rows, int columns);

@@ -44,9 +44,12 @@ class MatrixServerSelWidget;
 // connects again, as does the server left for an added one. The waits of the
 // data-center requests run under the page's own flag, and go with the page;
 // an upgrade holds only the page, under its own notice, and its state is read
-// off the GUI thread, one read at a time. Destroying a connected page ends the
-// connection without waiting long for the decoder. Boxes are "Prompt"
-// information boxes with the page as parent.
+// off the GUI thread, one read at a time. Ending the connection while a read
+// is on its way (the upgrade limit, a server switch, an edit or a delete)
+// never waits for it: the decoder is shown disconnected at once, and the end
+// goes on off the GUI thread. Destroying a connected page ends the connection
+// without waiting long for the decoder. Boxes are "Prompt" information boxes
+// with the page as parent.
 class PELKO_DIGITALMATRIX_EXPORT LinuxDigitalMatrixPage : public QWidget
 {
     Q_OBJECT
@@ -62,6 +65,7 @@ public:
     // How long destroying a connected page waits for the decoder to leave
     // configuration mode and disconnect: a decoder slow to answer must not
     // hold the client's exit (the end of the connection goes on unwaited).
+    // At the client's end, at most what is left of the exit deadline.
     static constexpr int CloseWaitMs = 800;
     // The most channels a cell shows (a split of 16 windows).
     static constexpr int MaxCellChannels = 16;

@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,14 @@ public:
     DigitalMatrixServerInfo getServerInfo();
     // Only the type shown can be saved.
     void disableServerType();
+
+    // Runs the dialog modally over `parent` (adding for a null record, with
+    // the type fixed when `fixedType`) and gives the saved record, or none.
+    // The dialog is gone when this returns, so that whatever the caller does
+    // next may destroy the parent without freeing the dialog twice.
+    static std::optional<DigitalMatrixServerInfo>
+    askServer(QWidget *parent, const DigitalMatrixServerInfo *info = nullptr,
+              bool fixedType = false);
 
 private slots:
     void slotSaveBtClicked();

@@ -27,9 +27,10 @@ public:
 
     // Passed on to both pages.
     void setMonitorIndex(int index);
-    // Whether the decoder is connected, asked at each "Set": the connection
+    // The number of the decoder connection held now, 0 while none, asked at
+    // each "Set" and by the group page around its question: the connection
     // may drop while the dialog is open. Without it, "Set" always sends.
-    void setConnectionCheck(std::function<bool()> connected);
+    void setConnectionCheck(std::function<int()> connection);
     MatrixViewTree *viewPage() const;
     MatrixGroupTree *groupPage() const;
 
@@ -51,7 +52,7 @@ private:
 
     Form *ui = nullptr;
     int m_monitorIndex = 0;
-    std::function<bool()> m_connected;
+    std::function<int()> m_connection;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

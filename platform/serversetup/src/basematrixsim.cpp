@@ -4,7 +4,9 @@
 #include "simcore_p.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <set>
 
 namespace ServerSetupSim {
 namespace Internal {
@@ -45,6 +47,46 @@ BaseMatrixState &state()
     return *s;
 }
 
+// The calls held until released: a decoder that stops answering.
+struct Holds
+{
+    std::mutex lock;
+    std::condition_variable released;
+    std::set<std::string> calls;
+    int held = 0;
+    // Each release lets the calls held before it go.
+    unsigned long releases = 0;
+};
+
+// Never destroyed, so a call still held at exit finds it.
+Holds &holds()
+{
+    static Holds *h = new Holds;
+    return *h;
+}
+
+// Returns once a call of that name is not held, or has been released.
+void waitWhileHeld(const std::string &call)
+{
+    Holds &h = holds();
+    std::unique_lock<std::mutex> guard(h.lock);
+    if (!h.calls.count(call))
+        return;
+    const unsigned long release = h.releases;
+    ++h.held;
+    h.released.wait(guard, [&] { return h.releases != release; });
+    --h.held;
+}
+
+void releaseHeldCalls()
+{
+    Holds &h = holds();
+    std::lock_guard<std::mutex> guard(h.lock);
+    h.calls.clear();
+    ++h.releases;
+    h.released.notify_all();
+}
+
 bool validCell(int cell)
 {
     return cell >= 0 && cell < MATRIX_MAX_CELLS;
@@ -82,7 +124,9 @@ class BaseMatrixConfig final : public IBaseMatrixConfig
 public:
     int connectServer(int mode, const char *user, const char *, const char *ip, int port) override
     {
-        m_connected = connectAtOnce(m_caller, "connectServer", mode, user, ip, port) == 0;
+        const bool connected = connectAtOnce(m_caller, "connectServer", mode, user, ip, port) == 0;
+        waitWhileHeld("base matrix connectServer");
+        m_connected = connected;
         if (!m_connected)
             return -1;
         std::lock_guard<std::mutex> guard(state().lock);
@@ -96,7 +140,9 @@ public:
     int disconnectServer() override
     {
         m_connected = false;
-        return settle(m_caller.ask("disconnectServer"), [] { return 0; });
+        const Answer answer = m_caller.ask("disconnectServer");
+        waitWhileHeld("base matrix disconnectServer");
+        return settle(answer, [] { return 0; });
     }
     int reboot() override
     {
@@ -377,7 +423,9 @@ private:
     int onWall(const char *name, std::vector<std::string> args, F &&f, std::string records = {},
                size_t recordSize = 0)
     {
-        return settle(m_caller.ask(name, std::move(args), std::move(records), recordSize), [&] {
+        const Answer answer = m_caller.ask(name, std::move(args), std::move(records), recordSize);
+        waitWhileHeld(std::string(m_caller.kind) + ' ' + name);
+        return settle(answer, [&] {
             std::lock_guard<std::mutex> guard(state().lock);
             BaseMatrixWall &w = state().wall(m_caller.ip);
             if (!m_connected || w.restarts != m_restarts)
@@ -423,6 +471,7 @@ private:
 
 void resetBaseMatrices()
 {
+    releaseHeldCalls();
     std::lock_guard<std::mutex> guard(state().lock);
     state().walls.clear();
     state().upgradeReads = 3;
@@ -442,6 +491,23 @@ void setUpgradeReads(int reads)
 {
     std::lock_guard<std::mutex> guard(state().lock);
     state().upgradeReads = reads;
+}
+
+void holdBaseMatrixCalls(const std::string &call)
+{
+    std::lock_guard<std::mutex> guard(holds().lock);
+    holds().calls.insert(call);
+}
+
+void releaseBaseMatrixCalls()
+{
+    releaseHeldCalls();
+}
+
+int heldBaseMatrixCalls()
+{
+    std::lock_guard<std::mutex> guard(holds().lock);
+    return holds().held;
 }
 
 } // namespace ServerSetupSim

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -456,6 +458,52 @@ TEST_F(LinuxDecoderTest, ALateAnswerBlocksTheCallerForItsDelay)
     EXPECT_EQ(calls.back().name, "base matrix setCellSplit");
     EXPECT_EQ(calls.back().server, "10.0.0.6");
     EXPECT_EQ(calls.back().args, (std::vector<std::string>{"0", "4", "0"}));
+}
+
+TEST_F(LinuxDecoderTest, AHeldCallReturnsOnlyOnceReleased)
+{
+    ServerSetupSim::setUpgradeReads(2);
+    ASSERT_EQ(m_decoder->upgrade(1, "ftp://10.0.0.1/fw.bin"), 0);
+    ServerSetupSim::holdBaseMatrixCalls("base matrix getUpgradeState");
+    std::atomic<bool> returned{false};
+    MatrixUpgradeState state{};
+    std::thread reader([&] {
+        EXPECT_EQ(m_decoder->getUpgradeState(&state), 0);
+        returned = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (ServerSetupSim::heldBaseMatrixCalls() == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::yield();
+    ASSERT_EQ(ServerSetupSim::heldBaseMatrixCalls(), 1);
+    // Recorded, and held; the decoder's other calls go on meanwhile.
+    EXPECT_EQ(ServerSetupSim::callLog().back(), "base matrix getUpgradeState");
+    IBaseMatrixConfig *other = CreateBaseMatrixConfig();
+    EXPECT_EQ(other->connectServer(1, "admin", "pw", "10.0.0.6", 8000), 0);
+    EXPECT_EQ(other->setConfigMode(1), 0);
+    ReleaseBaseMatrixConfig(other);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(returned);
+
+    ServerSetupSim::releaseBaseMatrixCalls();
+    reader.join();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(state.nPercent, 50); // answered as the decoder says
+    EXPECT_EQ(ServerSetupSim::heldBaseMatrixCalls(), 0);
+    // Nothing is held after a release.
+    EXPECT_EQ(m_decoder->getUpgradeState(&state), 0);
+    EXPECT_EQ(state.bFinished, 1);
+}
+
+TEST_F(LinuxDecoderTest, AResetLetsAHeldCallGo)
+{
+    ServerSetupSim::holdBaseMatrixCalls("base matrix disconnectServer");
+    std::thread closer([this] { m_decoder->disconnectServer(); });
+    while (ServerSetupSim::heldBaseMatrixCalls() == 0)
+        std::this_thread::yield();
+    ServerSetupSim::reset();
+    closer.join();
+    EXPECT_EQ(ServerSetupSim::heldBaseMatrixCalls(), 0);
 }
 
 } // namespace

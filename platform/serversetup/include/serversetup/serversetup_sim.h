@@ -147,6 +147,17 @@ SERVERSETUP_EXPORT BaseMatrixWall baseMatrixWall(const std::string &ip);
 // How many state reads an upgrade takes to finish (default 3).
 SERVERSETUP_EXPORT void setUpgradeReads(int reads);
 
+// A decoder that stops answering: every later call of that name to a Linux
+// decoder ("base matrix getUpgradeState", as in the call log) is recorded and
+// then held. A held call returns only after releaseBaseMatrixCalls() or
+// reset(), and then answers as the rule and the decoder say. Holding takes no
+// lock of the library: other calls, also to the same decoder, go on.
+SERVERSETUP_EXPORT void holdBaseMatrixCalls(const std::string &call);
+// Lets every held call go on, and holds no call from now on.
+SERVERSETUP_EXPORT void releaseBaseMatrixCalls();
+// How many calls are held now.
+SERVERSETUP_EXPORT int heldBaseMatrixCalls();
+
 // ---------------------------------------------------------------------------
 // Storage servers
 //
