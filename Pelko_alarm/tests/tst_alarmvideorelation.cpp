@@ -4,6 +4,7 @@
 #include "storagefolder.h"
 
 #include <Pelko_commonUseLib/exitdeadline.h>
+#include <guihold.h>
 #include <uiparts/modalresponder.h>
 
 #include <QElapsedTimer>
@@ -181,26 +182,7 @@ private:
 };
 WarningLog *WarningLog::s_log = nullptr;
 
-// How long a call held the calling thread up: its wall time less the time
-// the thread waited for a processor, as the kernel accounts it (the run-queue
-// wait, the second field of its schedstat). What the call computes counts, as
-// does what it waits for (a lock, a sleep, a disk); a loaded machine that
-// keeps the thread off the processors does not add to it.
-template <typename Call> qint64 heldMs(Call call)
-{
-    const auto queuedNs = [] {
-        QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!file.open(QIODevice::ReadOnly))
-            return qint64(0); // no account: the wall time counts whole
-        const QList<QByteArray> fields = file.readAll().split(' ');
-        return fields.size() < 2 ? qint64(0) : fields.at(1).toLongLong();
-    };
-    const qint64 queued = queuedNs();
-    QElapsedTimer clock;
-    clock.start();
-    call();
-    return (clock.nsecsElapsed() - (queuedNs() - queued)) / 1000000;
-}
+using PelkoTest::heldMs;
 
 // What keeps the file of an earlier session from being read as the client
 // starts.

@@ -12,6 +12,7 @@
 #include "channelcellsfixture.h"
 #include <childexit.h>
 #include <dialogtest.h>
+#include <guihold.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
 #include <Pelko_commonUseLib/waitdialog.h>
@@ -203,34 +204,7 @@ QTreeWidgetItem *treeItem(LinuxDigitalMatrixPage &page, const QString &text)
     return found.value(0);
 }
 
-// Runs the event loop until `done` (asked every 5 ms, at most 15 s) and gives
-// the GUI thread's longest stretch away from it meanwhile, as that timer in
-// the loop sees it; -1 when `done` never came.
-qint64 longestGuiHold(const std::function<bool()> &done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    bool came = false;
-    QEventLoop loop;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-        // What `done` runs itself counts at the next beat.
-        if (done()) {
-            came = true;
-            loop.quit();
-        }
-    });
-    heartbeat.start(5);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return came ? longest : -1;
-}
+using PelkoTest::longestGuiHold;
 
 // A decoder whose held calls are let go after a while even if the test does
 // not, so that a client that waits for one fails its test instead of hanging
