@@ -51,20 +51,30 @@ int calls(const char *name)
 }
 
 // Another program's write lock on the alarm store, held until the process
-// ends.
-bool lockAlarmStore()
+// has ended the store.
+class OtherProgramLock
 {
-    sqlite3 *other = nullptr;
-    const QByteArray path = QFile::encodeName(QDir::current().filePath(
-        QStringLiteral("AlarmConfig/AlarmLocalDB.db")));
-    return sqlite3_open(path.constData(), &other) == SQLITE_OK &&
-           sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+public:
+    ~OtherProgramLock() { sqlite3_close_v2(m_database); }
+
+    bool take()
+    {
+        const QByteArray path = QFile::encodeName(
+            QDir::current().filePath(QStringLiteral("AlarmConfig/AlarmLocalDB.db")));
+        return sqlite3_open(path.constData(), &m_database) == SQLITE_OK &&
+               sqlite3_exec(m_database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *m_database = nullptr;
+};
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Goes after the application, with whose end the store goes.
+    OtherProgramLock otherProgram;
     QApplication app(argc, argv);
     PARSERCFG::SystemConfig::instance()->setConfigFile(
         QDir::current().filePath(QStringLiteral("sysConfig.ini")));
@@ -89,8 +99,8 @@ int main(int argc, char **argv)
     ServerSetupSim::holdBaseMatrixCalls("base matrix getUpgradeState");
     UI_PARTS::ModalResponder responder;
     responder.setDialogHandler([](QDialog *dialog) {
-        if (auto *upgrade = qobject_cast<PELKO_DIGITALMATRIX_MODULE::LinuxMatrixUpgradeDlg *>(
-                dialog)) {
+        if (auto *upgrade =
+                qobject_cast<PELKO_DIGITALMATRIX_MODULE::LinuxMatrixUpgradeDlg *>(dialog)) {
             field<QComboBox>(*upgrade, "upgradeType")->setCurrentIndex(0);
             field<QPushButton>(*upgrade, "saveBt")->click();
             return upgrade->result();
@@ -102,7 +112,7 @@ int main(int argc, char **argv)
     // The store exists once the module has started; a cut then waits behind
     // the other program's lock.
     auto *alarmStore = PELKO_ALARM_MODULE::AlarmVideoRelation::instance();
-    if (!lockAlarmStore())
+    if (!otherProgram.take())
         return 3;
     alarmStore->addRelation({QStringLiteral("alarm-1"), QStringLiteral("cut-1.mp4")});
 
