@@ -12,6 +12,7 @@
 #include <codepage/codepage_qstring.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QHash>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -103,6 +104,26 @@ bool isMatrixLive(const void *matrix)
     return s_liveMatrices.contains(matrix);
 }
 
+// How many times each Linux decoder (by address and port) has been connected
+// in this process. A connection's end handed to a thread of its own compares
+// the count when it goes out: a decoder connected again meanwhile is in the
+// hands of a newer connection, whose configuration mode is not the old one's
+// to end.
+std::mutex s_baseConnectsLock;
+QHash<QByteArray, quint64> s_baseConnects;
+
+quint64 baseConnects(const QByteArray &decoder)
+{
+    std::lock_guard<std::mutex> guard(s_baseConnectsLock);
+    return s_baseConnects.value(decoder);
+}
+
+void countBaseConnect(const QByteArray &decoder)
+{
+    std::lock_guard<std::mutex> guard(s_baseConnectsLock);
+    ++s_baseConnects[decoder];
+}
+
 // Reads the upgrade state: the decoder's result; *finished when that is not 0
 // (the state is unknown) or the upgrade has finished.
 int readUpgradeState(IBaseMatrixConfig *base, bool *finished)
@@ -122,6 +143,9 @@ struct DigitalMatrixInteractionPort::BaseLine
     void (*release)(IBaseMatrixConfig *) = nullptr;
     // Calls started off the GUI thread that have not returned.
     std::atomic<int> away{0};
+    // The decoder last connected through this interface ("address:port"),
+    // set on the GUI thread before any call is handed off.
+    QByteArray decoder;
 
     ~BaseLine()
     {
@@ -380,11 +404,15 @@ int DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInf
     if (!toWholeAnsi(info.user, &user) || !toWholeAnsi(info.password, &password) ||
         !toWholeAnsi(info.ip, &ip))
         return RefusedResult;
-    return withBase([&](IBaseMatrixConfig *base) {
+    const int connected = withBase([&](IBaseMatrixConfig *base) {
         const int connected = base->connectServer(1, user.constData(), password.constData(),
                                                   ip.constData(), info.port);
         return connected == 0 ? base->login() : connected;
     });
+    m_base->decoder = ip + ':' + QByteArray::number(info.port);
+    if (connected == 0)
+        countBaseConnect(m_base->decoder);
+    return connected;
 }
 
 int DigitalMatrixInteractionPort::disconnectBaseServer()
@@ -457,9 +485,17 @@ int DigitalMatrixInteractionPort::closeBase(IBaseMatrixConfig *base)
 std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::closeBaseServerLater()
 {
     const std::shared_ptr<BaseLine> line = m_base;
+    const QByteArray decoder = line->decoder;
+    const quint64 connectsBefore = baseConnects(decoder);
     std::shared_ptr<DecoderJob> job = DecoderJob::start(
-        [line]() -> DecoderJob::Answer {
-            line->call(&closeBase);
+        [line, decoder, connectsBefore]() -> DecoderJob::Answer {
+            line->call([&](IBaseMatrixConfig *base) {
+                // Connected again since: configuration mode is the newer
+                // connection's now.
+                if (baseConnects(decoder) == connectsBefore)
+                    base->setConfigMode(0);
+                return base->disconnectServer();
+            });
             return nullptr;
         },
         nullptr);

@@ -311,6 +311,8 @@ private slots:
     void slowUpgradeStateReadsHoldNoGuiThread();
     void endingTheConnectionDuringAStateReadHoldsNoGuiThread_data();
     void endingTheConnectionDuringAStateReadHoldsNoGuiThread();
+    void lateEndOfAnOldConnectionLeavesTheNewOnesConfigurationMode_data();
+    void lateEndOfAnOldConnectionLeavesTheNewOnesConfigurationMode();
     void clientWithAHeldStateReadExitsPromptly_data();
     void clientWithAHeldStateReadExitsPromptly();
     void cancelledUpgradeKeepsTheConnection();
@@ -1186,8 +1188,73 @@ void tst_LinuxDigitalMatrixPage::endingTheConnectionDuringAStateReadHoldsNoGuiTh
         ServerSetupSim::releaseBaseMatrixCalls();
     }
     QTRY_COMPARE_WITH_TIMEOUT(sentTo("10.0.0.30", QStringLiteral("disconnectServer")), 1, 10000);
-    QCOMPARE(sentTo("10.0.0.30", QStringLiteral("setConfigMode 0")), 1);
+    // Past the limit the same decoder was connected again before the end went
+    // out: its configuration mode is the new connection's.
+    QCOMPARE(sentTo("10.0.0.30", QStringLiteral("setConfigMode 0")), atLimit ? 0 : 1);
     QVERIFY(barConnected(page));
+}
+
+// The configuration-mode calls that reached the decoder at an address, in
+// order: "1", "0".
+QStringList configModesSentTo(const char *ip)
+{
+    QStringList modes;
+    for (const ServerSetupSim::Call &sent : ServerSetupSim::calls()) {
+        if (sent.server == ip && sent.name == "base matrix setConfigMode" && sent.args.size() == 1)
+            modes << QString::fromStdString(sent.args.front());
+    }
+    return modes;
+}
+
+void tst_LinuxDigitalMatrixPage::lateEndOfAnOldConnectionLeavesTheNewOnesConfigurationMode_data()
+{
+    QTest::addColumn<bool>("reconnectFirst");
+    QTest::newRow("connected again before the held read returns") << true;
+    QTest::newRow("connected again after the held read returned") << false;
+}
+
+void tst_LinuxDigitalMatrixPage::lateEndOfAnOldConnectionLeavesTheNewOnesConfigurationMode()
+{
+    QFETCH(bool, reconnectFirst);
+    ServerSetupSim::setUpgradeReads(1000000);
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    ServerSetupSim::holdBaseMatrixCalls("base matrix getUpgradeState");
+    const HeldCallsRescue rescue(12000);
+    page.setUpgradeTiming(50, 1000);
+    Operator op;
+    click(page, "upgradeBt");
+    QTRY_COMPARE(ServerSetupSim::heldBaseMatrixCalls(), 1);
+    // The limit passes with the read held: the connection's end is handed off.
+    QTRY_VERIFY_WITH_TIMEOUT(!page.upgradeTimer()->isActive(), 5000);
+    QVERIFY(!barConnected(page));
+    ServerSetupSim::clearCalls();
+
+    const auto connectAndArrange = [&] {
+        click(page, "connectServerBtn");
+        QVERIFY(barConnected(page));
+        op.walls << qMakePair(2, 2);
+        click(page, "configMatrixBt");
+        QVERIFY(arrangementMode(page));
+    };
+    if (reconnectFirst) {
+        connectAndArrange();
+        QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 1);
+    }
+    ServerSetupSim::releaseBaseMatrixCalls();
+    QTRY_COMPARE_WITH_TIMEOUT(sentTo("10.0.0.30", QStringLiteral("disconnectServer")), 1, 5000);
+    if (!reconnectFirst) {
+        // Nothing newer to leave alone: the old connection leaves the mode.
+        QCOMPARE(configModesSentTo("10.0.0.30"), QStringList({"0"}));
+        connectAndArrange();
+    }
+
+    // The newest configuration-mode call is the new connection's, and the
+    // decoder stays in the mode its operator is arranging in.
+    QCOMPARE(configModesSentTo("10.0.0.30").constLast(), QStringLiteral("1"));
+    QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 1);
+    QVERIFY(barConnected(page));
+    QVERIFY(arrangementMode(page));
 }
 
 void tst_LinuxDigitalMatrixPage::clientWithAHeldStateReadExitsPromptly_data()
