@@ -684,6 +684,60 @@ private slots:
         QCOMPARE(storedAfterReopen(hall.guid), before);
     }
 
+    // Pictures Qt's readers show: an 8-bit grey plan whose rows are padded in
+    // memory, and vector graphics with hyperlinks.
+    void ordinaryPlanIsAddedAndReplaced_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("replacing");
+        QImage grey(601, 400, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y) {
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = uchar(x ^ y);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && grey.save(&buffer, "PNG"));
+        const QByteArray svg =
+            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+            "width='300' height='200'><a xlink:href='https://example.com/floor2'>"
+            "<rect width='300' height='200' fill='teal'/></a></svg>";
+        for (const bool replacing : {false, true}) {
+            const char *action = replacing ? "replace" : "add";
+            QTest::addRow("8-bit grey png 601 wide: %s", action)
+                << "plan.png" << png << QSize(601, 400) << replacing;
+            QTest::addRow("svg with a hyperlink: %s", action)
+                << "plan.svg" << svg << QSize(300, 200) << replacing;
+        }
+    }
+
+    void ordinaryPlanIsAddedAndReplaced()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QSize, size);
+        QFETCH(bool, replacing);
+        const Area yard = makeArea(QStringLiteral("yard"), 1, replacing);
+        QVERIFY(yard.made());
+        makePage();
+        const QString file = m_store.write(name, content);
+        QVERIFY(!file.isEmpty());
+        m_responder->setDialogHandler([&](QDialog *dialog) { return accept(dialog, file); });
+        m_responder->clear();
+        m_responder->pushAnswer(1);
+        button(replacing ? "replaceBt" : "addBt")->click();
+
+        // Only the replace's own question.
+        QCOMPARE(m_responder->count(ModalRequest::MessageBox), replacing ? 1 : 0);
+        const QString stored =
+            QStringLiteral("electroicMap/%1.%2").arg(yard.guid, QFileInfo(name).suffix());
+        QCOMPARE(fileContents(stored), content);
+        QCOMPARE(MapOper::instance()->scene()->sceneRect().size().toSize(), size);
+        QCOMPARE(shownButtons(), QStringLiteral("deleteBt replaceBt"));
+    }
+
     void pointsDraggedTogetherAreAllStored_data()
     {
         QTest::addColumn<int>("count");

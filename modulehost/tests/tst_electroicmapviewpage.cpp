@@ -8,6 +8,7 @@
 #include <playercalllog.h>
 #include <streamview/streamview_sim.h>
 
+#include <QGraphicsPixmapItem>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -294,6 +295,32 @@ private slots:
         QVERIFY(map.isNull());
         // The store's double clicks reach no page any more.
         MapOper::instance()->sendChannelPointDoubleClicked(m_channels[1]);
+    }
+
+    // Last: the hall's picture becomes what an earlier version stored, an
+    // 8-bit grey PNG whose rows are padded in memory.
+    void greyPictureStoredEarlierShows()
+    {
+        m_page.reset();
+        const QString stored = QStringLiteral("electroicMap/%1.png").arg(m_area);
+        QImage grey(601, 300, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y) {
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = uchar(x * 5 + y * 3);
+        }
+        QVERIFY(QFile::remove(stored) && grey.save(stored, "PNG"));
+
+        init();
+        const QGraphicsPixmapItem *picture = nullptr;
+        for (QGraphicsItem *item : mapView()->scene()->items()) {
+            if (!dynamic_cast<MapPoint *>(item))
+                picture = dynamic_cast<QGraphicsPixmapItem *>(item);
+        }
+        QVERIFY(picture);
+        QCOMPARE(picture->pixmap().size(), QSize(601, 300));
+        // The view draws it, points and all.
+        QVERIFY(colourCount(mapView()->viewport()->grab().toImage()) > 3);
+        QCOMPARE(MapOper::instance()->scene()->items().size(), 3);
     }
 
 private:

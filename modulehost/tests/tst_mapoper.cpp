@@ -74,6 +74,8 @@ private slots:
     void deleteSelectedPointsReturnsTheirChannels();
     void createsItsFilesOwnerOnly();
     void storedPictureTooLargeIsNotDecoded();
+    void greyPictureStoredEarlierShowsAsQtShowsIt_data();
+    void greyPictureStoredEarlierShowsAsQtShowsIt();
     void storeThatCannotOpenStoresNothingAndSaysSo();
     void readUnderAnotherProgramsLockGivesUpAndChangesNothing_data();
     void readUnderAnotherProgramsLockGivesUpAndChangesNothing();
@@ -324,6 +326,25 @@ void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole_data()
     QTest::newRow("png, image data to spare")
         << "plan.png" << MapEditorStore::withDataToSpare(png) << false;
 
+    // Warnings about anything but missing or damaged data.
+    QByteArray revision301 = jpeg;
+    // The JFIF header's revision follows its marker, length and name.
+    QCOMPARE(revision301.mid(6, 5), QByteArray("JFIF\0", 5));
+    revision301[11] = 3;
+    revision301[12] = 1;
+    QTest::newRow("jpeg, JFIF revision 3.01") << "plan.jpg" << revision301 << true;
+    QTest::newRow("png with a chunk no reader knows")
+        << "plan.png" << MapEditorStore::withChunk(png, "prVt", QByteArray("plan")) << true;
+    const QByteArray density("\0\0\x0b\x13\0\0\x0b\x13\x01", 9);
+    QTest::newRow("png, its density given twice")
+        << "plan.png"
+        << MapEditorStore::withChunk(MapEditorStore::withChunk(png, "pHYs", density), "pHYs",
+                                     density)
+        << true;
+    QTest::newRow("png, its time in month 13")
+        << "plan.png"
+        << MapEditorStore::withChunk(png, "tIME", QByteArray("\x07\xe0\x0d\x01\0\0\0", 7)) << true;
+
     // Vector graphics that embed or link pictures.
     const QByteArray small = MapEditorStore::detailedPicture("png");
     QVERIFY(!m_store.declaredPicture(QStringLiteral("linked16000.png"), 16000, 16000).isEmpty());
@@ -356,6 +377,20 @@ void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole_data()
         << false;
     QTest::newRow("svg, suffix in capitals, linking a 16000 x 16000 png")
         << "plan.SVG" << MapEditorStore::svgShowing(QStringLiteral("linked16000.png")) << false;
+    // Hyperlinks load nothing when the map is shown.
+    const QByteArray hyperlinks =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='60' height='40'><a xlink:href='https://example.com/plans/hall_(east).html'>"
+        "<rect width='30' height='40' fill='green'/></a>"
+        "<a href='floor2.svg' target='_top'><rect x='30' width='30' height='40' fill='blue'/></a>"
+        "</svg>";
+    QTest::newRow("svg with hyperlinks") << "plan.svg" << hyperlinks << true;
+    QTest::newRow("svg, a hyperlink around a linked picture")
+        << "plan.svg"
+        << MapEditorStore::svgShowing(QStringLiteral("linkedsmall.png"))
+               .replace("<image", "<a xlink:href='https://example.com/'><image")
+               .replace("</svg>", "</a></svg>")
+        << false;
     QTest::newRow("svg naming a style sheet file")
         << "plan.svg" << QByteArray("<?xml-stylesheet type=\"text/css\" href=\"plan.css\"?>") + svg
         << false;
@@ -577,6 +612,40 @@ void tst_MapOper::storedPictureTooLargeIsNotDecoded()
     QCOMPARE(pictureItem(), nullptr);
     // Its points are still shown.
     QCOMPARE(mapPoints().size(), 1);
+}
+
+void tst_MapOper::greyPictureStoredEarlierShowsAsQtShowsIt_data()
+{
+    QTest::addColumn<int>("width");
+    // Rows of 8-bit grey are padded in memory unless the width is a multiple of 4.
+    QTest::newRow("601 wide") << 601;
+    QTest::newRow("13 wide") << 13;
+    QTest::newRow("600 wide") << 600;
+}
+
+void tst_MapOper::greyPictureStoredEarlierShowsAsQtShowsIt()
+{
+    QFETCH(int, width);
+    MapOper *store = MapOper::instance();
+    const QString area = shownAreaWithMap(QStringLiteral("plan %1").arg(width));
+    QVERIFY(!area.isEmpty());
+    QImage grey(width, 40, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < width; ++x)
+            grey.scanLine(y)[x] = uchar(x * 5 + y * 3);
+    }
+    // Stored as an earlier version stored it, beside its row.
+    const QString stored = QStringLiteral("electroicMap/%1.png").arg(area);
+    QVERIFY(QFile::remove(stored) && grey.save(stored, "PNG"));
+    const QImage qt(stored);
+    QCOMPARE(qt.format(), QImage::Format_Grayscale8);
+
+    store->showAreaMap(area);
+    auto *picture = dynamic_cast<QGraphicsPixmapItem *>(pictureItem());
+    QVERIFY(picture);
+    QCOMPARE(picture->pixmap().size(), QSize(width, 40));
+    QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+             qt.convertToFormat(QImage::Format_RGB32));
 }
 
 void tst_MapOper::storeThatCannotOpenStoresNothingAndSaysSo()

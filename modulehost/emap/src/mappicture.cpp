@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
@@ -13,6 +12,8 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// After the library header, which it completes.
+#include <jerror.h>
 #include <png.h>
 
 namespace MODULEHost {
@@ -45,6 +46,26 @@ struct JpegErrors : jpeg_error_mgr
     bool damaged = false;
 };
 
+// The decoder's warnings that say the picture's data is missing or damaged,
+// the rows it could not read made up. Its other warnings (a JFIF revision or
+// an Adobe transform it does not know, odd scan parameters) concern headers
+// it reads past: the picture decodes as Qt's reader shows it.
+bool jpegDataDamaged(int code)
+{
+    switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 extern "C" {
 
 static void jpegFail(j_common_ptr info)
@@ -52,11 +73,10 @@ static void jpegFail(j_common_ptr info)
     std::longjmp(static_cast<JpegErrors *>(info->err)->failed, 1);
 }
 
-// Level -1 is a warning: data missing or damaged, which the decoder made up.
-// Higher levels only trace.
+// Level -1 is a warning; higher levels only trace.
 static void jpegMessage(j_common_ptr info, int level)
 {
-    if (level < 0)
+    if (level < 0 && jpegDataDamaged(info->err->msg_code))
         static_cast<JpegErrors *>(info->err)->damaged = true;
 }
 
@@ -130,7 +150,9 @@ bool decodeJpeg(const QByteArray &bytes, QImage &image)
 // ---- PNG -------------------------------------------------------------------
 //
 // Decoded here for the same reason: the decoder reports damage it can step
-// over (a checksum that fails, image data to spare) only as a warning.
+// over (a checksum that fails, image data to spare) only as a warning. The
+// picture is set up as Qt's reader sets it up, format and colours, so that a
+// map shows the pixels it always showed.
 
 struct PngSource
 {
@@ -140,6 +162,37 @@ struct PngSource
     int at = 0;
 };
 
+// Whether a warning of the decoder says data is missing or damaged: a
+// checksum that fails, image data cut short or to spare, a compressed stream
+// that does not decode, pixels naming colours the palette lacks. Its other
+// warnings (a text chunk's odd keyword, a chunk out of place) concern data
+// it steps over: the picture decodes as Qt's reader shows it.
+bool pngDataDamaged(const char *message)
+{
+    static const char *const damage[] = {"CRC",
+                                         "IDAT",
+                                         "image data",
+                                         "compressed data",
+                                         "Truncated",
+                                         "LZ stream",
+                                         "LZ dictionary",
+                                         "zlib",
+                                         "incorrect",
+                                         "invalid distance",
+                                         "invalid block",
+                                         "invalid stored",
+                                         "invalid code",
+                                         "invalid literal",
+                                         "invalid bit length",
+                                         "too many length",
+                                         "palette index"};
+    for (const char *words : damage) {
+        if (std::strstr(message, words))
+            return true;
+    }
+    return false;
+}
+
 extern "C" {
 
 static void pngFail(png_structp png, png_const_charp)
@@ -147,9 +200,10 @@ static void pngFail(png_structp png, png_const_charp)
     std::longjmp(static_cast<PngSource *>(png_get_error_ptr(png))->failed, 1);
 }
 
-static void pngWarning(png_structp png, png_const_charp)
+static void pngWarning(png_structp png, png_const_charp message)
 {
-    static_cast<PngSource *>(png_get_error_ptr(png))->damaged = true;
+    if (!message || pngDataDamaged(message))
+        static_cast<PngSource *>(png_get_error_ptr(png))->damaged = true;
 }
 
 static void pngRead(png_structp png, png_bytep out, png_size_t length)
@@ -163,6 +217,136 @@ static void pngRead(png_structp png, png_bytep out, png_size_t length)
 
 } // extern "C"
 
+constexpr bool LittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+
+// Grey: black and white as two colours, 16 bits as 16-bit grey (with
+// transparency as 16-bit colour), 8 bits as 8-bit grey, other depths and
+// transparent 8-bit grey as a grey colour table.
+void setUpGrey(png_structp png, png_infop info, int depth, QImage *image)
+{
+    const int width = int(png_get_image_width(png, info));
+    const int height = int(png_get_image_height(png, info));
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparent = nullptr;
+    const bool keyed = png_get_tRNS(png, info, &alphas, &alphaCount, &transparent) && transparent;
+    if (depth == 1 && png_get_channels(png, info) == 1) {
+        png_set_invert_mono(png);
+        png_read_update_info(png, info);
+        *image = QImage(width, height, QImage::Format_Mono);
+        if (image->isNull())
+            return;
+        image->setColorCount(2);
+        image->setColor(1, qRgb(0, 0, 0));
+        image->setColor(0, qRgb(255, 255, 255));
+        if (keyed && transparent->gray == 0)
+            image->setColor(1, qRgba(0, 0, 0, 0));
+        else if (keyed && transparent->gray == 1)
+            image->setColor(0, qRgba(255, 255, 255, 0));
+    } else if (depth == 16 && png_get_channels(png, info) == 1 &&
+               !png_get_valid(png, info, PNG_INFO_tRNS)) {
+        *image = QImage(width, height, QImage::Format_Grayscale16);
+        png_read_update_info(png, info);
+        if (LittleEndian)
+            png_set_swap(png);
+    } else if (depth == 16) {
+        const bool masked = png_get_valid(png, info, PNG_INFO_tRNS);
+        if (masked)
+            png_set_expand(png);
+        else
+            png_set_filler(png, 0xffff, PNG_FILLER_AFTER);
+        png_set_gray_to_rgb(png);
+        *image = QImage(width, height, masked ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+        png_read_update_info(png, info);
+        if (LittleEndian)
+            png_set_swap(png);
+    } else if (depth == 8 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_expand(png);
+        *image = QImage(width, height, QImage::Format_Grayscale8);
+        png_read_update_info(png, info);
+    } else {
+        if (depth < 8)
+            png_set_packing(png);
+        const int colours = depth < 8 ? 1 << depth : 256;
+        png_read_update_info(png, info);
+        *image = QImage(width, height, QImage::Format_Indexed8);
+        if (image->isNull())
+            return;
+        image->setColorCount(colours);
+        for (int i = 0; i < colours; ++i) {
+            const int level = i * 255 / (colours - 1);
+            image->setColor(i, qRgba(level, level, level, 0xff));
+        }
+        if (keyed && transparent->gray < colours)
+            image->setColor(transparent->gray, 0);
+    }
+}
+
+// A colour table: of two colours at one bit a pixel, else of the palette's.
+void setUpPalette(png_structp png, png_infop info, int depth, QImage *image)
+{
+    if (depth != 1)
+        png_set_packing(png);
+    png_read_update_info(png, info);
+    const bool mono = png_get_bit_depth(png, info) == 1;
+    *image = QImage(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)),
+                    mono ? QImage::Format_Mono : QImage::Format_Indexed8);
+    if (image->isNull())
+        return;
+    png_colorp palette = nullptr;
+    int size = 0;
+    png_get_PLTE(png, info, &palette, &size);
+    image->setColorCount(mono ? 2 : size);
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p transparent = nullptr;
+    if (!png_get_tRNS(png, info, &alphas, &alphaCount, &transparent) || !alphas)
+        alphaCount = 0;
+    for (int i = 0; i < qMin(size, image->colorCount()); ++i) {
+        image->setColor(i, qRgba(palette[i].red, palette[i].green, palette[i].blue,
+                                 i < alphaCount ? alphas[i] : 0xff));
+    }
+    if (LittleEndian)
+        png_set_bgr(png);
+}
+
+// Colour of 16 bits a sample as 16-bit colour; of 8 bits, and grey with
+// alpha, as 32-bit colour, opaque unless the picture has transparency.
+void setUpColour(png_structp png, png_infop info, int depth, int type, QImage *image)
+{
+    const int width = int(png_get_image_width(png, info));
+    const int height = int(png_get_image_height(png, info));
+    const bool opaque = !(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS);
+    if (depth == 16) {
+        if (opaque)
+            png_set_filler(png, 0xffff, PNG_FILLER_AFTER);
+        // A transparent colour becomes alpha, which fills the picture's
+        // fourth sample (Qt's reader leaves that unwritten and shows the
+        // rows scrambled).
+        else if (!(type & PNG_COLOR_MASK_ALPHA))
+            png_set_expand(png);
+        if (!(type & PNG_COLOR_MASK_COLOR))
+            png_set_gray_to_rgb(png);
+        *image = QImage(width, height, opaque ? QImage::Format_RGBX64 : QImage::Format_RGBA64);
+        png_read_update_info(png, info);
+        if (LittleEndian)
+            png_set_swap(png);
+        return;
+    }
+    png_set_expand(png);
+    if (type == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (opaque)
+        png_set_filler(png, 0xff, LittleEndian ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    *image = QImage(width, height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (!LittleEndian)
+        png_set_swap_alpha(png);
+    // The bytes of a 32-bit QImage pixel, blue first on little-endian machines.
+    if (LittleEndian)
+        png_set_bgr(png);
+    png_read_update_info(png, info);
+}
+
 // The decoder's errors jump back here: this frame holds nothing to destroy.
 bool runPngDecode(png_structp png, png_infop *info, PngSource *source, QImage *image)
 {
@@ -173,39 +357,45 @@ bool runPngDecode(png_structp png, png_infop *info, PngSource *source, QImage *i
         return false;
     png_set_read_fn(png, source, pngRead);
     png_set_user_limits(png, MaxPictureSide, MaxPictureSide);
+    // Streams whose header names too small a window, as some tools write
+    // them: Qt's reader takes them.
+    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
     // Colour profiles are not applied to the map; checking them would take
     // a profile that tools write a little off for damage.
     static const png_byte profileChunks[] = "iCCP\0sRGB\0gAMA\0cHRM";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, profileChunks, 4);
     png_read_info(png, *info);
-    // Grey without transparency becomes 8-bit grey (QImage::Format_Grayscale8);
-    // any other layout 8-bit red, green, blue and alpha, in the byte order of
-    // QImage::Format_ARGB32.
-    const bool grey = png_get_color_type(png, *info) == PNG_COLOR_TYPE_GRAY &&
-                      !png_get_valid(png, *info, PNG_INFO_tRNS);
-    png_set_expand(png);
-    png_set_scale_16(png);
-    if (!grey) {
-        png_set_gray_to_rgb(png);
-        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            png_set_bgr(png);
-            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-        } else {
-            png_set_swap_alpha(png);
-            png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
-        }
-    }
+    const int depth = png_get_bit_depth(png, *info);
+    const int type = png_get_color_type(png, *info);
     const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, *info);
-    const int height = int(png_get_image_height(png, *info));
-    *image = QImage(int(png_get_image_width(png, *info)), height,
-                    grey ? QImage::Format_Grayscale8 : QImage::Format_ARGB32);
-    if (image->isNull() || png_get_rowbytes(png, *info) != png_size_t(image->bytesPerLine()))
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    if (type == PNG_COLOR_TYPE_GRAY)
+        setUpGrey(png, *info, depth, image);
+    else if (type == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, *info, &palette, &paletteSize) &&
+             paletteSize <= 256)
+        setUpPalette(png, *info, depth, image);
+    else
+        setUpColour(png, *info, depth, type, image);
+    const int height = image->height();
+    // A row as decoded fits the picture's row, which QImage may pad.
+    if (image->isNull() || png_get_rowbytes(png, *info) > png_size_t(image->bytesPerLine()))
         return false;
     // Row by row, each interlaced pass over the rows the last one left.
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y)
             png_read_row(png, image->scanLine(y), nullptr);
+    }
+    // Pixels naming a colour past the palette show its first, as in Qt.
+    if (type == PNG_COLOR_TYPE_PALETTE && image->format() == QImage::Format_Indexed8) {
+        const int colours = image->colorCount();
+        for (int y = 0; y < height; ++y) {
+            uchar *pixel = image->scanLine(y);
+            for (uchar *end = pixel + image->width(); pixel < end; ++pixel) {
+                if (*pixel >= colours)
+                    *pixel = 0;
+            }
+        }
     }
     // Reads on to the end: the last checksum, and data beyond the image.
     png_read_end(png, nullptr);
@@ -253,23 +443,53 @@ bool carriedByTheDocument(const QStringRef &value, int depth)
            embeddedPictureFits(QByteArray::fromBase64(address.mid(start + 7).toLatin1()), depth);
 }
 
-// Whether every url(...) in a style names a part of the document.
+// Whether a style (a style element's text, an attribute's value) names no
+// other file: every url(...) names a part of the document, and it takes in
+// no other style sheet.
 bool stylesStayInside(const QStringRef &style)
 {
-    static const QRegularExpression url(QStringLiteral("url\\(\\s*['\"]?\\s*(.?)"));
-    QRegularExpressionMatchIterator it = url.globalMatch(style);
-    while (it.hasNext()) {
-        if (it.next().captured(1) != QLatin1String("#"))
+    // Most values hold neither a parenthesis nor an at sign: two quick scans
+    // tell.
+    if (style.indexOf(QLatin1Char('@')) >= 0 &&
+        style.contains(QLatin1String("@import"), Qt::CaseInsensitive))
+        return false;
+    const QLatin1String url("url(");
+    for (int at = style.indexOf(QLatin1Char('(')); at >= 0;
+         at = style.indexOf(QLatin1Char('('), at + 1)) {
+        if (at < 3 || style.mid(at - 3, 4) != url)
+            continue;
+        // url( ' #name ') with or without quotes and spaces.
+        int next = at + 1;
+        while (next < style.size() && style.at(next).isSpace())
+            ++next;
+        if (next < style.size() &&
+            (style.at(next) == QLatin1Char('\'') || style.at(next) == QLatin1Char('"')))
+            ++next;
+        while (next < style.size() && style.at(next).isSpace())
+            ++next;
+        if (next >= style.size() || style.at(next) != QLatin1Char('#'))
             return false;
     }
-    // A style sheet may name another one to take in.
-    return !style.contains(QLatin1String("@import"), Qt::CaseInsensitive);
+    return true;
 }
 
-// Whether the vector graphics refer to nothing outside themselves and every
-// picture they embed is within the bounds of a map picture. Read as the
-// vector graphics reader reads them: prefixes are not resolved.
-bool svgIsSelfContained(const QByteArray &svg, int depth)
+// An attribute named href, with or without a prefix.
+bool isReference(const QStringRef &name)
+{
+    return name == QLatin1String("href") || name.endsWith(QLatin1String(":href"));
+}
+
+// A hyperlink: the renderer draws what it holds and follows nothing.
+bool isHyperlink(const QStringRef &element)
+{
+    return element == QLatin1String("a") || element.endsWith(QLatin1String(":a"));
+}
+
+// Whether the vector graphics make the renderer load nothing from outside
+// them and every picture they embed is within the bounds of a map picture.
+// One pass over the document, read as the vector graphics reader reads it:
+// prefixes are not resolved.
+bool svgStaysInside(const QByteArray &svg, int depth)
 {
     QXmlStreamReader xml(svg);
     xml.setNamespaceProcessing(false);
@@ -281,17 +501,25 @@ bool svgIsSelfContained(const QByteArray &svg, int depth)
             if (xml.processingInstructionTarget() == QLatin1String("xml-stylesheet"))
                 return false;
             break;
-        case QXmlStreamReader::StartElement:
-            inStyle = xml.qualifiedName() == QLatin1String("style");
-            for (const QXmlStreamAttribute &attribute : xml.attributes()) {
-                const QStringRef name = attribute.qualifiedName();
-                const bool link =
-                    name == QLatin1String("href") || name.endsWith(QLatin1String(":href"));
-                if ((link && !carriedByTheDocument(attribute.value(), depth)) ||
-                    !stylesStayInside(attribute.value()))
+        case QXmlStreamReader::StartElement: {
+            const QStringRef element = xml.qualifiedName();
+            inStyle = element == QLatin1String("style");
+            const bool hyperlink = isHyperlink(element);
+            const QXmlStreamAttributes attributes = xml.attributes();
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                const QStringRef value = attribute.value();
+                if (isReference(attribute.qualifiedName())) {
+                    // A hyperlink's address is no style and is not loaded.
+                    if (hyperlink)
+                        continue;
+                    if (!carriedByTheDocument(value, depth))
+                        return false;
+                }
+                if (!stylesStayInside(value))
                     return false;
             }
             break;
+        }
         case QXmlStreamReader::Characters:
             if (inStyle && !stylesStayInside(xml.text()))
                 return false;
@@ -317,13 +545,17 @@ bool embeddedPictureFits(const QByteArray &data, int depth)
     // Known from the first bytes; the size of vector graphics is known only
     // once they are read, with what they embed.
     const QByteArray format = reader.format();
-    if (format.startsWith("svg") &&
-        (depth >= MaxSvgNesting || !svgIsSelfContained(data, depth + 1)))
+    if (format.startsWith("svg") && (depth >= MaxSvgNesting || !svgStaysInside(data, depth + 1)))
         return false;
     return withinSides(reader.size());
 }
 
 } // namespace
+
+bool svgIsSelfContained(const QByteArray &svg)
+{
+    return svgStaysInside(svg, 0);
+}
 
 bool readMapPicture(const QString &path, MapPicture &picture)
 {
@@ -349,7 +581,7 @@ bool readMapPicture(const QString &path, MapPicture &picture)
     // such is checked before it is read: reading takes in every picture it
     // names or embeds.
     if ((info.suffix() == QLatin1String("svg") || format.startsWith("svg")) &&
-        !svgIsSelfContained(bytes, 0)) {
+        !svgIsSelfContained(bytes)) {
         qDebug() << "electroic map: vector graphics that do not read whole, refer to files or "
                     "embed too large a picture:"
                  << path;

@@ -19,4 +19,9 @@ struct MapPicture
 // before anything is decoded), and for one that does not decode whole.
 bool readMapPicture(const QString &path, MapPicture &picture);
 
+// Whether vector graphics make their renderer load nothing from outside them
+// (no linked picture, style sheet file or url() of another file; hyperlinks
+// load nothing) and every picture they embed is within the same bounds.
+bool svgIsSelfContained(const QByteArray &svg);
+
 } // namespace MODULEHost

@@ -1,0 +1,178 @@
+// The map editor's picture reader against Qt's own readers, on the same
+// bytes from the same heap state.
+//
+// BM_SvgCheck: the check that vector graphics load nothing from outside them,
+// on a 35 MB floor plan of 560,000 rectangles (within the 64 MiB bound),
+// against Qt's own read of the same bytes (a QSvgRenderer loading them, as the
+// map shows them). BM_Decode/<n>: the reader's whole read of a picture file
+// (read, checked, decoded) against QImageReader reading the same file, on a
+// table of valid layouts of 4001 x 3000 pixels. Every iteration runs both
+// sides back to back, alternating which goes first, each on a trimmed heap;
+// the counters give the ratio ours / Qt's min/median/max, each side's peak
+// memory growth and the load average.
+//
+//   build/bin/bench_mappicture --benchmark_repetitions=5
+
+#include <mappicture_p.h>
+
+#include "benchsupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTemporaryDir *folder = nullptr;
+
+QByteArray floorPlanSvg(int rectangles)
+{
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"4000\" "
+                     "height=\"3000\" viewBox=\"0 0 4000 3000\">\n";
+    svg.reserve(rectangles * 64);
+    unsigned seed = 1;
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    char line[128];
+    for (int i = 0; i < rectangles; ++i) {
+        std::snprintf(line, sizeof line,
+                      "<rect x=\"%u\" y=\"%u\" width=\"%u\" height=\"%u\" fill=\"#%06x\"/>\n",
+                      next(3990), next(2990), 1 + next(30), 1 + next(30), next(0x1000000));
+        svg += line;
+    }
+    return svg + "</svg>\n";
+}
+
+// Each iteration runs `side(0)` (ours) and `side(1)` (Qt's) back to back,
+// alternating which goes first, each on a trimmed heap; reports the spread of
+// ours / Qt's, each side's largest peak growth and the load.
+void measureAgainstQt(benchmark::State &state, const std::function<void(int side)> &side)
+{
+    std::vector<double> ratios;
+    long peaks[2] = {0, 0};
+    int round = 0;
+    for (auto _ : state) {
+        benchsupport::TimedRun runs[2];
+        for (int k = 0; k < 2; ++k) {
+            const int which = (k + round) % 2;
+            runs[which] = benchsupport::timedRun([&] { side(which); });
+            peaks[which] = std::max(peaks[which], runs[which].peakKiB);
+        }
+        ++round;
+        state.SetIterationTime(runs[0].seconds);
+        ratios.push_back(runs[0].seconds / runs[1].seconds);
+        state.counters["qt_ms"] = runs[1].seconds * 1000;
+    }
+    benchsupport::reportSpread(state, "ratio", ratios);
+    state.counters["ours_peak_MiB"] = double(peaks[0]) / 1024.0;
+    state.counters["qt_peak_MiB"] = double(peaks[1]) / 1024.0;
+    state.counters["load"] = benchsupport::loadAverage();
+}
+
+void BM_SvgCheck(benchmark::State &state)
+{
+    const QByteArray svg = floorPlanSvg(560000);
+    state.counters["MB"] = double(svg.size()) / 1e6;
+    measureAgainstQt(state, [&svg](int side) {
+        const bool done =
+            side == 0 ? MODULEHost::svgIsSelfContained(svg) : QSvgRenderer(svg).isValid();
+        if (!done)
+            std::fprintf(stderr, "side %d refused the plan\n", side);
+    });
+}
+
+struct Layout
+{
+    const char *name;
+    QImage::Format format;
+    const char *writer;
+    bool progressive;
+};
+
+const Layout layouts[] = {
+    {"png grey 8", QImage::Format_Grayscale8, "png", false},
+    {"png grey 16", QImage::Format_Grayscale16, "png", false},
+    {"png palette 8", QImage::Format_Indexed8, "png", false},
+    {"png rgb 8", QImage::Format_RGB32, "png", false},
+    {"png rgba 8", QImage::Format_ARGB32, "png", false},
+    {"png rgba 16", QImage::Format_RGBA64, "png", false},
+    {"jpeg colour", QImage::Format_RGB32, "jpeg", false},
+    {"jpeg grey", QImage::Format_Grayscale8, "jpeg", false},
+    {"jpeg progressive", QImage::Format_RGB32, "jpeg", true},
+};
+
+// A picture with detail in every pixel, written as the layout says; its path.
+QString writePicture(const Layout &layout)
+{
+    QImage image(4001, 3000, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgba((x * 7) ^ y, y * 3, x + y, 128 + ((x ^ y) & 127));
+    }
+    if (layout.format == QImage::Format_Indexed8)
+        image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    else
+        image = image.convertToFormat(layout.format);
+    const QString path = folder->filePath(QStringLiteral("%1.%2").arg(
+        QString::fromLatin1(layout.name).replace(QLatin1Char(' '), QLatin1Char('-')),
+        QLatin1String(layout.writer == QByteArray("png") ? "png" : "jpg")));
+    QImageWriter writer(path, layout.writer);
+    writer.setProgressiveScanWrite(layout.progressive);
+    return writer.write(image) ? path : QString();
+}
+
+void BM_Decode(benchmark::State &state)
+{
+    const Layout &layout = layouts[state.range(0)];
+    state.SetLabel(layout.name);
+    const QString path = writePicture(layout);
+    if (path.isEmpty()) {
+        state.SkipWithError("the picture was not written");
+        return;
+    }
+    measureAgainstQt(state, [&](int side) {
+        MODULEHost::MapPicture picture;
+        const bool read = side == 0 ? MODULEHost::readMapPicture(path, picture)
+                                    : !QImageReader(path).read().isNull();
+        if (!read)
+            std::fprintf(stderr, "side %d did not read %s\n", side, layout.name);
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_SvgCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Decode)
+    ->DenseRange(0, int(sizeof layouts / sizeof layouts[0]) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir pictures;
+    folder = &pictures;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
