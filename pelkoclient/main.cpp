@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QSplashScreen>
 #include <QTextCodec>
+#include <QTimer>
 #include <QTranslator>
 
 #include <memory>
@@ -133,11 +134,22 @@ int main(int argc, char *argv[])
             QObject::tr("Get data fail. Please check your network, then restart software"), 1);
         return 1;
     }
-    splash.finish(PelkoCore::ICore::mainWindow());
+    // The splash stays until the main window is exposed, which a window the
+    // operator has left already never is again.
+    splash.finish(PelkoCore::ICore::confirmedExitCode() == PelkoCore::ICore::NoExit
+                      ? PelkoCore::ICore::mainWindow()
+                      : nullptr);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &tools,
                      &PelkoToolExt::PelkoToolManager::shutdown);
-    PelkoCore::ICore::instance()->initSystemTray();
+    // An Exit or a language restart confirmed while the start-up processed
+    // events found no event loop to end, and exec() would forget it: the loop
+    // ends with its code as soon as it runs (nothing processes events before).
+    const int confirmed = PelkoCore::ICore::confirmedExitCode();
+    if (confirmed == PelkoCore::ICore::NoExit)
+        PelkoCore::ICore::instance()->initSystemTray();
+    else
+        QTimer::singleShot(0, &app, [confirmed] { QCoreApplication::exit(confirmed); });
 
     const int code = app.exec();
     guard.release();

@@ -5,12 +5,15 @@
 #include <modulehost/modulehostmngr.h>
 #include <pelkologin/pelkosystemtray.h>
 
+#include <QCoreApplication>
+
 namespace PelkoCore {
 
 namespace {
 ICore *s_instance = nullptr;
 private_impl::MainWindow *s_mainWindow = nullptr;
 constexpr int kDoubleClick = QSystemTrayIcon::DoubleClick;
+int s_confirmedExit = ICore::NoExit;
 } // namespace
 
 ICore::ICore(private_impl::MainWindow *window)
@@ -45,6 +48,17 @@ QSettings *ICore::settings(QSettings::Scope scope)
         return nullptr;
     return scope == QSettings::UserScope ? s_mainWindow->userSettings()
                                          : s_mainWindow->languageSettings();
+}
+
+int ICore::confirmedExitCode()
+{
+    return s_confirmedExit;
+}
+
+void ICore::exitConfirmed(int code)
+{
+    s_confirmedExit = code;
+    QCoreApplication::exit(code);
 }
 
 void ICore::initSystemTray()

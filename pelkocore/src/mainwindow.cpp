@@ -287,7 +287,7 @@ void MainWindow::slotLanguageChanged(QString lang)
         m_settings->setValue(QStringLiteral("OverrideLanguage"), lang);
         m_settings->sync();
     }
-    QCoreApplication::exit(kRestartCode);
+    ICore::exitConfirmed(kRestartCode);
 }
 
 void MainWindow::closeWindow()
@@ -299,7 +299,7 @@ void MainWindow::closeWindow()
     m_core->hideSystemTray();
     if (isVisible())
         hide();
-    QCoreApplication::exit(0);
+    ICore::exitConfirmed(0);
 }
 
 void MainWindow::releaseCores()

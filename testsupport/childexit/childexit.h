@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,9 +25,9 @@ struct ChildExit
     int code = -1;
 };
 
-// Runs `program` (a program beside the test's own) with `arguments` in
-// `folder`, until it prints "quit" and exits, waiting at most `boundMs` for
-// each. Its standard error goes to the test's.
+// Runs `program` (a program beside the test's own, or one at an absolute
+// path) with `arguments` in `folder`, until it prints "quit" and exits,
+// waiting at most `boundMs` for each. Its standard error goes to the test's.
 inline ChildExit
 runUntilExit(const QString &program, const QStringList &arguments, const QString &folder,
              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
@@ -37,7 +38,7 @@ runUntilExit(const QString &program, const QStringList &arguments, const QString
     child.setWorkingDirectory(folder);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, arguments);
+    child.start(QDir(QCoreApplication::applicationDirPath()).filePath(program), arguments);
     if (!child.waitForStarted())
         return result;
     while (!result.output.contains("quit\n") && child.waitForReadyRead(boundMs))

@@ -32,6 +32,13 @@ public:
     // system scope; null before the main window exists.
     static QSettings *settings(QSettings::Scope scope = QSettings::UserScope);
 
+    // The exit code of the Exit (0) or the language restart that the operator
+    // confirmed, or NoExit while none was. QCoreApplication::exit ends only a
+    // running event loop: for an Exit confirmed while the start-up still
+    // processes events, the start-up program ends its loop with this code.
+    static constexpr int NoExit = -1;
+    static int confirmedExitCode();
+
     // Creates and shows the tray icon, when the system has a tray.
     void initSystemTray();
     void hideSystemTray();
@@ -43,6 +50,8 @@ public slots:
 private:
     friend class private_impl::MainWindow;
     explicit ICore(private_impl::MainWindow *window);
+    // Ends the event loop with the confirmed code and keeps it for the start-up.
+    static void exitConfirmed(int code);
 
     PELKOLOGIN::PelkoSystemTray *m_tray = nullptr;
 };
