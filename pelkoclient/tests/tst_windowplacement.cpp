@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -43,6 +45,44 @@ struct Fixture
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     }
+};
+
+// An X server of the test's own with one screen, on a display number that it
+// picks itself; stopped when this goes.
+class OwnXServer
+{
+public:
+    ~OwnXServer()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+
+    // The display's name (":<number>"), or empty when no Xvfb could start.
+    QString start(const QSize &screen)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return {};
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        // It writes its display number to standard output once it accepts clients.
+        m_server.start(program,
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        number = number.trimmed();
+        return number.isEmpty() ? QString() : QLatin1Char(':') + QString::fromLatin1(number);
+    }
+
+private:
+    QProcess m_server;
 };
 
 } // namespace
@@ -162,6 +202,55 @@ private slots:
             QVERIFY(found);
             QCOMPARE(*found, expected);
         }
+    }
+
+    // Qt's scaled screen size is rounded, and rebuilt from it the screen would
+    // be a pixel larger: the device pixels are read from the platform itself.
+    void readsEachScreensDevicePixelsFromThePlatform_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QSize>("native");
+        QTest::addColumn<QString>("expected");
+        // 800 / 2.25 = 355.6 and 600 / 2.25 = 266.7: rebuilt, 801 x 601.
+        QTest::newRow("offscreen 800 x 600 at 2.25")
+            << "offscreen"
+            << "2.25" << QSize(800, 600) << "device 800x600 at 0,0 ratio 2.25 qt 356x267\n";
+        // 1366 / 1.5 = 910.7: rebuilt, 1367 x 768.
+        QTest::newRow("X server 1366 x 768 at 1.5")
+            << "xcb"
+            << "1.5" << QSize(1366, 768) << "device 1366x768 at 0,0 ratio 1.5 qt 911x512\n";
+    }
+    void readsEachScreensDevicePixelsFromThePlatform()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, scale);
+        QFETCH(QSize, native);
+        QFETCH(QString, expected);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The one scale factor of the row, and nothing else scaling.
+        for (const char *name :
+             {"QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+              "QT_DEVICE_PIXEL_RATIO", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        OwnXServer server;
+        if (platform == QLatin1String("xcb")) {
+            const QString display = server.start(native);
+            if (display.isEmpty())
+                QSKIP("no X server: Xvfb is missing or did not start");
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        }
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/screenschild"),
+                    QStringList());
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromLatin1(child.readAllStandardOutput()), expected);
     }
 
     void placesTheWindowAgainOnEveryShow()
