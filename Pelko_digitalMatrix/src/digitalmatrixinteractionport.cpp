@@ -104,24 +104,25 @@ bool isMatrixLive(const void *matrix)
     return s_liveMatrices.contains(matrix);
 }
 
-// How many times each Linux decoder (by address and port) has been connected
-// in this process. A connection's end handed to a thread of its own compares
-// the count when it goes out: a decoder connected again meanwhile is in the
-// hands of a newer connection, whose configuration mode is not the old one's
-// to end.
-std::mutex s_baseConnectsLock;
-QHash<QByteArray, quint64> s_baseConnects;
+// How many times each Linux decoder (by address and port) has been put into
+// configuration mode in this process, counted as the 1 goes out. A
+// connection's end handed to a thread of its own compares the count when it
+// goes out: a newer connection that has set the mode since holds it, and the
+// old end leaves it alone. Otherwise the mode is the old connection's (or
+// nobody's) and the old end ends it.
+std::mutex s_configModeSetsLock;
+QHash<QByteArray, quint64> s_configModeSets;
 
-quint64 baseConnects(const QByteArray &decoder)
+quint64 configModeSets(const QByteArray &decoder)
 {
-    std::lock_guard<std::mutex> guard(s_baseConnectsLock);
-    return s_baseConnects.value(decoder);
+    std::lock_guard<std::mutex> guard(s_configModeSetsLock);
+    return s_configModeSets.value(decoder);
 }
 
-void countBaseConnect(const QByteArray &decoder)
+void countConfigModeSet(const QByteArray &decoder)
 {
-    std::lock_guard<std::mutex> guard(s_baseConnectsLock);
-    ++s_baseConnects[decoder];
+    std::lock_guard<std::mutex> guard(s_configModeSetsLock);
+    ++s_configModeSets[decoder];
 }
 
 // Reads the upgrade state: the decoder's result; *finished when that is not 0
@@ -410,8 +411,6 @@ int DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInf
         return connected == 0 ? base->login() : connected;
     });
     m_base->decoder = ip + ':' + QByteArray::number(info.port);
-    if (connected == 0)
-        countBaseConnect(m_base->decoder);
     return connected;
 }
 
@@ -486,13 +485,12 @@ std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::closeBaseServerLater()
 {
     const std::shared_ptr<BaseLine> line = m_base;
     const QByteArray decoder = line->decoder;
-    const quint64 connectsBefore = baseConnects(decoder);
+    const quint64 setsBefore = configModeSets(decoder);
     std::shared_ptr<DecoderJob> job = DecoderJob::start(
-        [line, decoder, connectsBefore]() -> DecoderJob::Answer {
+        [line, decoder, setsBefore]() -> DecoderJob::Answer {
             line->call([&](IBaseMatrixConfig *base) {
-                // Connected again since: configuration mode is the newer
-                // connection's now.
-                if (baseConnects(decoder) == connectsBefore)
+                // Set since by a newer connection: the mode is that one's.
+                if (configModeSets(decoder) == setsBefore)
                     base->setConfigMode(0);
                 return base->disconnectServer();
             });
@@ -520,6 +518,10 @@ int DigitalMatrixInteractionPort::setScreenArrange(int rows, int columns)
 
 int DigitalMatrixInteractionPort::setConfigMode(int on)
 {
+    // Counted before it goes out: an old end checking meanwhile already
+    // leaves the mode to this connection.
+    if (on != 0 && m_base->config)
+        countConfigModeSet(m_base->decoder);
     return callBase(&IBaseMatrixConfig::setConfigMode, on);
 }
 

@@ -1188,9 +1188,9 @@ void tst_LinuxDigitalMatrixPage::endingTheConnectionDuringAStateReadHoldsNoGuiTh
         ServerSetupSim::releaseBaseMatrixCalls();
     }
     QTRY_COMPARE_WITH_TIMEOUT(sentTo("10.0.0.30", QStringLiteral("disconnectServer")), 1, 10000);
-    // Past the limit the same decoder was connected again before the end went
-    // out: its configuration mode is the new connection's.
-    QCOMPARE(sentTo("10.0.0.30", QStringLiteral("setConfigMode 0")), atLimit ? 0 : 1);
+    // Connected again, but not arranging: the mode left is the old
+    // connection's to end.
+    QCOMPARE(sentTo("10.0.0.30", QStringLiteral("setConfigMode 0")), 1);
     QVERIFY(barConnected(page));
 }
 
@@ -1209,13 +1209,16 @@ QStringList configModesSentTo(const char *ip)
 void tst_LinuxDigitalMatrixPage::lateEndOfAnOldConnectionLeavesTheNewOnesConfigurationMode_data()
 {
     QTest::addColumn<bool>("reconnectFirst");
-    QTest::newRow("connected again before the held read returns") << true;
-    QTest::newRow("connected again after the held read returned") << false;
+    QTest::addColumn<bool>("arrange");
+    QTest::newRow("connected again and arranging before the held read returns") << true << true;
+    QTest::newRow("connected again before the held read returns, not arranging") << true << false;
+    QTest::newRow("connected again after the held read returned") << false << true;
 }
 
 void tst_LinuxDigitalMatrixPage::lateEndOfAnOldConnectionLeavesTheNewOnesConfigurationMode()
 {
     QFETCH(bool, reconnectFirst);
+    QFETCH(bool, arrange);
     ServerSetupSim::setUpgradeReads(1000000);
     LinuxDigitalMatrixPage page;
     showPage(page, true);
@@ -1223,6 +1226,12 @@ void tst_LinuxDigitalMatrixPage::lateEndOfAnOldConnectionLeavesTheNewOnesConfigu
     const HeldCallsRescue rescue(12000);
     page.setUpgradeTiming(50, 1000);
     Operator op;
+    // The old connection arranges first: the decoder is in configuration
+    // mode when its upgrade begins.
+    op.walls << qMakePair(2, 2);
+    click(page, "configMatrixBt");
+    QVERIFY(arrangementMode(page));
+    QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 1);
     click(page, "upgradeBt");
     QTRY_COMPARE(ServerSetupSim::heldBaseMatrixCalls(), 1);
     // The limit passes with the read held: the connection's end is handed off.
@@ -1230,31 +1239,39 @@ void tst_LinuxDigitalMatrixPage::lateEndOfAnOldConnectionLeavesTheNewOnesConfigu
     QVERIFY(!barConnected(page));
     ServerSetupSim::clearCalls();
 
-    const auto connectAndArrange = [&] {
+    const auto connectAgain = [&] {
         click(page, "connectServerBtn");
         QVERIFY(barConnected(page));
-        op.walls << qMakePair(2, 2);
-        click(page, "configMatrixBt");
-        QVERIFY(arrangementMode(page));
+        if (arrange) {
+            op.walls << qMakePair(2, 2);
+            click(page, "configMatrixBt");
+            QVERIFY(arrangementMode(page));
+        }
     };
-    if (reconnectFirst) {
-        connectAndArrange();
-        QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 1);
-    }
+    if (reconnectFirst)
+        connectAgain();
     ServerSetupSim::releaseBaseMatrixCalls();
     QTRY_COMPARE_WITH_TIMEOUT(sentTo("10.0.0.30", QStringLiteral("disconnectServer")), 1, 5000);
     if (!reconnectFirst) {
         // Nothing newer to leave alone: the old connection leaves the mode.
         QCOMPARE(configModesSentTo("10.0.0.30"), QStringList({"0"}));
-        connectAndArrange();
+        connectAgain();
     }
 
-    // The newest configuration-mode call is the new connection's, and the
-    // decoder stays in the mode its operator is arranging in.
-    QCOMPARE(configModesSentTo("10.0.0.30").constLast(), QStringLiteral("1"));
-    QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 1);
     QVERIFY(barConnected(page));
-    QVERIFY(arrangementMode(page));
+    if (arrange) {
+        // The newest configuration-mode call is the new connection's, and the
+        // decoder stays in the mode its operator is arranging in.
+        QCOMPARE(configModesSentTo("10.0.0.30").constLast(), QStringLiteral("1"));
+        QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 1);
+        QVERIFY(arrangementMode(page));
+    } else {
+        // The page shows channel mode, and so is the decoder: no connection
+        // holds the mode the old one took.
+        QCOMPARE(configModesSentTo("10.0.0.30"), QStringList({"0"}));
+        QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 0);
+        QVERIFY(!arrangementMode(page));
+    }
 }
 
 void tst_LinuxDigitalMatrixPage::clientWithAHeldStateReadExitsPromptly_data()
