@@ -133,6 +133,25 @@ public:
     // image data chunk: data the image does not take.
     static QByteArray withDataToSpare(const QByteArray &png)
     {
+        return withLastImageData(png,
+                                 [](const QByteArray &data) { return data + QByteArray(64, 'x'); });
+    }
+
+    // The PNG whose compressed image ends in a wrong checksum of its own (the
+    // stream's last byte changed), each chunk's checksum right.
+    static QByteArray withImageChecksumWrong(const QByteArray &png)
+    {
+        return withLastImageData(png, [](QByteArray data) {
+            data[data.size() - 1] = char(data.at(data.size() - 1) ^ 0x5A);
+            return data;
+        });
+    }
+
+    // The PNG with the data of its last image data chunk changed, the chunk's
+    // checksum made right.
+    template <typename Change>
+    static QByteArray withLastImageData(const QByteArray &png, Change change)
+    {
         const auto lengthAt = [&png](int at) {
             return qFromBigEndian<quint32>(png.constData() + at);
         };
@@ -144,7 +163,7 @@ public:
         if (last < 0)
             return QByteArray();
         const int length = int(lengthAt(last));
-        return png.left(last) + pngChunk("IDAT", png.mid(last + 8, length) + QByteArray(64, 'x')) +
+        return png.left(last) + pngChunk("IDAT", change(png.mid(last + 8, length))) +
                png.mid(last + 12 + length);
     }
 

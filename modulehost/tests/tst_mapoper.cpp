@@ -325,6 +325,8 @@ void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole_data()
         << false;
     QTest::newRow("png, image data to spare")
         << "plan.png" << MapEditorStore::withDataToSpare(png) << false;
+    QTest::newRow("png, compressed image's own checksum wrong")
+        << "plan.png" << MapEditorStore::withImageChecksumWrong(png) << false;
 
     // Warnings about anything but missing or damaged data.
     QByteArray revision301 = jpeg;

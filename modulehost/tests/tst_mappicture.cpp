@@ -11,6 +11,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -39,6 +40,17 @@ struct PngLayout
     bool transparency = false;
 };
 
+// What a file may hold beside its layout.
+struct PngExtras
+{
+    // Palette entries when fewer than the depth allows; pixels still take
+    // every index the depth allows.
+    int paletteSize = 0;
+    // A chunk put in after the header as it stands, damaged or not.
+    const char *chunk = nullptr;
+    QByteArray chunkData;
+};
+
 extern "C" void appendPng(png_structp png, png_bytep data, png_size_t length)
 {
     static_cast<QByteArray *>(png_get_io_ptr(png))
@@ -48,7 +60,8 @@ extern "C" void appendPng(png_structp png, png_bytep data, png_size_t length)
 extern "C" void flushPng(png_structp) {}
 
 // Written with libpng, pixels from sample(); empty if the writer failed.
-QByteArray writePng(const PngLayout &layout, int width, int height)
+QByteArray writePng(const PngLayout &layout, int width, int height,
+                    const PngExtras &extras = PngExtras())
 {
     QByteArray bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -58,6 +71,7 @@ QByteArray writePng(const PngLayout &layout, int width, int height)
         return QByteArray();
     }
     png_set_write_fn(png, &bytes, appendPng, flushPng);
+    png_set_check_for_invalid_index(png, 0);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), layout.depth, layout.type,
                  layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -66,7 +80,7 @@ QByteArray writePng(const PngLayout &layout, int width, int height)
     png_byte alphas[256];
     png_color_16 key{};
     if (layout.type == PNG_COLOR_TYPE_PALETTE) {
-        const int size = 1 << layout.depth;
+        const int size = extras.paletteSize > 0 ? extras.paletteSize : 1 << layout.depth;
         for (int i = 0; i < size; ++i) {
             palette[i] = png_color{png_byte(i * 67), png_byte(255 - i * 13), png_byte(i * 151)};
             alphas[i] = png_byte(i * 29);
@@ -81,6 +95,14 @@ QByteArray writePng(const PngLayout &layout, int width, int height)
         key.green = png_uint_16(sample(3, 1, 1, layout.depth));
         key.blue = png_uint_16(sample(3, 1, 2, layout.depth));
         png_set_tRNS(png, info, nullptr, 0, &key);
+    }
+    png_unknown_chunk extra{};
+    if (extras.chunk) {
+        std::memcpy(extra.name, extras.chunk, 4);
+        extra.data = reinterpret_cast<png_bytep>(const_cast<char *>(extras.chunkData.constData()));
+        extra.size = size_t(extras.chunkData.size());
+        extra.location = PNG_HAVE_IHDR;
+        png_set_unknown_chunks(png, info, &extra, 1);
     }
     png_write_info(png, info);
     if (layout.depth > 8)
@@ -288,6 +310,38 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
             QVERIFY2(!bytes.isEmpty(), png.name);
             QTest::addRow("png %s, %d wide", png.name, width) << "png" << bytes;
         }
+    }
+
+    // Damage the decoder steps over: an ancillary chunk that is itself
+    // damaged is skipped, and indexes past a short palette show as in Qt.
+    // The picture data is whole.
+    const QByteArray notDeflate("\x12\x34 not a compressed stream");
+    struct SteppedOver
+    {
+        const char *name;
+        PngLayout layout;
+        int width;
+        PngExtras extras;
+    };
+    const SteppedOver steppedOver[] = {
+        {"grey 8, a zTXt that does not inflate",
+         {G, 8},
+         601,
+         {0, "zTXt", QByteArray("Comment\0\0", 9) + notDeflate}},
+        {"rgb 8, an iTXt that does not inflate",
+         {C, 8},
+         13,
+         {0, "iTXt", QByteArray("Comment\0\1\0en\0\0", 14) + notDeflate}},
+        {"rgb 8, an eXIf without a byte order",
+         {C, 8},
+         601,
+         {0, "eXIf", QByteArray("XX\0*\0\0\0\x08\0\0", 10)}},
+        {"palette 8 of 16 colours, indexes up to 255", {P, 8}, 601, {16, nullptr, QByteArray()}},
+    };
+    for (const SteppedOver &png : steppedOver) {
+        const QByteArray bytes = writePng(png.layout, png.width, 9, png.extras);
+        QVERIFY2(!bytes.isEmpty(), png.name);
+        QTest::addRow("png %s, %d wide", png.name, png.width) << "png" << bytes;
     }
 
     struct NamedJpeg

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -162,30 +163,41 @@ struct PngSource
     int at = 0;
 };
 
-// Whether a warning of the decoder says data is missing or damaged: a
-// checksum that fails, image data cut short or to spare, a compressed stream
-// that does not decode, pixels naming colours the palette lacks. Its other
-// warnings (a text chunk's odd keyword, a chunk out of place) concern data
-// it steps over: the picture decodes as Qt's reader shows it.
+// Whether a warning of the decoder says the picture data is missing or
+// damaged: a checksum that fails (of any chunk), or anything wrong with a
+// critical chunk (the header, the palette, the image data stream and its
+// end), image data cut short or to spare. A warning about an ancillary chunk
+// ("zTXt: ...": text that does not inflate, an eXIf block without a byte
+// order, a chunk out of place) says only that the chunk is skipped, as Qt's
+// reader skips it; pixels naming colours past a short palette show as in Qt.
 bool pngDataDamaged(const char *message)
 {
-    static const char *const damage[] = {"CRC",
-                                         "IDAT",
+    if (std::strstr(message, "CRC"))
+        return true;
+    if (std::strstr(message, "palette index exceeding num_palette"))
+        return false;
+    // The decoder names the chunk it was reading: "tEXt: ...". A lower-case
+    // first letter marks an ancillary chunk.
+    const bool namesChunk = std::strlen(message) >= 6 && message[4] == ':' && message[5] == ' ' &&
+                            std::all_of(message, message + 4, [](char c) {
+                                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                            });
+    if (namesChunk)
+        return !(message[0] >= 'a' && message[0] <= 'z');
+    static const char *const damage[] = {"IDAT",
                                          "image data",
                                          "compressed data",
                                          "Truncated",
                                          "LZ stream",
                                          "LZ dictionary",
                                          "zlib",
-                                         "incorrect",
                                          "invalid distance",
                                          "invalid block",
                                          "invalid stored",
                                          "invalid code",
                                          "invalid literal",
                                          "invalid bit length",
-                                         "too many length",
-                                         "palette index"};
+                                         "too many length"};
     for (const char *words : damage) {
         if (std::strstr(message, words))
             return true;
