@@ -1,6 +1,11 @@
 // The map editor's picture reader against Qt's own readers, on the same
 // bytes from the same heap state.
 //
+// BM_SvgRead/<n>: the reader's whole read of an SVG file (read, checked,
+// decoded: what Add and each show run on it) against QImageReader reading
+// the same file, on a 35 MB plan of 600,000 rectangles that spells no way
+// out, the same plan naming a gradient and a group inside it, the plan with
+// a hyperlink, which takes the full pass, and values made of '(' and '@'.
 // BM_SvgCheck: the check that vector graphics load nothing from outside them,
 // on a 35 MB floor plan of 560,000 rectangles (within the 64 MiB bound),
 // against Qt's own read of the same bytes (a QSvgRenderer loading them, as the
@@ -20,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -83,6 +89,19 @@ void measureAgainstQt(benchmark::State &state, const std::function<void(int side
     state.counters["load"] = benchsupport::loadAverage();
 }
 
+// The reader's whole read of a file (read, checked, decoded) against
+// QImageReader reading the same file into a QImage.
+void measureReadAgainstQt(benchmark::State &state, const QString &path)
+{
+    measureAgainstQt(state, [&path](int side) {
+        MODULEHost::MapPicture picture;
+        const bool read = side == 0 ? MODULEHost::readMapPicture(path, picture)
+                                    : !QImageReader(path).read().isNull();
+        if (!read)
+            std::fprintf(stderr, "side %d did not read %s\n", side, qPrintable(path));
+    });
+}
+
 void BM_SvgCheck(benchmark::State &state)
 {
     const QByteArray svg = floorPlanSvg(560000);
@@ -93,6 +112,47 @@ void BM_SvgCheck(benchmark::State &state)
         if (!done)
             std::fprintf(stderr, "side %d refused the plan\n", side);
     });
+}
+
+// What Add and each show run on an SVG file (read, checked, decoded) against
+// QImageReader reading the same file into a QImage: the 35 MB floor plan of
+// 600,000 rectangles, whose bytes spell no way out; the same plan with a
+// gradient and a group named inside (url(#g), href="#s"), which its bytes
+// show to stay inside; the plan with a hyperlink, which takes the full pass
+// over its XML; and a document whose attribute values are made of '(' and
+// '@'.
+void BM_SvgRead(benchmark::State &state)
+{
+    static const char *const labels[] = {"plan: bytes alone", "plan naming parts: bytes alone",
+                                         "plan with a hyperlink: full pass",
+                                         "values of ( and @: bytes alone"};
+    static const char *const extras[] = {
+        "",
+        "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#fff\"/>"
+        "</linearGradient><g id=\"s\"><rect width=\"4\" height=\"4\"/></g></defs>"
+        "<rect width=\"9\" height=\"9\" fill=\"url(#g)\"/><use xlink:href=\"#s\"/>\n",
+        "<a xlink:href=\"floor2.svg\"><rect width=\"9\" height=\"9\"/></a>\n"};
+    const int kind = int(state.range(0));
+    state.SetLabel(labels[kind]);
+    QByteArray svg;
+    if (kind < 3) {
+        svg = floorPlanSvg(600000);
+        svg.insert(svg.indexOf("<rect"), extras[kind]);
+    } else {
+        svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">\n";
+        for (int i = 0; i < 20000; ++i)
+            svg += "<desc title=\"" + QByteArray(400, i % 2 ? '(' : '@') + "\">x</desc>\n";
+        svg += "</svg>\n";
+    }
+    state.counters["MB"] = double(svg.size()) / 1e6;
+    const QString path = folder->filePath(QStringLiteral("plan%1.svg").arg(kind));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size()) {
+        state.SkipWithError("the plan was not written");
+        return;
+    }
+    file.close();
+    measureReadAgainstQt(state, path);
 }
 
 struct Layout
@@ -145,18 +205,17 @@ void BM_Decode(benchmark::State &state)
         state.SkipWithError("the picture was not written");
         return;
     }
-    measureAgainstQt(state, [&](int side) {
-        MODULEHost::MapPicture picture;
-        const bool read = side == 0 ? MODULEHost::readMapPicture(path, picture)
-                                    : !QImageReader(path).read().isNull();
-        if (!read)
-            std::fprintf(stderr, "side %d did not read %s\n", side, layout.name);
-    });
+    measureReadAgainstQt(state, path);
 }
 
 } // namespace
 
 BENCHMARK(BM_SvgCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SvgRead)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(BM_Decode)
     ->DenseRange(0, int(sizeof layouts / sizeof layouts[0]) - 1)
     ->Unit(benchmark::kMillisecond)

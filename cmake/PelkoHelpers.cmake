@@ -216,12 +216,13 @@ function(pelko_add_qtest name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
 endfunction()
 
-# pelko_add_fuzz_target(<name> SOURCES ... [INCLUDES ...] [LIBS ...] MAX_LEN <bytes>)
+# pelko_add_fuzz_target(<name> SOURCES ... [INCLUDES ...] [LIBS ...] MAX_LEN <bytes>
+#                       [DICT <file>])
 # A libFuzzer program (clang only, in the fuzz build); ctest runs it for a
 # bounded time, starting from a copy of the seed corpus in the calling
-# folder's corpus/.
+# folder's corpus/, with the calling folder's dictionary when one is named.
 function(pelko_add_fuzz_target name)
-    cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;INCLUDES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAX_LEN;DICT" "SOURCES;INCLUDES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -231,7 +232,12 @@ function(pelko_add_fuzz_target name)
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
     add_test(NAME ${name}_corpus
         COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/corpus ${corpus})
-    add_test(NAME ${name} COMMAND ${name} -max_total_time=20 -max_len=${ARG_MAX_LEN} ${corpus})
+    set(dictionary)
+    if(ARG_DICT)
+        set(dictionary -dict=${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT})
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${name} -max_total_time=20 -max_len=${ARG_MAX_LEN} ${dictionary} ${corpus})
     set_tests_properties(${name}_corpus PROPERTIES FIXTURES_SETUP ${name}_corpus)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_corpus TIMEOUT 120)
 endfunction()

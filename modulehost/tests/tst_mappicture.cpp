@@ -453,48 +453,153 @@ void tst_MapPicture::sixteenBitColourWithATransparentColourIsWhole()
     QCOMPARE(firstDifference(picture.image, expected), QString());
 }
 
+namespace {
+
+QByteArray inSvg(const QByteArray &body)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "width='60' height='40'>" +
+           body + "</svg>";
+}
+
+// The document in UTF-16, little-endian, with or without a byte order mark.
+QByteArray inUtf16(const QByteArray &svg, bool byteOrderMark)
+{
+    const QString text = QString::fromUtf8(svg);
+    QByteArray bytes = byteOrderMark ? QByteArray("\xff\xfe", 2) : QByteArray();
+    for (const QChar c : text)
+        bytes += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+    return bytes;
+}
+
+} // namespace
+
 void tst_MapPicture::svgIsTakenOnlyWhenItLoadsNothingFromOutside_data()
 {
-    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("svg");
     QTest::addColumn<bool>("taken");
-    const auto row = [](const char *name, const char *body, bool taken) {
-        QTest::newRow(name) << QByteArray(body) << taken;
+    // Whether its bytes alone tell that it needs no pass of its own.
+    QTest::addColumn<bool>("plain");
+    const auto row = [](const char *name, const QByteArray &svg, bool taken, bool plain) {
+        QTest::newRow(name) << svg << taken << plain;
     };
-    row("plain shapes", "<rect width='9' height='9' transform='rotate(45)'/>", true);
-    row("gradient named inside", "<rect fill='url(#g)'/><rect style='fill: url( \"#g\" )'/>", true);
-    row("use of a part inside", "<use xlink:href='#r'/><use href='#r'/>", true);
+    row("plain shapes", inSvg("<rect width='9' height='9' transform='rotate(45)'/>"), true, true);
+    row("declared UTF-8, a plain document type, comments and styles",
+        "\xef\xbb\xbf<?xml version='1.0' encoding='Utf-8' standalone='no'?>\n"
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+        "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n" +
+            inSvg("<!-- floor 2 --><style><![CDATA[ rect { fill: teal } ]]></style>"
+                  "<style>rect { stroke: red }</style><rect style='fill: #f00 (x)'/>"),
+        true, true);
+    row("gradient named inside", inSvg("<rect fill='url(#g)'/><rect style='fill: URL( \"#g\" )'/>"),
+        true, true);
+    row("use of a part inside", inSvg("<use xlink:href='#r'/><use href = \" #r\"/>"), true, true);
     row("picture carried inside",
-        "<image href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklE"
-        "QVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg=='/>",
-        true);
+        inSvg("<image href='data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAAC"
+              "klEQVR4nGNgAAAAAgABSK+kcQAAAABJRU5ErkJggg=='/>"),
+        true, false);
     row("style element naming parts inside",
-        "<style><![CDATA[ rect { fill: url(#g) } ]]></style><rect/>", true);
+        inSvg("<style><![CDATA[ rect { fill: url(#g) } ]]></style><rect/>"), true, true);
     row("hyperlinks",
-        "<a xlink:href='https://example.com/a_(b)?url(c)'><rect/></a>"
-        "<a href='floor2.svg'><rect/></a><svg:a xlink:href='x.svg'/>",
-        true);
+        inSvg("<a xlink:href='https://example.com/a_(b)?url(c)'><rect/></a>"
+              "<a href='floor2.svg'><rect/></a><svg:a xlink:href='x.svg'/>"),
+        true, false);
+    row("declared in another encoding",
+        "<?xml version='1.0' encoding='ISO-8859-1'?>" + inSvg("<rect/>"), true, false);
+    row("entities XML declares", inSvg("<text title='&quot;&apos;'>A &amp; B &lt;&gt;</text>"),
+        true, true);
+    row("a character reference", inSvg("<text>A &#38; B</text>"), true, false);
+    row("an escape", inSvg("<text style='font-family: \\5B8B\\4F53'>A</text>"), true, false);
+    row("in UTF-16", inUtf16(inSvg("<rect/>"), true), true, false);
+
+    // Linked, and the link hidden as the renderer would still find it.
     row("hyperlink around a linked picture",
-        "<a xlink:href='https://example.com/'><image xlink:href='plan.png'/></a>", false);
-    row("hyperlink whose style names a file", "<a href='#x' style='fill:url(x.png)'/>", false);
-    row("linked picture", "<image xlink:href='plan.png'/>", false);
-    row("use of another file", "<use xlink:href='parts.svg#r'/>", false);
-    row("gradient of another file", "<rect fill='url(parts.svg#g)'/>", false);
-    row("style attribute naming a file", "<rect style='fill: url( \"x.png\" )'/>", false);
+        inSvg("<a xlink:href='https://example.com/'><image xlink:href='plan.png'/></a>"), false,
+        false);
+    row("hyperlink whose style names a file", inSvg("<a href='#x' style='fill:url(x.png)'/>"),
+        false, false);
+    row("linked picture", inSvg("<image xlink:href='plan.png'/>"), false, false);
+    row("linked picture, through character references",
+        inSvg("<image xlink:&#104;ref='x'/><image xlink:href='&#112;lan&#x2e;png'/>"), false,
+        false);
+    row("linked picture, through an entity declared in the document",
+        "<!DOCTYPE svg [<!ENTITY p \"plan.png\">]>" + inSvg("<image xlink:href='&p;'/>"), false,
+        false);
+    row("linked picture, whole in an entity declared in the document",
+        "<!DOCTYPE svg [<!ENTITY p \"<image xlink:h&#114;ef='plan.png'/>\">]>" + inSvg("&p;"),
+        false, false);
+    row("linked picture, as an attribute default",
+        "<!DOCTYPE svg [<!ATTLIST image xlink:href CDATA 'plan.png'>]>" + inSvg("<image/>"), false,
+        false);
+    row("linked picture, under another prefix",
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:l='http://www.w3.org/1999/xlink'>"
+        "<image l:href='plan.png'/></svg>",
+        false, false);
+    row("linked picture, in UTF-16", inUtf16(inSvg("<image xlink:href='plan.png'/>"), true), false,
+        false);
+    row("linked picture, in UTF-16 without a byte order mark",
+        inUtf16(inSvg("<image xlink:href='plan.png'/>"), false), false, false);
+    row("linked picture, declared in UTF-16 and written so",
+        inUtf16("<?xml version='1.0' encoding='UTF-16'?>" + inSvg("<image xlink:href='plan.png'/>"),
+                true),
+        false, false);
+    row("style sheet instruction",
+        "<?xml-stylesheet type='text/css' href='plan.css'?>" + inSvg("<rect/>"), false, false);
+    row("style sheet instruction after the declaration",
+        "<?xml version='1.0' encoding='UTF-8'?>\n<?xml-stylesheet type='text/css' "
+        "href='plan.css'?>" +
+            inSvg("<rect/>"),
+        false, false);
+    row("use of another file", inSvg("<use xlink:href='parts.svg#r'/>"), false, false);
+    row("linked picture, its address after a space", inSvg("<use xlink:href=' parts.svg#r'/>"),
+        false, false);
+    row("linked picture, its address after an entity XML declares",
+        inSvg("<image xlink:href='&amp;plan.png'/>"), false, false);
+    row("gradient of another file", inSvg("<rect fill='url(parts.svg#g)'/>"), false, false);
+    row("gradient of another file, in capitals", inSvg("<rect fill='URL(parts.svg#g)'/>"), false,
+        false);
+    row("gradient of another file, quoted through entities XML declares",
+        inSvg("<rect fill='url(&quot;parts.svg#g&quot;)'/>"), false, false);
+    row("gradient of another file, through a character reference",
+        inSvg("<rect fill='&#117;rl(parts.svg#g)'/>"), false, false);
+    row("style attribute naming a file", inSvg("<rect style='fill: url( \"x.png\" )'/>"), false,
+        false);
     row("style element naming a file",
-        "<style><![CDATA[ rect { fill: url('x.png') } ]]></style><rect/>", false);
-    row("style element taking in a sheet", "<style>@IMPORT 'plan.css';</style>", false);
+        inSvg("<style><![CDATA[ rect { fill: url('x.png') } ]]></style><rect/>"), false, false);
+    row("style element taking in a sheet", inSvg("<style>@IMPORT 'plan.css';</style>"), false,
+        false);
+    row("style element taking in a sheet, inside character data",
+        inSvg("<style><![CDATA[@IMPORT url(plan.css);]]></style>"), false, false);
 }
 
 void tst_MapPicture::svgIsTakenOnlyWhenItLoadsNothingFromOutside()
 {
-    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, svg);
     QFETCH(bool, taken);
-    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' "
-                           "xmlns:xlink='http://www.w3.org/1999/xlink' width='60' height='40'>" +
-                           body + "</svg>";
+    QFETCH(bool, plain);
     QCOMPARE(svgIsSelfContained(svg), taken);
+    QCOMPARE(svgSpellsNothingOutside(svg), plain);
+    // The look at the bytes never takes what the full pass refuses.
+    QVERIFY(!plain || taken);
     // Read whole, or not at all.
     QVERIFY(!svgIsSelfContained(svg.left(svg.size() - 3)));
+
+    // What Add and each show run on the file.
+    const QString path = m_folder.filePath(QStringLiteral("plan.svg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(svg), qint64(svg.size()));
+    file.close();
+    MapPicture picture;
+    QCOMPARE(readMapPicture(path, picture), taken);
+    if (taken)
+        QCOMPARE(picture.image.size(), readByQt(svg).size());
+    // Cut short, it is refused; a plain one by the reader behind the look at
+    // its bytes.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(svg.left(svg.size() - 3)), qint64(svg.size() - 3));
+    file.close();
+    QVERIFY(!readMapPicture(path, picture));
 }
 
 QTEST_MAIN(tst_MapPicture)

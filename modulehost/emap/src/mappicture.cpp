@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 
@@ -465,10 +466,12 @@ bool stylesStayInside(const QStringRef &style)
     if (style.indexOf(QLatin1Char('@')) >= 0 &&
         style.contains(QLatin1String("@import"), Qt::CaseInsensitive))
         return false;
-    const QLatin1String url("url(");
     for (int at = style.indexOf(QLatin1Char('(')); at >= 0;
          at = style.indexOf(QLatin1Char('('), at + 1)) {
-        if (at < 3 || style.mid(at - 3, 4) != url)
+        // CSS reads "url(" in any case.
+        if (at < 3 || (style.at(at - 1).unicode() | 0x20) != 'l' ||
+            (style.at(at - 2).unicode() | 0x20) != 'r' ||
+            (style.at(at - 3).unicode() | 0x20) != 'u')
             continue;
         // url( ' #name ') with or without quotes and spaces.
         int next = at + 1;
@@ -546,6 +549,113 @@ bool svgStaysInside(const QByteArray &svg, int depth)
     return !xml.hasError();
 }
 
+// ASCII's lower case of a byte.
+char lowered(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c;
+}
+
+// Whether the bytes at `at` spell `word` (given in lower case) in any case.
+bool spells(const char *at, const char *end, const char *word)
+{
+    for (; *word; ++word, ++at) {
+        if (at >= end || lowered(*at) != *word)
+            return false;
+    }
+    return true;
+}
+
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Steps past the XML declaration that opens the document, if any: false
+// when it names an encoding other than UTF-8 (or one it does not spell
+// plainly).
+bool skipUtf8Declaration(const char *&at, const char *end)
+{
+    if (end - at < 6 || std::memcmp(at, "<?xml", 5) != 0 || !isXmlSpace(at[5]))
+        return true;
+    const char *close = at + 5;
+    while (close + 1 < end && !(close[0] == '?' && close[1] == '>'))
+        ++close;
+    if (close + 1 >= end)
+        return false;
+    for (const char *name = at + 5; name < close; ++name) {
+        if (!spells(name, close, "encoding"))
+            continue;
+        const char *value = name + 8;
+        while (value < close && isXmlSpace(*value))
+            ++value;
+        if (value >= close || *value++ != '=')
+            return false;
+        while (value < close && isXmlSpace(*value))
+            ++value;
+        if (value >= close || (*value != '"' && *value != '\''))
+            return false;
+        const char quote = *value++;
+        if (!spells(value, close, "utf-8") || value + 5 >= close || value[5] != quote)
+            return false;
+        break;
+    }
+    at = close + 2;
+    return true;
+}
+
+// Whether the document type at `at` ("<!DOCTYPE") declares nothing of its
+// own (no internal subset, which could declare entities or attribute
+// defaults).
+bool plainDocumentType(const char *at, const char *end)
+{
+    char quote = 0;
+    for (at += 9; at < end; ++at) {
+        if (quote) {
+            if (*at == quote)
+                quote = 0;
+        } else if (*at == '"' || *at == '\'') {
+            quote = *at;
+        } else if (*at == '>') {
+            return true;
+        } else if (*at == '[') {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Whether one of the entities XML itself declares starts at `at`.
+bool predefinedEntity(const char *at, const char *end)
+{
+    for (const char *entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+        const size_t length = std::strlen(entity);
+        if (size_t(end - at) >= length && std::memcmp(at, entity, length) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the bytes at `at` go on, in plain ASCII, to name a part of the
+// document: spaces, the sign `sign` (when not 0) and spaces, a quote or
+// none, spaces, then '#'.
+bool namesPartInside(const char *at, const char *end, char sign)
+{
+    const auto skipSpaces = [&] {
+        while (at < end && isXmlSpace(*at))
+            ++at;
+    };
+    skipSpaces();
+    if (sign) {
+        if (at >= end || *at++ != sign)
+            return false;
+        skipSpaces();
+    }
+    if (at < end && (*at == '"' || *at == '\''))
+        ++at;
+    skipSpaces();
+    return at < end && *at == '#';
+}
+
 bool embeddedPictureFits(const QByteArray &data, int depth)
 {
     if (data.size() > MaxPictureBytes)
@@ -567,6 +677,68 @@ bool embeddedPictureFits(const QByteArray &data, int depth)
 bool svgIsSelfContained(const QByteArray &svg)
 {
     return svgStaysInside(svg, 0);
+}
+
+bool svgSpellsNothingOutside(const QByteArray &svg)
+{
+    const char *at = svg.constData();
+    const char *const end = at + svg.size();
+    // UTF-8's byte order mark, then the document's first markup or space:
+    // no other byte order mark, no compressed data.
+    if (spells(at, end, "\xef\xbb\xbf"))
+        at += 3;
+    if (at >= end || !(*at == '<' || isXmlSpace(*at)) || !skipUtf8Declaration(at, end))
+        return false;
+    // The bytes where a spelling may begin; one look at each.
+    static const auto watched = [] {
+        std::array<bool, 256> bytes{};
+        for (const unsigned char c : {'\0', '&', '\\', '<', '@', 'u', 'U', 'h', 'H'})
+            bytes[c] = true;
+        return bytes;
+    }();
+    for (; at < end; ++at) {
+        if (!watched[static_cast<unsigned char>(*at)])
+            continue;
+        switch (*at) {
+        case '<':
+            if (at + 1 < end && at[1] == '!') {
+                // Comments and character data hold no markup; a document
+                // type only when it declares nothing.
+                if (!spells(at + 2, end, "--") && !spells(at + 2, end, "[cdata[") &&
+                    !(spells(at + 2, end, "doctype") && plainDocumentType(at, end)))
+                    return false;
+            } else if (at + 1 < end && at[1] == '?') {
+                return false;
+            }
+            break;
+        case '&':
+            // The five entities XML itself declares stand for one of & < > " '
+            // each: no letter, '(' or '@', so they cannot finish a spelling.
+            if (!predefinedEntity(at, end))
+                return false;
+            break;
+        case '@':
+            if (spells(at + 1, end, "import"))
+                return false;
+            break;
+        case 'u':
+        case 'U':
+            // url(#name), quoted or not, names a part of the document.
+            if (spells(at + 1, end, "rl(") && !namesPartInside(at + 4, end, 0))
+                return false;
+            break;
+        case 'h':
+        case 'H':
+            // href="#name" names a part of the document.
+            if (spells(at + 1, end, "ref") && !namesPartInside(at + 4, end, '='))
+                return false;
+            break;
+        default:
+            // A NUL (another encoding), a character reference or an escape.
+            return false;
+        }
+    }
+    return true;
 }
 
 bool readMapPicture(const QString &path, MapPicture &picture)
@@ -591,9 +763,11 @@ bool readMapPicture(const QString &path, MapPicture &picture)
     const QByteArray format = reader.format();
     // What the map shows as vector graphics (by suffix) or what reads as
     // such is checked before it is read: reading takes in every picture it
-    // names or embeds.
+    // names or embeds. A document whose bytes spell none of the ways out
+    // needs no pass of its own: the reader below refuses one that does not
+    // read whole.
     if ((info.suffix() == QLatin1String("svg") || format.startsWith("svg")) &&
-        !svgIsSelfContained(bytes)) {
+        !svgSpellsNothingOutside(bytes) && !svgIsSelfContained(bytes)) {
         qDebug() << "electroic map: vector graphics that do not read whole, refer to files or "
                     "embed too large a picture:"
                  << path;

@@ -24,4 +24,14 @@ bool readMapPicture(const QString &path, MapPicture &picture);
 // load nothing) and every picture they embed is within the same bounds.
 bool svgIsSelfContained(const QByteArray &svg);
 
+// Whether the bytes of vector graphics spell none of the ways their renderer
+// could take in anything from outside (a reference attribute or "url(" whose
+// value is not "#name", "@import", a processing instruction such as a style
+// sheet's) nor anything that could hide one (a character or entity
+// reference other than the five XML declares, an escape, a document type
+// declaring entities or attribute defaults, an encoding other than UTF-8,
+// compressed data). For a document that reads whole as XML, true implies
+// svgIsSelfContained: such a document needs no pass of its own.
+bool svgSpellsNothingOutside(const QByteArray &svg);
+
 } // namespace MODULEHost
