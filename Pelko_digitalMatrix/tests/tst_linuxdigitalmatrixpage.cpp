@@ -1248,8 +1248,13 @@ void tst_LinuxDigitalMatrixPage::lateEndOfAnOldConnectionLeavesTheNewOnesConfigu
             QVERIFY(arrangementMode(page));
         }
     };
-    if (reconnectFirst)
+    if (reconnectFirst) {
         connectAgain();
+        // Arranging, the new connection holds the decoder in configuration
+        // mode while the old one's read is still held.
+        if (arrange)
+            QCOMPARE(ServerSetupSim::baseMatrixWall("10.0.0.30").configMode, 1);
+    }
     ServerSetupSim::releaseBaseMatrixCalls();
     QTRY_COMPARE_WITH_TIMEOUT(sentTo("10.0.0.30", QStringLiteral("disconnectServer")), 1, 5000);
     if (!reconnectFirst) {
