@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <csetjmp>
@@ -16,6 +17,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 using namespace MODULEHost;
 
@@ -136,6 +138,37 @@ QByteArray writePng(const PngLayout &layout, int width, int height,
     return bytes;
 }
 
+// A chunk as a PNG file holds it: length, type, data, and the checksum of
+// type and data, spoilt when asked.
+QByteArray pngChunk(const char *type, const QByteArray &data, bool spoilt = false)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk += QByteArray(type, 4) + data;
+    quint32 crc = quint32(
+        crc32(0, reinterpret_cast<const Bytef *>(chunk.constData() + 4), uInt(chunk.size() - 4)));
+    if (spoilt)
+        crc ^= 0x5a;
+    QByteArray tail(4, '\0');
+    qToBigEndian(crc, tail.data());
+    return chunk + tail;
+}
+
+// The PNG with its first chunk of the type of `chunk` replaced by it, or
+// with it put in after the header when there is none.
+QByteArray withChunk(const QByteArray &png, const QByteArray &chunk)
+{
+    const QByteArray type = chunk.mid(4, 4);
+    for (int at = 8; at + 12 <= png.size();) {
+        const int size = 12 + int(qFromBigEndian<quint32>(png.constData() + at));
+        if (png.mid(at + 4, 4) == type)
+            return png.left(at) + chunk + png.mid(at + size);
+        at += size;
+    }
+    // The signature (8 bytes) and the header chunk (25) come first.
+    return png.left(33) + chunk + png.mid(33);
+}
+
 // ---- JPEG -------------------------------------------------------------------
 
 struct JpegLayout
@@ -215,6 +248,14 @@ QByteArray writeJpeg(const JpegLayout &layout, int width, int height)
     return bytes;
 }
 
+// Whether the file at `path` now holds the bytes.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
 // What Qt's reader makes of the bytes.
 QImage readByQt(QByteArray bytes)
 {
@@ -253,9 +294,12 @@ private slots:
 
     void everyPictureQtShowsIsTakenWithQtsPixels_data();
     void everyPictureQtShowsIsTakenWithQtsPixels();
+    void damagedPictureChunksAreRefused_data();
+    void damagedPictureChunksAreRefused();
     void sixteenBitColourWithATransparentColourIsWhole();
     void svgIsTakenOnlyWhenItLoadsNothingFromOutside_data();
     void svgIsTakenOnlyWhenItLoadsNothingFromOutside();
+    void pictureNamedInsideIsNotReadFromTheWorkingFolder();
 
 private:
     QTemporaryDir m_folder;
@@ -343,6 +387,16 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
         QVERIFY2(!bytes.isEmpty(), png.name);
         QTest::addRow("png %s, %d wide", png.name, png.width) << "png" << bytes;
     }
+    // Critical chunks the decoder ignores, the picture data whole.
+    const QByteArray greyPng = writePng({G, 8}, 601, 9);
+    const QByteArray rgbPng = writePng({C, 8}, 601, 9);
+    QVERIFY(!greyPng.isEmpty() && !rgbPng.isEmpty());
+    QTest::addRow("png grey 8, a palette, 601 wide")
+        << "png" << withChunk(greyPng, pngChunk("PLTE", QByteArray("\x10\x20\x30\x40\x50\x60", 6)));
+    QTest::addRow("png rgb 8, an end chunk holding a byte, 601 wide")
+        << "png" << withChunk(rgbPng, pngChunk("IEND", QByteArray(1, '\0')));
+    QTest::addRow("png rgb 8, a suggested palette of 7 bytes, 601 wide")
+        << "png" << withChunk(rgbPng, pngChunk("PLTE", QByteArray(7, '\x33')));
 
     struct NamedJpeg
     {
@@ -389,6 +443,36 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
             QTest::addRow("jpeg %s, %d wide", jpeg.name, width) << "jpg" << bytes;
         }
     }
+}
+
+// The same chunks damaged: a checksum that fails, or a palette the picture
+// uses.
+void tst_MapPicture::damagedPictureChunksAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray grey = writePng({PNG_COLOR_TYPE_GRAY, 8}, 601, 9);
+    const QByteArray rgb = writePng({PNG_COLOR_TYPE_RGB, 8}, 601, 9);
+    const QByteArray palette = writePng({PNG_COLOR_TYPE_PALETTE, 8}, 601, 9);
+    QVERIFY(!grey.isEmpty() && !rgb.isEmpty() && !palette.isEmpty());
+    QTest::newRow("grey 8, a palette whose checksum fails")
+        << withChunk(grey, pngChunk("PLTE", QByteArray(6, '\x10'), true));
+    QTest::newRow("rgb 8, an end chunk holding a byte, its checksum failing")
+        << withChunk(rgb, pngChunk("IEND", QByteArray(1, '\0'), true));
+    QTest::newRow("rgb 8, its end chunk's checksum failing")
+        << withChunk(rgb, pngChunk("IEND", QByteArray(), true));
+    QTest::newRow("palette 8, its palette 7 bytes")
+        << withChunk(palette, pngChunk("PLTE", QByteArray(7, '\x33')));
+    QTest::newRow("palette 8, its palette's checksum failing")
+        << withChunk(palette, pngChunk("PLTE", QByteArray(768, '\x33'), true));
+}
+
+void tst_MapPicture::damagedPictureChunksAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_folder.filePath(QStringLiteral("damaged.png"));
+    QVERIFY(writeFile(path, bytes));
+    MapPicture picture;
+    QVERIFY(!readMapPicture(path, picture));
 }
 
 void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels()
@@ -472,6 +556,26 @@ QByteArray inUtf16(const QByteArray &svg, bool byteOrderMark)
     return bytes;
 }
 
+// The text in UTF-7, all of it in one run of base64: no markup shows in its
+// bytes.
+QByteArray inUtf7(const QByteArray &text)
+{
+    QByteArray utf16;
+    for (const QChar c : QString::fromUtf8(text))
+        utf16 += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xff));
+    QByteArray base64 = utf16.toBase64();
+    while (base64.endsWith('='))
+        base64.chop(1);
+    return '+' + base64 + '-';
+}
+
+// A declaration naming UTF-8, then `encoding`, in which Qt's reader decodes
+// the rest of the document again.
+QByteArray redeclared(const char *encoding)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\" encoding=\"") + encoding + "\"?>";
+}
+
 } // namespace
 
 void tst_MapPicture::svgIsTakenOnlyWhenItLoadsNothingFromOutside_data()
@@ -511,6 +615,12 @@ void tst_MapPicture::svgIsTakenOnlyWhenItLoadsNothingFromOutside_data()
     row("a character reference", inSvg("<text>A &#38; B</text>"), true, false);
     row("an escape", inSvg("<text style='font-family: \\5B8B\\4F53'>A</text>"), true, false);
     row("in UTF-16", inUtf16(inSvg("<rect/>"), true), true, false);
+    row("declared in XML's own form, spaced",
+        "<?xml version = \"1.0\"\tencoding = \"UTF-8\"\nstandalone = \"yes\" ?>" + inSvg("<rect/>"),
+        true, true);
+    row("declared UTF-8 twice", redeclared("UTF-8") + inSvg("<rect/>"), true, false);
+    row("declared UTF-8, then UTF-7 and written so", redeclared("UTF-7") + inUtf7(inSvg("<rect/>")),
+        true, false);
 
     // Linked, and the link hidden as the renderer would still find it.
     row("hyperlink around a linked picture",
@@ -519,6 +629,42 @@ void tst_MapPicture::svgIsTakenOnlyWhenItLoadsNothingFromOutside_data()
     row("hyperlink whose style names a file", inSvg("<a href='#x' style='fill:url(x.png)'/>"),
         false, false);
     row("linked picture", inSvg("<image xlink:href='plan.png'/>"), false, false);
+    // The renderer opens a picture's "#name" as a file too.
+    row("picture named inside", inSvg("<image xlink:href='#r' width='9' height='9'/>"), false,
+        false);
+    row("picture named inside, under another prefix",
+        "<s:svg xmlns:s='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>"
+        "<s:image xlink:href=' #r'/></s:svg>",
+        false, false);
+    row("picture named inside, its reference unprefixed", inSvg("<image href='#r'/>"), false,
+        false);
+    // Qt's reader decodes the document again in every encoding its
+    // declaration names.
+    row("linked picture, declared UTF-8, then UTF-7 and written so",
+        redeclared("UTF-7") + inUtf7(inSvg("<image xlink:href='plan.png' width='9' height='9'/>")),
+        false, false);
+    row("style sheet instruction, declared UTF-8, then UTF-7 and written so",
+        redeclared("UTF-7") +
+            inUtf7("<?xml-stylesheet type='text/css' href='plan.css'?>" + inSvg("<rect/>")),
+        false, false);
+    const QByteArray wide = writePng({PNG_COLOR_TYPE_RGB, 8}, 8193, 1);
+    QVERIFY(!wide.isEmpty());
+    row("picture 8193 wide embedded, declared UTF-8, then UTF-7 and written so",
+        redeclared("UTF-7") + inUtf7(inSvg("<image xlink:href='data:image/png;base64," +
+                                           wide.toBase64() + "' width='9' height='9'/>")),
+        false, false);
+    QTextCodec *ebcdic = QTextCodec::codecForName("IBM037");
+    QVERIFY(ebcdic);
+    row("linked picture, declared UTF-8, then IBM037 and written so",
+        redeclared("IBM037") + ebcdic->fromUnicode(QString::fromLatin1(
+                                   inSvg("<image xlink:href='plan.png' width='9' height='9'/>"))),
+        false, false);
+    row("declared standalone before the encoding",
+        "<?xml version='1.0' standalone='yes' encoding='UTF-8'?>" + inSvg("<rect/>"), false, false);
+    row("declared with a pseudo-attribute XML does not know",
+        "<?xml version='1.0' encoding='UTF-8' href='plan.css'?>" + inSvg("<rect/>"), false, false);
+    row("declared a version twice", "<?xml version='1.0' version='1.0'?>" + inSvg("<rect/>"), false,
+        false);
     row("linked picture, through character references",
         inSvg("<image xlink:&#104;ref='x'/><image xlink:href='&#112;lan&#x2e;png'/>"), false,
         false);
@@ -600,6 +746,28 @@ void tst_MapPicture::svgIsTakenOnlyWhenItLoadsNothingFromOutside()
     QCOMPARE(file.write(svg.left(svg.size() - 3)), qint64(svg.size() - 3));
     file.close();
     QVERIFY(!readMapPicture(path, picture));
+}
+
+// Qt's renderer reads a picture's "#name" as a file of the working folder:
+// with a picture of that name there, its reader shows that picture.
+void tst_MapPicture::pictureNamedInsideIsNotReadFromTheWorkingFolder()
+{
+    const QString path = m_folder.filePath(QStringLiteral("named.svg"));
+    const QByteArray svg = inSvg("<image xlink:href='#x' width='60' height='40'/>");
+    QVERIFY(writeFile(path, svg));
+    QImage red(9, 9, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(m_folder.filePath(QStringLiteral("#x")), "PNG"));
+
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    const QImage shown = readByQt(svg);
+    MapPicture picture;
+    const bool taken = readMapPicture(path, picture);
+    QVERIFY(QDir::setCurrent(before));
+
+    QCOMPARE(shown.pixelColor(30, 20), QColor(Qt::red));
+    QVERIFY(!taken);
 }
 
 QTEST_MAIN(tst_MapPicture)

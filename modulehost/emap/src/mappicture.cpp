@@ -12,6 +12,7 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <initializer_list>
 
 #include <jpeglib.h>
 // After the library header, which it completes.
@@ -165,12 +166,15 @@ struct PngSource
 };
 
 // Whether a warning of the decoder says the picture data is missing or
-// damaged: a checksum that fails (of any chunk), or anything wrong with a
-// critical chunk (the header, the palette, the image data stream and its
-// end), image data cut short or to spare. A warning about an ancillary chunk
-// ("zTXt: ...": text that does not inflate, an eXIf block without a byte
-// order, a chunk out of place) says only that the chunk is skipped, as Qt's
-// reader skips it; pixels naming colours past a short palette show as in Qt.
+// damaged: a checksum that fails (of any chunk), anything wrong with the
+// header or the image data stream, image data cut short or to spare. A
+// warning about an ancillary chunk ("zTXt: ...": text that does not inflate,
+// an eXIf block without a byte order, a chunk out of place) says only that
+// the chunk is skipped, as Qt's reader skips it; so does one about a palette
+// or an end chunk that the decoder ignores (a palette in a grey picture, an
+// end chunk that holds bytes), since a palette it uses that is damaged, and
+// an end chunk out of place, fail it. Pixels naming colours past a short
+// palette show as in Qt.
 bool pngDataDamaged(const char *message)
 {
     if (std::strstr(message, "CRC"))
@@ -183,8 +187,12 @@ bool pngDataDamaged(const char *message)
                             std::all_of(message, message + 4, [](char c) {
                                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
                             });
-    if (namesChunk)
-        return !(message[0] >= 'a' && message[0] <= 'z');
+    if (namesChunk) {
+        const bool ignored = (message[0] >= 'a' && message[0] <= 'z') ||
+                             std::strncmp(message, "PLTE", 4) == 0 ||
+                             std::strncmp(message, "IEND", 4) == 0;
+        return !ignored;
+    }
     static const char *const damage[] = {"IDAT",
                                          "image data",
                                          "compressed data",
@@ -440,13 +448,15 @@ bool bmpIsWhole(const QByteArray &data)
 
 bool embeddedPictureFits(const QByteArray &data, int depth);
 
-// Whether a value of the document may stand in the map: a name inside the
-// document ("#id") or data the document carries (a "data:" address). Any
-// other would be read from a file, or from anywhere else, when it is shown.
-bool carriedByTheDocument(const QStringRef &value, int depth)
+// Whether a reference of the document may stand in the map: data the
+// document carries (a "data:" address) or, unless it is a picture's, a name
+// inside the document ("#id"). Any other is read from a file, or from
+// anywhere else, when the map is shown; the renderer reads a picture's
+// reference that is not data as a file name, "#id" too.
+bool carriedByTheDocument(const QStringRef &value, int depth, bool picture)
 {
     const QString address = value.trimmed().toString();
-    if (address.startsWith(QLatin1Char('#')))
+    if (!picture && address.startsWith(QLatin1Char('#')))
         return true;
     if (!address.startsWith(QLatin1String("data:")))
         return false;
@@ -500,12 +510,21 @@ bool isHyperlink(const QStringRef &element)
     return element == QLatin1String("a") || element.endsWith(QLatin1String(":a"));
 }
 
-// Whether the vector graphics make the renderer load nothing from outside
-// them and every picture they embed is within the bounds of a map picture.
-// One pass over the document, read as the vector graphics reader reads it:
-// prefixes are not resolved.
-bool svgStaysInside(const QByteArray &svg, int depth)
+// A picture, under any prefix: the renderer opens its reference as a file.
+bool isPicture(const QStringRef &element)
 {
+    return element == QLatin1String("image") || element.endsWith(QLatin1String(":image"));
+}
+
+// Whether what the renderer reads of the vector graphics makes it load
+// nothing from outside them and every picture they embed is within the
+// bounds of a map picture; `whole` tells whether the document read whole.
+// One pass over the document, read as the vector graphics reader reads it:
+// prefixes are not resolved, and the text is decoded in every encoding its
+// declaration names, in turn.
+bool svgStaysInside(const QByteArray &svg, int depth, bool *whole)
+{
+    *whole = false;
     QXmlStreamReader xml(svg);
     xml.setNamespaceProcessing(false);
     bool inStyle = false;
@@ -520,6 +539,7 @@ bool svgStaysInside(const QByteArray &svg, int depth)
             const QStringRef element = xml.qualifiedName();
             inStyle = element == QLatin1String("style");
             const bool hyperlink = isHyperlink(element);
+            const bool picture = isPicture(element);
             const QXmlStreamAttributes attributes = xml.attributes();
             for (const QXmlStreamAttribute &attribute : attributes) {
                 const QStringRef value = attribute.value();
@@ -527,7 +547,7 @@ bool svgStaysInside(const QByteArray &svg, int depth)
                     // A hyperlink's address is no style and is not loaded.
                     if (hyperlink)
                         continue;
-                    if (!carriedByTheDocument(value, depth))
+                    if (!carriedByTheDocument(value, depth, picture))
                         return false;
                 }
                 if (!stylesStayInside(value))
@@ -546,7 +566,8 @@ bool svgStaysInside(const QByteArray &svg, int depth)
             break;
         }
     }
-    return !xml.hasError();
+    *whole = !xml.hasError();
+    return true;
 }
 
 // ASCII's lower case of a byte.
@@ -570,37 +591,88 @@ bool isXmlSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Steps past the XML declaration that opens the document, if any: false
-// when it names an encoding other than UTF-8 (or one it does not spell
-// plainly).
+// Steps past spaces; whether there were any.
+bool skipSpaces(const char *&at, const char *end)
+{
+    const char *const from = at;
+    while (at < end && isXmlSpace(*at))
+        ++at;
+    return at > from;
+}
+
+// Steps past a pseudo-attribute of the XML declaration: `name` exactly,
+// '=' between optional spaces, and a quoted value that is one of `values`
+// (exactly, or in ASCII's any case when `anyCase`). False when the bytes at
+// `at` hold anything else.
+bool skipPseudoAttribute(const char *&at, const char *end, const char *name,
+                         std::initializer_list<const char *> values, bool anyCase)
+{
+    const size_t length = std::strlen(name);
+    if (size_t(end - at) < length || std::memcmp(at, name, length) != 0)
+        return false;
+    const char *next = at + length;
+    skipSpaces(next, end);
+    if (next >= end || *next++ != '=')
+        return false;
+    skipSpaces(next, end);
+    if (next >= end || (*next != '"' && *next != '\''))
+        return false;
+    const char quote = *next++;
+    const char *const close = std::find(next, end, quote);
+    if (close == end)
+        return false;
+    for (const char *value : values) {
+        const size_t size = std::strlen(value);
+        if (size_t(close - next) == size &&
+            (anyCase ? spells(next, close, value) : std::memcmp(next, value, size) == 0)) {
+            at = close + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Steps past the XML declaration that opens the document, if any. False
+// unless it has XML's own form: version 1.0, then at most one encoding,
+// naming UTF-8, then at most one standalone, each once and in that order.
+// Qt's reader takes a repeated encoding and decodes the rest again in each
+// one named, so any other declaration is left to the full pass, which reads
+// the document as Qt's reader does.
 bool skipUtf8Declaration(const char *&at, const char *end)
 {
     if (end - at < 6 || std::memcmp(at, "<?xml", 5) != 0 || !isXmlSpace(at[5]))
         return true;
-    const char *close = at + 5;
-    while (close + 1 < end && !(close[0] == '?' && close[1] == '>'))
-        ++close;
-    if (close + 1 >= end)
+    const char *next = at + 5;
+    skipSpaces(next, end);
+    if (!skipPseudoAttribute(next, end, "version", {"1.0"}, false))
         return false;
-    for (const char *name = at + 5; name < close; ++name) {
-        if (!spells(name, close, "encoding"))
-            continue;
-        const char *value = name + 8;
-        while (value < close && isXmlSpace(*value))
-            ++value;
-        if (value >= close || *value++ != '=')
+    bool spaced = skipSpaces(next, end);
+    if (spaced && next < end && *next == 'e') {
+        if (!skipPseudoAttribute(next, end, "encoding", {"utf-8"}, true))
             return false;
-        while (value < close && isXmlSpace(*value))
-            ++value;
-        if (value >= close || (*value != '"' && *value != '\''))
-            return false;
-        const char quote = *value++;
-        if (!spells(value, close, "utf-8") || value + 5 >= close || value[5] != quote)
-            return false;
-        break;
+        spaced = skipSpaces(next, end);
     }
-    at = close + 2;
+    if (spaced && next < end && *next == 's') {
+        if (!skipPseudoAttribute(next, end, "standalone", {"yes", "no"}, false))
+            return false;
+        skipSpaces(next, end);
+    }
+    if (end - next < 2 || next[0] != '?' || next[1] != '>')
+        return false;
+    at = next + 2;
     return true;
+}
+
+// Whether the start tag whose name begins at `at` is a picture's: its name's
+// last part (after any prefix) spells "image", in any case.
+bool startsPicture(const char *at, const char *end)
+{
+    const char *name = at;
+    for (; at < end && !isXmlSpace(*at) && *at != '/' && *at != '>'; ++at) {
+        if (*at == ':')
+            name = at + 1;
+    }
+    return at - name == 5 && spells(name, at, "image");
 }
 
 // Whether the document type at `at` ("<!DOCTYPE") declares nothing of its
@@ -667,7 +739,9 @@ bool embeddedPictureFits(const QByteArray &data, int depth)
     // Known from the first bytes; the size of vector graphics is known only
     // once they are read, with what they embed.
     const QByteArray format = reader.format();
-    if (format.startsWith("svg") && (depth >= MaxSvgNesting || !svgStaysInside(data, depth + 1)))
+    bool whole = false;
+    if (format.startsWith("svg") &&
+        (depth >= MaxSvgNesting || !svgStaysInside(data, depth + 1, &whole) || !whole))
         return false;
     return withinSides(reader.size());
 }
@@ -676,7 +750,14 @@ bool embeddedPictureFits(const QByteArray &data, int depth)
 
 bool svgIsSelfContained(const QByteArray &svg)
 {
-    return svgStaysInside(svg, 0);
+    bool whole = false;
+    return svgStaysInside(svg, 0, &whole) && whole;
+}
+
+bool svgReadsNothingOutside(const QByteArray &svg)
+{
+    bool whole = false;
+    return svgStaysInside(svg, 0, &whole);
 }
 
 bool svgSpellsNothingOutside(const QByteArray &svg)
@@ -708,6 +789,9 @@ bool svgSpellsNothingOutside(const QByteArray &svg)
                     !(spells(at + 2, end, "doctype") && plainDocumentType(at, end)))
                     return false;
             } else if (at + 1 < end && at[1] == '?') {
+                return false;
+            } else if (startsPicture(at + 1, end)) {
+                // Its reference, "#name" too, names a file.
                 return false;
             }
             break;

@@ -20,18 +20,25 @@ struct MapPicture
 bool readMapPicture(const QString &path, MapPicture &picture);
 
 // Whether vector graphics make their renderer load nothing from outside them
-// (no linked picture, style sheet file or url() of another file; hyperlinks
-// load nothing) and every picture they embed is within the same bounds.
+// (no picture but one they carry as data, no style sheet file or url() of
+// another file; hyperlinks load nothing), every picture they embed is within
+// the same bounds, and they read whole.
 bool svgIsSelfContained(const QByteArray &svg);
 
+// Whether what the renderer reads of vector graphics, up to where they stop
+// reading as XML if they do, makes it load nothing from outside them.
+bool svgReadsNothingOutside(const QByteArray &svg);
+
 // Whether the bytes of vector graphics spell none of the ways their renderer
-// could take in anything from outside (a reference attribute or "url(" whose
-// value is not "#name", "@import", a processing instruction such as a style
-// sheet's) nor anything that could hide one (a character or entity
-// reference other than the five XML declares, an escape, a document type
-// declaring entities or attribute defaults, an encoding other than UTF-8,
-// compressed data). For a document that reads whole as XML, true implies
-// svgIsSelfContained: such a document needs no pass of its own.
+// could take in anything from outside (a picture element, a reference
+// attribute or "url(" whose value is not "#name", "@import", a processing
+// instruction such as a style sheet's) nor anything that could hide one (a
+// character or entity reference other than the five XML declares, an
+// escape, a document type declaring entities or attribute defaults, an
+// encoding other than UTF-8 or an XML declaration in any but XML's own form,
+// compressed data). True implies svgReadsNothingOutside, and for a document
+// that reads whole svgIsSelfContained: such a document needs no pass of its
+// own.
 bool svgSpellsNothingOutside(const QByteArray &svg);
 
 } // namespace MODULEHost
