@@ -13,6 +13,8 @@
 
 #include <pointconfigstore.h>
 
+#include "pngchunks.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
@@ -122,11 +124,7 @@ public:
     static QByteArray withChunk(const QByteArray &png, const char *type, const QByteArray &data,
                                 bool spoilt = false)
     {
-        QByteArray chunk = pngChunk(type, data);
-        if (spoilt)
-            chunk[chunk.size() - 1] = char(chunk.at(chunk.size() - 1) ^ 0x5A);
-        // The signature (8 bytes) and the header chunk (25) come first.
-        return png.left(33) + chunk + png.mid(33);
+        return PngChunks::inserted(png, PngChunks::chunk(type, data, spoilt));
     }
 
     // The PNG with bytes after the end of the compressed image in its last
@@ -163,7 +161,7 @@ public:
         if (last < 0)
             return QByteArray();
         const int length = int(lengthAt(last));
-        return png.left(last) + pngChunk("IDAT", change(png.mid(last + 8, length))) +
+        return png.left(last) + PngChunks::chunk("IDAT", change(png.mid(last + 8, length))) +
                png.mid(last + 12 + length);
     }
 
@@ -192,8 +190,9 @@ public:
         QByteArray header;
         QDataStream out(&header, QIODevice::WriteOnly);
         out << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
-        return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-               pngChunk("IDAT", QByteArray("\x78\x9c", 2)) + pngChunk("IEND", QByteArray());
+        return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunks::chunk("IHDR", header) +
+               PngChunks::chunk("IDAT", QByteArray("\x78\x9c", 2)) +
+               PngChunks::chunk("IEND", QByteArray());
     }
 
     // A small PNG that runs on to a file of `size` bytes (a sparse tail); its path.
@@ -239,25 +238,6 @@ public:
     }
 
 private:
-    static QByteArray pngChunk(const char *type, const QByteArray &data)
-    {
-        QByteArray chunk;
-        QDataStream out(&chunk, QIODevice::WriteOnly);
-        out << quint32(data.size());
-        const QByteArray typed = QByteArray(type) + data;
-        chunk += typed;
-        // CRC-32 of type and data, as PNG readers check it.
-        quint32 crc = 0xFFFFFFFFu;
-        for (const char byte : typed) {
-            crc ^= quint8(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        QByteArray tail;
-        QDataStream(&tail, QIODevice::WriteOnly) << (crc ^ 0xFFFFFFFFu);
-        return chunk + tail;
-    }
-
     QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
 
     static QString connection() { return QStringLiteral("map editor test"); }

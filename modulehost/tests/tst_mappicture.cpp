@@ -3,6 +3,8 @@
 // the encoders themselves so that each layout is what its row says.
 #include <mappicture_p.h>
 
+#include "pngchunks.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -17,7 +19,6 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <zlib.h>
 
 using namespace MODULEHost;
 
@@ -136,37 +137,6 @@ QByteArray writePng(const PngLayout &layout, int width, int height,
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return bytes;
-}
-
-// A chunk as a PNG file holds it: length, type, data, and the checksum of
-// type and data, spoilt when asked.
-QByteArray pngChunk(const char *type, const QByteArray &data, bool spoilt = false)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian(quint32(data.size()), chunk.data());
-    chunk += QByteArray(type, 4) + data;
-    quint32 crc = quint32(
-        crc32(0, reinterpret_cast<const Bytef *>(chunk.constData() + 4), uInt(chunk.size() - 4)));
-    if (spoilt)
-        crc ^= 0x5a;
-    QByteArray tail(4, '\0');
-    qToBigEndian(crc, tail.data());
-    return chunk + tail;
-}
-
-// The PNG with its first chunk of the type of `chunk` replaced by it, or
-// with it put in after the header when there is none.
-QByteArray withChunk(const QByteArray &png, const QByteArray &chunk)
-{
-    const QByteArray type = chunk.mid(4, 4);
-    for (int at = 8; at + 12 <= png.size();) {
-        const int size = 12 + int(qFromBigEndian<quint32>(png.constData() + at));
-        if (png.mid(at + 4, 4) == type)
-            return png.left(at) + chunk + png.mid(at + size);
-        at += size;
-    }
-    // The signature (8 bytes) and the header chunk (25) come first.
-    return png.left(33) + chunk + png.mid(33);
 }
 
 // ---- JPEG -------------------------------------------------------------------
@@ -392,11 +362,13 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
     const QByteArray rgbPng = writePng({C, 8}, 601, 9);
     QVERIFY(!greyPng.isEmpty() && !rgbPng.isEmpty());
     QTest::addRow("png grey 8, a palette, 601 wide")
-        << "png" << withChunk(greyPng, pngChunk("PLTE", QByteArray("\x10\x20\x30\x40\x50\x60", 6)));
+        << "png"
+        << PngChunks::replaced(greyPng,
+                               PngChunks::chunk("PLTE", QByteArray("\x10\x20\x30\x40\x50\x60", 6)));
     QTest::addRow("png rgb 8, an end chunk holding a byte, 601 wide")
-        << "png" << withChunk(rgbPng, pngChunk("IEND", QByteArray(1, '\0')));
+        << "png" << PngChunks::replaced(rgbPng, PngChunks::chunk("IEND", QByteArray(1, '\0')));
     QTest::addRow("png rgb 8, a suggested palette of 7 bytes, 601 wide")
-        << "png" << withChunk(rgbPng, pngChunk("PLTE", QByteArray(7, '\x33')));
+        << "png" << PngChunks::replaced(rgbPng, PngChunks::chunk("PLTE", QByteArray(7, '\x33')));
 
     struct NamedJpeg
     {
@@ -455,15 +427,15 @@ void tst_MapPicture::damagedPictureChunksAreRefused_data()
     const QByteArray palette = writePng({PNG_COLOR_TYPE_PALETTE, 8}, 601, 9);
     QVERIFY(!grey.isEmpty() && !rgb.isEmpty() && !palette.isEmpty());
     QTest::newRow("grey 8, a palette whose checksum fails")
-        << withChunk(grey, pngChunk("PLTE", QByteArray(6, '\x10'), true));
+        << PngChunks::replaced(grey, PngChunks::chunk("PLTE", QByteArray(6, '\x10'), true));
     QTest::newRow("rgb 8, an end chunk holding a byte, its checksum failing")
-        << withChunk(rgb, pngChunk("IEND", QByteArray(1, '\0'), true));
+        << PngChunks::replaced(rgb, PngChunks::chunk("IEND", QByteArray(1, '\0'), true));
     QTest::newRow("rgb 8, its end chunk's checksum failing")
-        << withChunk(rgb, pngChunk("IEND", QByteArray(), true));
+        << PngChunks::replaced(rgb, PngChunks::chunk("IEND", QByteArray(), true));
     QTest::newRow("palette 8, its palette 7 bytes")
-        << withChunk(palette, pngChunk("PLTE", QByteArray(7, '\x33')));
+        << PngChunks::replaced(palette, PngChunks::chunk("PLTE", QByteArray(7, '\x33')));
     QTest::newRow("palette 8, its palette's checksum failing")
-        << withChunk(palette, pngChunk("PLTE", QByteArray(768, '\x33'), true));
+        << PngChunks::replaced(palette, PngChunks::chunk("PLTE", QByteArray(768, '\x33'), true));
 }
 
 void tst_MapPicture::damagedPictureChunksAreRefused()
