@@ -2,7 +2,7 @@
 // time; tst_playerbackcore times its exit.
 //
 // Without arguments it searches the server ten times, one search after the
-// list of the one before, with a step limit of 500 ms, prints what it saw and
+// list of the one before, with a step limit of 100 ms, prints what it saw and
 // quits. With "held-at-exit" it searches once and quits while the query still
 // runs within its step, after another wait at the end has taken part of the
 // shared exit deadline; it prints how long the wait for the query took and
@@ -32,7 +32,7 @@ namespace {
 
 constexpr int Searches = 10;
 // The step limit of the first search, which the later ones need not wait for.
-constexpr int StepMs = 500;
+constexpr int StepMs = 100;
 // What another wait at the end takes of the shared deadline before the
 // playback's wait.
 constexpr int OtherExitWaitMs = 600;

@@ -824,10 +824,13 @@ private Q_SLOTS:
         QVERIFY2(output.contains("query threads 1\n"), output.constData());
         QVERIFY2(output.contains("queries 1\n"), output.constData());
         // The server still holding its first query fails the later searches'
-        // steps at once: they never wait out the step limit (500 ms each).
+        // steps at once: they never wait out the step limit (100 ms each, so
+        // the nine would take 900 ms), not even one of them (a coarse timer
+        // may end a step a little early).
         const QByteArray later = output.mid(output.indexOf("later searches ms ") + 18);
         const int laterMs = later.left(later.indexOf('\n')).toInt();
         QVERIFY2(laterMs < 500, output.constData());
+        QVERIFY2(laterMs < 50, output.constData());
     }
 
     void exitWaitForAQueryTakesWhatIsLeftOfTheSharedDeadline()
