@@ -574,7 +574,7 @@ private slots:
             const char *action = replacing ? "replace" : "add";
             for (const char *kind :
                  {"svg embedding 16000", "svg embedding 20000", "svg linking 16000",
-                  "svg linking 20000", "jpeg cut, end marker put back",
+                  "svg linking 20000", "svg of 0 x 0", "jpeg cut, end marker put back",
                   "progressive jpeg cut, end marker put back", "jpeg claiming 800 rows of 400"})
                 QTest::addRow("%s: %s", kind, action) << kind << replacing;
         }
@@ -1026,6 +1026,10 @@ private:
                        : m_store.write(QStringLiteral("huge.svg"),
                                        MapEditorStore::svgShowing(linked));
         }
+        if (kind == QLatin1String("svg of 0 x 0"))
+            return m_store.write(QStringLiteral("empty.svg"),
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" "
+                                 "height=\"0\"/>");
         if (kind == QLatin1String("jpeg cut, end marker put back"))
             return m_store.write(QStringLiteral("cut.jpg"), MapEditorStore::cutWithEndMarker(jpeg));
         if (kind == QLatin1String("progressive jpeg cut, end marker put back"))

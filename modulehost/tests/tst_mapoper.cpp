@@ -308,6 +308,10 @@ void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole_data()
     QTest::newRow("svg") << "plan.svg" << svg << true;
     QTest::newRow("svg, first half") << "plan.svg" << svg.left(svg.size() / 2) << false;
     QTest::newRow("empty file") << "plan.png" << QByteArray() << false;
+    QTest::newRow("svg of 0 x 0")
+        << "plan.svg"
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\"/>")
+        << false;
 
     // Cut or damaged where the decoder makes the rest up, and says so only
     // with a warning.

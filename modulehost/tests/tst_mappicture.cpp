@@ -6,10 +6,12 @@
 #include "pngchunks.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QtEndian>
 #include <QtTest>
 
 #include <csetjmp>
@@ -52,6 +54,9 @@ struct PngExtras
     // A chunk put in after the header as it stands, damaged or not.
     const char *chunk = nullptr;
     QByteArray chunkData;
+    // Every pixel 0, rows not worked out: one of 9000 x 9000 takes a row of
+    // memory and some 80 KiB of file.
+    bool blank = false;
 };
 
 extern "C" void appendPng(png_structp png, png_bytep data, png_size_t length)
@@ -117,7 +122,7 @@ QByteArray writePng(const PngLayout &layout, int width, int height,
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
             std::fill(row.begin(), row.end(), png_byte(0));
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < width && !extras.blank; ++x) {
                 for (int c = 0; c < channels; ++c) {
                     const unsigned value = sample(x, y, c, layout.depth) & unsigned(max);
                     const int at = (x * channels + c) * layout.depth;
@@ -152,6 +157,11 @@ struct JpegLayout
     // The JFIF header's revision, major and minor.
     int jfifMajor = 1;
     int jfifMinor = 1;
+    // Every pixel mid grey: scans of a few bytes each.
+    bool flat = false;
+    // Progressive in two scans, of grey: the DC coefficients, then the AC
+    // ones, each coded in full.
+    bool twoFullScans = false;
 };
 
 struct JpegWriteErrors : jpeg_error_mgr
@@ -183,6 +193,12 @@ bool runJpegEncode(jpeg_compress_struct *info, JpegWriteErrors *errors, const Jp
         info->comp_info[0].h_samp_factor = info->comp_info[0].v_samp_factor = 1;
     if (layout->progressive)
         jpeg_simple_progression(info);
+    static const jpeg_scan_info twoFullScans[] = {{1, {0, 0, 0, 0}, 0, 0, 0, 0},
+                                                  {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+    if (layout->twoFullScans) {
+        info->scan_info = twoFullScans;
+        info->num_scans = 2;
+    }
     info->arith_code = layout->arithmetic ? TRUE : FALSE;
     info->restart_in_rows = layout->restartRows;
     info->JFIF_major_version = UINT8(layout->jfifMajor);
@@ -193,7 +209,8 @@ bool runJpegEncode(jpeg_compress_struct *info, JpegWriteErrors *errors, const Jp
         const int y = int(info->next_scanline);
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < info->input_components; ++c)
-                row[size_t(x * info->input_components + c)] = JSAMPLE(sample(x, y, c, 8));
+                row[size_t(x * info->input_components + c)] =
+                    JSAMPLE(layout->flat ? 128 : sample(x, y, c, 8));
         }
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(info, rows, 1);
@@ -216,6 +233,91 @@ QByteArray writeJpeg(const JpegLayout &layout, int width, int height)
         written ? QByteArray(reinterpret_cast<const char *>(out), int(size)) : QByteArray();
     std::free(out);
     return bytes;
+}
+
+void appendLittle16(QByteArray &bytes, int value)
+{
+    char word[2];
+    qToLittleEndian(quint16(value), word);
+    bytes.append(word, 2);
+}
+
+void appendLittle32(QByteArray &bytes, qint64 value)
+{
+    char word[4];
+    qToLittleEndian(quint32(value), word);
+    bytes.append(word, 4);
+}
+
+// An icon (type 1) or a cursor (type 2) of one directory entry that states
+// width x height, holding the picture.
+QByteArray iconHolding(const QByteArray &picture, int type, int width = 16, int height = 16)
+{
+    QByteArray bytes;
+    appendLittle16(bytes, 0);
+    appendLittle16(bytes, type);
+    appendLittle16(bytes, 1);
+    bytes += char(width) + QByteArray(1, char(height)) + QByteArray(2, '\0');
+    appendLittle16(bytes, 1);
+    appendLittle16(bytes, 32);
+    appendLittle32(bytes, picture.size());
+    appendLittle32(bytes, bytes.size() + 4);
+    return bytes + picture;
+}
+
+// A bitmap's information header, then 32-bit rows, bottom up unless the
+// height is negative.
+QByteArray bitmapInfoAndRows(int width, int height, int rows)
+{
+    QByteArray bytes;
+    appendLittle32(bytes, 40);
+    appendLittle32(bytes, width);
+    appendLittle32(bytes, height);
+    appendLittle16(bytes, 1);
+    appendLittle16(bytes, 32);
+    bytes += QByteArray(24, '\0');
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < width; ++x)
+            appendLittle32(bytes, 0xff000000u | sample(x, y, 0, 24));
+    }
+    return bytes;
+}
+
+// A bitmap file of width x height, its rows stored top down.
+QByteArray topDownBmp(int width, int height)
+{
+    const QByteArray info = bitmapInfoAndRows(width, -height, height);
+    QByteArray bytes("BM");
+    appendLittle32(bytes, 14 + info.size());
+    appendLittle32(bytes, 0);
+    appendLittle32(bytes, 14 + 40);
+    return bytes + info;
+}
+
+// An icon's bitmap of width x height: its colour rows, then its mask's.
+QByteArray iconBitmap(int width, int height)
+{
+    return bitmapInfoAndRows(width, 2 * height, height) +
+           QByteArray(height * ((width + 31) / 32) * 4, '\0');
+}
+
+// A GIF of a logical screen and one frame, of two colours, extension blocks
+// before the frame; the frame's codes only clear and end it.
+QByteArray gif(int screenWidth, int screenHeight, int frameWidth, int frameHeight,
+               const QByteArray &extensions = QByteArray())
+{
+    QByteArray bytes("GIF89a");
+    appendLittle16(bytes, screenWidth);
+    appendLittle16(bytes, screenHeight);
+    bytes += QByteArray("\x80\0\0"
+                        "\0\0\0\xff\xff\xff",
+                        9) +
+             extensions + ',';
+    appendLittle16(bytes, 0);
+    appendLittle16(bytes, 0);
+    appendLittle16(bytes, frameWidth);
+    appendLittle16(bytes, frameHeight);
+    return bytes + QByteArray("\0\x02\x02\x4c\x01\0;", 7);
 }
 
 // Whether the file at `path` now holds the bytes.
@@ -270,6 +372,10 @@ private slots:
     void svgIsTakenOnlyWhenItLoadsNothingFromOutside_data();
     void svgIsTakenOnlyWhenItLoadsNothingFromOutside();
     void pictureNamedInsideIsNotReadFromTheWorkingFolder();
+    void pictureDecodingPastTheBoundOrToNothingIsRefused_data();
+    void pictureDecodingPastTheBoundOrToNothingIsRefused();
+    void readingTakesTimeInProportionToTheSize_data();
+    void readingTakesTimeInProportionToTheSize();
 
 private:
     QTemporaryDir m_folder;
@@ -396,6 +502,8 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
     arithmetic.arithmetic = true;
     JpegLayout restarts;
     restarts.restartRows = 1;
+    JpegLayout twoFullScans = grey;
+    twoFullScans.twoFullScans = true;
     const NamedJpeg jpegs[] = {
         {"colour", colour},
         {"colour, full chroma", fullChroma},
@@ -407,6 +515,7 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
         {"jfif revision 3.01", revision301},
         {"arithmetic coding", arithmetic},
         {"restart markers", restarts},
+        {"progressive grey in two full scans", twoFullScans},
     };
     for (const NamedJpeg &jpeg : jpegs) {
         for (const int width : {601, 13}) {
@@ -415,6 +524,20 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
             QTest::addRow("jpeg %s, %d wide", jpeg.name, width) << "jpg" << bytes;
         }
     }
+
+    // Formats whose stated size is not always the size they decode to.
+    const QByteArray png16 = writePng({C, 8}, 16, 16);
+    const QByteArray png300 = writePng({C, 8}, 300, 200);
+    QVERIFY(!png16.isEmpty() && !png300.isEmpty());
+    QTest::newRow("ico holding a 16 x 16 png") << "ico" << iconHolding(png16, 1);
+    QTest::newRow("cur holding a 16 x 16 png") << "cur" << iconHolding(png16, 2);
+    QTest::newRow("ico stating 256 x 256, holding a 300 x 200 png")
+        << "ico" << iconHolding(png300, 1, 0, 0);
+    QTest::newRow("ico holding a 32 x 32 bitmap")
+        << "ico" << iconHolding(iconBitmap(32, 32), 1, 32, 32);
+    QTest::newRow("bmp stored top down") << "bmp" << topDownBmp(601, 9);
+    QTest::newRow("gif whose screen leaves its width to its frame")
+        << "gif" << gif(0, 16, 300, 200);
 }
 
 // The same chunks damaged: a checksum that fails, or a palette the picture
@@ -523,8 +646,11 @@ QByteArray inUtf16(const QByteArray &svg, bool byteOrderMark)
 {
     const QString text = QString::fromUtf8(svg);
     QByteArray bytes = byteOrderMark ? QByteArray("\xff\xfe", 2) : QByteArray();
-    for (const QChar c : text)
-        bytes += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+    bytes.reserve(bytes.size() + 2 * text.size());
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xff);
+        bytes += char(c.unicode() >> 8);
+    }
     return bytes;
 }
 
@@ -532,9 +658,13 @@ QByteArray inUtf16(const QByteArray &svg, bool byteOrderMark)
 // bytes.
 QByteArray inUtf7(const QByteArray &text)
 {
+    const QString characters = QString::fromUtf8(text);
     QByteArray utf16;
-    for (const QChar c : QString::fromUtf8(text))
-        utf16 += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xff));
+    utf16.reserve(2 * characters.size());
+    for (const QChar c : characters) {
+        utf16 += char(c.unicode() >> 8);
+        utf16 += char(c.unicode() & 0xff);
+    }
     QByteArray base64 = utf16.toBase64();
     while (base64.endsWith('='))
         base64.chop(1);
@@ -592,6 +722,18 @@ void tst_MapPicture::svgIsTakenOnlyWhenItLoadsNothingFromOutside_data()
         true, true);
     row("declared UTF-8 twice", redeclared("UTF-8") + inSvg("<rect/>"), true, false);
     row("declared UTF-8, then UTF-7 and written so", redeclared("UTF-7") + inUtf7(inSvg("<rect/>")),
+        true, false);
+    // What drawing programs declare: entities for their namespaces and
+    // styles, an attribute list fixing a namespace.
+    row("entities declared and named",
+        "<!DOCTYPE svg [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">"
+        "<!ENTITY st0 \"fill:none;stroke:#000000;stroke-width:0.5;\">]>"
+        "<svg xmlns='&ns_svg;' width='60' height='40'><rect style='&st0;'/><rect style='&st0;'/>"
+        "</svg>",
+        true, false);
+    row("an attribute list fixing a namespace",
+        "<!DOCTYPE svg [<!ATTLIST svg xmlns:xlink CDATA #FIXED 'http://www.w3.org/1999/xlink'>]>" +
+            inSvg("<use xlink:href='#r'/>"),
         true, false);
 
     // Linked, and the link hidden as the renderer would still find it.
@@ -740,6 +882,263 @@ void tst_MapPicture::pictureNamedInsideIsNotReadFromTheWorkingFolder()
 
     QCOMPARE(shown.pixelColor(30, 20), QColor(Qt::red));
     QVERIFY(!taken);
+}
+
+// Pictures whose header states a size that the decoder does not keep to: an
+// icon or a cursor holding a PNG of its own size, a GIF whose screen the
+// frame does not state; and vector graphics of no pixels.
+void tst_MapPicture::pictureDecodingPastTheBoundOrToNothingIsRefused_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    PngExtras blank;
+    blank.blank = true;
+    static const QByteArray huge = writePng({PNG_COLOR_TYPE_GRAY, 8}, 9000, 9000, blank);
+    QVERIFY(!huge.isEmpty());
+    const QByteArray icon = iconHolding(huge, 1);
+    const QByteArray cursor = iconHolding(huge, 2);
+    const QByteArray wideGif = gif(0, 16, 9000, 16);
+    QTest::newRow("icon stating 16 x 16, holding a 9000 x 9000 png") << "ico" << icon;
+    QTest::newRow("the same named .png") << "png" << icon;
+    QTest::newRow("cursor stating 16 x 16, holding a 9000 x 9000 png") << "cur" << cursor;
+    QTest::newRow("the cursor named .png") << "png" << cursor;
+    QTest::newRow("gif of a 9000 x 9000 screen, its frame 16 x 16")
+        << "gif" << gif(9000, 9000, 16, 16);
+    QTest::newRow("gif of a 0 x 16 screen, its frame 9000 wide") << "gif" << wideGif;
+    const auto embedding = [](const char *type, const QByteArray &picture) {
+        return inSvg("<image width='9' height='9' xlink:href='data:image/" + QByteArray(type) +
+                     ";base64," + picture.toBase64() + "'/>");
+    };
+    QTest::newRow("svg embedding the icon") << "svg" << embedding("x-icon", icon);
+    QTest::newRow("svg embedding the icon as a png") << "svg" << embedding("png", icon);
+    QTest::newRow("svg embedding the gif") << "svg" << embedding("gif", wideGif);
+    QTest::newRow("svg of 0 x 0")
+        << "svg"
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\"/>");
+    QTest::newRow("svg of 60 x 0")
+        << "svg" << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='60' height='0'/>");
+}
+
+void tst_MapPicture::pictureDecodingPastTheBoundOrToNothingIsRefused()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    // What Qt's reader makes of them, or of what they embed.
+    if (suffix != QLatin1String("svg")) {
+        const QImage qt = readByQt(bytes);
+        QVERIFY(qt.width() > 8192 || qt.height() > 8192);
+    }
+    const QString path = m_folder.filePath(QStringLiteral("plan.") + suffix);
+    QVERIFY(writeFile(path, bytes));
+    MapPicture picture;
+    QVERIFY(!readMapPicture(path, picture));
+    QVERIFY(picture.image.isNull());
+}
+
+namespace {
+
+// The unit repeated to about `size` bytes.
+QByteArray repeated(const QByteArray &unit, int size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + unit.size());
+    while (bytes.size() + unit.size() <= size)
+        bytes += unit;
+    return bytes;
+}
+
+// Units of the form before, number, after, numbered from 0, to about `size`
+// bytes: names that differ.
+QByteArray numbered(const char *before, const char *after, int size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + 64);
+    char unit[64];
+    for (int number = 0; bytes.size() < size; ++number)
+        bytes.append(unit, std::snprintf(unit, sizeof unit, "%s%d%s", before, number, after));
+    return bytes;
+}
+
+// A PNG of 16 x 16 with `chunk` repeated to about 1 MiB after its header.
+QByteArray pngWithChunks(const QByteArray &chunk)
+{
+    const QByteArray png = writePng({PNG_COLOR_TYPE_RGB, 8}, 16, 16);
+    return png.left(33) + repeated(chunk, 1 << 20) + png.mid(33);
+}
+
+// A JPEG whose `marker` segment of `body` is repeated after its start to
+// about 1 MiB.
+QByteArray jpegWithSegments(char marker, const QByteArray &body)
+{
+    const QByteArray jpeg = writeJpeg(JpegLayout(), 64, 64);
+    QByteArray segment = QByteArray("\xff") + marker + "..." + body;
+    qToBigEndian(quint16(body.size() + 2), segment.data() + 2);
+    segment.remove(4, 1);
+    return jpeg.left(2) + repeated(segment, 1 << 20) + jpeg.mid(2);
+}
+
+// A flat progressive JPEG of 2048 x 2048 whose last scan is repeated to
+// about 1 MiB: each repeat, a few bytes, costs its decoder a pass over the
+// whole picture. The last scan of the usual progression refines what the
+// scans before it refined already, and its decoder warns of that; the last
+// of two full scans codes again what it coded in full, and it warns of
+// nothing.
+QByteArray jpegRepeatingItsLastScan(bool twoFullScans)
+{
+    JpegLayout layout;
+    layout.progressive = !twoFullScans;
+    layout.twoFullScans = twoFullScans;
+    layout.flat = true;
+    if (twoFullScans)
+        layout.input = layout.stored = JCS_GRAYSCALE;
+    const QByteArray jpeg = writeJpeg(layout, 2048, 2048);
+    const int lastScan = jpeg.lastIndexOf("\xff\xda");
+    const int end = jpeg.size() - 2;
+    return jpeg.left(end) + repeated(jpeg.mid(lastScan, end - lastScan), 1 << 20) + jpeg.right(2);
+}
+
+} // namespace
+
+// Every scan of a map picture's bytes, its own worst case each, about 1 MiB:
+// read in time in proportion to the size, so in milliseconds, and each read
+// as it must be. A guard against the square of the size, not a benchmark.
+void tst_MapPicture::readingTakesTimeInProportionToTheSize_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("taken");
+    const int MiB = 1 << 20;
+    const auto svg = [](const char *name, const QByteArray &bytes, bool taken) {
+        QTest::newRow(name) << "svg" << bytes << taken;
+    };
+    const QByteArray root = "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'>";
+
+    // The look at the bytes: a tag's name scan from every '<', inside and
+    // outside comments and character data.
+    svg("a comment holding 1 MiB of '<'", root + "<!--" + repeated("<", MiB) + "--></svg>", true);
+    svg("character data holding 1 MiB of '<'",
+        root + "<style><![CDATA[" + repeated("<", MiB) + "]]></style></svg>", true);
+    svg("1 MiB of '<' after the root", root + "</svg>" + repeated("<", MiB), false);
+    svg("a comment holding 1 MiB of '<a'", root + "<!--" + repeated("<a", MiB) + "--></svg>", true);
+    svg("a comment holding a name of 1 MiB", root + "<!-- <" + repeated("a", MiB) + " --></svg>",
+        true);
+    // A document type's scan to its end.
+    const QByteArray doctypes = repeated("<!DOCTYPE svg ", 14 << 16) + ">";
+    svg("64k document types after the root, one '>' ending them", root + "</svg>" + doctypes,
+        false);
+    svg("a comment holding 64k document types, one '>' ending them",
+        root + "<!--" + doctypes + "--></svg>", true);
+    svg("a comment holding document types each opening a quote",
+        root + "<!--" + repeated("<!DOCTYPE a '", MiB) + "'>--></svg>", true);
+    // The XML declaration's values, and a name inside after url( or href.
+    svg("a declaration whose version never closes", "<?xml version='" + repeated("1", MiB), false);
+    svg("url( and 1 MiB of spaces before a part's name",
+        root + "<rect style='fill:url(" + repeated(" ", MiB) + "#g)'/></svg>", true);
+    svg("a comment holding href and 1 MiB of spaces",
+        root + "<!-- href" + repeated(" ", MiB) + "--></svg>", true);
+
+    // The full pass, which a hyperlink to another file takes each document
+    // to: styles' url( and @import, and the declaration's encodings, each of
+    // which has the reader decode again.
+    const QByteArray linked = root + "<a href='floor2.svg'/>";
+    svg("a value of 1 MiB of url(#g)", linked + "<g id='" + repeated("url( #g)", MiB) + "'/></svg>",
+        true);
+    svg("a value of 1 MiB of '('", linked + "<g id='" + repeated("(", MiB) + "'/></svg>", true);
+    svg("a value of 1 MiB of '@'", linked + "<g id='" + repeated("@", MiB) + "'/></svg>", true);
+    svg("a style element holding 1 MiB of url(' #g')",
+        linked + "<style>" + repeated("url(' #g')", MiB) + "</style></svg>", true);
+    svg("encodings named in turn, then 1 MiB",
+        "<?xml version='1.0'" + repeated(" encoding='ISO-8859-1' encoding='windows-1252'", 1000) +
+            "?>" + root + "<desc>" + repeated("x", MiB) + "</desc></svg>",
+        true);
+
+    // What costs Qt's reader more than its length: a start tag's attributes,
+    // entities' expansions, attribute declarations and defaults.
+    const QByteArray attributes = numbered(" a", "=''", MiB);
+    svg("a start tag of 1 MiB of attributes", root.left(root.size() - 1) + attributes + "/>",
+        false);
+    svg("the same in UTF-16", inUtf16(root.left(root.size() - 1) + attributes + "/>", true), false);
+    svg("the same declared UTF-8, then UTF-7 and written so",
+        redeclared("UTF-7") +
+            inUtf7(root.left(root.size() - 1) + numbered(" a", "=''", MiB / 3) + "/>"),
+        false);
+    QByteArray tagOf256 = "<g";
+    for (int number = 0; number < 256; ++number)
+        tagOf256 += " a" + QByteArray::number(number) + "=''";
+    svg("1 MiB of start tags of 256 attributes each",
+        root + repeated(tagOf256 + "/>", MiB) + "</svg>", true);
+    const QByteArray entity = "<!ENTITY e '" + repeated("x", 4000) + "'>";
+    svg("1 MiB of references to an entity of 4000 characters",
+        "<!DOCTYPE svg [" + entity + "]>" + root + "<desc>" + repeated("&e;", MiB) +
+            "</desc></svg>",
+        false);
+    svg("the same in an attribute",
+        "<!DOCTYPE svg [" + entity + "]>" + root + "<desc id='" + repeated("&e;", MiB) +
+            "'/></svg>",
+        false);
+    svg("entities named in each other, 1 MiB of references",
+        "<!DOCTYPE svg [<!ENTITY a 'xxxxxxxxxx'><!ENTITY b '" + repeated("&a;", 300) +
+            "'><!ENTITY c '&b;&b;&b;&b;'>]>" + root + "<desc>" + repeated("&c;", MiB) +
+            "</desc></svg>",
+        false);
+    svg("1 MiB of references to a parameter entity of 4000 characters",
+        "<!DOCTYPE svg [<!ENTITY % p '" + repeated(" ", 4000) + "'>" + repeated("%p;", MiB) + "]>" +
+            root + "</svg>",
+        false);
+    svg("5000 attribute declarations, then 1 MiB of tags",
+        "<!DOCTYPE svg [" + numbered("<!ATTLIST x a", " CDATA #IMPLIED>", 5000 * 30) + "]>" + root +
+            repeated("<g/>", MiB) + "</svg>",
+        false);
+    svg("a default of 512 KiB given to 512 KiB of tags",
+        "<!DOCTYPE svg [<!ATTLIST g d CDATA '" + repeated("x", MiB / 2) + "'>]>" + root +
+            repeated("<g/>", MiB / 2) + "</svg>",
+        false);
+
+    // The decoders' paths: damage refuses at once, text is not inflated, an
+    // extension block is skipped whole.
+    const QByteArray bomb =
+        QByteArray("Comment\0\0", 9) + qCompress(QByteArray(7 << 20, ' ')).mid(4);
+    QTest::newRow("a png holding 1 MiB of compressed text, each 7 MiB inflated")
+        << "png" << pngWithChunks(PngChunks::chunk("zTXt", bomb)) << true;
+    QTest::newRow("a png holding 1 MiB of text whose checksums fail")
+        << "png" << pngWithChunks(PngChunks::chunk("tEXt", QByteArray("a\0b", 3), true)) << false;
+    QTest::newRow("a progressive jpeg holding 1 MiB of scans out of sequence")
+        << "jpg" << jpegRepeatingItsLastScan(false) << false;
+    const QByteArray codedAgain = jpegRepeatingItsLastScan(true);
+    QTest::newRow("a progressive jpeg holding 1 MiB of a scan coding its band again")
+        << "jpg" << codedAgain << false;
+    const QByteArray commented = jpegWithSegments('\xfe', "plan");
+    QTest::newRow("a jpeg holding 1 MiB of comments") << "jpg" << commented << true;
+    // Its renderer decodes what an SVG embeds with Qt's reader, which keeps
+    // every comment, walking all those kept before.
+    const auto embedding = [](const QByteArray &jpeg) {
+        return inSvg("<image width='9' height='9' xlink:href='data:image/jpeg;base64," +
+                     jpeg.toBase64() + "'/>");
+    };
+    svg("an svg embedding a jpeg holding 1 MiB of comments", embedding(commented), false);
+    svg("an svg embedding a jpeg holding 1 MiB of a scan coding its band again",
+        embedding(codedAgain), false);
+    QTest::newRow("a gif whose frame follows 1 MiB of one-byte extension blocks")
+        << "gif"
+        << gif(0, 16, 300, 200,
+               "\x21\xfe" + repeated(QByteArray("\x01x", 2), MiB) + QByteArray(1, '\0'))
+        << true;
+}
+
+void tst_MapPicture::readingTakesTimeInProportionToTheSize()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, taken);
+    QVERIFY(bytes.size() > 700 * 1024);
+    const QString path = m_folder.filePath(QStringLiteral("plan.") + suffix);
+    QVERIFY(writeFile(path, bytes));
+    MapPicture picture;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(readMapPicture(path, picture), taken);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_MAIN(tst_MapPicture)

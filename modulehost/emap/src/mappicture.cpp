@@ -5,14 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <csetjmp>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #include <jpeglib.h>
 // After the library header, which it completes.
@@ -31,10 +38,14 @@ constexpr int MaxPictureSide = 8192;
 // Vector graphics embedded in vector graphics, and so on: deeper nesting is
 // no floor plan.
 constexpr int MaxSvgNesting = 4;
+// Comments and EXIF, XMP and colour profile segments in a JPEG that the
+// renderer decodes: a colour profile is cut into at most 255.
+constexpr qint64 MaxKeptJpegSegments = 1024;
 
+// At least one pixel, and at most the bound, a side.
 bool withinSides(const QSize &size)
 {
-    return size.isValid() && size.width() <= MaxPictureSide && size.height() <= MaxPictureSide;
+    return !size.isEmpty() && size.width() <= MaxPictureSide && size.height() <= MaxPictureSide;
 }
 
 // ---- JPEG ------------------------------------------------------------------
@@ -46,7 +57,6 @@ bool withinSides(const QSize &size)
 struct JpegErrors : jpeg_error_mgr
 {
     std::jmp_buf failed;
-    bool damaged = false;
 };
 
 // The decoder's warnings that say the picture's data is missing or damaged,
@@ -76,14 +86,27 @@ static void jpegFail(j_common_ptr info)
     std::longjmp(static_cast<JpegErrors *>(info->err)->failed, 1);
 }
 
-// Level -1 is a warning; higher levels only trace.
+// Level -1 is a warning; higher levels only trace. The first sign of
+// damage refuses the picture: decoding on would cost the rest of the file
+// (every scan of a progressive one over the whole picture) for nothing.
 static void jpegMessage(j_common_ptr info, int level)
 {
     if (level < 0 && jpegDataDamaged(info->err->msg_code))
-        static_cast<JpegErrors *>(info->err)->damaged = true;
+        std::longjmp(static_cast<JpegErrors *>(info->err)->failed, 1);
 }
 
 } // extern "C"
+
+// Reads the picture's header from the bytes. The decoder's errors jump to
+// the caller's setjmp.
+bool readJpegHeader(jpeg_decompress_struct *info, const QByteArray &bytes)
+{
+    jpeg_create_decompress(info);
+    // Past the data the memory source warns, and the picture is refused.
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char *>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
+}
 
 // The decoder's errors jump back here: this frame holds nothing to destroy.
 bool runJpegDecode(jpeg_decompress_struct *info, JpegErrors *errors, const QByteArray *bytes,
@@ -91,11 +114,7 @@ bool runJpegDecode(jpeg_decompress_struct *info, JpegErrors *errors, const QByte
 {
     if (setjmp(errors->failed))
         return false;
-    jpeg_create_decompress(info);
-    // Past the data the memory source warns, and the picture is refused.
-    jpeg_mem_src(info, reinterpret_cast<const unsigned char *>(bytes->constData()),
-                 static_cast<unsigned long>(bytes->size()));
-    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK || info->image_width > MaxPictureSide ||
+    if (!readJpegHeader(info, *bytes) || info->image_width > MaxPictureSide ||
         info->image_height > MaxPictureSide)
         return false;
     const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
@@ -132,17 +151,102 @@ bool runJpegDecode(jpeg_decompress_struct *info, JpegErrors *errors, const QByte
     }
     // Reads on to the end of the picture, where a cut file warns.
     jpeg_finish_decompress(info);
-    return !errors->damaged;
+    return true;
+}
+
+// Errors and warnings of damage jump back to the caller's setjmp.
+void setUpJpegErrors(jpeg_decompress_struct *info, JpegErrors *errors)
+{
+    std::memset(info, 0, sizeof *info);
+    info->err = jpeg_std_error(errors);
+    errors->error_exit = jpegFail;
+    errors->emit_message = jpegMessage;
+}
+
+// The decoder's errors jump back here: this frame holds nothing to destroy.
+bool runJpegHeader(jpeg_decompress_struct *info, JpegErrors *errors, const QByteArray *bytes,
+                   QSize *size)
+{
+    if (setjmp(errors->failed))
+        return false;
+    if (!readJpegHeader(info, *bytes))
+        return false;
+    *size = QSize(int(qMin<JDIMENSION>(info->image_width, std::numeric_limits<int>::max())),
+                  int(qMin<JDIMENSION>(info->image_height, std::numeric_limits<int>::max())));
+    return true;
+}
+
+// A JPEG's size, from its frame header. Qt's reader would keep its
+// comments and application segments 1 and 2 on the way, which its decoder
+// links up by walking all those it kept before: the square of their number.
+QSize jpegDecodedSize(const QByteArray &bytes)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    setUpJpegErrors(&info, &errors);
+    QSize size;
+    runJpegHeader(&info, &errors, &bytes, &size);
+    jpeg_destroy_decompress(&info);
+    return size;
+}
+
+// What one step from marker to marker over a JPEG finds (over a segment's
+// length, or a byte of coded data): the segments Qt's reader keeps
+// (comments, and application segments 1 and 2: EXIF, XMP, colour profiles),
+// and whether a scan codes again a coefficient that the scans before it
+// coded in full. Such a scan adds nothing to the picture, and its decoder
+// warns of nothing, yet it costs a pass over the whole picture: a file of
+// them costs the number of them times the picture.
+struct JpegMarkers
+{
+    qint64 kept = 0;
+    bool scanCodesAgain = false;
+};
+
+JpegMarkers walkJpegMarkers(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    JpegMarkers markers;
+    // Per component identifier, the coefficients coded in full.
+    std::array<std::bitset<64>, 256> complete;
+    for (qint64 at = 2; at + 3 < size;) {
+        const uchar marker = data[at + 1];
+        // Coded data, a stuffed or filling 0xff, and restart markers stand
+        // alone.
+        if (data[at] != 0xff || marker == 0x00 || marker == 0xff || marker == 0x01 ||
+            (marker >= 0xd0 && marker <= 0xd7)) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xd9)
+            break;
+        const qint64 length = qFromBigEndian<quint16>(data + at + 2);
+        if (marker == 0xfe || marker == 0xe1 || marker == 0xe2)
+            ++markers.kept;
+        // A scan's header: its components (an identifier and tables each),
+        // then the band of coefficients it codes and the bits it leaves.
+        const uchar *scan = data + at + 4;
+        if (marker == 0xda && at + 2 + length <= size && length >= 6 + 2 * scan[0]) {
+            const uchar *band = scan + 1 + 2 * scan[0];
+            for (int component = 0; component < scan[0]; ++component) {
+                std::bitset<64> &coded = complete[scan[1 + 2 * component]];
+                for (int k = band[0]; k <= band[1] && k < 64; ++k) {
+                    markers.scanCodesAgain |= coded[k];
+                    coded[k] = coded[k] || (band[2] & 0x0f) == 0;
+                }
+            }
+        }
+        at += 2 + length;
+    }
+    return markers;
 }
 
 bool decodeJpeg(const QByteArray &bytes, QImage &image)
 {
     jpeg_decompress_struct info;
-    std::memset(&info, 0, sizeof info);
     JpegErrors errors;
-    info.err = jpeg_std_error(&errors);
-    errors.error_exit = jpegFail;
-    errors.emit_message = jpegMessage;
+    setUpJpegErrors(&info, &errors);
     const bool whole = runJpegDecode(&info, &errors, &bytes, &image);
     jpeg_destroy_decompress(&info);
     if (!whole)
@@ -160,7 +264,6 @@ bool decodeJpeg(const QByteArray &bytes, QImage &image)
 struct PngSource
 {
     std::jmp_buf failed;
-    bool damaged = false;
     const QByteArray *bytes = nullptr;
     int at = 0;
 };
@@ -221,10 +324,11 @@ static void pngFail(png_structp png, png_const_charp)
     std::longjmp(static_cast<PngSource *>(png_get_error_ptr(png))->failed, 1);
 }
 
+// The first warning of damage refuses the picture, as an error does.
 static void pngWarning(png_structp png, png_const_charp message)
 {
     if (!message || pngDataDamaged(message))
-        static_cast<PngSource *>(png_get_error_ptr(png))->damaged = true;
+        std::longjmp(static_cast<PngSource *>(png_get_error_ptr(png))->failed, 1);
 }
 
 static void pngRead(png_structp png, png_bytep out, png_size_t length)
@@ -382,9 +486,11 @@ bool runPngDecode(png_structp png, png_infop *info, PngSource *source, QImage *i
     // them: Qt's reader takes them.
     png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
     // Colour profiles are not applied to the map; checking them would take
-    // a profile that tools write a little off for damage.
-    static const png_byte profileChunks[] = "iCCP\0sRGB\0gAMA\0cHRM";
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, profileChunks, 4);
+    // a profile that tools write a little off for damage. Nor is text shown:
+    // compressed text would be inflated, up to a thousand times its size,
+    // for nothing.
+    static const png_byte unusedChunks[] = "iCCP\0sRGB\0gAMA\0cHRM\0zTXt\0iTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unusedChunks, 6);
     png_read_info(png, *info);
     const int depth = png_get_bit_depth(png, *info);
     const int type = png_get_color_type(png, *info);
@@ -420,7 +526,7 @@ bool runPngDecode(png_structp png, png_infop *info, PngSource *source, QImage *i
     }
     // Reads on to the end: the last checksum, and data beyond the image.
     png_read_end(png, nullptr);
-    return !source->damaged;
+    return true;
 }
 
 bool decodePng(const QByteArray &bytes, QImage &image)
@@ -442,6 +548,497 @@ bool bmpIsWhole(const QByteArray &data)
 {
     return data.size() >= 6 &&
            qFromLittleEndian<quint32>(data.constData() + 2) <= quint32(data.size());
+}
+
+// ---- The size a picture decodes to -------------------------------------------
+//
+// Qt's readers decode most formats (JPEG, PNG, PBM, PGM, PPM, XBM, XPM, SVG)
+// to the size they state before decoding (a JPEG's and a PNG's size is read
+// here from its header, at less cost than Qt's readers state it), but not
+// these:
+// - an icon or a cursor states its first directory entry's size, yet a PNG
+//   that the entry holds is decoded at the PNG's own size (a bitmap at the
+//   entry's, 0 standing for 256);
+// - a GIF states its first frame's extent cut to the logical screen, yet is
+//   decoded at the screen's size, a side that the screen leaves at 0 taken
+//   from the first frame's offset and extent;
+// - a bitmap stored top down states a negative height.
+
+QSize sidesOf(quint32 width, quint32 height)
+{
+    const quint32 most = std::numeric_limits<int>::max();
+    return QSize(int(qMin(width, most)), int(qMin(height, most)));
+}
+
+// A PNG's size, from its header chunk, which comes first: Qt's reader
+// would state it only after reading every chunk before the picture data,
+// inflating any compressed text among them.
+QSize pngDecodedSize(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    if (bytes.size() < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return QSize();
+    return sidesOf(qFromBigEndian<quint32>(data + 16), qFromBigEndian<quint32>(data + 20));
+}
+
+QSize iconDecodedSize(const QByteArray &bytes)
+{
+    // A count of entries after two words, then entries of 16 bytes: width,
+    // height, four bytes of colours and planes, two words of bits and size,
+    // the offset of the picture.
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (size < 6 + 16 || qFromLittleEndian<quint16>(data + 4) == 0)
+        return QSize();
+    const uchar *entry = data + 6;
+    const qint64 offset = qFromLittleEndian<quint32>(entry + 12);
+    if (size - offset >= 4 && std::memcmp(data + offset, "\x89PNG", 4) == 0)
+        return pngDecodedSize(
+            QByteArray::fromRawData(bytes.constData() + offset, int(size - offset)));
+    return QSize(entry[0] ? entry[0] : 256, entry[1] ? entry[1] : 256);
+}
+
+QSize gifDecodedSize(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (size < 13)
+        return QSize();
+    const int width = qFromLittleEndian<quint16>(data + 6);
+    const int height = qFromLittleEndian<quint16>(data + 8);
+    if (width && height)
+        return QSize(width, height);
+    // The first frame's descriptor follows the global colour table and any
+    // extension blocks: an introducer and a label, then sub-blocks each led
+    // by its length, the last one empty.
+    qint64 at = 13 + ((data[10] & 0x80) ? 3 << ((data[10] & 7) + 1) : 0);
+    while (at < size && data[at] == 0x21) {
+        at += 2;
+        while (at < size && data[at] != 0)
+            at += data[at] + 1;
+        ++at;
+    }
+    if (size - at < 10 || data[at] != 0x2c)
+        return QSize();
+    const uchar *frame = data + at + 1;
+    return QSize(
+        width ? width : qFromLittleEndian<quint16>(frame) + qFromLittleEndian<quint16>(frame + 4),
+        height ? height
+               : qFromLittleEndian<quint16>(frame + 2) + qFromLittleEndian<quint16>(frame + 6));
+}
+
+// The size the reader will decode the bytes, of the format it found, to;
+// invalid when that cannot be told.
+QSize decodedSize(const QByteArray &format, const QByteArray &bytes, QImageReader &reader)
+{
+    if (format == "jpeg")
+        return jpegDecodedSize(bytes);
+    if (format == "png")
+        return pngDecodedSize(bytes);
+    if (format == "ico" || format == "cur")
+        return iconDecodedSize(bytes);
+    if (format == "gif")
+        return gifDecodedSize(bytes);
+    const QSize stated = reader.size();
+    if (format == "bmp" && stated.height() < 0)
+        return sidesOf(quint32(stated.width()), quint32(-qint64(stated.height())));
+    return stated;
+}
+
+// ---- Reading bounds ------------------------------------------------------------
+//
+// Qt's XML reader, the full pass's and the renderer's alike, spends more than
+// linear time on a few constructs: it holds each attribute of a start tag
+// against every earlier one of the tag, goes through every attribute
+// declaration of the document type at every start tag, gives each start tag
+// the defaults declared for it, and expands every reference to an entity,
+// parameter entities' in the document type too, up to 4096 characters a
+// reference. A document is read only where these stay within bounds that no
+// floor plan comes near, so that reading it costs time in proportion to its
+// size. The bounds are judged on the characters as Qt's reader decodes them,
+// in one scan that looks at each of them a few times at most.
+
+// Attributes written in one start tag: floor plans have a few dozen.
+constexpr qint64 MaxSvgAttributes = 256;
+// Attribute declarations in the document type, each gone through at every
+// start tag.
+constexpr qint64 MaxSvgAttributeDeclarations = 8;
+// What one reference to an entity adds at most: the reader stops past it.
+constexpr qint64 MaxEntityExpansion = 4096;
+// Entities named in entities followed that deep; deeper ones count as
+// adding the most.
+constexpr int MaxEntityNesting = 64;
+// The first read of Qt's reader, in bytes: a declared encoding decodes again
+// what has been read when the declaration ends.
+constexpr qint64 FirstReadBytes = 8192;
+
+// Whether Qt's reader reads the byte as part of a name: an ASCII letter or
+// digit, '.', '-', '_', ':', or a byte of a character beyond ASCII. Any
+// other byte ends the name, or stops the reader on an error before the
+// element is read.
+bool continuesName(uint c)
+{
+    static const auto nameBytes = [] {
+        std::array<bool, 128> bytes{};
+        for (int c = 0; c < 128; ++c) {
+            bytes[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' ||
+                               c == ':';
+        }
+        return bytes;
+    }();
+    return c >= 128 || nameBytes[c];
+}
+
+bool continuesName(char c)
+{
+    return continuesName(uint(static_cast<unsigned char>(c)));
+}
+
+// Characters a scan stops at, by their code below 256.
+using Stops = std::array<bool, 256>;
+
+Stops stopsAt(const char *characters)
+{
+    Stops stops{};
+    for (; *characters; ++characters)
+        stops[size_t(*characters)] = true;
+    return stops;
+}
+
+// The characters of a document: its bytes, which UTF-8 writes ASCII as, or
+// UTF-16 as decoded. Past the end reads as 0, which is no markup. A name
+// found in them is read in place: no name costs an allocation.
+template <typename Unit> struct Characters
+{
+    using Name = std::basic_string_view<Unit>;
+
+    const Unit *data;
+    qint64 size;
+
+    uint operator[](qint64 at) const
+    {
+        return at < size ? uint(std::make_unsigned_t<Unit>(data[at])) : 0u;
+    }
+    bool spells(qint64 at, const char *word) const
+    {
+        for (; *word; ++word, ++at) {
+            if ((*this)[at] != uint(static_cast<unsigned char>(*word)))
+                return false;
+        }
+        return true;
+    }
+    qint64 skipSpaces(qint64 at) const
+    {
+        while (at < size && ((*this)[at] == ' ' || (*this)[at] == '\t' || (*this)[at] == '\r' ||
+                             (*this)[at] == '\n'))
+            ++at;
+        return at;
+    }
+    qint64 nameEnd(qint64 at) const
+    {
+        while (at < size && continuesName((*this)[at]))
+            ++at;
+        return at;
+    }
+    // The first character from `at` on that is one of `stops`, or the end.
+    qint64 find(qint64 at, const Stops &stops) const
+    {
+        for (; at < size; ++at) {
+            const uint c = uint(std::make_unsigned_t<Unit>(data[at]));
+            if (c < stops.size() && stops[c])
+                return at;
+        }
+        return size;
+    }
+    Name name(qint64 from, qint64 to) const { return Name(data + from, size_t(to - from)); }
+};
+
+// An entity's replacement text: its length and the entities it names, each
+// of which adds its own.
+template <typename Name> struct EntityValue
+{
+    qint64 length = 0;
+    std::vector<Name> names;
+};
+
+// What a scan finds of the constructs that cost Qt's reader more than their
+// length.
+template <typename Name> struct ReadingCosts
+{
+    template <typename Value> using Names = std::unordered_map<Name, Value>;
+
+    qint64 attributeDeclarations = 0;
+    // Per element name, the length of the defaults declared for it and the
+    // entities those name.
+    Names<EntityValue<Name>> defaults;
+    // General entities (0) and parameter entities (1): each declaration of
+    // a name, and how often the name is referred to.
+    Names<std::vector<EntityValue<Name>>> entities[2];
+    Names<qint64> references[2];
+    // Start tags of the elements that have defaults.
+    Names<qint64> tagsWithDefaults;
+
+    // What a reference to the general entity adds at most.
+    qint64 expansion(const Name &name, int depth, Names<qint64> &known) const;
+    // What the reader adds to the document's characters: every reference
+    // expanded, every start tag given its defaults.
+    qint64 added() const;
+};
+
+template <typename Name>
+qint64 ReadingCosts<Name>::expansion(const Name &name, int depth, Names<qint64> &known) const
+{
+    const auto found = known.find(name);
+    if (found != known.end())
+        return found->second;
+    const auto declared = entities[0].find(name);
+    if (declared == entities[0].end())
+        return 0;
+    // A name met again while it is expanded is an error to the reader, as
+    // is one past the depth it allows: taken as the most either way.
+    known[name] = MaxEntityExpansion;
+    qint64 most = 0;
+    for (const EntityValue<Name> &value : declared->second) {
+        qint64 length = value.length;
+        for (const Name &inner : value.names) {
+            length +=
+                depth < MaxEntityNesting ? expansion(inner, depth + 1, known) : MaxEntityExpansion;
+            if (length >= MaxEntityExpansion)
+                break;
+        }
+        most = qMax(most, qMin(length, MaxEntityExpansion));
+    }
+    known[name] = most;
+    return most;
+}
+
+template <typename Name> qint64 ReadingCosts<Name>::added() const
+{
+    Names<qint64> known;
+    qint64 total = 0;
+    for (const auto &reference : references[0])
+        total += reference.second * expansion(reference.first, 0, known);
+    // A parameter entity's replacement is read as it stands: the entities
+    // it names stay references in what it declares.
+    for (const auto &reference : references[1]) {
+        const auto declared = entities[1].find(reference.first);
+        if (declared == entities[1].end())
+            continue;
+        for (const EntityValue<Name> &value : declared->second)
+            total += reference.second * qMin(value.length, MaxEntityExpansion);
+    }
+    for (const auto &tags : tagsWithDefaults) {
+        const EntityValue<Name> &value = defaults.at(tags.first);
+        qint64 length = value.length;
+        for (const Name &name : value.names)
+            length += expansion(name, 0, known);
+        total += tags.second * length;
+    }
+    return total;
+}
+
+// The attributes written in the start tag whose name begins at `at`: its
+// '=' outside quotes, up to its '>' outside quotes or up to the next '<'
+// (which no attribute value holds: the reader stops there on an error). So
+// the scans of a run of tags never overlap. Counted only as far as the
+// bound.
+template <typename Unit> qint64 attributesOfTag(const Characters<Unit> &text, qint64 at)
+{
+    static const Stops outside = stopsAt("<>='\"");
+    static const Stops inSingle = stopsAt("<'");
+    static const Stops inDouble = stopsAt("<\"");
+    qint64 count = 0;
+    while (count <= MaxSvgAttributes) {
+        at = text.find(at, outside);
+        const uint c = text[at];
+        if (c == '=') {
+            ++count;
+        } else if (c == '\'' || c == '"') {
+            at = text.find(at + 1, c == '"' ? inDouble : inSingle);
+            if (text[at] != c)
+                break;
+        } else {
+            break;
+        }
+        ++at;
+    }
+    return count;
+}
+
+// The entities named in the text from `at` to `end` (references "&name;").
+template <typename Unit>
+std::vector<typename Characters<Unit>::Name> namedEntities(const Characters<Unit> &text, qint64 at,
+                                                           qint64 end)
+{
+    std::vector<typename Characters<Unit>::Name> names;
+    for (; at < end; ++at) {
+        if (text[at] != '&')
+            continue;
+        const qint64 nameEnd = text.nameEnd(at + 1);
+        if (nameEnd > at + 1 && nameEnd < end && text[nameEnd] == ';')
+            names.push_back(text.name(at + 1, nameEnd));
+    }
+    return names;
+}
+
+// The attribute list declared after "<!ATTLIST" at `at`: an element's name,
+// then definitions, each with a default that holds '#' (#REQUIRED, #IMPLIED,
+// #FIXED) or a quoted value or both. It ends at its '>' outside quotes, or
+// at a '<', which no value holds.
+template <typename Unit, typename Costs>
+void declareAttributes(const Characters<Unit> &text, qint64 at, Costs &costs)
+{
+    at = text.skipSpaces(at);
+    const qint64 nameEnd = text.nameEnd(at);
+    auto &defaults = costs.defaults[text.name(at, nameEnd)];
+    uint quote = 0;
+    qint64 valueStart = 0;
+    for (at = nameEnd; at < text.size; ++at) {
+        const uint c = text[at];
+        if (c == '<')
+            break;
+        if (quote) {
+            if (c == quote) {
+                quote = 0;
+                defaults.length += at - valueStart;
+                const auto named = namedEntities(text, valueStart, at);
+                defaults.names.insert(defaults.names.end(), named.begin(), named.end());
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            valueStart = at + 1;
+            ++costs.attributeDeclarations;
+        } else if (c == '#') {
+            ++costs.attributeDeclarations;
+        } else if (c == '>') {
+            break;
+        }
+    }
+}
+
+// The entity declared after "<!ENTITY" at `at`: "%" for a parameter entity,
+// its name, and a quoted replacement text. One read from elsewhere is not
+// read by Qt's reader, and adds nothing.
+template <typename Unit, typename Costs>
+void declareEntity(const Characters<Unit> &text, qint64 at, Costs &costs)
+{
+    at = text.skipSpaces(at);
+    const bool parameter = text[at] == '%';
+    if (parameter)
+        at = text.skipSpaces(at + 1);
+    const qint64 nameEnd = text.nameEnd(at);
+    const qint64 open = text.skipSpaces(nameEnd);
+    const uint quote = text[open];
+    if (nameEnd == at || (quote != '"' && quote != '\''))
+        return;
+    qint64 close = open + 1;
+    while (close < text.size && text[close] != quote)
+        ++close;
+    EntityValue<typename Characters<Unit>::Name> value;
+    value.length = close - open - 1;
+    if (!parameter)
+        value.names = namedEntities(text, open + 1, close);
+    costs.entities[parameter][text.name(at, nameEnd)].push_back(value);
+}
+
+// One scan of the characters. It reads every construct wherever it stands,
+// inside comments, character data, quotes or entities as well, so that it
+// finds at least what the reader finds from wherever the reader starts. A
+// value scanned for an entity ends at its closing quote: the values of one
+// kind of quote never overlap, so no character is in more than two. False
+// as soon as a start tag holds more attributes than the bound.
+template <typename Unit, typename Costs>
+bool scanReadingCosts(const Characters<Unit> &text, Costs &costs)
+{
+    static const Stops markup = stopsAt("<&%");
+    for (qint64 at = text.find(0, markup); at < text.size; at = text.find(at + 1, markup)) {
+        const uint c = text[at];
+        if (c == '<') {
+            if (continuesName(text[at + 1])) {
+                if (attributesOfTag(text, at + 1) > MaxSvgAttributes)
+                    return false;
+                if (!costs.defaults.empty()) {
+                    const auto name = text.name(at + 1, text.nameEnd(at + 1));
+                    if (costs.defaults.count(name))
+                        ++costs.tagsWithDefaults[name];
+                }
+            } else if (text.spells(at + 1, "!ATTLIST")) {
+                declareAttributes(text, at + 9, costs);
+            } else if (text.spells(at + 1, "!ENTITY")) {
+                declareEntity(text, at + 8, costs);
+            }
+        } else if (c == '&' || c == '%') {
+            const qint64 nameEnd = text.nameEnd(at + 1);
+            if (nameEnd > at + 1 && text[nameEnd] == ';')
+                ++costs.references[c == '%'][text.name(at + 1, nameEnd)];
+        }
+    }
+    return true;
+}
+
+template <typename Unit> bool charactersWithinReadingBounds(const Characters<Unit> &text)
+{
+    ReadingCosts<typename Characters<Unit>::Name> costs;
+    if (!scanReadingCosts(text, costs))
+        return false;
+    // A parameter entity may declare attributes as often as it is referred
+    // to.
+    qint64 parameterReferences = 0;
+    for (const auto &reference : costs.references[1]) {
+        if (costs.entities[1].count(reference.first))
+            parameterReferences += reference.second;
+    }
+    // Entities and defaults may add four characters for each of the
+    // document's own, and a MiB besides.
+    return costs.attributeDeclarations * (1 + parameterReferences) <= MaxSvgAttributeDeclarations &&
+           costs.added() <= 4 * text.size + (qint64(1) << 20);
+}
+
+bool decodedWithinReadingBounds(const char *encoding, const QByteArray &bytes)
+{
+    QTextCodec *codec = QTextCodec::codecForName(encoding);
+    if (!codec)
+        return true;
+    const QString decoded = codec->toUnicode(bytes);
+    return charactersWithinReadingBounds(
+        Characters<char16_t>{reinterpret_cast<const char16_t *>(decoded.utf16()), decoded.size()});
+}
+
+// Whether Qt's reader reads the document in time in proportion to its size.
+// Judged on every decoding the reader may read it in: the bytes themselves
+// (UTF-8 and every encoding that writes ASCII as itself), UTF-16 and UTF-32
+// when the first bytes hold a NUL or a byte order mark (the reader takes
+// these from its first four bytes), and the encoding the XML declaration
+// names last, in which the reader decodes again, from the start, what it
+// has read when the declaration ends.
+bool svgWithinReadingBounds(const QByteArray &svg)
+{
+    if (!charactersWithinReadingBounds(Characters<char>{svg.constData(), svg.size()}))
+        return false;
+    const QByteArray first = svg.left(4);
+    if (first.contains('\0') || first.startsWith("\xff\xfe") || first.startsWith("\xfe\xff")) {
+        for (const char *encoding : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+            if (!decodedWithinReadingBounds(encoding, svg))
+                return false;
+        }
+    }
+    QBuffer device;
+    device.setData(svg);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
+    if (xml.readNext() != QXmlStreamReader::StartDocument || xml.documentEncoding().isEmpty())
+        return true;
+    const QByteArray encoding = xml.documentEncoding().toLatin1();
+    QTextCodec *codec = QTextCodec::codecForName(encoding);
+    if (!codec || codec->mibEnum() == 106)
+        return true;
+    // Past its first read (or near its end, where the reader may read on
+    // before it takes the declaration) the reader decodes again from where a
+    // later read begins: no floor plan declares at such length.
+    if (4 * xml.characterOffset() > FirstReadBytes / 2)
+        return false;
+    return decodedWithinReadingBounds(encoding.constData(), svg);
 }
 
 // ---- SVG -------------------------------------------------------------------
@@ -525,7 +1122,13 @@ bool isPicture(const QStringRef &element)
 bool svgStaysInside(const QByteArray &svg, int depth, bool *whole)
 {
     *whole = false;
-    QXmlStreamReader xml(svg);
+    // From a device, as the renderer reads: the reader then decodes the
+    // bytes again in a newly declared encoding only as far as it has read
+    // them, not the whole document each time.
+    QBuffer device;
+    device.setData(svg);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
     xml.setNamespaceProcessing(false);
     bool inStyle = false;
     while (!xml.atEnd()) {
@@ -664,11 +1267,13 @@ bool skipUtf8Declaration(const char *&at, const char *end)
 }
 
 // Whether the start tag whose name begins at `at` is a picture's: its name's
-// last part (after any prefix) spells "image", in any case.
+// last part (after any prefix) spells "image", in any case. The name ends
+// where Qt's reader ends it, '<' among others, so the scans of a run of
+// tags never overlap.
 bool startsPicture(const char *at, const char *end)
 {
     const char *name = at;
-    for (; at < end && !isXmlSpace(*at) && *at != '/' && *at != '>'; ++at) {
+    for (; at < end && continuesName(*at); ++at) {
         if (*at == ':')
             name = at + 1;
     }
@@ -677,7 +1282,9 @@ bool startsPicture(const char *at, const char *end)
 
 // Whether the document type at `at` ("<!DOCTYPE") declares nothing of its
 // own (no internal subset, which could declare entities or attribute
-// defaults).
+// defaults). It ends at its first '>' outside quotes; a '<' outside quotes
+// before that ends the look at it, so no scan crosses the document types
+// that follow.
 bool plainDocumentType(const char *at, const char *end)
 {
     char quote = 0;
@@ -689,7 +1296,7 @@ bool plainDocumentType(const char *at, const char *end)
             quote = *at;
         } else if (*at == '>') {
             return true;
-        } else if (*at == '[') {
+        } else if (*at == '[' || *at == '<') {
             return false;
         }
     }
@@ -740,27 +1347,20 @@ bool embeddedPictureFits(const QByteArray &data, int depth)
     // once they are read, with what they embed.
     const QByteArray format = reader.format();
     bool whole = false;
-    if (format.startsWith("svg") &&
-        (depth >= MaxSvgNesting || !svgStaysInside(data, depth + 1, &whole) || !whole))
+    if (format.startsWith("svg") && (depth >= MaxSvgNesting || !svgWithinReadingBounds(data) ||
+                                     !svgStaysInside(data, depth + 1, &whole) || !whole))
         return false;
-    return withinSides(reader.size());
+    // The renderer decodes it with Qt's reader.
+    if (format == "jpeg") {
+        const JpegMarkers markers = walkJpegMarkers(data);
+        if (markers.kept > MaxKeptJpegSegments || markers.scanCodesAgain)
+            return false;
+    }
+    return withinSides(decodedSize(format, data, reader));
 }
 
-} // namespace
-
-bool svgIsSelfContained(const QByteArray &svg)
-{
-    bool whole = false;
-    return svgStaysInside(svg, 0, &whole) && whole;
-}
-
-bool svgReadsNothingOutside(const QByteArray &svg)
-{
-    bool whole = false;
-    return svgStaysInside(svg, 0, &whole);
-}
-
-bool svgSpellsNothingOutside(const QByteArray &svg)
+// The look at the bytes, the reading bounds aside.
+bool spellsNothingOutside(const QByteArray &svg)
 {
     const char *at = svg.constData();
     const char *const end = at + svg.size();
@@ -825,6 +1425,25 @@ bool svgSpellsNothingOutside(const QByteArray &svg)
     return true;
 }
 
+} // namespace
+
+bool svgIsSelfContained(const QByteArray &svg)
+{
+    bool whole = false;
+    return svgWithinReadingBounds(svg) && svgStaysInside(svg, 0, &whole) && whole;
+}
+
+bool svgReadsNothingOutside(const QByteArray &svg)
+{
+    bool whole = false;
+    return svgWithinReadingBounds(svg) && svgStaysInside(svg, 0, &whole);
+}
+
+bool svgSpellsNothingOutside(const QByteArray &svg)
+{
+    return svgWithinReadingBounds(svg) && spellsNothingOutside(svg);
+}
+
 bool readMapPicture(const QString &path, MapPicture &picture)
 {
     // A regular file only: opening a pipe would wait for a writer.
@@ -850,28 +1469,41 @@ bool readMapPicture(const QString &path, MapPicture &picture)
     // names or embeds. A document whose bytes spell none of the ways out
     // needs no pass of its own: the reader below refuses one that does not
     // read whole.
-    if ((info.suffix() == QLatin1String("svg") || format.startsWith("svg")) &&
-        !svgSpellsNothingOutside(bytes) && !svgIsSelfContained(bytes)) {
-        qDebug() << "electroic map: vector graphics that do not read whole, refer to files or "
-                    "embed too large a picture:"
-                 << path;
-        return false;
+    bool whole = false;
+    if (info.suffix() == QLatin1String("svg") || format.startsWith("svg")) {
+        if (!svgWithinReadingBounds(bytes)) {
+            qDebug() << "electroic map: vector graphics that cost more to read than their size:"
+                     << path;
+            return false;
+        }
+        if (!spellsNothingOutside(bytes) && !(svgStaysInside(bytes, 0, &whole) && whole)) {
+            qDebug() << "electroic map: vector graphics that do not read whole, refer to files "
+                        "or embed too large a picture:"
+                     << path;
+            return false;
+        }
     }
-    const QSize size = reader.size();
+    // The size the decoder will make, whatever the header states.
+    const QSize size = decodedSize(format, bytes, reader);
     if (!withinSides(size)) {
-        qDebug() << "electroic map: no picture of at most 8192 x 8192 pixels:" << path << size;
+        qDebug() << "electroic map: no picture of 1 to 8192 pixels a side:" << path << size;
         return false;
     }
     QImage image;
-    bool whole = false;
     if (format == "jpeg")
-        whole = decodeJpeg(bytes, image);
+        whole = !walkJpegMarkers(bytes).scanCodesAgain && decodeJpeg(bytes, image);
     else if (format == "png")
         whole = decodePng(bytes, image);
     else
         whole = reader.read(&image) && (format != "bmp" || bmpIsWhole(bytes));
     if (!whole) {
         qDebug() << "electroic map: the picture does not decode whole:" << path << format;
+        return false;
+    }
+    // A last guard, should a header have told otherwise.
+    if (!withinSides(image.size())) {
+        qDebug() << "electroic map: the picture decodes to no pixels or past 8192 a side:" << path
+                 << image.size();
         return false;
     }
     picture.bytes = bytes;

@@ -15,18 +15,24 @@ struct MapPicture
 };
 
 // Reads the file as a map picture. False, with a log line, for a file larger
-// than 64 MiB or a picture wider or higher than 8192 pixels (both judged
-// before anything is decoded), and for one that does not decode whole.
+// than 64 MiB or a picture that decodes to none or to more than 8192 pixels
+// a side (both judged before anything is decoded, by the size the decoder
+// will make, and held to again once decoded), for vector graphics that cost
+// more than their size to read, and for one that does not decode whole.
 bool readMapPicture(const QString &path, MapPicture &picture);
 
 // Whether vector graphics make their renderer load nothing from outside them
 // (no picture but one they carry as data, no style sheet file or url() of
 // another file; hyperlinks load nothing), every picture they embed is within
-// the same bounds, and they read whole.
+// the same bounds, they read whole, and reading them costs time in
+// proportion to their size (no start tag of more than 256 attributes, no
+// more than 8 attribute declarations, entities and defaults adding at most
+// four characters for each of theirs and a MiB besides).
 bool svgIsSelfContained(const QByteArray &svg);
 
 // Whether what the renderer reads of vector graphics, up to where they stop
-// reading as XML if they do, makes it load nothing from outside them.
+// reading as XML if they do, makes it load nothing from outside them, and
+// reading them costs time in proportion to their size.
 bool svgReadsNothingOutside(const QByteArray &svg);
 
 // Whether the bytes of vector graphics spell none of the ways their renderer
@@ -36,7 +42,8 @@ bool svgReadsNothingOutside(const QByteArray &svg);
 // character or entity reference other than the five XML declares, an
 // escape, a document type declaring entities or attribute defaults, an
 // encoding other than UTF-8 or an XML declaration in any but XML's own form,
-// compressed data). True implies svgReadsNothingOutside, and for a document
+// compressed data), and that reading them costs time in proportion to their
+// size. True implies svgReadsNothingOutside, and for a document
 // that reads whole svgIsSelfContained: such a document needs no pass of its
 // own.
 bool svgSpellsNothingOutside(const QByteArray &svg);
