@@ -1469,14 +1469,14 @@ bool readMapPicture(const QString &path, MapPicture &picture)
     // names or embeds. A document whose bytes spell none of the ways out
     // needs no pass of its own: the reader below refuses one that does not
     // read whole.
-    bool whole = false;
     if (info.suffix() == QLatin1String("svg") || format.startsWith("svg")) {
         if (!svgWithinReadingBounds(bytes)) {
             qDebug() << "electroic map: vector graphics that cost more to read than their size:"
                      << path;
             return false;
         }
-        if (!spellsNothingOutside(bytes) && !(svgStaysInside(bytes, 0, &whole) && whole)) {
+        bool readWhole = false;
+        if (!spellsNothingOutside(bytes) && !(svgStaysInside(bytes, 0, &readWhole) && readWhole)) {
             qDebug() << "electroic map: vector graphics that do not read whole, refer to files "
                         "or embed too large a picture:"
                      << path;
@@ -1490,6 +1490,7 @@ bool readMapPicture(const QString &path, MapPicture &picture)
         return false;
     }
     QImage image;
+    bool whole = false;
     if (format == "jpeg")
         whole = !walkJpegMarkers(bytes).scanCodesAgain && decodeJpeg(bytes, image);
     else if (format == "png")
