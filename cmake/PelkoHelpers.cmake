@@ -217,21 +217,26 @@ function(pelko_add_qtest name)
 endfunction()
 
 # pelko_add_fuzz_target(<name> SOURCES ... [INCLUDES ...] [LIBS ...] MAX_LEN <bytes>
-#                       [DICT <file>])
+#                       [DICT <file>] [CORPUS <folder>])
 # A libFuzzer program (clang only, in the fuzz build); ctest runs it for a
 # bounded time, starting from a copy of the seed corpus in the calling
-# folder's corpus/, with the calling folder's dictionary when one is named.
+# folder's corpus/ (or the folder named), with the calling folder's
+# dictionary when one is named.
 function(pelko_add_fuzz_target name)
-    cmake_parse_arguments(ARG "" "MAX_LEN;DICT" "SOURCES;INCLUDES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "MAX_LEN;DICT;CORPUS" "SOURCES;INCLUDES;LIBS" ${ARGN})
+    if(NOT ARG_CORPUS)
+        set(ARG_CORPUS corpus)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 
-    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
     add_test(NAME ${name}_corpus
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/corpus ${corpus})
+        COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}
+            ${corpus})
     set(dictionary)
     if(ARG_DICT)
         set(dictionary -dict=${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT})

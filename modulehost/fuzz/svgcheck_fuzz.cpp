@@ -5,7 +5,7 @@
 // encoding the declaration names), must then load nothing from outside:
 // the full pass, run over the same part, finds nothing.
 
-#include <mappicture_p.h>
+#include <svgchecks_p.h>
 
 #include <cstdint>
 #include <cstdio>

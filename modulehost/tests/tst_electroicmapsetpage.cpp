@@ -6,7 +6,11 @@
 #include <modulehost/pointtree.h>
 #include <modulehost/treenodeitem.h>
 
+#include "guihold.h"
 #include "mapeditorstore.h"
+#include "slowsvgs.h"
+
+#include <mappicturereader_p.h>
 
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
@@ -19,6 +23,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -222,8 +227,12 @@ private slots:
         QCOMPARE(listedNames(),
                  (QStringList{areaName(area, channels[0]), areaName(area, channels[2])}));
         QCOMPARE(shownButtons(), QStringLiteral("deletePoint deleteBt replaceBt"));
-        // The listing waits, and the wait is over.
-        QCOMPARE(m_responder->count(ModalRequest::Wait), 1);
+        // The area's picture is read, then the channels are listed: each
+        // waits, and the waits are over.
+        const QVector<ModalRequest> waits = m_responder->requests(ModalRequest::Wait);
+        QCOMPARE(waits.size(), 2);
+        QCOMPARE(waits[0].title, QStringLiteral("Reading the map picture..."));
+        QVERIFY(waits[1].title != waits[0].title);
         QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
     }
 
@@ -957,7 +966,183 @@ private slots:
         QCOMPARE(listedNames(), QStringList{"front"});
     }
 
+    // Pictures that Qt's renderer or decoders take minutes or gigabytes over,
+    // though every check of their bytes takes them: the reader is ended at
+    // its cap, the picture refused as a failed copy, and nothing stored.
+    // The GUI thread stays free all along.
+    void pictureReadPastItsCapsIsRefusedWithTheGuiFree_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::newRow("uses of uses of uses, k to the fourth") << SlowSvgs::useFanOut();
+        QTest::newRow("universal style rules over as many elements") << SlowSvgs::universalRules();
+        QTest::newRow("a gradient of 2 MiB of stops") << SlowSvgs::manyStops();
+        QTest::newRow("a large group drawn by many uses") << SlowSvgs::groupUsedManyTimes();
+        QTest::newRow("8 MiB under 2040 groups, a rule walking up them") << SlowSvgs::deepNesting();
+        QTest::newRow("rectangles covering all of 8192 x 8192") << SlowSvgs::wholeCanvasRects();
+        QTest::newRow("32 MiB of empty groups, gigabytes to read") << SlowSvgs::emptyGroups();
+        QTest::newRow("a progressive jpeg of 8192 x 8192 in 2816 scans")
+            << SlowSvgs::progressiveJpegSvg();
+    }
+
+    void pictureReadPastItsCapsIsRefusedWithTheGuiFree()
+    {
+        QFETCH(QByteArray, svg);
+        const Area hall = makeArea(QStringLiteral("hall"), 1, false);
+        QVERIFY(hall.made());
+        makePage();
+        const QString file = m_store.write(QStringLiteral("slow.svg"), svg);
+        QVERIFY(!file.isEmpty());
+        const QStringList before = stored(hall.guid);
+        qint64 elapsed = 0;
+        const qint64 held = addHoldingTheGui(file, &elapsed);
+
+        QVERIFY2(held >= 0 && held < 250, qPrintable(QStringLiteral("held %1 ms").arg(held)));
+        // The cap, and the moment it takes to end the reader and say so.
+        const qint64 cap = mapPictureReadCapMs(svg.size());
+        QVERIFY2(elapsed < cap + 1000,
+                 qPrintable(QStringLiteral("%1 ms against a cap of %2").arg(elapsed).arg(cap)));
+        const ModalRequest box = m_responder->last();
+        QCOMPARE(box.kind, ModalRequest::MessageBox);
+        QCOMPARE(box.title, QStringLiteral("Add Map"));
+        QCOMPARE(box.text, QStringLiteral("Copy map file fail!"));
+        QCOMPARE(stored(hall.guid), before);
+    }
+
+    // What a floor plan is is still added, the GUI thread free meanwhile.
+    void largePicturesAreAddedWithTheGuiFree_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("a plan of 20,000 rooms") << "rooms.svg" << planOfRooms(20000);
+        QTest::newRow("a photo of 4000 x 3000") << "photo.jpg" << photo(4000, 3000);
+    }
+
+    void largePicturesAreAddedWithTheGuiFree()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QVERIFY(content.size() > (1 << 20));
+        const Area hall = makeArea(QStringLiteral("hall"), 1, false);
+        QVERIFY(hall.made());
+        makePage();
+        const qint64 held = addHoldingTheGui(m_store.write(name, content));
+
+        QVERIFY2(held >= 0 && held < 250, qPrintable(QStringLiteral("held %1 ms").arg(held)));
+        QCOMPARE(m_responder->count(ModalRequest::MessageBox), 0);
+        QCOMPARE(shownButtons(), QStringLiteral("deleteBt replaceBt"));
+        const QString suffix = QFileInfo(name).suffix();
+        QCOMPARE(
+            m_store.rows(
+                QStringLiteral("select mapSuffix from mapInfo where areasUid='%1'").arg(hall.guid)),
+            QStringList{suffix});
+        QCOMPARE(fileContents(QStringLiteral("electroicMap/%1.%2").arg(hall.guid, suffix)),
+                 content);
+        QCOMPARE(pictureItemSize(), QImage::fromData(content).size());
+    }
+
+    // While a picture is read, what reaches the store from elsewhere (here
+    // a new area, which the tree makes current) waits: the picture is added
+    // to the area it was chosen for, and then the new area shows.
+    void changesFromElsewhereWaitForTheRead()
+    {
+        const Area hall = makeArea(QStringLiteral("hall"), 1, false);
+        QVERIFY(hall.made());
+        makePage();
+        const QByteArray plan = planOfRooms(20000);
+        const QString file = m_store.write(QStringLiteral("rooms.svg"), plan);
+        QElapsedTimer clock;
+        m_responder->setDialogHandler(acceptThenTime(file, clock));
+        m_responder->clear();
+
+        QString added;
+        bool duringTheRead = false;
+        QTimer::singleShot(100, [this, &added, &duringTheRead] {
+            duringTheRead = UI_PARTS::WaitDialog::instance()->isVisible();
+            added = m_store.addArea(QStringLiteral("yard"));
+        });
+        button("addBt")->click();
+
+        QVERIFY(duringTheRead);
+        QVERIFY(!added.isEmpty());
+        QCOMPARE(m_responder->count(ModalRequest::MessageBox), 0);
+        QCOMPARE(
+            m_store.rows(
+                QStringLiteral("select mapSuffix from mapInfo where areasUid='%1'").arg(hall.guid)),
+            QStringList{"svg"});
+        QCOMPARE(fileContents(QStringLiteral("electroicMap/%1.svg").arg(hall.guid)), plan);
+        // The new area is current, and shown: it has no picture.
+        QCOMPARE(m_page->findChild<MapTree *>(QStringLiteral("mapTree"))->currentAreaUid(), added);
+        QCOMPARE(MapOper::instance()->currentAreaUid(), added);
+        QVERIFY(mapPoints().isEmpty());
+        QVERIFY(!pictureItemSize().isValid());
+        QCOMPARE(shownButtons(), QStringLiteral("addBt"));
+    }
+
 private:
+    // Adds the file as the current area's map, and gives the longest the GUI
+    // thread was held meanwhile, as a timer in its event loop sees it (-1
+    // when the add never ended); `elapsed`, when given, the time from the
+    // file's choice to the end of the add.
+    qint64 addHoldingTheGui(const QString &file, qint64 *elapsed = nullptr)
+    {
+        QElapsedTimer clock;
+        m_responder->setDialogHandler(acceptThenTime(file, clock));
+        m_responder->clear();
+        bool added = false;
+        QTimer::singleShot(0, [this, &added] {
+            button("addBt")->click();
+            added = true;
+        });
+        const qint64 held = PelkoTest::longestGuiHold([&added] { return added; });
+        if (elapsed)
+            *elapsed = clock.elapsed();
+        return held;
+    }
+
+    // A plan of `rooms` rooms, each a rectangle with its name, on 4000 x 3000.
+    static QByteArray planOfRooms(int rooms)
+    {
+        QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='3000'>";
+        for (int room = 0; room < rooms; ++room) {
+            const int x = (room % 200) * 20;
+            const int y = (room / 200) * 30;
+            svg += QStringLiteral("<rect x='%1' y='%2' width='19' height='29' fill='#eef' "
+                                  "stroke='#445'/><text x='%3' y='%4' font-size='5'>R%5</text>")
+                       .arg(x)
+                       .arg(y)
+                       .arg(x + 2)
+                       .arg(y + 15)
+                       .arg(room)
+                       .toLatin1();
+        }
+        return svg + "</svg>";
+    }
+
+    // A photo with detail in every pixel, as a camera's JPEG.
+    static QByteArray photo(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                row[x] = qRgb((x * 7) ^ y, (y * 3) ^ (x >> 2), x + y);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        return image.save(&buffer, "JPEG", 90) ? bytes : QByteArray();
+    }
+
+    // The size of the picture the scene shows; invalid when it shows none.
+    static QSize pictureItemSize()
+    {
+        for (QGraphicsItem *item : MapOper::instance()->scene()->items()) {
+            if (!dynamic_cast<MapPoint *>(item))
+                return item->boundingRect().size().toSize();
+        }
+        return QSize();
+    }
+
     struct Area
     {
         QString guid;

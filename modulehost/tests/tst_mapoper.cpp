@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsSvgItem>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QUrl>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private slots:
     void addMapCopiesShowsAndRecords();
     void svgSuffixDecidesTheItemKind_data();
     void svgSuffixDecidesTheItemKind();
+    void vectorMapIsDrawnFromThePictureTheReaderMade();
     void deleteMapRemovesFilePointsAndRow();
     void replaceMapDropsOldPictureAndPoints();
     void replaceWithTheAreasOwnFileKeepsThePicture();
@@ -212,6 +215,33 @@ void tst_MapOper::svgSuffixDecidesTheItemKind()
     QVERIFY(item);
     QCOMPARE(dynamic_cast<QGraphicsSvgItem *>(item) != nullptr, vector);
     QCOMPARE(dynamic_cast<QGraphicsPixmapItem *>(item) != nullptr, !vector);
+}
+
+// The client reads no document: the map is the picture the reader rendered,
+// drawn again as it stands at every repaint.
+void tst_MapOper::vectorMapIsDrawnFromThePictureTheReaderMade()
+{
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'>"
+                           "<rect width='60' height='40' fill='teal'/>"
+                           "<circle cx='30' cy='20' r='15' fill='orange'/></svg>";
+    const QString path = m_store.write(QStringLiteral("drawn.svg"), svg);
+    QVERIFY(!path.isEmpty());
+    MapOper::instance()->loadMapPicture(path);
+    auto *item = dynamic_cast<QGraphicsSvgItem *>(pictureItem());
+    QVERIFY(item);
+    QVERIFY(!item->renderer()->isValid());
+    QCOMPARE(item->boundingRect(), QRectF(0, 0, 60, 40));
+
+    QImage expected = QImage::fromData(svg);
+    QVERIFY(!expected.isNull());
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        QImage drawn(60, 40, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        MapOper::instance()->scene()->render(&painter, QRectF(0, 0, 60, 40), QRectF(0, 0, 60, 40));
+        painter.end();
+        QCOMPARE(drawn, expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
 }
 
 void tst_MapOper::deleteMapRemovesFilePointsAndRow()

@@ -2,8 +2,10 @@
 // Qt's readers show is taken with the very pixels they give, written here by
 // the encoders themselves so that each layout is what its row says.
 #include <mappicture_p.h>
+#include <svgchecks_p.h>
 
 #include "pngchunks.h"
+#include "processmemory.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/resource.h>
 
 using namespace MODULEHost;
 
@@ -376,6 +379,17 @@ private slots:
     void pictureDecodingPastTheBoundOrToNothingIsRefused();
     void readingTakesTimeInProportionToTheSize_data();
     void readingTakesTimeInProportionToTheSize();
+    void svgSizeIsJudgedAsItsRendererTellsIt_data();
+    void svgSizeIsJudgedAsItsRendererTellsIt();
+    void svgSizedByWhatItDrawsIsHeldToTheBoundByTheReader_data();
+    void svgSizedByWhatItDrawsIsHeldToTheBoundByTheReader();
+    void embeddedPicturesAreBoundedTogether_data();
+    void embeddedPicturesAreBoundedTogether();
+    void gifIsJudgedAsItsDecoderWalksIt_data();
+    void gifIsJudgedAsItsDecoderWalksIt();
+    void lengthsThatRunPastTheFileAreRefused_data();
+    void lengthsThatRunPastTheFileAreRefused();
+    void iconEntryClaimingMoreThanTheFileReservesNothing();
 
 private:
     QTemporaryDir m_folder;
@@ -535,6 +549,9 @@ void tst_MapPicture::everyPictureQtShowsIsTakenWithQtsPixels_data()
         << "ico" << iconHolding(png300, 1, 0, 0);
     QTest::newRow("ico holding a 32 x 32 bitmap")
         << "ico" << iconHolding(iconBitmap(32, 32), 1, 32, 32);
+    // Qt's reader knows a PNG by its whole signature.
+    QTest::newRow("ico holding a 32 x 32 bitmap whose header begins as a png's")
+        << "ico" << iconHolding("\x89PNG" + iconBitmap(32, 32).mid(4), 1, 32, 32);
     QTest::newRow("bmp stored top down") << "bmp" << topDownBmp(601, 9);
     QTest::newRow("gif whose screen leaves its width to its frame")
         << "gif" << gif(0, 16, 300, 200);
@@ -1139,6 +1156,299 @@ void tst_MapPicture::readingTakesTimeInProportionToTheSize()
     QCOMPARE(readMapPicture(path, picture), taken);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+}
+
+namespace {
+
+// An SVG of width x height embedding the pictures, each drawn 9 x 9.
+QByteArray svgEmbedding(const QList<QByteArray> &pictures, int width = 60, int height = 40)
+{
+    QByteArray body;
+    for (const QByteArray &picture : pictures)
+        body +=
+            "<image width='9' height='9' xlink:href='data:;base64," + picture.toBase64() + "'/>";
+    return "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+           "width='" +
+           QByteArray::number(width) + "' height='" + QByteArray::number(height) + "'>" + body +
+           "</svg>";
+}
+
+// A GIF on a screen of 0 x 0 whose extension's first block is empty, with a
+// frame of 1 x 1 right after it that a walk ending the extension there
+// would find: Qt's decoder reads that frame's introducer (44) as the
+// length of a block to skip, and decodes the frame after it.
+QByteArray gifBehindADecoy(char label, int width, int height)
+{
+    QByteArray decoy(",", 1);
+    appendLittle16(decoy, 0);
+    appendLittle16(decoy, 0);
+    appendLittle16(decoy, 1);
+    appendLittle16(decoy, 1);
+    decoy += QByteArray("\0\x02\x21", 3) + QByteArray(33, 'x');
+    return gif(0, 0, width, height,
+               "\x21" + QByteArray(1, label) + QByteArray(1, '\0') + decoy + QByteArray(1, '\0'));
+}
+
+} // namespace
+
+// The size Qt's renderer gives vector graphics, from their root's width,
+// height and view box, read as its handler reads them; those whose size
+// comes from what they draw are left to the reader.
+void tst_MapPicture::svgSizeIsJudgedAsItsRendererTellsIt_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<bool>("known");
+    const auto row = [](const char *name, const QByteArray &root, bool known = true) {
+        QTest::newRow(name) << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' " + root +
+                                          "><rect width='30' height='20'/></svg>")
+                            << known;
+    };
+    row("pixels", "width='60' height='40'");
+    row("pixels, named", "width='60px' height=\"40px\"");
+    row("spaced", "width=' 60 ' height='\t40\n'");
+    row("millimetres and inches", "width='10mm' height='1in'");
+    row("centimetres and picas", "width='2cm' height='3pc'");
+    row("points, left as they are", "width='12pt' height='12pt'");
+    row("points and a view box of the sizes", "width='12pt' height='10pt' viewBox='0 0 5 5'");
+    row("a fraction", "width='60.75' height='40.5'");
+    row("exponents", "width='1e2' height='5E1'");
+    row("ten digits and more", "width='0000000060' height='00000000040.000'");
+    row("percentages of the view box", "width='100%' height='50%' viewBox='0 0 300 200'");
+    row("a percentage and pixels", "width='50%' height='40' viewBox='0,0,300,200'");
+    row("the view box alone", "viewBox='0 0 123.4 56.6'");
+    row("the view box with spaces and commas", "viewBox=' 10,20\t123.4\n56.6 '");
+    row("sides of 0, the view box", "width='0' height='0' viewBox='0 0 30 20'");
+    row("a negative side, the view box", "width='-5' height='40' viewBox='0 0 30 20'");
+    row("no height, the view box", "width='60' viewBox='0 0 30 20'");
+    row("points with no view box", "width='10pt' height='8'");
+    row("past the bound", "width='8193' height='10'");
+    row("junk after the number", "width='60abc' height='40;'");
+    row("a view box of three values", "width='60' height='40' viewBox='0 0 30'");
+    row("a side written too large", "width='1e30' height='40'", false);
+    row("sized by what it draws", "", false);
+    // Percentages with no view box make one of their own numbers.
+    row("percentages alone", "width='100%' height='50%'");
+    row("a percentage of what it draws", "width='100%'", false);
+    row("a view box of no extent", "viewBox='0 0 0 0'", false);
+    QTest::newRow("no root") << QByteArray("<?xml version='1.0'?><!-- plan -->") << true;
+    QTest::newRow("another root")
+        << QByteArray("<plan xmlns='http://www.w3.org/2000/svg' width='60' height='40'/>") << true;
+    QTest::newRow("sides of 0, nothing drawn")
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\"/>")
+        << true;
+    QTest::newRow("no sides, nothing drawn")
+        << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><!-- x --> </svg>") << true;
+}
+
+void tst_MapPicture::svgSizeIsJudgedAsItsRendererTellsIt()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(bool, known);
+    const SvgSize judged = svgDecodedSize(svg);
+    QCOMPARE(judged.known, known);
+    if (!known)
+        return;
+    // What Qt's renderer decodes: the size it states, or nothing.
+    const QImage qt = readByQt(svg);
+    QCOMPARE(judged.size.isEmpty(), qt.isNull());
+    if (!qt.isNull())
+        QCOMPARE(judged.size, qt.size());
+}
+
+// Vector graphics whose size is the extent of what they draw: the reader
+// tells it once it has read them, and draws them only within the bound.
+void tst_MapPicture::svgSizedByWhatItDrawsIsHeldToTheBoundByTheReader_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<bool>("taken");
+    const QByteArray root = "<svg xmlns='http://www.w3.org/2000/svg'>";
+    QTest::newRow("300 x 200") << root + "<rect width='300' height='200' fill='teal'/></svg>"
+                               << true;
+    QTest::newRow("9000 x 10") << root + "<rect width='9000' height='10'/></svg>" << false;
+    QTest::newRow("60000 x 60000") << root + "<rect width='60000' height='60000'/></svg>" << false;
+    QTest::newRow("100% of 50 x 30")
+        << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='100%'>"
+                      "<rect width='50' height='30'/></svg>")
+        << true;
+}
+
+void tst_MapPicture::svgSizedByWhatItDrawsIsHeldToTheBoundByTheReader()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(bool, taken);
+    QVERIFY(!svgDecodedSize(svg).known);
+    const QString path = m_folder.filePath(QStringLiteral("drawn.svg"));
+    QVERIFY(writeFile(path, svg));
+    MapPicture picture;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(readMapPicture(path, picture), taken);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    if (taken)
+        QVERIFY(picture.image == readByQt(svg));
+}
+
+// What the pictures that vector graphics embed decode to, at every level,
+// adds up to at most 8192 x 8192 pixels, judged before any is decoded.
+void tst_MapPicture::embeddedPicturesAreBoundedTogether_data()
+{
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<bool>("taken");
+    const QByteArray screen = gif(8192, 8192, 1, 1);
+    QList<QByteArray> screens;
+    for (int gif = 0; gif < 16; ++gif)
+        screens << screen;
+    QTest::newRow("16 gifs on screens of 8192 x 8192") << svgEmbedding(screens) << false;
+    // Each level of 1 x 1 embeds such a gif and the level below it.
+    QByteArray nested = svgEmbedding({screen}, 1, 1);
+    for (int level = 0; level < 3; ++level)
+        nested = svgEmbedding({screen, nested}, 1, 1);
+    QTest::newRow("four svgs of 1 x 1 within each other, each embedding such a gif")
+        << nested << false;
+    QTest::newRow("two such gifs") << svgEmbedding({screen, screen}) << false;
+    QTest::newRow("one such gif") << svgEmbedding({screen}) << true;
+    PngExtras blank;
+    blank.blank = true;
+    const QByteArray photo = writePng({PNG_COLOR_TYPE_RGB, 8}, 4000, 3000, blank);
+    QTest::newRow("a picture of 4000 x 3000") << svgEmbedding({photo}) << true;
+    QList<QByteArray> rooms;
+    for (int room = 0; room < 20; ++room)
+        rooms << writePng({PNG_COLOR_TYPE_PALETTE, 4}, 200, 150);
+    QTest::newRow("20 pictures of 200 x 150") << svgEmbedding(rooms) << true;
+}
+
+void tst_MapPicture::embeddedPicturesAreBoundedTogether()
+{
+    QFETCH(QByteArray, svg);
+    QFETCH(bool, taken);
+    const QString path = m_folder.filePath(QStringLiteral("embedding.svg"));
+    QVERIFY(writeFile(path, svg));
+    const long base = benchsupport::startMeasuredRun();
+    MapPicture picture;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(readMapPicture(path, picture), taken);
+    const qint64 elapsed = clock.elapsed();
+    const long grown = qMax(benchsupport::peakRssKiB() - base, long(picture.readerPeakKiB));
+    if (taken)
+        return;
+    QVERIFY2(elapsed < 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY2(grown < 640 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+}
+
+// A GIF's extensions walked as Qt's decoder walks them: a graphic control or
+// application extension's first block is a length and that many bytes, even
+// none. Refused before anything is decoded, alone or embedded.
+void tst_MapPicture::gifIsJudgedAsItsDecoderWalksIt_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("taken");
+    const QByteArray control = gifBehindADecoy('\xf9', 9000, 9000);
+    const QByteArray application = gifBehindADecoy('\xff', 9000, 9000);
+    QTest::newRow("a graphic control's empty first block, then 9000 x 9000")
+        << "gif" << control << QSize();
+    QTest::newRow("an application extension's empty first block, then 9000 x 9000")
+        << "gif" << application << QSize();
+    QTest::newRow("an svg embedding the first") << "svg" << svgEmbedding({control}) << QSize();
+    QTest::newRow("an svg embedding the second") << "svg" << svgEmbedding({application}) << QSize();
+    QTest::newRow("a graphic control's empty first block, then 300 x 200")
+        << "gif" << gifBehindADecoy('\xf9', 300, 200) << QSize(300, 200);
+    QTest::newRow("an ordinary graphic control, then 300 x 200")
+        << "gif" << gif(0, 0, 300, 200, QByteArray("\x21\xf9\x04\x01\0\0\0\0", 8))
+        << QSize(300, 200);
+    QTest::newRow("a named application, then 300 x 200")
+        << "gif" << gif(0, 0, 300, 200, QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\0\0\0", 19))
+        << QSize(300, 200);
+}
+
+void tst_MapPicture::gifIsJudgedAsItsDecoderWalksIt()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, taken);
+    // Qt's decoder makes the picture of the frame behind the decoy.
+    if (suffix == QLatin1String("gif"))
+        QCOMPARE(readByQt(bytes).size(), taken.isValid() ? taken : QSize(9000, 9000));
+    const QString path = m_folder.filePath(QStringLiteral("walked.") + suffix);
+    QVERIFY(writeFile(path, bytes));
+    const long base = benchsupport::startMeasuredRun();
+    MapPicture picture;
+    QCOMPARE(readMapPicture(path, picture), taken.isValid());
+    if (taken.isValid()) {
+        QCOMPARE(picture.image.size(), taken);
+        return;
+    }
+    const long grown = benchsupport::peakRssKiB() - base;
+    QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(grown)));
+}
+
+// A length that makes a reader reserve memory before it reads is held to
+// the bytes the file has.
+void tst_MapPicture::lengthsThatRunPastTheFileAreRefused_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray png = writePng({PNG_COLOR_TYPE_RGB, 8}, 16, 16);
+    QByteArray icon = iconHolding(png, 1);
+    qToLittleEndian(quint32(0x7ffffff0), icon.data() + 6 + 8);
+    QTest::newRow("an icon entry of 0x7ffffff0 bytes") << "ico" << icon;
+    QTest::newRow("an svg embedding it") << "svg" << svgEmbedding({icon});
+    QByteArray longChunk = PngChunks::chunk("tEXt", QByteArray("a\0b", 3));
+    qToBigEndian(quint32(7 << 20), longChunk.data());
+    const QByteArray pngPast = png.left(33) + longChunk;
+    QTest::newRow("a png text chunk of 7 MiB, the file ending") << "png" << pngPast;
+    QTest::newRow("an svg embedding it") << "svg" << svgEmbedding({pngPast});
+    const QByteArray jpeg = writeJpeg(JpegLayout(), 16, 16);
+    const QByteArray jpegPast = jpeg.left(2) + QByteArray("\xff\xfe\xff\xf0plan", 8);
+    QTest::newRow("a jpeg comment of 64 KiB, the file ending") << "jpg" << jpegPast;
+    QTest::newRow("an svg embedding it") << "svg" << svgEmbedding({jpegPast});
+}
+
+void tst_MapPicture::lengthsThatRunPastTheFileAreRefused()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_folder.filePath(QStringLiteral("past.") + suffix);
+    QVERIFY(writeFile(path, bytes));
+    MapPicture picture;
+    QVERIFY(!readMapPicture(path, picture));
+}
+
+// Qt's icon reader reserves an entry's byte count before it reads the entry:
+// 2 GiB for such an icon, which a client under a cap of 1 GiB of address
+// space cannot have. The icon is refused before anything is read; with its
+// true byte count it is taken.
+void tst_MapPicture::iconEntryClaimingMoreThanTheFileReservesNothing()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("The sanitizer's runtime holds more address space than the cap");
+#endif
+    const QByteArray png = writePng({PNG_COLOR_TYPE_RGB, 8}, 16, 16);
+    const QByteArray whole = iconHolding(png, 1);
+    QByteArray claiming = whole;
+    qToLittleEndian(quint32(0x7ffffff0), claiming.data() + 6 + 8);
+    const QString path = m_folder.filePath(QStringLiteral("claiming.ico"));
+    const QString truePath = m_folder.filePath(QStringLiteral("true.ico"));
+    QVERIFY(writeFile(path, claiming) && writeFile(truePath, whole));
+
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &before), 0);
+    const long heldKiB = benchsupport::statusKiB("VmSize:");
+    if (heldKiB > 768 * 1024)
+        QSKIP("This process holds too much address space for the cap");
+    rlimit capped = before;
+    capped.rlim_cur = rlim_t(1) << 30;
+    QCOMPARE(setrlimit(RLIMIT_AS, &capped), 0);
+    MapPicture picture;
+    const bool claimingTaken = readMapPicture(path, picture);
+    MapPicture truePicture;
+    const bool trueTaken = readMapPicture(truePath, truePicture);
+    QCOMPARE(setrlimit(RLIMIT_AS, &before), 0);
+
+    QVERIFY(!claimingTaken);
+    QVERIFY(trueTaken);
+    QCOMPARE(truePicture.image.size(), QSize(16, 16));
 }
 
 QTEST_MAIN(tst_MapPicture)

@@ -1008,6 +1008,13 @@
     </message>
 </context>
 <context>
+    <name>MODULEHost::MapOper</name>
+    <message>
+        <source>Reading the map picture...</source>
+        <translation>正在读取地图图片...</translation>
+    </message>
+</context>
+<context>
     <name>MODULEHost::MapView</name>
     <message>
         <source>Map points cannot be read now, please choose the area again later.</source>

@@ -2,6 +2,7 @@
 
 #include <uiparts/modalresponder.h>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -136,6 +137,16 @@ void WaitDialog::hideEvent(QHideEvent *event)
             responder->waitHidden();
     }
     QDialog::hideEvent(event);
+}
+
+void WaitDialog::closeEvent(QCloseEvent *event)
+{
+    // Nor may the window manager's close button.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void WaitDialog::keyPressEvent(QKeyEvent *event)

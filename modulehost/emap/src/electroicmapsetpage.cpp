@@ -274,16 +274,19 @@ void ElectroicMapSetPage::on_addBt_clicked()
     const QString file = chooseMapFile(title);
     if (file.isEmpty())
         return;
-    if (!MapOper::instance()->addMap(file, mapTree->currentAreaUid())) {
+    MapOper *store = MapOper::instance();
+    if (!store->addMap(file, mapTree->currentAreaUid())) {
+        // A client that quits says nothing more.
+        if (store->quitDuringRead())
+            return;
         PelkomessageBox::warning(this, title, tr("Copy map file fail!"), OneButton);
         showButtonsFor(mapTree->currentAreaUid());
         return;
     }
     mapView->centerOnMap();
-    addBt->hide();
-    deleteBt->show();
-    replaceBt->show();
-    deletePoint->hide();
+    // What the store holds now: an area changed from elsewhere while the
+    // picture was read is shown as it is.
+    showButtonsFor(mapTree->currentAreaUid());
 }
 
 void ElectroicMapSetPage::on_replaceBt_clicked()
@@ -296,7 +299,10 @@ void ElectroicMapSetPage::on_replaceBt_clicked()
     if (PelkomessageBox::warning(this, title, tr("The operation will delete areas map,continue?"),
                                  ConfirmButtons) != PelkomessageBox::Ok)
         return;
-    if (!MapOper::instance()->replaceMap(file, mapTree->currentAreaUid())) {
+    MapOper *store = MapOper::instance();
+    if (!store->replaceMap(file, mapTree->currentAreaUid())) {
+        if (store->quitDuringRead())
+            return;
         PelkomessageBox::warning(this, title, tr("Copy map file fail!"), OneButton);
         showButtonsFor(mapTree->currentAreaUid());
         return;

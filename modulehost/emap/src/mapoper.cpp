@@ -2,6 +2,8 @@
 #include <modulehost/mapscene.h>
 
 #include "mappicture_p.h"
+#include "mappicturereader_p.h"
+#include "waitscope_p.h"
 
 #include <pelkodatacenter/usermanagercore.h>
 
@@ -10,10 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsSvgItem>
+#include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSvgRenderer>
 #include <QTemporaryFile>
 #include <QUuid>
 
@@ -159,7 +161,55 @@ QList<MapPoint *> mapPoints(const QList<QGraphicsItem *> &items)
     return points;
 }
 
+// Vector graphics shown as the map: the item the editor knows them by,
+// drawn from the picture the reader rendered of them. A repaint (a scroll,
+// an exposed window) draws that picture again, never the document, which
+// the client does not read.
+class VectorMapItem : public QGraphicsSvgItem
+{
+public:
+    explicit VectorMapItem(const QImage &rendered) : m_picture(QPixmap::fromImage(rendered))
+    {
+        setCacheMode(NoCache);
+    }
+
+    QRectF boundingRect() const override
+    {
+        return QRectF(QPointF(0, 0), QSizeF(m_picture.size()) / m_picture.devicePixelRatio());
+    }
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        painter->drawPixmap(QPointF(0, 0), m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
 } // namespace
+
+// An operation of the store that reads a picture: while one is under way,
+// calls from elsewhere wait (see deferredWhileReading), and run in order once
+// the outermost is done, unless the application quit meanwhile.
+class ReadingOperation
+{
+public:
+    explicit ReadingOperation(MapOper *store) : m_store(store) { ++m_store->m_readingOperations; }
+    ~ReadingOperation()
+    {
+        if (--m_store->m_readingOperations > 0)
+            return;
+        while (!m_store->m_deferred.isEmpty() && !m_store->m_quitDuringRead)
+            m_store->m_deferred.takeFirst()();
+        m_store->m_deferred.clear();
+    }
+    ReadingOperation(const ReadingOperation &) = delete;
+    ReadingOperation &operator=(const ReadingOperation &) = delete;
+
+private:
+    MapOper *m_store;
+};
 
 MapOper *MapOper::instance()
 {
@@ -170,6 +220,8 @@ MapOper *MapOper::instance()
 
 MapOper::MapOper() : m_scene(new mapScene(this))
 {
+    // The first picture shown or added reads as fast as the next ones.
+    prepareMapPictureReader();
     initDataBase();
     // Tables that could not be read now are not read twice: the records
     // are read once the store can be read (ensureLoaded).
@@ -260,13 +312,20 @@ bool MapOper::replaceMap(const QString &filePath, const QString &areaUid)
 
 bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool replacing)
 {
+    // Asked only by the operator, whose input waits while a picture is read:
+    // a change it would return cannot be kept for later.
+    if (m_readingOperations > 0) {
+        qDebug() << "electroic map: a map is being read; not installed:" << filePath;
+        return false;
+    }
+    const ReadingOperation operation(this);
     const QString suffix = QFileInfo(filePath).suffix();
     const QString destination = picturePath(areaUid, suffix);
     MapPicture picture;
     // Checked and decoded before anything is copied or dropped; what is
     // copied is the very bytes that decoded. The area's record must be
     // known: its old picture goes once the new one is in.
-    if (destination.isEmpty() || !readMapPicture(filePath, picture) || !ensureLoaded())
+    if (destination.isEmpty() || !readPicture(filePath, picture) || !ensureLoaded())
         return false;
     QDir().mkpath(folderName());
     // Written beside the area's file and moved over it below; dropped unless
@@ -310,6 +369,8 @@ bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool r
 
 bool MapOper::deleteMap(const QString &areaUid)
 {
+    if (deferredWhileReading([this, areaUid] { deleteMap(areaUid); }))
+        return true;
     if (!ensureLoaded())
         return false;
     AreaMapInfo &info = areaMapInfo(areaUid);
@@ -338,6 +399,9 @@ bool MapOper::deleteMap(const QString &areaUid)
 
 bool MapOper::showAreaMap(const QString &areaUid)
 {
+    if (deferredWhileReading([this, areaUid] { showAreaMap(areaUid); }))
+        return true;
+    const ReadingOperation operation(this);
     // Read before anything changes: a store that cannot be read now leaves
     // the shown map as it is, never empties it.
     QList<ChannelPointInfo> stored;
@@ -348,7 +412,10 @@ bool MapOper::showAreaMap(const QString &areaUid)
     if (path.isEmpty())
         clearScene();
     else
-        loadMapPicture(path);
+        showPictureFile(path);
+    // The client ends: nothing more to show.
+    if (m_quitDuringRead)
+        return false;
 
     if (!stored.isEmpty()) {
         // The channel of each point as the data center's getChannelInfoByChannelGuid
@@ -392,29 +459,59 @@ void MapOper::clearScene()
 
 void MapOper::loadMapPicture(const QString &filePath)
 {
+    if (deferredWhileReading([this, filePath] { loadMapPicture(filePath); }))
+        return;
+    const ReadingOperation operation(this);
+    showPictureFile(filePath);
+}
+
+void MapOper::showPictureFile(const QString &filePath)
+{
     clearScene();
     if (!QFileInfo::exists(filePath))
         return;
     // One stored before pictures were checked is held to the same rule.
     MapPicture picture;
-    if (!readMapPicture(filePath, picture)) {
+    if (!readPicture(filePath, picture)) {
         qDebug() << "electroic map: not shown, no usable picture:" << filePath;
         return;
     }
     showPicture(filePath, picture);
 }
 
+bool MapOper::readPicture(const QString &filePath, MapPicture &picture)
+{
+    // The wait's title goes back to what it was: a wait around this one, or
+    // the next, keeps its own.
+    UI_PARTS::WaitDialog *dialog = UI_PARTS::WaitDialog::instance();
+    const QString title = dialog->title();
+    bool quit = false;
+    bool read = false;
+    {
+        WaitScope wait(tr("Reading the map picture..."));
+        read = readMapPicture(filePath, picture, &quit);
+    }
+    dialog->setTitle(title);
+    m_quitDuringRead = m_quitDuringRead || quit;
+    return read;
+}
+
+bool MapOper::deferredWhileReading(std::function<void()> call)
+{
+    if (m_readingOperations == 0)
+        return false;
+    m_deferred.append(std::move(call));
+    return true;
+}
+
 void MapOper::showPicture(const QString &filePath, const MapPicture &picture)
 {
     clearScene();
     QGraphicsItem *item = nullptr;
-    if (QFileInfo(filePath).suffix() == QLatin1String("svg")) {
-        auto *svg = new QGraphicsSvgItem;
-        svg->setSharedRenderer(new QSvgRenderer(picture.bytes, svg));
-        item = svg;
-    } else {
+    if (QFileInfo(filePath).suffix() == QLatin1String("svg"))
+        item = new VectorMapItem(picture.image);
+    else
         item = new QGraphicsPixmapItem(QPixmap::fromImage(picture.image));
-    }
     m_scene->addItem(item);
     m_scene->setSceneRect(item->boundingRect());
     item->setPos(0, 0);
@@ -467,6 +564,9 @@ QStringList MapOper::deleteSelectedPoints()
 
 void MapOper::removeChannelPoints(const QString &areaUid, const QString &channelUid)
 {
+    if (deferredWhileReading(
+            [this, areaUid, channelUid] { removeChannelPoints(areaUid, channelUid); }))
+        return;
     if (areaUid == m_currentAreaUid) {
         for (MapPoint *point : mapPoints(m_scene->items())) {
             if (point->channelUid() == channelUid) {

@@ -12,40 +12,23 @@ struct MapPicture
 {
     QByteArray bytes;
     QImage image;
+    // The reader program's resident peak over the picture, for measuring.
+    qint64 readerPeakKiB = 0;
 };
 
-// Reads the file as a map picture. False, with a log line, for a file larger
-// than 64 MiB or a picture that decodes to none or to more than 8192 pixels
-// a side (both judged before anything is decoded, by the size the decoder
-// will make, and held to again once decoded), for vector graphics that cost
-// more than their size to read, and for one that does not decode whole.
-bool readMapPicture(const QString &path, MapPicture &picture);
-
-// Whether vector graphics make their renderer load nothing from outside them
-// (no picture but one they carry as data, no style sheet file or url() of
-// another file; hyperlinks load nothing), every picture they embed is within
-// the same bounds, they read whole, and reading them costs time in
-// proportion to their size (no start tag of more than 256 attributes, no
-// more than 8 attribute declarations, entities and defaults adding at most
-// four characters for each of theirs and a MiB besides).
-bool svgIsSelfContained(const QByteArray &svg);
-
-// Whether what the renderer reads of vector graphics, up to where they stop
-// reading as XML if they do, makes it load nothing from outside them, and
-// reading them costs time in proportion to their size.
-bool svgReadsNothingOutside(const QByteArray &svg);
-
-// Whether the bytes of vector graphics spell none of the ways their renderer
-// could take in anything from outside (a picture element, a reference
-// attribute or "url(" whose value is not "#name", "@import", a processing
-// instruction such as a style sheet's) nor anything that could hide one (a
-// character or entity reference other than the five XML declares, an
-// escape, a document type declaring entities or attribute defaults, an
-// encoding other than UTF-8 or an XML declaration in any but XML's own form,
-// compressed data), and that reading them costs time in proportion to their
-// size. True implies svgReadsNothingOutside, and for a document
-// that reads whole svgIsSelfContained: such a document needs no pass of its
-// own.
-bool svgSpellsNothingOutside(const QByteArray &svg);
+// Reads the file as a map picture. Its bytes are checked first, apart from
+// the calling thread: a file larger than 64 MiB, a picture that decodes to
+// no pixels or to more than 8192 a side (judged before anything is decoded,
+// by the size the decoder will make), a length that runs past the bytes,
+// vector graphics that cost more than their size to read, refer to other
+// files or embed pictures past the bounds (each, or all together past
+// 8192 x 8192 pixels) are refused. A picture the checks take is decoded by
+// the reader program, apart from the client and under its caps of time and
+// memory, and the picture it decodes comes back. Meanwhile the calling
+// thread's event loop runs, but for the operator's input. False, with a log
+// line, for a picture refused, one that does not decode whole, a read past
+// a cap, or a reader that fails; `abandoned` then tells whether the
+// application quit meanwhile (the reader ended at once).
+bool readMapPicture(const QString &path, MapPicture &picture, bool *abandoned = nullptr);
 
 } // namespace MODULEHost

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlQuery;
 
 namespace MODULEHost {
@@ -54,7 +56,12 @@ struct ChannelPointInfo
 // pixels, which is judged before anything is decoded, and when it then
 // decodes whole, without the decoder reporting data missing or damaged;
 // vector graphics also only when they refer to no file and embed no picture
-// beyond those bounds. All of it before anything is copied or dropped.
+// beyond those bounds. All of it before anything is copied or dropped. A
+// picture is decoded apart from the client, under caps of time and memory,
+// while the wait dialog shows and the event loop runs but for the
+// operator's input; what reaches the store meanwhile from elsewhere (an area
+// shown, a map or points deleted) waits until the operation that reads is
+// done.
 class MODULEHOST_EXPORT MapOper : public QObject
 {
     Q_OBJECT
@@ -94,8 +101,12 @@ public:
     bool showAreaMap(const QString &areaUid);
     // Clears the scene and shows the file as the map: vector graphics for the
     // suffix "svg", a pixmap for any other; nothing for a file that is no
-    // usable picture.
+    // usable picture. Vector graphics are drawn from the picture the reader
+    // rendered of them.
     void loadMapPicture(const QString &filePath);
+    // Whether the application quit while a picture was read: the read was
+    // given up, and nothing changed.
+    bool quitDuringRead() const { return m_quitDuringRead; }
 
     // The changes of points below are stored before they show; one that
     // cannot be stored leaves the point as stored and emits
@@ -153,9 +164,18 @@ private:
 
     // Empties the scene, points included, and its scrolling area.
     void clearScene();
-    // Shows the picture read from the file as the map: its decoded image, or
-    // for vector graphics (the suffix "svg") the very bytes that were checked.
+    // Shows the picture read from the file as the map: its decoded image, as
+    // vector graphics for the suffix "svg".
     void showPicture(const QString &filePath, const MapPicture &picture);
+    // loadMapPicture's work, within an operation that reads.
+    void showPictureFile(const QString &filePath);
+    // Reads the file as a map picture while the wait shows.
+    bool readPicture(const QString &filePath, MapPicture &picture);
+    // While an operation reads a picture, a call from elsewhere that changes
+    // the scene or the store is kept to run once that operation is done:
+    // true when `call` was kept.
+    bool deferredWhileReading(std::function<void()> call);
+    friend class ReadingOperation;
     // Copies the picture into a temporary file in the folder, writes the
     // area's row (and, when replacing, drops its points) in one transaction,
     // and moves the copy over the area's file before that commits.
@@ -189,6 +209,10 @@ private:
     bool m_tablesReady = false;
     bool m_loaded = false;
     bool m_readFailed = false;
+    // Operations under way that read a picture, and the calls kept meanwhile.
+    int m_readingOperations = 0;
+    QList<std::function<void()>> m_deferred;
+    bool m_quitDuringRead = false;
 };
 
 } // namespace MODULEHost

@@ -37,6 +37,7 @@ public:
     void closeWaitDialog();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,163 @@
+// The map picture reader: decodes one map picture apart from the client,
+// under the caps of time and memory the client set on it. Started ahead of
+// a read, it gets ready (Qt's platform, its readers and fonts), then waits
+// to be handed the picture's bytes on its standard input (it opens no
+// file), and writes the decoded picture on its standard output (see
+// picturewire_p.h).
+//
+//   mappicture-reader <client pid> [Qt options]
+
+#include "picturedecoders_p.h"
+#include "pictureheaders_p.h"
+#include "picturewire_p.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QStringList>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+using namespace MODULEHost;
+
+namespace {
+
+bool readExactly(int fd, char *into, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t read = ::read(fd, into, size_t(size));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        into += read;
+        size -= read;
+    }
+    return true;
+}
+
+// The request and the picture's bytes; false for anything else.
+bool readRequest(int fd, QByteArray &format, QSize &sides, QByteArray &bytes)
+{
+    PictureWire::Request request{};
+    if (!readExactly(fd, reinterpret_cast<char *>(&request), sizeof request) ||
+        !PictureWire::hasMagic(request) || request.format[sizeof request.format - 1] != '\0' ||
+        request.bytes < 0 || request.bytes > MaxPictureBytes)
+        return false;
+    format = QByteArray(request.format);
+    sides = QSize(request.width, request.height);
+    bytes.resize(int(request.bytes));
+    return !sides.isEmpty() && readExactly(fd, bytes.data(), request.bytes);
+}
+
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+qint64 peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    }
+    return 0;
+}
+
+bool within(const QSize &size, const QSize &sides)
+{
+    return !size.isEmpty() && size.width() <= sides.width() && size.height() <= sides.height();
+}
+
+// The picture, decoded whole within the sides; null otherwise. JPEG and PNG
+// go to the decoders that refuse damage; vector graphics are drawn only once
+// their size, told only when they are read, is within the sides.
+QImage decode(QByteArray &bytes, const QByteArray &format, const QSize &sides)
+{
+    QImage image;
+    if (format == "jpeg") {
+        decodeJpeg(bytes, image);
+    } else if (format == "png") {
+        decodePng(bytes, image);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        if (format.startsWith("svg") && !within(reader.size(), sides))
+            return QImage();
+        reader.read(&image);
+    }
+    return within(image.size(), sides) ? image : QImage();
+}
+
+// What the first read of vector graphics loads: the reader of the format,
+// the renderer, the fonts.
+void getReady()
+{
+    QImage::fromData(QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='4' "
+                                       "height='4'><text y='4' font-size='4'>M</text></svg>"),
+                     "svg");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Ends with the client that started it, even one killed; a client gone
+    // already leaves nobody to hand the picture to.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (argc < 2 || getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)))
+        return PictureWire::Misused;
+    QGuiApplication application(argc, argv);
+    // Handed a picture already, it reads that at once.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) == 0)
+        getReady();
+    QByteArray format;
+    QSize sides;
+    QByteArray bytes;
+    if (!readRequest(STDIN_FILENO, format, sides, bytes))
+        return PictureWire::Misused;
+
+    const QImage image = decode(bytes, format, sides);
+    if (image.isNull())
+        return PictureWire::Refused;
+    PictureWire::Picture header{};
+    std::memcpy(header.magic, PictureWire::Magic, sizeof header.magic);
+    header.format = image.format();
+    header.width = image.width();
+    header.height = image.height();
+    header.bytesPerLine = image.bytesPerLine();
+    header.colorCount = image.colorCount();
+    header.peakKiB = peakResidentKiB();
+    const QVector<QRgb> colours = image.colorTable();
+    // Fewer wake-ups of the client for a large picture.
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+    if (!writeAll(STDOUT_FILENO, reinterpret_cast<const char *>(&header), sizeof header) ||
+        !writeAll(STDOUT_FILENO, reinterpret_cast<const char *>(colours.constData()),
+                  qint64(colours.size()) * qint64(sizeof(QRgb))) ||
+        !writeAll(STDOUT_FILENO, reinterpret_cast<const char *>(image.constBits()),
+                  image.sizeInBytes()))
+        return PictureWire::Misused;
+    return PictureWire::Decoded;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace MODULEHost {
+
+// The launcher of the map picture reader program, the process apart from
+// the client that decodes a map picture once the client's checks of its
+// bytes have taken it. No check of the bytes can foresee every cost of Qt's
+// renderer and decoders, so the read itself is bounded: in time, and in
+// memory.
+
+// The program, beside this library: every program linked against it finds
+// it there, in the build tree as in an installation.
+QString mapPictureReaderProgram();
+
+// Starts the program ahead of the next read, once the event loop runs: what
+// it loads to get ready (Qt's platform, readers and fonts) then costs the
+// read nothing. The map editor's store asks for one when it is made.
+void prepareMapPictureReader();
+
+// How long the program may take over a picture of that many bytes: 5 s,
+// and 1 s more for each MiB (the largest plans read in a few seconds).
+qint64 mapPictureReadCapMs(qint64 bytes);
+
+// The address space the program may take: the largest picture within the
+// bounds at 8 bytes a pixel (512 MiB), as many pixels of what vector
+// graphics embed besides, the file with its copies (the text of an
+// embedded picture is held as characters too), Qt and its threads.
+constexpr qint64 MapPictureReaderAddressSpace = qint64(2) << 30;
+
+struct MapPictureReaderRun
+{
+    enum Outcome {
+        Decoded,
+        // The program found the picture does not decode whole, or decodes
+        // past the sides.
+        Refused,
+        // It could not be started, crashed (past its memory, say) or sent
+        // no picture.
+        Failed,
+        // It was ended at its time cap.
+        TimedOut,
+        // The application quits: the program was ended at once.
+        Abandoned,
+    };
+    Outcome outcome = Failed;
+    QImage image;
+    // The program's resident peak, as it told it.
+    qint64 peakKiB = 0;
+};
+
+// Hands the bytes, of the format Qt's reader names from their first bytes,
+// to the program, and waits for the picture it decodes, at most `within` a
+// side, under its caps. The waiting thread's event loop runs meanwhile, but
+// for the operator's input, which waits until the read is over.
+MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArray &format,
+                                        const QSize &within);
+
+} // namespace MODULEHost

@@ -1,0 +1,61 @@
+#pragma once
+
+// What passes between the client and the map picture reader program. The
+// client starts the program with its own process id, ahead of a read: the
+// program gets ready, then waits. To read a picture the client writes on
+// its standard input a Request (the picture's format, as Qt's reader names
+// it, the largest width and height it may decode to, and its size in
+// bytes) and the picture's bytes. Once it has decoded them within those
+// sides, the program writes a Picture header, the picture's colour table
+// (colorCount values) and its rows (height rows of bytesPerLine bytes each)
+// on its standard output, and exits with Decoded.
+
+#include <QtGlobal>
+
+#include <cstring>
+
+namespace MODULEHost {
+namespace PictureWire {
+
+constexpr char ProgramName[] = "mappicture-reader";
+
+enum ExitCode {
+    Decoded = 0,
+    // Started wrongly, by another program than the client that waits, or
+    // handed no picture.
+    Misused = 1,
+    // The bytes do not decode whole, or decode past the sides.
+    Refused = 2,
+};
+
+struct Request
+{
+    char magic[8];
+    char format[16]; // ends with at least one NUL
+    qint32 width;
+    qint32 height;
+    qint64 bytes;
+};
+
+struct Picture
+{
+    char magic[8];
+    qint32 format; // a QImage::Format
+    qint32 width;
+    qint32 height;
+    qint32 bytesPerLine;
+    qint32 colorCount;
+    qint32 unused;
+    // The program's resident peak, for measuring.
+    qint64 peakKiB;
+};
+
+constexpr char Magic[8] = {'M', 'A', 'P', 'P', 'I', 'C', '1', '\n'};
+
+template <typename Message> bool hasMagic(const Message &message)
+{
+    return std::memcmp(message.magic, Magic, sizeof Magic) == 0;
+}
+
+} // namespace PictureWire
+} // namespace MODULEHost
