@@ -14,7 +14,6 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QStringList>
 
 #include <cerrno>
 #include <csignal>
@@ -57,6 +56,7 @@ bool readRequest(int fd, QByteArray &format, QSize &sides, QByteArray &bytes)
     format = QByteArray(request.format);
     sides = QSize(request.width, request.height);
     bytes.resize(int(request.bytes));
+    PictureWire::preferLargePages(bytes.data(), bytes.size());
     return !sides.isEmpty() && readExactly(fd, bytes.data(), request.bytes);
 }
 
@@ -103,8 +103,14 @@ QImage decode(QByteArray &bytes, const QByteArray &format, const QSize &sides)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format);
-        if (format.startsWith("svg") && !within(reader.size(), sides))
-            return QImage();
+        if (format.startsWith("svg")) {
+            const QSize size = reader.size();
+            if (!within(size, sides))
+                return QImage();
+            // Drawn into a picture of its size and format, set up here.
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            PictureWire::preferLargePages(image.bits(), image.sizeInBytes());
+        }
         reader.read(&image);
     }
     return within(image.size(), sides) ? image : QImage();
@@ -136,6 +142,8 @@ int main(int argc, char **argv)
     QByteArray format;
     QSize sides;
     QByteArray bytes;
+    // Fewer wake-ups for a large file.
+    fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
     if (!readRequest(STDIN_FILENO, format, sides, bytes))
         return PictureWire::Misused;
 

@@ -2,6 +2,7 @@
 
 #include "mappicturereader_p.h"
 #include "pictureheaders_p.h"
+#include "picturewire_p.h"
 #include "svgchecks_p.h"
 
 #include <QBuffer>
@@ -39,8 +40,11 @@ CheckedPicture checkPictureFile(const QString &path)
         return checked;
     }
     // One byte more than its size: a file that grew meanwhile is refused.
-    checked.bytes = file.read(info.size() + 1);
-    if (file.error() != QFileDevice::NoError || checked.bytes.size() != info.size()) {
+    checked.bytes.resize(int(info.size() + 1));
+    PictureWire::preferLargePages(checked.bytes.data(), checked.bytes.size());
+    const qint64 read = file.read(checked.bytes.data(), checked.bytes.size());
+    checked.bytes.resize(int(qMax<qint64>(read, 0)));
+    if (file.error() != QFileDevice::NoError || read != info.size()) {
         qDebug() << "electroic map: cannot read" << path << file.errorString();
         return checked;
     }

@@ -23,6 +23,8 @@ namespace {
 
 // What of the program's messages goes to the log.
 constexpr int MaxLoggedMessageBytes = 4096;
+// What is handed to the program at a time.
+constexpr qint64 HandedPartBytes = qint64(256) << 10;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool AddressSanitized = true;
@@ -125,6 +127,7 @@ private:
         m_image = QImage(size, QImage::Format(m_header.format));
         if (m_image.isNull() || m_image.bytesPerLine() != m_header.bytesPerLine)
             return false;
+        PictureWire::preferLargePages(m_image.bits(), m_image.sizeInBytes());
         m_colours.resize(m_header.colorCount);
         m_colourTotal = qint64(m_colours.size()) * qint64(sizeof(QRgb));
         m_pixelTotal = m_image.sizeInBytes();
@@ -328,8 +331,20 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     request.bytes = bytes.size();
     deadline.start(int(mapPictureReadCapMs(bytes.size())));
     reader->write(reinterpret_cast<const char *>(&request), sizeof request);
-    reader->write(bytes);
-    reader->closeWriteChannel();
+    // A part at a time, as the program takes them: a copy of the whole, tens
+    // of MiB of memory new to the process, would cost more than the parts.
+    qint64 handed = 0;
+    const auto handMore = [&] {
+        while (handed < bytes.size() && reader->bytesToWrite() < HandedPartBytes) {
+            const qint64 part = qMin(HandedPartBytes, bytes.size() - handed);
+            reader->write(bytes.constData() + handed, part);
+            handed += part;
+        }
+        if (handed == bytes.size())
+            reader->closeWriteChannel();
+    };
+    QObject::connect(reader, &QProcess::bytesWritten, &loop, handMore);
+    handMore();
     // Quit by the program's end, its time cap, or the application quitting.
     if (reader->state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -1,6 +1,7 @@
 #include "picturedecoders_p.h"
 
 #include "pictureheaders_p.h"
+#include "picturewire_p.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -99,6 +100,7 @@ bool runJpegDecode(jpeg_decompress_struct *info, JpegErrors *errors, const QByte
     *image = QImage(int(info->output_width), int(info->output_height), format);
     if (image->isNull())
         return false;
+    PictureWire::preferLargePages(image->bits(), image->sizeInBytes());
     JSAMPARRAY cmykRow = cmyk ? (*info->mem->alloc_sarray)(j_common_ptr(info), JPOOL_IMAGE,
                                                            info->output_width * 4, 1)
                               : nullptr;
@@ -384,6 +386,7 @@ bool runPngDecode(png_structp png, png_infop *info, PngSource *source, QImage *i
     // A row as decoded fits the picture's row, which QImage may pad.
     if (image->isNull() || png_get_rowbytes(png, *info) > png_size_t(image->bytesPerLine()))
         return false;
+    PictureWire::preferLargePages(image->bits(), image->sizeInBytes());
     // Row by row, each interlaced pass over the rows the last one left.
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y)

@@ -12,7 +12,10 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
 
 namespace MODULEHost {
 namespace PictureWire {
@@ -55,6 +58,18 @@ constexpr char Magic[8] = {'M', 'A', 'P', 'P', 'I', 'C', '1', '\n'};
 template <typename Message> bool hasMagic(const Message &message)
 {
     return std::memcmp(message.magic, Magic, sizeof Magic) == 0;
+}
+
+// Asks for large pages under a buffer of a picture or its file, before it is
+// first written: tens of MiB of memory new to the process otherwise cost a
+// fault a page, more than the copy into them.
+inline void preferLargePages(void *data, qint64 size)
+{
+    constexpr std::uintptr_t Page = 4096;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + Page - 1) & ~(Page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~(Page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
 } // namespace PictureWire
