@@ -41,6 +41,13 @@ constexpr bool AddressSanitized = false;
 QProcessEnvironment readerEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // What a read allocates is large and lives as long as the program: the
+    // allocator's heap on large pages spares it a fault a page.
+    QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    if (!tunables.isEmpty())
+        tunables += QLatin1Char(':');
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       tunables + QStringLiteral("glibc.malloc.hugetlb=1"));
     if (AddressSanitized) {
         QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
         if (!options.isEmpty())
