@@ -20,6 +20,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <utility>
 
 #include <cstdio>
 
@@ -168,7 +169,7 @@ QList<MapPoint *> mapPoints(const QList<QGraphicsItem *> &items)
 class VectorMapItem : public QGraphicsSvgItem
 {
 public:
-    explicit VectorMapItem(const QImage &rendered) : m_picture(QPixmap::fromImage(rendered))
+    explicit VectorMapItem(QImage rendered) : m_picture(QPixmap::fromImage(std::move(rendered)))
     {
         setCacheMode(NoCache);
     }
@@ -363,7 +364,7 @@ bool MapOper::installMap(const QString &filePath, const QString &areaUid, bool r
         !QFile::remove(oldPath))
         qDebug() << "electroic map: cannot remove" << oldPath;
     areaMapInfo(areaUid) = info;
-    showPicture(destination, picture);
+    showPicture(destination, std::move(picture));
     return true;
 }
 
@@ -476,7 +477,7 @@ void MapOper::showPictureFile(const QString &filePath)
         qDebug() << "electroic map: not shown, no usable picture:" << filePath;
         return;
     }
-    showPicture(filePath, picture);
+    showPicture(filePath, std::move(picture));
 }
 
 bool MapOper::readPicture(const QString &filePath, MapPicture &picture)
@@ -504,14 +505,15 @@ bool MapOper::deferredWhileReading(std::function<void()> call)
     return true;
 }
 
-void MapOper::showPicture(const QString &filePath, const MapPicture &picture)
+void MapOper::showPicture(const QString &filePath, MapPicture picture)
 {
     clearScene();
+    // The picture's own memory becomes the pixmap's: no copy of it.
     QGraphicsItem *item = nullptr;
     if (QFileInfo(filePath).suffix() == QLatin1String("svg"))
-        item = new VectorMapItem(picture.image);
+        item = new VectorMapItem(std::move(picture.image));
     else
-        item = new QGraphicsPixmapItem(QPixmap::fromImage(picture.image));
+        item = new QGraphicsPixmapItem(QPixmap::fromImage(std::move(picture.image)));
     m_scene->addItem(item);
     m_scene->setSceneRect(item->boundingRect());
     item->setPos(0, 0);

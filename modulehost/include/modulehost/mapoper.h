@@ -166,7 +166,7 @@ private:
     void clearScene();
     // Shows the picture read from the file as the map: its decoded image, as
     // vector graphics for the suffix "svg".
-    void showPicture(const QString &filePath, const MapPicture &picture);
+    void showPicture(const QString &filePath, MapPicture picture);
     // loadMapPicture's work, within an operation that reads.
     void showPictureFile(const QString &filePath);
     // Reads the file as a map picture while the wait shows.
