@@ -985,16 +985,10 @@ SvgSize svgDecodedSize(const QByteArray &svg)
         side.percent = unit == Unit::Percent;
         return toInt(side.length, side.size);
     };
-    Side widthSide;
-    Side heightSide;
-    if (!readSide("width", widthSide) || !readSide("height", heightSide))
+    Side width;
+    Side height;
+    if (!readSide("width", width) || !readSide("height", height))
         return SvgSize();
-    const double width = widthSide.length;
-    const double height = heightSide.length;
-    const int sizeWidth = widthSide.size;
-    const int sizeHeight = heightSide.size;
-    const bool widthPercent = widthSide.percent;
-    const bool heightPercent = heightSide.percent;
 
     QString viewBoxText = attributes.value(QLatin1String("viewBox")).toString();
     for (const char separator : {' ', '\r', '\n', '\t'})
@@ -1006,28 +1000,28 @@ SvgSize svgDecodedSize(const QByteArray &svg)
         Unit ignored;
         boxWidth = svgLength(values.at(2).trimmed(), ignored);
         boxHeight = svgLength(values.at(3).trimmed(), ignored);
-    } else if (width != 0 && height != 0) {
-        boxWidth = unit == Unit::Points ? inPixels(width, unit) : width;
-        boxHeight = unit == Unit::Points ? inPixels(height, unit) : height;
+    } else if (width.length != 0 && height.length != 0) {
+        boxWidth = unit == Unit::Points ? inPixels(width.length, unit) : width.length;
+        boxHeight = unit == Unit::Points ? inPixels(height.length, unit) : height.length;
     }
     // A view box of no extent is the extent of what the document draws.
     const bool boxDrawn = boxWidth == 0 && boxHeight == 0;
-    const QSize sized(sizeWidth, sizeHeight);
-    if (boxDrawn && (sized.isEmpty() || widthPercent || heightPercent)) {
+    const QSize sized(width.size, height.size);
+    if (boxDrawn && (sized.isEmpty() || width.percent || height.percent)) {
         if (!rootHoldsNothing(xml) && !xml.hasError())
             return SvgSize();
         result.size = QSize(0, 0);
         return result;
     }
-    int w = sizeWidth;
-    int h = sizeHeight;
+    int w = width.size;
+    int h = height.size;
     if (sized.isEmpty()) {
         if (!rounded(boxWidth, w) || !rounded(boxHeight, h))
             return SvgSize();
     } else {
-        if (widthPercent && !rounded(0.01 * sizeWidth * boxWidth, w))
+        if (width.percent && !rounded(0.01 * width.size * boxWidth, w))
             return SvgSize();
-        if (heightPercent && !rounded(0.01 * sizeHeight * boxHeight, h))
+        if (height.percent && !rounded(0.01 * height.size * boxHeight, h))
             return SvgSize();
     }
     result.size = QSize(w, h);
