@@ -1,9 +1,8 @@
 // The map picture reader: decodes one map picture apart from the client,
 // under the caps of time and memory the client set on it. Started ahead of
-// a read, it gets ready (Qt's platform, its readers and fonts), then waits
-// to be handed the picture's bytes on its standard input (it opens no
-// file), and writes the decoded picture on its standard output (see
-// picturewire_p.h).
+// a read, it waits to be handed the picture's bytes on its standard input
+// (it opens no file), and writes the decoded picture on its standard
+// output (see picturewire_p.h).
 //
 //   mappicture-reader <client pid> [Qt options]
 
@@ -20,10 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -116,13 +115,11 @@ QImage decode(QByteArray &bytes, const QByteArray &format, const QSize &sides)
     return within(image.size(), sides) ? image : QImage();
 }
 
-// What the first read of vector graphics loads: the reader of the format,
-// the renderer, the fonts.
-void getReady()
+// Ends the program with its answer given: nothing it holds needs tidying,
+// and the client waits for its end.
+[[noreturn]] void finish(PictureWire::ExitCode code)
 {
-    QImage::fromData(QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='4' "
-                                       "height='4'><text y='4' font-size='4'>M</text></svg>"),
-                     "svg");
+    std::_Exit(code);
 }
 
 } // namespace
@@ -134,22 +131,23 @@ int main(int argc, char **argv)
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (argc < 2 || getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)))
         return PictureWire::Misused;
-    QGuiApplication application(argc, argv);
-    // Handed a picture already, it reads that at once.
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 0) == 0)
-        getReady();
     QByteArray format;
     QSize sides;
     QByteArray bytes;
     // Fewer wake-ups for a large file.
     fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
     if (!readRequest(STDIN_FILENO, format, sides, bytes))
-        return PictureWire::Misused;
+        finish(PictureWire::Misused);
+    // Only the text of vector graphics needs Qt's platform and its fonts:
+    // loaded ahead, they would hold up the read of a raster picture handed
+    // meanwhile, and it has no use for them.
+    std::unique_ptr<QGuiApplication> application;
+    if (format.startsWith("svg"))
+        application = std::make_unique<QGuiApplication>(argc, argv);
 
     const QImage image = decode(bytes, format, sides);
     if (image.isNull())
-        return PictureWire::Refused;
+        finish(PictureWire::Refused);
     PictureWire::Picture header{};
     std::memcpy(header.magic, PictureWire::Magic, sizeof header.magic);
     header.format = image.format();
@@ -166,6 +164,6 @@ int main(int argc, char **argv)
                   qint64(colours.size()) * qint64(sizeof(QRgb))) ||
         !writeAll(STDOUT_FILENO, reinterpret_cast<const char *>(image.constBits()),
                   image.sizeInBytes()))
-        return PictureWire::Misused;
-    return PictureWire::Decoded;
+        finish(PictureWire::Misused);
+    finish(PictureWire::Decoded);
 }

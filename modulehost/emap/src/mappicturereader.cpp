@@ -8,14 +8,25 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace MODULEHost {
 
@@ -23,8 +34,6 @@ namespace {
 
 // What of the program's messages goes to the log.
 constexpr int MaxLoggedMessageBytes = 4096;
-// What is handed to the program at a time.
-constexpr qint64 HandedPartBytes = qint64(256) << 10;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool AddressSanitized = true;
@@ -73,6 +82,293 @@ bool capMemory(qint64 pid)
     return prlimit(pid_t(pid), RLIMIT_AS, &space, nullptr) == 0;
 }
 
+// The program, started ahead of a read and capped at once, before it is
+// handed anything. It is started with posix_spawn, not forked: a fork
+// copies the client's page tables and marks all its memory copy-on-write,
+// on the GUI thread, which a large client pays for in tens of milliseconds.
+// Its input, its output, its messages and its end are watched by the
+// thread's event loop.
+class ReaderProcess : public QObject
+{
+public:
+    explicit ReaderProcess(QObject *parent) : QObject(parent) { start(); }
+
+    ~ReaderProcess() override
+    {
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            waitForEnd();
+        }
+        // The notifiers go before what they watch.
+        for (QSocketNotifier *notifier :
+             {m_writable, m_outputNotifier, m_messagesNotifier, m_endNotifier})
+            delete notifier;
+        for (const int fd : {m_input, m_output, m_messages, m_end}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    // Running, capped, and not ended yet.
+    bool running() const { return m_pid > 0 && !m_ended; }
+    bool ended() const { return m_ended; }
+    bool exitedNormally() const { return m_ended && WIFEXITED(m_status); }
+    int exitCode() const { return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1; }
+
+    // What the event loop calls: output or messages to read, room for more
+    // input, and the end, once all output and messages were read.
+    std::function<void()> onOutput;
+    std::function<void()> onMessages;
+    std::function<void()> onWritable;
+    std::function<void()> onEnded;
+    void forgetCallbacks()
+    {
+        onOutput = onMessages = onWritable = onEnded = nullptr;
+        if (m_writable)
+            m_writable->setEnabled(false);
+    }
+
+    // Up to `size` bytes of its output: how many, 0 when none is there yet,
+    // -1 once it has ended its output.
+    qint64 readOutput(char *into, qint64 size)
+    {
+        return readSome(m_output, m_outputNotifier, into, size);
+    }
+
+    // What has come of its messages, at most `keep` bytes of it; the rest is
+    // dropped.
+    QByteArray readMessages(int keep)
+    {
+        QByteArray kept;
+        char part[4096];
+        for (qint64 read; (read = readSome(m_messages, m_messagesNotifier, part, sizeof part)) > 0;)
+            kept += QByteArray(part, int(qMin<qint64>(read, qMax(0, keep - kept.size()))));
+        return kept;
+    }
+
+    // Writes what the program takes now of `size` bytes: how many, -1 once
+    // it takes no more. When it took less, onWritable tells of room again.
+    qint64 writeInput(const char *data, qint64 size)
+    {
+        if (m_input < 0)
+            return -1;
+        for (;;) {
+            const ssize_t written = ::write(m_input, data, size_t(size));
+            if (written >= 0 || errno == EAGAIN) {
+                const qint64 taken = qMax<qint64>(written, 0);
+                m_writable->setEnabled(taken < size);
+                return taken;
+            }
+            if (errno != EINTR)
+                return -1;
+        }
+    }
+
+    // Ends its input: it has all the picture.
+    void closeInput()
+    {
+        if (m_input < 0)
+            return;
+        delete m_writable;
+        m_writable = nullptr;
+        ::close(m_input);
+        m_input = -1;
+    }
+
+    void kill()
+    {
+        if (running())
+            ::kill(m_pid, SIGKILL);
+    }
+
+    // Waits until it has ended: only once it was killed.
+    void waitForEnd()
+    {
+        while (!m_ended) {
+            int status = 0;
+            const pid_t gone = ::waitpid(m_pid, &status, 0);
+            if (gone == m_pid)
+                setEnded(status);
+            else if (gone < 0 && errno != EINTR)
+                setEnded(UnknownEnd);
+        }
+    }
+
+private:
+    void start()
+    {
+        int input[2] = {-1, -1};
+        int output[2] = {-1, -1};
+        int messages[2] = {-1, -1};
+        const auto closeAll = [&] {
+            for (int *pipe : {input, output, messages}) {
+                for (int end = 0; end < 2; ++end) {
+                    if (pipe[end] >= 0)
+                        ::close(pipe[end]);
+                }
+            }
+        };
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 ||
+            ::pipe2(messages, O_CLOEXEC) != 0) {
+            closeAll();
+            qDebug() << "electroic map: no pipes for the picture reader:" << std::strerror(errno);
+            return;
+        }
+
+        const QByteArray program = QFile::encodeName(mapPictureReaderProgram());
+        const QByteArray client = QByteArray::number(QCoreApplication::applicationPid());
+        std::vector<char *> arguments{
+            const_cast<char *>(program.constData()), const_cast<char *>(client.constData()),
+            const_cast<char *>("-platform"), const_cast<char *>("offscreen"), nullptr};
+        const QStringList variables = readerEnvironment().toStringList();
+        std::vector<QByteArray> encoded;
+        encoded.reserve(size_t(variables.size()));
+        std::vector<char *> environment;
+        for (const QString &variable : variables) {
+            encoded.push_back(variable.toLocal8Bit());
+            environment.push_back(encoded.back().data());
+        }
+        environment.push_back(nullptr);
+
+        // Its ends of the pipes become its standard input, output and error
+        // (dup2 leaves them open across the program's start); every other
+        // descriptor of the client closes then. Every signal starts at its
+        // default, as the client may ignore a broken pipe.
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_t attributes;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, messages[1], STDERR_FILENO);
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = 0;
+        const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes,
+                                       arguments.data(), environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (failed != 0) {
+            closeAll();
+            qDebug() << "electroic map: the picture reader did not start:" << program
+                     << std::strerror(failed);
+            return;
+        }
+        m_pid = pid;
+        ::close(input[0]);
+        ::close(output[1]);
+        ::close(messages[1]);
+        m_input = input[1];
+        m_output = output[0];
+        m_messages = messages[0];
+        m_end = int(::syscall(SYS_pidfd_open, pid, 0));
+        const bool capped = capMemory(pid);
+        if (m_end < 0 || !capped) {
+            qDebug() << "electroic map: the picture reader could not be"
+                     << (capped ? "watched" : "capped") << std::strerror(errno);
+            ::kill(m_pid, SIGKILL);
+            waitForEnd();
+            return;
+        }
+        for (const int fd : {m_input, m_output, m_messages})
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+
+        m_writable = new QSocketNotifier(m_input, QSocketNotifier::Write, this);
+        m_writable->setEnabled(false);
+        connect(m_writable, &QSocketNotifier::activated, this, [this] {
+            m_writable->setEnabled(false);
+            if (onWritable)
+                onWritable();
+        });
+        m_outputNotifier = watchReading(m_output, onOutput);
+        m_messagesNotifier = watchReading(m_messages, onMessages);
+        m_endNotifier = new QSocketNotifier(m_end, QSocketNotifier::Read, this);
+        connect(m_endNotifier, &QSocketNotifier::activated, this, [this] {
+            int status = 0;
+            const pid_t gone = ::waitpid(m_pid, &status, WNOHANG);
+            if (gone == 0 || (gone < 0 && errno == EINTR))
+                return;
+            setEnded(gone == m_pid ? status : UnknownEnd);
+            // All it wrote before its end is read before the end is told.
+            if (onOutput)
+                onOutput();
+            if (onMessages)
+                onMessages();
+            if (onEnded)
+                onEnded();
+        });
+    }
+
+    // Watches output or messages: read by the handler while a read wants
+    // them, read and dropped otherwise.
+    QSocketNotifier *watchReading(int fd, const std::function<void()> &handler)
+    {
+        auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this, fd, notifier, &handler] {
+            if (handler)
+                handler();
+            else
+                drain(fd, notifier);
+        });
+        return notifier;
+    }
+
+    qint64 readSome(int fd, QSocketNotifier *notifier, char *into, qint64 size)
+    {
+        if (fd < 0 || !notifier || !notifier->isEnabled())
+            return -1;
+        for (;;) {
+            const ssize_t read = ::read(fd, into, size_t(size));
+            if (read > 0)
+                return read;
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read < 0 && errno == EAGAIN)
+                return 0;
+            // Its end of the pipe is closed: nothing more will come.
+            notifier->setEnabled(false);
+            return -1;
+        }
+    }
+
+    void drain(int fd, QSocketNotifier *notifier)
+    {
+        char part[4096];
+        while (readSome(fd, notifier, part, sizeof part) > 0) {
+        }
+    }
+
+    void setEnded(int status)
+    {
+        m_ended = true;
+        m_status = status;
+        for (QSocketNotifier *notifier : {m_writable, m_endNotifier}) {
+            if (notifier)
+                notifier->setEnabled(false);
+        }
+    }
+
+    // The status of an end that could not be had: no normal exit.
+    static constexpr int UnknownEnd = -1;
+
+    pid_t m_pid = 0;
+    bool m_ended = false;
+    int m_status = 0;
+    int m_input = -1;
+    int m_output = -1;
+    int m_messages = -1;
+    int m_end = -1;
+    QSocketNotifier *m_writable = nullptr;
+    QSocketNotifier *m_outputNotifier = nullptr;
+    QSocketNotifier *m_messagesNotifier = nullptr;
+    QSocketNotifier *m_endNotifier = nullptr;
+};
+
 // The picture the program writes, taken as it comes: its header, held to
 // the sides, its colour table and its rows, straight into the picture.
 class PictureReceiver
@@ -80,22 +376,28 @@ class PictureReceiver
 public:
     explicit PictureReceiver(const QSize &within) : m_within(within) {}
 
-    // Takes what the device holds; false once that is no picture within the
+    // Takes what the program wrote; false once that is no picture within the
     // sides, or more than one.
-    bool take(QIODevice &device)
+    bool take(ReaderProcess &reader)
     {
-        while (m_sound && device.bytesAvailable() > 0) {
+        while (m_sound) {
+            qint64 read = 0;
             if (m_headerBytes < qint64(sizeof m_header))
-                takeInto(device, reinterpret_cast<char *>(&m_header), sizeof m_header,
-                         m_headerBytes, [this] { m_sound = startPicture(); });
+                read = takeInto(reader, reinterpret_cast<char *>(&m_header), sizeof m_header,
+                                m_headerBytes, [this] { m_sound = startPicture(); });
             else if (m_colourBytes < m_colourTotal)
-                takeInto(device, reinterpret_cast<char *>(m_colours.data()), m_colourTotal,
-                         m_colourBytes, [this] { m_image.setColorTable(m_colours); });
+                read = takeInto(reader, reinterpret_cast<char *>(m_colours.data()), m_colourTotal,
+                                m_colourBytes, [this] { m_image.setColorTable(m_colours); });
             else if (m_pixelBytes < m_pixelTotal)
-                takeInto(device, reinterpret_cast<char *>(m_image.bits()), m_pixelTotal,
-                         m_pixelBytes, [] {});
-            else
-                m_sound = false;
+                read = takeInto(reader, reinterpret_cast<char *>(m_image.bits()), m_pixelTotal,
+                                m_pixelBytes, [] {});
+            else {
+                char more;
+                read = reader.readOutput(&more, 1);
+                m_sound = read <= 0;
+            }
+            if (read <= 0)
+                break;
         }
         return m_sound;
     }
@@ -110,16 +412,15 @@ public:
 
 private:
     template <typename Done>
-    void takeInto(QIODevice &device, char *into, qint64 total, qint64 &taken, Done done)
+    qint64 takeInto(ReaderProcess &reader, char *into, qint64 total, qint64 &taken, Done done)
     {
-        const qint64 read = device.read(into + taken, total - taken);
-        if (read < 0) {
-            m_sound = false;
-            return;
+        const qint64 read = reader.readOutput(into + taken, total - taken);
+        if (read > 0) {
+            taken += read;
+            if (taken == total)
+                done();
         }
-        taken += read;
-        if (taken == total)
-            done();
+        return read;
     }
 
     bool startPicture()
@@ -153,37 +454,10 @@ private:
     qint64 m_pixelBytes = 0;
 };
 
-// The program, started ahead of a read: capped as soon as it runs, before
-// it is handed anything.
-class ReaderProcess : public QProcess
-{
-public:
-    explicit ReaderProcess(QObject *parent) : QProcess(parent)
-    {
-        setProgram(mapPictureReaderProgram());
-        setArguments({QString::number(QCoreApplication::applicationPid()),
-                      QStringLiteral("-platform"), QStringLiteral("offscreen")});
-        setProcessEnvironment(readerEnvironment());
-        connect(this, &QProcess::started, this, [this] {
-            m_capped = capMemory(processId());
-            if (!m_capped)
-                kill();
-        });
-        // The thread goes on: the program is known to run once it says so.
-        start(QIODevice::ReadWrite);
-    }
-
-    bool capped() const { return m_capped; }
-
-private:
-    bool m_capped = false;
-};
-
 // The programs of the process: the one started ahead of the next read, and
-// those ended and not yet gone. What the next read's program loads to get
-// ready (Qt's platform, readers and fonts) then costs the read nothing, and
-// no thread waits while an ended program's memory is given back. All end
-// with the application.
+// those ended and not yet gone. Starting the next read's program ahead
+// takes its start out of the read, and no thread waits while an ended
+// program's memory is given back. All end with the application.
 class ReadyReader : public QObject
 {
 public:
@@ -195,21 +469,16 @@ public:
         return ready;
     }
 
-    ~ReadyReader() override
-    {
-        const QList<QProcess *> readers = findChildren<QProcess *>();
-        for (QProcess *reader : readers) {
-            reader->kill();
-            reader->waitForFinished();
-        }
-    }
+    // The child processes are children of this object: their destructors
+    // end them and wait until they have gone.
+    ~ReadyReader() override = default;
 
     // The program started ahead, or one started now; the caller ends it.
     ReaderProcess *take()
     {
         ReaderProcess *reader = m_ready;
         m_ready = nullptr;
-        if (!reader || reader->state() == QProcess::NotRunning) {
+        if (!reader || !reader->running()) {
             delete reader;
             reader = new ReaderProcess(this);
         }
@@ -228,22 +497,30 @@ public:
     // Ends a program that is not done with: at once, for nothing it does is
     // wanted any more. It goes by itself, unless `gone` asks to wait until
     // it has (the application quits).
-    static void end(QProcess *reader, bool gone)
+    static void end(ReaderProcess *reader, bool gone)
     {
-        if (reader->state() != QProcess::NotRunning) {
-            reader->kill();
-            if (gone)
-                reader->waitForFinished();
-        }
-        if (reader->state() == QProcess::NotRunning)
+        reader->forgetCallbacks();
+        reader->kill();
+        if (gone)
+            reader->waitForEnd();
+        if (!reader->running())
             delete reader;
         else
-            connect(reader, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), reader,
-                    &QObject::deleteLater);
+            reader->onEnded = [reader] { reader->deleteLater(); };
     }
 
 private:
-    using QObject::QObject;
+    explicit ReadyReader(QObject *parent) : QObject(parent)
+    {
+        // A program that ends before it has taken all of the picture must
+        // fail the write, not end the client: as Qt's own process and socket
+        // classes do, a broken pipe is ignored unless the client handles it.
+        struct sigaction current
+        {
+        };
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
+    }
 
     QPointer<ReaderProcess> m_ready;
 };
@@ -279,16 +556,30 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     if (!ready)
         return run;
     ReaderProcess *reader = ready->take();
-    // The next read's program gets ready meanwhile: a read that follows at
-    // once finds it ready too.
-    ready->prepareSoon();
+    // The next read's program is started once this one holds all its bytes,
+    // and loads while it decodes them: started before, its loading would
+    // take the processor from their handing over.
+    bool preparedNext = false;
+    const auto prepareNext = [ready, &preparedNext] {
+        if (!preparedNext)
+            ready->prepareSoon();
+        preparedNext = true;
+    };
     bool quitting = false;
     struct EndReader
     {
-        QProcess *reader;
+        ReaderProcess *reader;
         const bool &quitting;
-        ~EndReader() { ReadyReader::end(reader, quitting); }
-    } endReader{reader, quitting};
+        std::function<void()> prepareNext;
+        ~EndReader()
+        {
+            ReadyReader::end(reader, quitting);
+            if (!quitting)
+                prepareNext();
+        }
+    } endReader{reader, quitting, prepareNext};
+    if (!reader->running())
+        return run;
 
     QEventLoop loop;
     PictureReceiver receiver(within);
@@ -301,83 +592,68 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         timedOut = true;
         loop.quit();
     });
-    const QMetaObject::Connection started =
-        QObject::connect(reader, &QProcess::started, &loop, &QEventLoop::quit);
-    const QMetaObject::Connection failed =
-        QObject::connect(reader, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(reader, &QProcess::readyReadStandardOutput, &loop, [&] {
+    reader->onOutput = [&] {
         if (!receiver.take(*reader))
             reader->kill();
-    });
-    QObject::connect(reader, &QProcess::readyReadStandardError, &loop, [&] {
-        const QByteArray more = reader->readAllStandardError();
-        messages += more.left(qMax(0, MaxLoggedMessageBytes - messages.size()));
-    });
-    QObject::connect(reader, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
-                     &QEventLoop::quit);
-    // Running and capped before it is handed anything.
-    if (reader->state() == QProcess::Starting)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QObject::disconnect(started);
-    QObject::disconnect(failed);
-    if (reader->state() != QProcess::Running || !reader->capped()) {
-        quitting = reader->state() == QProcess::Starting;
-        run.outcome = quitting ? MapPictureReaderRun::Abandoned : MapPictureReaderRun::Failed;
-        qDebug() << "electroic map: the picture reader did not start:" << reader->program()
-                 << reader->errorString();
-        return run;
-    }
+    };
+    reader->onMessages = [&] {
+        messages += reader->readMessages(MaxLoggedMessageBytes - messages.size());
+    };
+    reader->onEnded = [&] { loop.quit(); };
 
     // The program reads no file: it is handed the very bytes that are then
-    // stored and shown.
+    // stored and shown, as it takes them, from where they are.
     PictureWire::Request request{};
     std::memcpy(request.magic, PictureWire::Magic, sizeof request.magic);
     std::strncpy(request.format, format.constData(), sizeof request.format - 1);
     request.width = within.width();
     request.height = within.height();
     request.bytes = bytes.size();
-    deadline.start(int(mapPictureReadCapMs(bytes.size())));
-    reader->write(reinterpret_cast<const char *>(&request), sizeof request);
-    // A part at a time, as the program takes them: a copy of the whole, tens
-    // of MiB of memory new to the process, would cost more than the parts.
+    const qint64 total = qint64(sizeof request) + bytes.size();
     qint64 handed = 0;
-    const auto handMore = [&] {
-        while (handed < bytes.size() && reader->bytesToWrite() < HandedPartBytes) {
-            const qint64 part = qMin(HandedPartBytes, bytes.size() - handed);
-            reader->write(bytes.constData() + handed, part);
-            handed += part;
+    reader->onWritable = [&] {
+        while (handed < total) {
+            const bool inRequest = handed < qint64(sizeof request);
+            const char *from = inRequest ? reinterpret_cast<const char *>(&request) + handed
+                                         : bytes.constData() + (handed - qint64(sizeof request));
+            const qint64 size = inRequest ? qint64(sizeof request) - handed : total - handed;
+            const qint64 written = reader->writeInput(from, size);
+            if (written < 0)
+                break; // it takes no more: its end tells why
+            if (written == 0)
+                return; // it tells when it takes more
+            handed += written;
         }
-        if (handed == bytes.size())
-            reader->closeWriteChannel();
+        reader->closeInput();
+        if (handed == total)
+            prepareNext();
     };
-    QObject::connect(reader, &QProcess::bytesWritten, &loop, handMore);
-    handMore();
+    deadline.start(int(mapPictureReadCapMs(bytes.size())));
+    reader->onWritable();
     // Quit by the program's end, its time cap, or the application quitting.
-    if (reader->state() != QProcess::NotRunning)
+    if (!reader->ended())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
-    if (reader->state() != QProcess::NotRunning) {
+    if (!reader->ended()) {
         quitting = !timedOut;
         run.outcome = timedOut ? MapPictureReaderRun::TimedOut : MapPictureReaderRun::Abandoned;
         qDebug() << "electroic map: the picture reader was ended"
                  << (timedOut ? "at its time cap" : "as the application quits");
         return run;
     }
-    if (reader->exitStatus() == QProcess::NormalExit &&
-        reader->exitCode() == PictureWire::Decoded && receiver.complete()) {
+    if (reader->exitedNormally() && reader->exitCode() == PictureWire::Decoded &&
+        receiver.complete()) {
         run.outcome = MapPictureReaderRun::Decoded;
         run.image = receiver.image();
         run.peakKiB = receiver.peakKiB();
         return run;
     }
-    run.outcome =
-        reader->exitStatus() == QProcess::NormalExit && reader->exitCode() == PictureWire::Refused
-            ? MapPictureReaderRun::Refused
-            : MapPictureReaderRun::Failed;
+    run.outcome = reader->exitedNormally() && reader->exitCode() == PictureWire::Refused
+                      ? MapPictureReaderRun::Refused
+                      : MapPictureReaderRun::Failed;
     qDebug() << "electroic map: the picture reader took no picture:"
-             << (reader->exitStatus() == QProcess::CrashExit
-                     ? QStringLiteral("crashed")
-                     : QStringLiteral("exit code %1").arg(reader->exitCode()))
+             << (reader->exitedNormally() ? QStringLiteral("exit code %1").arg(reader->exitCode())
+                                          : QStringLiteral("crashed"))
              << messages.trimmed();
     return run;
 }

@@ -17,9 +17,9 @@ namespace MODULEHost {
 // it there, in the build tree as in an installation.
 QString mapPictureReaderProgram();
 
-// Starts the program ahead of the next read, once the event loop runs: what
-// it loads to get ready (Qt's platform, readers and fonts) then costs the
-// read nothing. The map editor's store asks for one when it is made.
+// Starts the program ahead of the next read, once the event loop runs: its
+// start then costs the read nothing. The map editor's store asks for one
+// when it is made.
 void prepareMapPictureReader();
 
 // How long the program may take over a picture of that many bytes: 5 s,

@@ -2,7 +2,7 @@
 
 // What passes between the client and the map picture reader program. The
 // client starts the program with its own process id, ahead of a read: the
-// program gets ready, then waits. To read a picture the client writes on
+// program waits. To read a picture the client writes on
 // its standard input a Request (the picture's format, as Qt's reader names
 // it, the largest width and height it may decode to, and its size in
 // bytes) and the picture's bytes. Once it has decoded them within those
