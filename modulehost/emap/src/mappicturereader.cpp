@@ -485,7 +485,8 @@ public:
         return reader;
     }
 
-    // Starts the next one once the event loop runs again.
+    // Starts the next one once the event loop runs again, unless one is
+    // ready by then.
     void prepareSoon()
     {
         QTimer::singleShot(0, this, [this] {
@@ -558,26 +559,21 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     ReaderProcess *reader = ready->take();
     // The next read's program is started once this one holds all its bytes,
     // and loads while it decodes them: started before, its loading would
-    // take the processor from their handing over.
-    bool preparedNext = false;
-    const auto prepareNext = [ready, &preparedNext] {
-        if (!preparedNext)
-            ready->prepareSoon();
-        preparedNext = true;
-    };
+    // take the processor from their handing over. A read that ends before
+    // that starts it as it ends.
     bool quitting = false;
     struct EndReader
     {
+        ReadyReader *ready;
         ReaderProcess *reader;
         const bool &quitting;
-        std::function<void()> prepareNext;
         ~EndReader()
         {
             ReadyReader::end(reader, quitting);
             if (!quitting)
-                prepareNext();
+                ready->prepareSoon();
         }
-    } endReader{reader, quitting, prepareNext};
+    } endReader{ready, reader, quitting};
     if (!reader->running())
         return run;
 
@@ -626,7 +622,7 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         }
         reader->closeInput();
         if (handed == total)
-            prepareNext();
+            ready->prepareSoon();
     };
     deadline.start(int(mapPictureReadCapMs(bytes.size())));
     reader->onWritable();
