@@ -6,8 +6,11 @@
 
 std::string DataOptBase::Result(int result)
 {
-    return result == -1 ? std::string(" (request not accepted)")
-                        : " (result " + std::to_string(result) + ")";
+    if (result == -1)
+        return " (request not accepted)";
+    if (result == kBizPelkoDeviceNumberTaken)
+        return " (the store already holds a device of that number)";
+    return " (result " + std::to_string(result) + ")";
 }
 
 // ---- DataOptBase ----

@@ -24,6 +24,11 @@ const char kCreateChannelTable[] =
     "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT NULL,channel_name varchar(50) NOT "
     "NULL,device_guid varchar(64) NOT NULL,channel_num int(10) NOT NULL,devnum varchar(50) NOT "
     "NULL,PRIMARY KEY (guid))";
+// Finds a device by its number for the add's check. Not unique: a store written
+// before the check may hold a number twice, and must still open and list both.
+const char kDeviceNumberIndex[] = "tb_pelko_device_devnum";
+const char kCreateDeviceNumberIndex[] = "CREATE INDEX IF NOT EXISTS tb_pelko_device_devnum ON "
+                                        "tb_pelko_device (devnum COLLATE NOCASE)";
 
 // Result codes of the device add besides the common ones.
 constexpr int kDeviceTableFailed = -3;
@@ -59,7 +64,8 @@ private:
             return kLocalNotStarted;
         if (m_record->chcount < 0 || m_record->chcount > kBizPelkoMaxChannels)
             return kBizPelkoBadChannelCount;
-        if (!EnsureTable(kDeviceTable, kCreateDeviceTable))
+        if (!EnsureTable(kDeviceTable, kCreateDeviceTable) ||
+            !EnsureIndex(kDeviceNumberIndex, kCreateDeviceNumberIndex))
             return kDeviceTableFailed;
         if (!EnsureTable(kChannelTable, kCreateChannelTable))
             return kChannelFailed;
@@ -70,12 +76,16 @@ private:
         // wrote: a savepoint per add would copy every page it touches, and
         // the random keys of a bulk add touch pages all over the indexes.
         // Outside a batch (another program held the store) the add makes a
-        // transaction of its own.
+        // transaction of its own. Either holds the store's write lock from
+        // the number's check to the insert, so no other program can add the
+        // number in between.
         std::optional<StoreTransaction> own;
         int written = kLocalFailed;
         try {
             if (!storeDb().inTransaction())
-                own.emplace();
+                own.emplace(StoreTransaction::Immediate);
+            if (numberTaken(d.devnum))
+                return kBizPelkoDeviceNumberTaken;
             written = writeRows(d, guid, channels);
             if (written == kLocalOk && own)
                 own->commit();
@@ -99,6 +109,15 @@ private:
         record.vender = d.vender;
         record.status = 0;
         return kLocalOk;
+    }
+
+    // Whether the store holds a device of that number, letter case aside (as
+    // the client compares numbers), whoever wrote it.
+    static bool numberTaken(const std::string &devnum)
+    {
+        return storeDb().execScalar("SELECT EXISTS (SELECT 1 FROM tb_pelko_device WHERE "
+                                    "devnum=? COLLATE NOCASE)",
+                                    {devnum}) != 0;
     }
 
     // The device row, then one row per channel, whose guids `channels` keeps.

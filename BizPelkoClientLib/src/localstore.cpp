@@ -21,9 +21,9 @@ std::string &testFolder()
     return folder;
 }
 
-// Tables seen to exist during the batch transaction now open (under the store
-// lock). The batch holds the write lock, so no other program can drop one
-// meanwhile; any rollback, and the batch's end, forget them.
+// Tables and indexes seen to exist during the batch transaction now open
+// (under the store lock). The batch holds the write lock, so no other program
+// can drop one meanwhile; any rollback, and the batch's end, forget them.
 std::vector<std::string> &batchTables()
 {
     static std::vector<std::string> tables;
@@ -234,6 +234,20 @@ bool EnsureTable(const char *name, const char *createStatement)
     }
 }
 
+bool EnsureIndex(const char *name, const char *createStatement)
+{
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    if (knownInBatch(name))
+        return true;
+    try {
+        storeDb().execDML(createStatement);
+        rememberInBatch(name);
+        return true;
+    } catch (const CppSQLite3Exception &) {
+        return false;
+    }
+}
+
 void copyField(char *field, size_t width, const char *text)
 {
     if (width == 0)
@@ -279,9 +293,11 @@ int ColumnUpdate::run(const char *table, const char *keyColumn, const std::strin
         std::string("UPDATE ") + table + " SET " + m_sets + " WHERE " + keyColumn + "=?", args);
 }
 
-StoreTransaction::StoreTransaction()
+StoreTransaction::StoreTransaction(Lock lock)
 {
-    storeDb().execDML("SAVEPOINT pelko_operation;");
+    CppSQLite3DB &db = storeDb();
+    m_own = lock == Immediate && !db.inTransaction();
+    db.execDML(m_own ? "begin immediate transaction;" : "SAVEPOINT pelko_operation;");
 }
 
 StoreTransaction::~StoreTransaction()
@@ -291,6 +307,10 @@ StoreTransaction::~StoreTransaction()
     // A table made inside the operation is gone again.
     batchTables().clear();
     try {
+        if (m_own) {
+            storeDb().execDML("rollback transaction;");
+            return;
+        }
         storeDb().execDML("ROLLBACK TO pelko_operation;");
         storeDb().execDML("RELEASE pelko_operation;");
     } catch (const CppSQLite3Exception &) {
@@ -300,7 +320,7 @@ StoreTransaction::~StoreTransaction()
 
 void StoreTransaction::commit()
 {
-    storeDb().execDML("RELEASE pelko_operation;");
+    storeDb().execDML(m_own ? "commit transaction;" : "RELEASE pelko_operation;");
     m_open = false;
 }
 

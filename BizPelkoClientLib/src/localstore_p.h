@@ -37,6 +37,9 @@ std::string MakeGuidText();
 bool EnsureTable(const char *name, const char *createStatement);
 // Whether the store holds the table (never creates it).
 bool TableExists(const char *name);
+// Runs the statement ("CREATE INDEX IF NOT EXISTS ...") unless the batch made
+// sure of the index already; false when it failed.
+bool EnsureIndex(const char *name, const char *createStatement);
 
 // Copies text into a fixed field of a boundary record, always NUL-terminated:
 // text that fits stays whole, longer text is cut to the width less one at a
@@ -62,14 +65,20 @@ inline std::string textArg(const char *text)
 class StoreTransaction
 {
 public:
-    StoreTransaction();  // throws CppSQLite3Exception
-    ~StoreTransaction(); // rolls back unless committed
+    // Inside the batch the store's write lock is held already. Outside it,
+    // `Immediate` takes that lock before the first statement (a transaction
+    // of its own): what the operation reads then stays true until it writes,
+    // whatever another program does to the file meanwhile.
+    enum Lock { Deferred, Immediate };
+    explicit StoreTransaction(Lock lock = Deferred); // throws CppSQLite3Exception
+    ~StoreTransaction();                             // rolls back unless committed
     StoreTransaction(const StoreTransaction &) = delete;
     StoreTransaction &operator=(const StoreTransaction &) = delete;
     void commit(); // throws CppSQLite3Exception
 
 private:
     bool m_open = true;
+    bool m_own = false; // a transaction rather than a savepoint
 };
 
 // The worker's batch: consecutive queued operations share one transaction, so a

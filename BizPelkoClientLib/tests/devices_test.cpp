@@ -160,6 +160,72 @@ TEST_F(LocalDevicesTest, failedAddWhoseRowsCannotBeTakenBackLeavesNothingWritten
     EXPECT_EQ(channelsOf(again.guid).size(), 16u) << "the store is usable after the rollback";
 }
 
+// How the store came to hold a number before a second add of it.
+struct HeldNumberCase
+{
+    const char *name;
+    const char *held;     // the number in the store
+    const char *added;    // the number of the second add
+    bool otherProgram;    // written through a connection of its own, not this library
+    bool lockedMeanwhile; // that program holds the store, row written, while the add is queued
+};
+
+void PrintTo(const HeldNumberCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HeldNumberTest : public LocalDevicesTest, public ::testing::WithParamInterface<HeldNumberCase>
+{
+};
+
+TEST_P(HeldNumberTest, refusesASecondDeviceOfTheNumber)
+{
+    const HeldNumberCase &c = GetParam();
+    addDevice("first", "D-00", 2); // makes the tables
+    StoreProbe other(storeFile());
+    const std::string otherRow =
+        std::string("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,chcount,"
+                    "status,vender,creator) VALUES ('g-other','") +
+        c.held + "','imported',3,'10.0.0.5',80,'u','p',0,0,0,'ozmif')";
+    int sid = -1;
+    if (!c.otherProgram) {
+        addDevice("gate", c.held, 4);
+    } else if (!c.lockedMeanwhile) {
+        ASSERT_EQ(other.exec(otherRow), SQLITE_OK);
+    } else {
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE; " + otherRow), SQLITE_OK);
+        sid = devices()->Add("gate 2", c.added, "u", "p", "10.0.0.6", 80, 4, 0, 3);
+        // The add waits for the store while the other program holds it.
+        EXPECT_EQ(sink.wait(sid, std::chrono::milliseconds(300)).call, "none");
+        ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    }
+    if (sid < 0)
+        sid = devices()->Add("gate 2", c.added, "u", "p", "10.0.0.6", 80, 4, 0, 3);
+    const Outcome refused = done(sid);
+    EXPECT_EQ(refused.result, kBizPelkoDeviceNumberTaken);
+    EXPECT_FALSE(refused.hasRecord);
+
+    const std::string held = std::string("'") + c.held + "'";
+    EXPECT_EQ(other.number("select count(*) from tb_pelko_device where devnum=" + held +
+                           " COLLATE NOCASE"),
+              1);
+    EXPECT_EQ(other.number("select count(*) from tb_pelko_channel"), c.otherProgram ? 2 : 6);
+    // Another number is still taken.
+    addDevice("yard", "D-01", 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalDevices, HeldNumberTest,
+    ::testing::Values(
+        HeldNumberCase{"afterTheOwnAdd", "B0000005", "B0000005", false, false},
+        HeldNumberCase{"afterTheOwnAddInOtherCase", "B0000005", "b0000005", false, false},
+        HeldNumberCase{"afterAnotherProgramsRow", "B0000005", "B0000005", true, false},
+        HeldNumberCase{"afterAnotherProgramsRowInOtherCase", "b0000005", "B0000005", true, false},
+        HeldNumberCase{"writtenByAnotherProgramWhileTheAddWaits", "B0000005", "B0000005", true,
+                       true}),
+    [](const ::testing::TestParamInfo<HeldNumberCase> &info) { return info.param.name; });
+
 TEST_F(LocalDevicesTest, listsDevicesByNameAndEditsOnlyTheirConnection)
 {
     const tabDEVICEINFO b = addDevice("b-cam", "D-2", 2);
@@ -480,6 +546,58 @@ INSTANTIATE_TEST_SUITE_P(
         MissingTableCase{"placementsWithBrokenChannelTable", true, true, false,
                          "CREATE TABLE tb_pelko_channel (guid text)", -2, 0}),
     [](const ::testing::TestParamInfo<MissingTableCase> &info) { return info.param.name; });
+
+// A store written before it held one device to a number: both devices of a
+// number open, are listed and edited as before, and nothing is merged; the
+// number takes no third, and other numbers are still added.
+TEST(LocalStoreWithARepeatedNumber, opensListsAndEditsBothAndTakesNoThird)
+{
+    TempFolder folder;
+    {
+        StoreProbe earlier(folder.path() + "/BIZPELKO.db");
+        ASSERT_EQ(earlier.exec("CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum "
+                               "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,type int(10) "
+                               "DEFAULT NULL,ip varchar(50) NOT NULL,port int(10) NOT NULL,user "
+                               "varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount int(10) "
+                               "DEFAULT NULL,status int(10) NOT NULL,vender int(10) NOT "
+                               "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
+                               "DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY (guid))"),
+                  SQLITE_OK);
+        ASSERT_EQ(earlier.exec("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,"
+                               "pwd,chcount,status,vender,creator) VALUES "
+                               "('g-1','B0000005','first',3,'10.0.0.1',80,'u','p',0,0,0,'ozmif'),"
+                               "('g-2','B0000005','second',3,'10.0.0.2',80,'u','p',0,0,0,'ozmif')"),
+                  SQLITE_OK);
+    }
+    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+    Recorder sink;
+    IBizPelko *root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    sink.attach(root);
+    IBizPelkoDevice *devices = root->GetDevice();
+
+    auto listed = sink.wait(devices->Get("")).records<tabDEVICEINFO>();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_STREQ(listed[0].guid, "g-1");
+    EXPECT_STREQ(listed[1].guid, "g-2");
+    EXPECT_EQ(sink.wait(devices->Edit("g-1", "first 2", "u", "p", "10.0.0.3", 81)).result, 0);
+    EXPECT_EQ(sink.wait(devices->Edit("g-2", "second 2", "u", "p", "10.0.0.4", 82)).result, 0);
+
+    EXPECT_EQ(
+        sink.wait(devices->Add("third", "B0000005", "u", "p", "10.0.0.5", 80, 1, 0, 3)).result,
+        kBizPelkoDeviceNumberTaken);
+    EXPECT_EQ(
+        sink.wait(devices->Add("other", "B0000006", "u", "p", "10.0.0.6", 80, 1, 0, 3)).result, 0);
+
+    listed = sink.wait(devices->Get("")).records<tabDEVICEINFO>();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_STREQ(listed[0].name, "first 2");
+    EXPECT_STREQ(listed[0].devnum, "B0000005");
+    EXPECT_STREQ(listed[2].name, "second 2");
+    EXPECT_STREQ(listed[2].devnum, "B0000005");
+    EXPECT_EQ(DestroyPelko(root), 0);
+    BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
 
 // Builds a small installation, ends the library, starts it again and reads
 // everything back.

@@ -246,20 +246,26 @@ TEST_F(DataMigrateTest, printsWhatItImportsAndExports)
     EXPECT_NE(exported.err.find("password"), std::string::npos);
 }
 
-TEST_F(DataMigrateTest, importingTwiceAddsEverythingAgainUnderNewGuids)
+// The store holds one device to a number: a second import adds its groups
+// again, under new guids, but none of its devices, and so none of its
+// placements; each of those lines is named.
+TEST_F(DataMigrateTest, importingTwiceAddsNoDeviceAgain)
 {
     install.WriteFile("in.txt", kBaseFile);
     ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
-    ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    const auto again = install.Run({"in", install.PathOf("in.txt")});
+    EXPECT_EQ(again.exitCode, 1);
+    const std::string at = "DataMigrate: \"" + install.PathOf("in.txt") + "\" line ";
+    const std::string held = " was not added (the store already holds a device of that number)\n";
+    EXPECT_EQ(again.err,
+              at + "2: device \"Dock camera\"" + held + at + "3: device \"Gate recorder\"" + held +
+                  at + "4: device \"Yard card\"" + held + at + "11 skipped: no device \"D100\"\n" +
+                  at + "12 skipped: no device \"D200\"\n" + at +
+                  "13 skipped: no device \"D300\"\n" + at + "14 skipped: no device \"D100\"\n");
     ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
-    std::vector<std::string> devices;
-    for (const std::string &device : kBaseDevices)
-        devices.insert(devices.end(), 2, device);
     std::vector<std::string> groups = kBaseGroups;
     groups.insert(groups.end(), kBaseGroups.begin(), kBaseGroups.end());
-    std::vector<std::string> groupChannels = kBaseGroupChannels;
-    groupChannels.insert(groupChannels.end(), kBaseGroupChannels.begin(), kBaseGroupChannels.end());
-    EXPECT_EQ(install.ReadFile("out.txt"), MigrationFile(devices, groups, groupChannels));
+    EXPECT_EQ(install.ReadFile("out.txt"), MigrationFile(kBaseDevices, groups, kBaseGroupChannels));
 }
 
 TEST_F(DataMigrateTest, interactiveRunSetsTheModeForEachCommand)
@@ -546,6 +552,20 @@ INSTANTIATE_TEST_SUITE_P(
                       {""},
                       {},
                       0},
+        MalformedCase{"devices whose number the store holds, in any letter case",
+                      Lines({"[deviceinfo start]", "Zed dock|d100|1|u|p|ipc",
+                             "Zed gate|D200|1|u|p|ipc", "[deviceinfo end]"}),
+                      {},
+                      {},
+                      {},
+                      1},
+        MalformedCase{"one number twice in the file",
+                      Lines({"[deviceinfo start]", kZedDevice, "Zed twin|d904|1|u|p|ipc",
+                             "[deviceinfo end]"}),
+                      {kZedDeviceOut},
+                      {},
+                      {},
+                      1},
         MalformedCase{
             "a placement the store refuses",
             Lines({"[deviceinfo start]", kZedDevice, "[deviceinfo end]", "[groupinfo start]",

@@ -33,6 +33,9 @@ constexpr int kBizPelkoInfoSize = 1024; // descriptions
 constexpr int kBizPelkoMaxChannels = 1024;
 // Result of a local device add whose channel count is outside 0..kBizPelkoMaxChannels.
 constexpr int kBizPelkoBadChannelCount = -6;
+// Result of a local device add whose device number (letter case aside) the store
+// already holds, whichever program wrote it: the store holds one device to a number.
+constexpr int kBizPelkoDeviceNumberTaken = -7;
 
 // Result of a page of a local fetch that more pages follow
 // (BizPelkoSetLocalFetchPage).
