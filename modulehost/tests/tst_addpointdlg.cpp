@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QToolTip>
+#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -50,6 +51,8 @@ private slots:
     void groupOptionPlacesEveryChannel_data();
     void groupOptionPlacesEveryChannel();
     void failedDeviceAddKeepsTheInput();
+    void numberAnotherProgramAddedGetsTheKnownNumberTip_data();
+    void numberAnotherProgramAddedGetsTheKnownNumberTip();
     void failedGroupStepStopsThere_data();
     void failedGroupStepStopsThere();
     void writesNeedThePointConfigRight_data();
@@ -430,6 +433,65 @@ void tst_AddPointDlg::failedDeviceAddKeepsTheInput()
     QVERIFY(m_store.storedDevices().isEmpty());
     QVERIFY(m_store.storedGroups().isEmpty());
     QVERIFY(m_store.storedPlacements().isEmpty());
+}
+
+void tst_AddPointDlg::numberAnotherProgramAddedGetsTheKnownNumberTip_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("English") << false << QStringLiteral("Device already exists!");
+    QTest::newRow("Chinese") << true << QStringLiteral("设备已存在！");
+}
+
+void tst_AddPointDlg::numberAnotherProgramAddedGetsTheKnownNumberTip()
+{
+    // The migration tool wrote the device while the client ran: the cache
+    // does not know the number, the store refuses it.
+    QVERIFY(m_store.addDeviceElsewhere(QStringLiteral("Imported"), QStringLiteral("B0000005")));
+    QVERIFY(!m_store.core()->isExistByCloudNo(QStringLiteral("B0000005")));
+    QTranslator chinese;
+    if (FETCHED(bool, chinese)) {
+        QVERIFY(
+            chinese.load(QStringLiteral("pelkoclient_zh_cn.qm"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")));
+        QCoreApplication::installTranslator(&chinese);
+    }
+    UI_PARTS::ModalResponder responder;
+    AddPointDlg dialog;
+    field<QCheckBox>(dialog, "_defineCheckbox")->setChecked(true);
+    fillAndConfirm(dialog, QStringLiteral("Yard"), QStringLiteral("b0000005"), QStringLiteral("4"));
+    QCoreApplication::removeTranslator(&chinese);
+
+    QTRY_COMPARE(QToolTip::text(), FETCHED(QString, tip));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
+    QCOMPARE(field<QLineEdit>(dialog, "_deviceNoEdit")->text(), QStringLiteral("b0000005"));
+    const QList<UDeviceInfo> stored = m_store.storedDevices();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().name, QStringLiteral("Imported"));
+    QVERIFY(m_store.storedGroups().isEmpty());
+
+    // A change of the active window takes a tip away (the wait dialog's going
+    // makes one): the tip comes back with the activation, until the number
+    // changes.
+    QWidget other;
+    const auto goAwayAndBack = [&] {
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        dialog.activateWindow();
+        QTRY_VERIFY(dialog.isActiveWindow());
+    };
+    goAwayAndBack();
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), FETCHED(QString, tip));
+    field<QLineEdit>(dialog, "_deviceNoEdit")->setText(QStringLiteral("B0000006"));
+    goAwayAndBack();
+    QCoreApplication::processEvents();
+    QVERIFY(!QToolTip::isVisible());
 }
 
 void tst_AddPointDlg::failedGroupStepStopsThere_data()

@@ -25,7 +25,11 @@ bool UserManagerCore::AddDevice(const QString &name, const QString &devNo, const
                                  TextArg(ip), port, channelCount, vender, type)
                  : -1;
     CallBackPayload answer;
-    if (!runWrite(sid, EvDeviceAdd, &answer))
+    const bool added = runWrite(sid, EvDeviceAdd, &answer);
+    m_deviceNumberRefused = !added && answer.result == kBizPelkoDeviceNumberTaken;
+    if (m_deviceNumberRefused)
+        qDebug() << "add device refused: the store holds a device numbered" << devNo;
+    if (!added)
         return false;
     UDeviceInfo device;
     device.guid = answer.guid;

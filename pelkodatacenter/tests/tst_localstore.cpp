@@ -2,6 +2,7 @@
 #include <pelkodatacenter/userdatacache.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
 #include <QtTest>
@@ -19,6 +20,7 @@ private slots:
 
     void accountsRolesAndLogin();
     void devicesAndChannels();
+    void secondAddOfANumberIsRefused();
     void areasGrantsAndPlacements();
     void viewsAndServers();
     void deleteDeviceTakesItsPlacementsAlong();
@@ -96,6 +98,27 @@ void tst_LocalStore::devicesAndChannels()
     QCOMPARE(fetched.at(0).name, QStringLiteral("Gate"));
     QCOMPARE(fetched.at(0).devNo, QStringLiteral("NO-1"));
     QCOMPARE(fetched.at(0).ip, QStringLiteral("10.0.0.9"));
+}
+
+void tst_LocalStore::secondAddOfANumberIsRefused()
+{
+    QSignalSpy added(core(), &UserManagerCore::signalAddDevice);
+    const QList<UDeviceInfo> cached = core()->GetDevice(QString());
+    // The number of the device added above, in other letters.
+    QVERIFY(!core()->AddDevice(QStringLiteral("Gate 2"), QStringLiteral("no-1"), {}, {},
+                               QStringLiteral("10.0.0.7"), 80, 1, 0, 0, 0));
+    QVERIFY(core()->deviceNumberRefused());
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(core()->GetDevice(QString()), cached);
+    // Any other failure is no refused number.
+    QVERIFY(!core()->AddDevice(QStringLiteral("Huge"), QStringLiteral("NO-9"), {}, {},
+                               QStringLiteral("10.0.0.8"), 80, kBizPelkoMaxChannels + 1, 0, 0, 0));
+    QVERIFY(!core()->deviceNumberRefused());
+    bool answered = false;
+    const QList<UDeviceInfo> stored = core()->getDeviceFromSDK(QString(), answered);
+    QVERIFY(answered);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0).guid, m_deviceGuid);
 }
 
 void tst_LocalStore::areasGrantsAndPlacements()

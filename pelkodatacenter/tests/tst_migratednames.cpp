@@ -102,6 +102,7 @@ private slots:
 
     void importedNamesReadWhole();
     void namesAddedInTheClientTravelThroughTheFile();
+    void numberImportedWhileTheClientRunsIsNotAddedAgain();
 
 private:
     UserManagerCore *core() { return UserManagerCore::instance(); }
@@ -213,6 +214,47 @@ void tst_MigratedNames::namesAddedInTheClientTravelThroughTheFile()
     QCOMPARE(names(core()->GetDevice(QString())), QStringList{QStringLiteral("南门摄像机")});
     QCOMPARE(names(core()->GetOneRegion(QString())), QStringList{QStringLiteral("西侧仓库")});
     QCOMPARE(names(cache()->list_region_channel_info()), QStringList{QStringLiteral("侧门二号")});
+}
+
+void tst_MigratedNames::numberImportedWhileTheClientRunsIsNotAddedAgain()
+{
+    MigrateInstall install;
+    install.WriteFile("data.txt", migrationFile(QStringLiteral("Gate"), {QStringLiteral("North")},
+                                                QStringLiteral("Gate 1"))
+                                      .toStdString());
+    QVERIFY(runTool(install, "in"));
+    QVERIFY(localLogin(install));
+    QCOMPARE(core()->GetDevice(QString()).size(), 1);
+
+    // While the client runs, the tool imports more devices into its store.
+    QByteArrayList lines{"[deviceinfo start]"};
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("Camera %1|B%2|1|admin|pw|ipc")
+                     .arg(i)
+                     .arg(i, 7, 10, QLatin1Char('0'))
+                     .toLatin1();
+    lines << "[deviceinfo end]";
+    install.WriteFile("data.txt", (lines.join("\r\n") + "\r\n").toStdString());
+    QVERIFY(runTool(install, "in"));
+    // The client reads the store at login: it does not know them yet ...
+    QCOMPARE(core()->GetDevice(QString()).size(), 1);
+    QVERIFY(!core()->isExistByCloudNo(QStringLiteral("B0000005")));
+
+    // ... but the store refuses a second device of a number it holds.
+    QSignalSpy added(core(), &UserManagerCore::signalAddDevice);
+    QVERIFY(!core()->AddDevice(QStringLiteral("Yard"), QStringLiteral("B0000005"), {}, {},
+                               QStringLiteral("10.0.0.5"), 80, 1, 0, 3, 0));
+    QVERIFY(core()->deviceNumberRefused());
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(core()->GetDevice(QString()).size(), 1);
+    QCOMPARE(storedTexts(install, "select name from tb_pelko_device where devnum='B0000005'"),
+             QByteArrayList{"Camera 5"});
+
+    // At its next login the client has every device, that one once.
+    QVERIFY(localLogin(install));
+    QCOMPARE(core()->GetDevice(QString()).size(), 11);
+    QCOMPARE(core()->getDeviceInfoByDeviceID(QStringLiteral("B0000005")).name,
+             QStringLiteral("Camera 5"));
 }
 
 QTEST_GUILESS_MAIN(tst_MigratedNames)

@@ -73,6 +73,17 @@ public:
                         .arg(table, operation, when));
     }
 
+    // Writes a device row as another program (the migration tool) does, past
+    // the data center: its cache does not know the device. The device table
+    // must exist (a device was added once).
+    bool addDeviceElsewhere(const QString &name, const QString &number)
+    {
+        return exec(QStringLiteral("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,"
+                                   "user,pwd,chcount,status,vender,creator) VALUES ('elsewhere-%1',"
+                                   "'%1','%2',3,'10.0.0.1',80,'u','p',0,0,0,'ozmif')")
+                        .arg(number, name));
+    }
+
     // Logs in a fresh account whose role holds pointConfig = `right`.
     bool loginWithRight(const QString &right)
     {

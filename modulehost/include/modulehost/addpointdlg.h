@@ -14,9 +14,10 @@ namespace MODULEHost {
 // asked, places every channel in a group named after the device. The page that
 // opens it runs it with exec() and refreshes its tables afterwards.
 //
-// Failures: input errors are tool tips and keep the dialog open; a refused
-// write (role without "pointConfig") and a failed device add show a box and
-// keep the input; a limit refusal, a channel list that never comes and a
+// Failures: input errors are tool tips and keep the dialog open, and so is a
+// number the store refuses because it holds it already (another program added
+// it); a refused write (role without "pointConfig") and a failed device add
+// show a box and keep the input; a limit refusal, a channel list that never comes and a
 // failed group step show a box and close the dialog.
 class MODULEHOST_EXPORT AddPointDlg : public PointDialogBase
 {
@@ -39,12 +40,21 @@ public slots:
 protected:
     void confirm() override { slotAddOneDevice(); }
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Shows the store's refusal of the number at the number field, now and
+    // each time this dialog becomes the active window again, until the number
+    // is changed: the wait dialog's going hands the activation back a moment
+    // later, and the change of the active window takes a tip away.
+    void showNumberRefused();
+
     // Steps of the add after the device exists; false when the dialog closed
     // on a failure.
     bool fetchChannels();
     bool placeInGroup(const QString &deviceGuid, const QString &name);
+
+    QString m_numberRefused; // the tip of showNumberRefused, until the number changes
 };
 
 } // namespace MODULEHost

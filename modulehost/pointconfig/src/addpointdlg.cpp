@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 namespace MODULEHost {
 
@@ -71,6 +72,7 @@ void AddPointDlg::slotNameTextChanged(const QString &text)
 
 void AddPointDlg::slotDeviceNoChange(const QString &text)
 {
+    m_numberRefused.clear();
     if (text.size() == 1) {
         // ONVIF devices answer on the web port; cloud devices without an
         // address need none.
@@ -143,6 +145,12 @@ void AddPointDlg::slotAddOneDevice()
     if (!dataCenter()->AddDevice(name, number, account, password, ip, f.portEdit->text().toInt(),
                                  f.channelCountEdit->text().toInt(), 0, type, 0)) {
         wait.close();
+        // Another program (the migration tool, a second client) added the
+        // number since this client read the store: the store's own check.
+        if (dataCenter()->deviceNumberRefused()) {
+            showNumberRefused();
+            return;
+        }
         PARSERCFG::PelkomessageBox::error(this, tr("Add Devices"), tr("Add device fail!"),
                                           PARSERCFG::PelkomessageBox::Ok);
         return;
@@ -203,6 +211,26 @@ bool AddPointDlg::placeInGroup(const QString &deviceGuid, const QString &name)
             return false;
     }
     return true;
+}
+
+void AddPointDlg::showNumberRefused()
+{
+    m_numberRefused = tr("Device already exists!");
+    pointform::showFieldTip(form().deviceNoEdit, m_numberRefused);
+    activateWindow();
+}
+
+void AddPointDlg::changeEvent(QEvent *event)
+{
+    // Shown once the change of the active window has been handled whole.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        !m_numberRefused.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow() && !m_numberRefused.isEmpty())
+                pointform::showFieldTip(form().deviceNoEdit, m_numberRefused);
+        });
+    }
+    PointDialogBase::changeEvent(event);
 }
 
 void AddPointDlg::mouseReleaseEvent(QMouseEvent *event)

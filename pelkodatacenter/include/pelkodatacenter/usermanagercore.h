@@ -95,6 +95,10 @@ public:
     bool AddDevice(const QString &name, const QString &devNo, const QString &user,
                    const QString &password, const QString &ip, int port, int channelCount,
                    int vender, int type, int online);
+    // Whether the last AddDevice was refused because the store already holds a
+    // device of that number (written by this client or another program). An
+    // account server's refusal does not say why: that is a failure like any other.
+    bool deviceNumberRefused() const { return m_deviceNumberRefused; }
     bool EditDevice(const QString &guid, const QString &devNo, const QString &name,
                     const QString &user, const QString &password, const QString &ip, int port);
     bool DeleteDevice(const QString &guid);
@@ -252,6 +256,8 @@ private:
     IAlarmRoleEvent *m_alarmRegionSink = nullptr;
     bool m_created = false;
     QObject *m_receiver = nullptr;
+
+    bool m_deviceNumberRefused = false;
 
     bool m_loggedIn = false;
     QString m_userName;
