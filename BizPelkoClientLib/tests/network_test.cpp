@@ -303,6 +303,17 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The account server holds one device to a number, as the local store does;
+// its refusal says no more than any other.
+TEST_F(NetworkTest, deviceAddOfANumberTheServerHoldsIsRefused)
+{
+    const Outcome refused =
+        done(root->GetDevice()->Add("gate 2", "d1", "u", "p", "10.0.0.2", 80, 1, 0, 3));
+    EXPECT_LT(refused.result, 0);
+    EXPECT_FALSE(refused.hasRecord);
+    EXPECT_EQ(done(root->GetDevice()->Get("")).count, 1);
+}
+
 TEST_F(NetworkTest, wrongPasswordIsRefused)
 {
     EXPECT_LT(done(root->GetAccount()->Login("alice", "nope")).result, 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 #include <vector>
 
 namespace pelko::testsupport {
@@ -376,6 +377,18 @@ cJSON *findByText(cJSON *table, const char *key, const char *value)
     return nullptr;
 }
 
+// A device whose number (letter case aside) the store holds already: the
+// account system holds one device to a number.
+bool deviceNumberHeld(const cJSON *devices, const char *devnum)
+{
+    for (const cJSON *d = devices->child; d && devnum; d = d->next) {
+        const char *held = str(d, "devnum");
+        if (held && strcasecmp(held, devnum) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Fills the members an item lists but the record lacks, so that every fetch
 // answers complete items.
 void completeRecord(cJSON *record, const Kind &kind)
@@ -595,6 +608,9 @@ std::string AccountStore::answer(const cJSON *request)
                 if (!kind.generatesGuid && !str(record, key))
                     ret = kBadRequest;
             if (ret == kOk && kind.uniqueIdentity && findRecord(records, kind, record))
+                ret = kDuplicate;
+            if (ret == kOk && std::strcmp(kind.table, "devices") == 0 &&
+                deviceNumberHeld(records, str(record, "devnum")))
                 ret = kDuplicate;
             if (kind.shape == AddShape::Channel) {
                 cJSON *channel =

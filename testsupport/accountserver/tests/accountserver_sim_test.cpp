@@ -79,6 +79,13 @@ protected:
         return line;
     }
 
+    // Starts the program on the seed and connects to the port it prints.
+    bool startAndConnect(const std::string &seedText)
+    {
+        const int port = std::atoi(start(writeSeed(seedText)).c_str());
+        return port > 0 && connectTo(port);
+    }
+
     int exitCode()
     {
         int status = 0;
@@ -126,14 +133,11 @@ int member(const cJSON *o, const char *key)
 
 TEST_F(SimTest, servesTheSeededRecordsOnThePortItPrints)
 {
-    const std::string seed = writeSeed(R"({
+    ASSERT_TRUE(startAndConnect(R"({
         "accounts": [{"usr": "admin", "password": "s3cret"}],
         "devices": [{"guid": "dev-1", "devnum": "D1", "name": "Gate", "ip": "192.0.2.1",
                      "port": 8000, "count": 2, "usr": "admin", "pwd": "x", "type": 1}]
-    })");
-    const int port = std::atoi(start(seed).c_str());
-    ASSERT_GT(port, 0);
-    ASSERT_TRUE(connectTo(port));
+    })"));
 
     cJSON *login = ask(R"({"rid":1000,"sid":1,"usr":"admin","pwd":"s3cret"})");
     ASSERT_NE(login, nullptr);
@@ -148,6 +152,39 @@ TEST_F(SimTest, servesTheSeededRecordsOnThePortItPrints)
 
     kill(m_pid, SIGTERM);
     EXPECT_EQ(exitCode(), 0);
+}
+
+// The account system holds one device to a number: an add of a number it
+// holds, in any letter case, is refused with a non-zero "ret" and adds nothing.
+TEST_F(SimTest, refusesADeviceAddOfANumberItHolds)
+{
+    ASSERT_TRUE(startAndConnect(R"({
+        "devices": [{"guid": "dev-1", "devnum": "D1", "name": "Gate", "ip": "192.0.2.1",
+                     "port": 8000, "count": 2, "usr": "admin", "pwd": "x", "type": 1}]
+    })"));
+
+    for (const char *request :
+         {R"({"rid":1024,"sid":1,"devnum":"D1","name":"Again","ip":"192.0.2.2","port":80,)"
+          R"("count":1,"usr":"u","pwd":"p","vender":0,"type":3})",
+          R"({"rid":1024,"sid":2,"devnum":"d1","name":"Again","ip":"192.0.2.2","port":80,)"
+          R"("count":1,"usr":"u","pwd":"p","vender":0,"type":3})"}) {
+        cJSON *refused = ask(request);
+        ASSERT_NE(refused, nullptr);
+        EXPECT_EQ(member(refused, "rid"), 1025);
+        EXPECT_NE(member(refused, "ret"), 0);
+        EXPECT_EQ(cJSON_GetObjectItem(refused, "guid"), nullptr);
+        cJSON_Delete(refused);
+    }
+    cJSON *other = ask(R"({"rid":1024,"sid":3,"devnum":"D2","name":"Yard","ip":"192.0.2.3",)"
+                       R"("port":80,"count":1,"usr":"u","pwd":"p","vender":0,"type":3})");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(member(other, "ret"), 0);
+    cJSON_Delete(other);
+
+    cJSON *devices = ask(R"({"rid":1030,"sid":4,"guid":""})");
+    ASSERT_NE(devices, nullptr);
+    EXPECT_EQ(member(devices, "cnt"), 2);
+    cJSON_Delete(devices);
 }
 
 TEST_F(SimTest, refusesASeedThatIsNotJson)
