@@ -2,8 +2,11 @@
 // and fetching them back in pages (as the client's data center and the
 // migration tool take a whole store), against the same rows written with raw
 // SQLite in one transaction under the store's own settings and open mode and
-// read back with one select each. Reports the ratio's min/median/max and the
-// peak memory of each side.
+// read back with one select each (the raw side looks each device number up in
+// an index first, as the store does). Then single adds into a store that holds
+// those 10,000 devices, each awaited as the add device dialog awaits it,
+// against raw SQLite writing each device in a transaction of its own. Reports
+// the ratio's min/median/max and the peak memory of each side.
 
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
@@ -34,6 +37,8 @@ using benchsupport::peakRssKiB;
 
 constexpr int kDevices = 10000;
 constexpr int kChannels = 16;
+// Single adds into the full store: enough for a stable time per add.
+constexpr int kSingleAdds = 200;
 
 // Random version-4 guid texts, like those the library makes: random keys are
 // what the store's indexes see.
@@ -114,57 +119,100 @@ struct Run
     long peakKiB = 0;
 };
 
+// Device i as the benchmarks add it.
+int addDevice(IBizPelko *root, int i)
+{
+    const std::string n = std::to_string(i);
+    return root->GetDevice()->Add(("camera " + n).c_str(), ("D" + n).c_str(), "admin", "password",
+                                  "192.168.1.10", 37777, kChannels, 1, 1);
+}
+
+// The library on a store of its own, in a temporary folder, for one run.
+class LibraryStore
+{
+public:
+    LibraryStore() : m_folder(makeFolder())
+    {
+        BizPelkoTestOnly_SetStoreFolder(m_folder.c_str());
+        root = CreatePelko(nullptr, 0, false);
+        root->SetDeviceEvent(&sink);
+    }
+    ~LibraryStore()
+    {
+        DestroyPelko(root);
+        BizPelkoTestOnly_SetStoreFolder(nullptr);
+        std::filesystem::remove_all(m_folder);
+    }
+    // Devices first to first + count - 1, queued at once as an import queues them.
+    bool addBurst(int first, int count)
+    {
+        sink.expect(count);
+        for (int i = first; i < first + count; ++i)
+            addDevice(root, i);
+        sink.wait();
+        return sink.failures == 0;
+    }
+
+    IBizPelko *root = nullptr;
+    CountingSink sink;
+
+private:
+    std::string m_folder;
+};
+
 Run libraryAddAndFetch()
 {
-    {
-        const std::string folder = makeFolder();
-        BizPelkoTestOnly_SetStoreFolder(folder.c_str());
-        IBizPelko *root = CreatePelko(nullptr, 0, false);
-        // As the programs that read a whole store take it: the client's data
-        // center and the migration tool.
-        BizPelkoSetLocalFetchPage(256);
-        CountingSink sink;
-        root->SetDeviceEvent(&sink);
-        const long base = benchsupport::startMeasuredRun();
-        const auto start = Clock::now();
+    LibraryStore store;
+    // As the programs that read a whole store take it: the client's data
+    // center and the migration tool.
+    BizPelkoSetLocalFetchPage(256);
+    const long base = benchsupport::startMeasuredRun();
+    const auto start = Clock::now();
 
-        sink.expect(kDevices);
-        for (int i = 0; i < kDevices; ++i) {
-            const std::string n = std::to_string(i);
-            root->GetDevice()->Add(("camera " + n).c_str(), ("D" + n).c_str(), "admin", "password",
-                                   "192.168.1.10", 37777, kChannels, 1, 1);
-        }
-        sink.wait();
-        const bool added = sink.failures == 0;
-        sink.expect(1);
-        root->GetDevice()->Get("");
-        sink.wait();
-        const int devices = sink.rows;
-        sink.expect(1);
-        root->GetDevice()->ChannelGet("");
-        sink.wait();
-        Run run;
-        if (added && devices == kDevices && sink.rows == kDevices * kChannels)
-            run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        run.peakKiB = peakRssKiB() - base;
+    const bool added = store.addBurst(0, kDevices);
+    store.sink.expect(1);
+    store.root->GetDevice()->Get("");
+    store.sink.wait();
+    const int devices = store.sink.rows;
+    store.sink.expect(1);
+    store.root->GetDevice()->ChannelGet("");
+    store.sink.wait();
+    Run run;
+    if (added && devices == kDevices && store.sink.rows == kDevices * kChannels)
+        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = peakRssKiB() - base;
+    BizPelkoSetLocalFetchPage(0);
+    return run;
+}
 
-        DestroyPelko(root);
-        BizPelkoSetLocalFetchPage(0);
-        BizPelkoTestOnly_SetStoreFolder(nullptr);
-        std::filesystem::remove_all(folder);
+// Single adds into a store of 10,000 devices (written before the clock
+// starts), each awaited before the next, as the add device dialog adds.
+Run librarySingleAdds()
+{
+    LibraryStore store;
+    Run run;
+    if (!store.addBurst(0, kDevices))
         return run;
-    }
+    const long base = benchsupport::startMeasuredRun();
+    const auto start = Clock::now();
+    bool added = true;
+    for (int i = kDevices; i < kDevices + kSingleAdds; ++i)
+        added = store.addBurst(i, 1) && added;
+    if (added)
+        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = peakRssKiB() - base;
+    return run;
 }
 
 // The same rows with raw SQLite opened as the store opens it (one connection
 // without SQLite's own mutex, write-ahead journal, synchronous=NORMAL,
-// in-memory temporaries, 64 MiB cache).
-Run rawInsertAndSelect()
+// in-memory temporaries, 64 MiB cache), in a temporary folder, for one run.
+class RawStore
 {
+public:
+    RawStore() : m_folder(makeFolder())
     {
-        const std::string folder = makeFolder();
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2((folder + "/raw.db").c_str(), &db,
+        sqlite3_open_v2((m_folder + "/raw.db").c_str(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_busy_timeout(db, 5000);
         sqlite3_exec(db,
@@ -180,86 +228,136 @@ Run rawInsertAndSelect()
                      "(guid));"
                      "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT NULL,channel_name "
                      "varchar(50) NOT NULL,device_guid varchar(64) NOT NULL,channel_num int(10) "
-                     "NOT NULL,devnum varchar(50) NOT NULL,PRIMARY KEY (guid));",
+                     "NOT NULL,devnum varchar(50) NOT NULL,PRIMARY KEY (guid));"
+                     "CREATE INDEX tb_pelko_device_devnum ON tb_pelko_device (devnum COLLATE "
+                     "NOCASE);",
                      nullptr, nullptr, nullptr);
-        const long base = benchsupport::startMeasuredRun();
-        const auto start = Clock::now();
-
-        sqlite3_stmt *device = nullptr;
-        sqlite3_stmt *channel = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT EXISTS (SELECT 1 FROM tb_pelko_device WHERE devnum=? COLLATE "
+                           "NOCASE)",
+                           -1, &m_check, nullptr);
         sqlite3_prepare_v2(db,
                            "INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
                            "chcount,vender,status,creator) VALUES (?,?,?,1,'192.168.1.10',37777,"
                            "'admin','password',16,1,0,'ozmif')",
-                           -1, &device, nullptr);
+                           -1, &m_device, nullptr);
         sqlite3_prepare_v2(db,
                            "INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
                            "channel_num,devnum) VALUES (?,?,?,?,?)",
-                           -1, &channel, nullptr);
-        std::mt19937_64 random(std::random_device{}());
-        sqlite3_exec(db, "begin transaction;", nullptr, nullptr, nullptr);
-        for (int i = 0; i < kDevices; ++i) {
-            const std::string deviceGuid = randomGuid(random);
-            const char *guid = deviceGuid.c_str();
-            const std::string n = std::to_string(i);
-            const std::string name = "camera " + n;
-            const std::string devnum = "D" + n;
-            sqlite3_bind_text(device, 1, guid, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(device, 2, devnum.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(device, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(device);
-            sqlite3_reset(device);
-            for (int c = 1; c <= kChannels; ++c) {
-                const std::string channelGuid = randomGuid(random);
-                const std::string channelName = "Channel-" + std::to_string(c);
-                sqlite3_bind_text(channel, 1, channelGuid.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(channel, 2, channelName.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(channel, 3, guid, -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int(channel, 4, c);
-                sqlite3_bind_text(channel, 5, devnum.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_step(channel);
-                sqlite3_reset(channel);
-            }
-        }
-        sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr);
-        sqlite3_finalize(device);
-        sqlite3_finalize(channel);
-
-        // Read back every column as the fetches do: an integer column as an
-        // integer (the library never asks SQLite for its text), the rest as
-        // text.
-        int rows = 0;
-        for (const char *select :
-             {"SELECT guid,devnum,name,type,ip,port,user,pwd,chcount,status,vender FROM "
-              "tb_pelko_device ORDER BY name ASC",
-              "SELECT guid,channel_name,device_guid,channel_num,devnum FROM tb_pelko_channel"}) {
-            sqlite3_stmt *stmt = nullptr;
-            sqlite3_prepare_v2(db, select, -1, &stmt, nullptr);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                    if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
-                        benchmark::DoNotOptimize(sqlite3_column_int(stmt, c));
-                    else
-                        benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                }
-                ++rows;
-            }
-            sqlite3_finalize(stmt);
-        }
-        Run run;
-        if (rows == kDevices * (kChannels + 1))
-            run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        run.peakKiB = peakRssKiB() - base;
-
-        sqlite3_close(db);
-        std::filesystem::remove_all(folder);
-        return run;
+                           -1, &m_channel, nullptr);
     }
+    ~RawStore()
+    {
+        sqlite3_finalize(m_check);
+        sqlite3_finalize(m_device);
+        sqlite3_finalize(m_channel);
+        sqlite3_close(db);
+        std::filesystem::remove_all(m_folder);
+    }
+    // Devices first to first + count - 1 with their channels, in one transaction.
+    void add(int first, int count)
+    {
+        sqlite3_exec(db, "begin immediate transaction;", nullptr, nullptr, nullptr);
+        for (int i = first; i < first + count; ++i)
+            addDevice(i);
+        sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr);
+    }
+
+    sqlite3 *db = nullptr;
+
+private:
+    void addDevice(int i)
+    {
+        const std::string deviceGuid = randomGuid(m_random);
+        const char *guid = deviceGuid.c_str();
+        const std::string n = std::to_string(i);
+        const std::string name = "camera " + n;
+        const std::string devnum = "D" + n;
+        // The store holds one device to a number: it looks the number up first.
+        sqlite3_bind_text(m_check, 1, devnum.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(m_check) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_int(m_check, 0));
+        sqlite3_reset(m_check);
+        sqlite3_bind_text(m_device, 1, guid, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_device, 2, devnum.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_device, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(m_device);
+        sqlite3_reset(m_device);
+        for (int c = 1; c <= kChannels; ++c) {
+            const std::string channelGuid = randomGuid(m_random);
+            const std::string channelName = "Channel-" + std::to_string(c);
+            sqlite3_bind_text(m_channel, 1, channelGuid.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_channel, 2, channelName.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_channel, 3, guid, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(m_channel, 4, c);
+            sqlite3_bind_text(m_channel, 5, devnum.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(m_channel);
+            sqlite3_reset(m_channel);
+        }
+    }
+
+    std::string m_folder;
+    sqlite3_stmt *m_check = nullptr;
+    sqlite3_stmt *m_device = nullptr;
+    sqlite3_stmt *m_channel = nullptr;
+    std::mt19937_64 m_random{std::random_device{}()};
+};
+
+Run rawInsertAndSelect()
+{
+    RawStore store;
+    const long base = benchsupport::startMeasuredRun();
+    const auto start = Clock::now();
+    store.add(0, kDevices);
+
+    // Read back every column as the fetches do: an integer column as an
+    // integer (the library never asks SQLite for its text), the rest as
+    // text.
+    int rows = 0;
+    for (const char *select :
+         {"SELECT guid,devnum,name,type,ip,port,user,pwd,chcount,status,vender FROM "
+          "tb_pelko_device ORDER BY name ASC",
+          "SELECT guid,channel_name,device_guid,channel_num,devnum FROM tb_pelko_channel"}) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(store.db, select, -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                    benchmark::DoNotOptimize(sqlite3_column_int(stmt, c));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+    }
+    Run run;
+    if (rows == kDevices * (kChannels + 1))
+        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = peakRssKiB() - base;
+    return run;
+}
+
+// The single adds' baseline: each device and its channels in a transaction of
+// their own, into a store of the same 10,000 devices.
+Run rawSingleAdds()
+{
+    RawStore store;
+    store.add(0, kDevices);
+    const long base = benchsupport::startMeasuredRun();
+    const auto start = Clock::now();
+    for (int i = kDevices; i < kDevices + kSingleAdds; ++i)
+        store.add(i, 1);
+    Run run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakKiB = peakRssKiB() - base;
+    return run;
 }
 
 // Each iteration runs the library and the raw baseline back to back,
 // alternating which goes first; reports the ratio's spread.
-void BM_LibraryVsRawSqlite(benchmark::State &state)
+template <typename Library, typename Raw>
+void compareWithRawSqlite(benchmark::State &state, Library librarySide, Raw rawSide, int rows)
 {
     std::vector<double> ratios, libraryMs, rawMs;
     long libraryPeak = 0, rawPeak = 0;
@@ -267,11 +365,11 @@ void BM_LibraryVsRawSqlite(benchmark::State &state)
     for (auto _ : state) {
         Run library, raw;
         if (iteration++ % 2 == 0) {
-            library = libraryAddAndFetch();
-            raw = rawInsertAndSelect();
+            library = librarySide();
+            raw = rawSide();
         } else {
-            raw = rawInsertAndSelect();
-            library = libraryAddAndFetch();
+            raw = rawSide();
+            library = librarySide();
         }
         if (library.seconds < 0 || raw.seconds < 0) {
             state.SkipWithError("rows missing or an add failed");
@@ -291,12 +389,26 @@ void BM_LibraryVsRawSqlite(benchmark::State &state)
     benchsupport::reportSpread(state, "raw_ms", rawMs);
     state.counters["library_peak_MiB"] = double(libraryPeak) / 1024.0;
     state.counters["raw_peak_MiB"] = double(rawPeak) / 1024.0;
-    state.counters["rows"] = kDevices * (kChannels + 1);
+    state.counters["rows"] = rows;
     state.counters["load"] = loadAverage();
+}
+
+void BM_LibraryVsRawSqlite(benchmark::State &state)
+{
+    compareWithRawSqlite(state, libraryAddAndFetch, rawInsertAndSelect, kDevices * (kChannels + 1));
+}
+
+void BM_SingleAddsAtTenThousandVsRawSqlite(benchmark::State &state)
+{
+    compareWithRawSqlite(state, librarySingleAdds, rawSingleAdds, kSingleAdds * (kChannels + 1));
 }
 
 } // namespace
 
 BENCHMARK(BM_LibraryVsRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_SingleAddsAtTenThousandVsRawSqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 BENCHMARK_MAIN();
