@@ -8,6 +8,7 @@
 
 #include "guihold.h"
 #include "mapeditorstore.h"
+#include "partialpictures.h"
 #include "slowsvgs.h"
 
 #include <mappicturereader_p.h>
@@ -662,6 +663,25 @@ private slots:
                 << "cut.jpg" << jpeg.left(jpeg.size() / 3) << replacing;
             QTest::addRow("zero-length .png: %s", action)
                 << "empty.png" << QByteArray() << replacing;
+        }
+        // A picture of each other format whose decoder fails after making it,
+        // or leaves rows it never wrote.
+        const QList<QByteArray> partial = {
+            "pgm P5 64 x 64, 1000 of its 4096 bytes",
+            "ppm P3 24 x 16, a sample that is not a number",
+            "xpm stating 16 rows, holding 10",
+            "xpm whose row uses a colour it does not declare",
+            "xbm 24 x 16 holding 20 of its 48 bytes",
+            "bmp 24-bit 64 x 32, rows cut, stating file size 100",
+            "bmp 24-bit 64 x 32, rows cut, stating its true file size",
+            "bmp RLE8 64 x 32, runs cut",
+            "gif 24 x 16, its data cut after 100 of its 216 bytes"};
+        for (const PartialPictures::Picture &picture : PartialPictures::pictures()) {
+            if (!partial.contains(picture.name))
+                continue;
+            for (const bool replacing : {false, true})
+                QTest::addRow("%s: %s", picture.name.constData(), replacing ? "replace" : "add")
+                    << "cut." + picture.suffix << picture.bytes << replacing;
         }
     }
 

@@ -2,10 +2,12 @@
 #include <modulehost/mapscene.h>
 
 #include "mapeditorstore.h"
+#include "partialpictures.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsSvgItem>
+#include <QImageReader>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -430,6 +432,12 @@ void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole_data()
     QTest::newRow("svg naming a style sheet file")
         << "plan.svg" << QByteArray("<?xml-stylesheet type=\"text/css\" href=\"plan.css\"?>") + svg
         << false;
+
+    // Every other format, whole, and cut short or damaged where its decoder
+    // fails after making the picture or leaves rows it never wrote.
+    for (const PartialPictures::Picture &picture : PartialPictures::pictures())
+        QTest::newRow(picture.name.constData())
+            << "plan." + picture.suffix << picture.bytes << picture.whole;
 }
 
 void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole()
@@ -451,7 +459,7 @@ void tst_MapOper::pictureIsTakenOnlyWhenItDecodesWhole()
     QCOMPARE(pictureItem() != nullptr, taken);
     if (taken)
         QCOMPARE(store->scene()->sceneRect().size().toSize(),
-                 name.endsWith(QLatin1String(".svg")) ? QSize(60, 40) : QSize(600, 400));
+                 name.endsWith(QLatin1String(".svg")) ? QSize(60, 40) : QImageReader(file).size());
 }
 
 void tst_MapOper::failedCopyChangesNothing_data()

@@ -2,8 +2,11 @@
 // Qt's readers show is taken with the very pixels they give, written here by
 // the encoders themselves so that each layout is what its row says.
 #include <mappicture_p.h>
+#include <mappicturereader_p.h>
+#include <pictureheaders_p.h>
 #include <svgchecks_p.h>
 
+#include "partialpictures.h"
 #include "pngchunks.h"
 #include "processmemory.h"
 
@@ -256,16 +259,7 @@ void appendLittle32(QByteArray &bytes, qint64 value)
 // width x height, holding the picture.
 QByteArray iconHolding(const QByteArray &picture, int type, int width = 16, int height = 16)
 {
-    QByteArray bytes;
-    appendLittle16(bytes, 0);
-    appendLittle16(bytes, type);
-    appendLittle16(bytes, 1);
-    bytes += char(width) + QByteArray(1, char(height)) + QByteArray(2, '\0');
-    appendLittle16(bytes, 1);
-    appendLittle16(bytes, 32);
-    appendLittle32(bytes, picture.size());
-    appendLittle32(bytes, bytes.size() + 4);
-    return bytes + picture;
+    return PartialPictures::icon(picture, width, height, type);
 }
 
 // A bitmap's information header, then 32-bit rows, bottom up unless the
@@ -305,7 +299,9 @@ QByteArray iconBitmap(int width, int height)
 }
 
 // A GIF of a logical screen and one frame, of two colours, extension blocks
-// before the frame; the frame's codes only clear and end it.
+// before the frame. The frame's codes make every pixel of it; those of a
+// frame past the bound, which is refused before it is decoded, only clear
+// and end it.
 QByteArray gif(int screenWidth, int screenHeight, int frameWidth, int frameHeight,
                const QByteArray &extensions = QByteArray())
 {
@@ -320,7 +316,9 @@ QByteArray gif(int screenWidth, int screenHeight, int frameWidth, int frameHeigh
     appendLittle16(bytes, 0);
     appendLittle16(bytes, frameWidth);
     appendLittle16(bytes, frameHeight);
-    return bytes + QByteArray("\0\x02\x02\x4c\x01\0;", 7);
+    if (frameWidth > MaxPictureSide || frameHeight > MaxPictureSide)
+        return bytes + QByteArray("\0\x02\x02\x4c\x01\0;", 7);
+    return bytes + '\0' + PartialPictures::gifFrameData(frameWidth, frameHeight) + ';';
 }
 
 // Whether the file at `path` now holds the bytes.
@@ -390,6 +388,10 @@ private slots:
     void lengthsThatRunPastTheFileAreRefused_data();
     void lengthsThatRunPastTheFileAreRefused();
     void iconEntryClaimingMoreThanTheFileReservesNothing();
+    void everyFormatDecodesWholeOrIsRefused_data();
+    void everyFormatDecodesWholeOrIsRefused();
+    void onlyThePictureJudgedIsTakenBack_data();
+    void onlyThePictureJudgedIsTakenBack();
 
 private:
     QTemporaryDir m_folder;
@@ -1449,6 +1451,87 @@ void tst_MapPicture::iconEntryClaimingMoreThanTheFileReservesNothing()
     QVERIFY(!claimingTaken);
     QVERIFY(trueTaken);
     QCOMPARE(truePicture.image.size(), QSize(16, 16));
+}
+
+// Every format the reader decodes with Qt's readers, whole and cut short or
+// damaged where the decoder fails after making the picture, or leaves rows
+// it never wrote, or fills them in: the whole ones are taken with Qt's
+// pixels, the others refused.
+void tst_MapPicture::everyFormatDecodesWholeOrIsRefused_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("whole");
+    for (const PartialPictures::Picture &picture : PartialPictures::pictures())
+        QTest::newRow(picture.name.constData()) << picture.suffix << picture.bytes << picture.whole;
+}
+
+void tst_MapPicture::everyFormatDecodesWholeOrIsRefused()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, whole);
+    const QString path = m_folder.filePath(QStringLiteral("plan.") + suffix);
+    QVERIFY(writeFile(path, bytes));
+    MapPicture picture;
+    QCOMPARE(readMapPicture(path, picture), whole);
+    if (!whole) {
+        QVERIFY(picture.image.isNull());
+        return;
+    }
+    QImage qt;
+    QImageReader reader(path);
+    QVERIFY2(reader.read(&qt), "Qt's reader reads it whole");
+    QCOMPARE(picture.image.format(), qt.format());
+    QCOMPARE(picture.image.size(), qt.size());
+    QVERIFY(picture.image == qt);
+}
+
+namespace {
+
+// The stand-in reader program, beside this test, started as `answer`
+// (see mapreaderstandin.cpp); empty if it cannot be linked there.
+QString standIn(const QTemporaryDir &folder, const QString &answer)
+{
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapreaderstandin"));
+    const QString link = folder.filePath(QStringLiteral("mapreaderstandin-") + answer);
+    QFile::remove(link);
+    return QFile::link(program, link) ? link : QString();
+}
+
+} // namespace
+
+// A reader that answers otherwise than it was asked: only the picture the
+// client judged comes back, and anything else is a failed read.
+void tst_MapPicture::onlyThePictureJudgedIsTakenBack_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the judged size, as the reader makes it") << "judged" << true;
+    QTest::newRow("a smaller size") << "smaller" << false;
+    QTest::newRow("a format the reader never makes") << "format" << false;
+    QTest::newRow("an indexed picture without colours") << "uncoloured" << false;
+    QTest::newRow("an indexed picture with a pixel past its colours") << "pastcolours" << false;
+}
+
+void tst_MapPicture::onlyThePictureJudgedIsTakenBack()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, taken);
+    const QString program = standIn(m_folder, answer);
+    QVERIFY(!program.isEmpty());
+    QImage plan(40, 30, QImage::Format_RGB32);
+    plan.fill(Qt::darkCyan);
+    const QString path = m_folder.filePath(QStringLiteral("judged.png"));
+    QVERIFY(plan.save(path, "PNG"));
+
+    setMapPictureReaderProgram(program);
+    MapPicture picture;
+    const bool read = readMapPicture(path, picture);
+    setMapPictureReaderProgram(QString());
+    QCOMPARE(read, taken);
+    QCOMPARE(picture.image.size(), taken ? QSize(40, 30) : QSize(0, 0));
 }
 
 QTEST_MAIN(tst_MapPicture)

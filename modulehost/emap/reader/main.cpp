@@ -89,16 +89,26 @@ bool within(const QSize &size, const QSize &sides)
 }
 
 // The picture, decoded whole within the sides; null otherwise. JPEG and PNG
-// go to the decoders that refuse damage; vector graphics are drawn only once
+// go to the decoders that refuse damage, and so does the PNG an icon or a
+// cursor holds, which Qt's icon reader hands to its PNG reader. The other
+// formats go to Qt's readers, whose result tells whether the picture was
+// read; before that, the bytes of those whose decoder takes a picture cut
+// short as read must hold every row. Vector graphics are drawn only once
 // their size, told only when they are read, is within the sides.
 QImage decode(QByteArray &bytes, const QByteArray &format, const QSize &sides)
 {
     QImage image;
+    const QByteArray iconPng =
+        format == "ico" || format == "cur" ? iconEntryPng(bytes) : QByteArray();
     if (format == "jpeg") {
         decodeJpeg(bytes, image);
     } else if (format == "png") {
         decodePng(bytes, image);
+    } else if (!iconPng.isEmpty()) {
+        decodePng(iconPng, image);
     } else {
+        if (!rasterDecodesWhole(format, bytes))
+            return QImage();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format);
@@ -110,7 +120,10 @@ QImage decode(QByteArray &bytes, const QByteArray &format, const QSize &sides)
             image = QImage(size, QImage::Format_ARGB32_Premultiplied);
             PictureWire::preferLargePages(image.bits(), image.sizeInBytes());
         }
-        reader.read(&image);
+        // A decoder that fails may have made the picture already, and
+        // written only part of it.
+        if (!reader.read(&image))
+            return QImage();
     }
     return within(image.size(), sides) ? image : QImage();
 }
@@ -148,14 +161,7 @@ int main(int argc, char **argv)
     const QImage image = decode(bytes, format, sides);
     if (image.isNull())
         finish(PictureWire::Refused);
-    PictureWire::Picture header{};
-    std::memcpy(header.magic, PictureWire::Magic, sizeof header.magic);
-    header.format = image.format();
-    header.width = image.width();
-    header.height = image.height();
-    header.bytesPerLine = image.bytesPerLine();
-    header.colorCount = image.colorCount();
-    header.peakKiB = peakResidentKiB();
+    const PictureWire::Picture header = PictureWire::pictureHeader(image, peakResidentKiB());
     const QVector<QRgb> colours = image.colorTable();
     // Fewer wake-ups of the client for a large picture.
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);

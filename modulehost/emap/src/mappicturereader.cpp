@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -369,12 +370,15 @@ private:
     QSocketNotifier *m_endNotifier = nullptr;
 };
 
-// The picture the program writes, taken as it comes: its header, held to
-// the sides, its colour table and its rows, straight into the picture.
+// The picture the program writes, taken as it comes: its header, its colour
+// table and its rows, straight into the picture. Only the picture the client
+// judged is taken: a raster picture of exactly the judged size, vector
+// graphics within it, in a format the program makes, and an indexed picture
+// with a colour for every index it uses.
 class PictureReceiver
 {
 public:
-    explicit PictureReceiver(const QSize &within) : m_within(within) {}
+    PictureReceiver(const QSize &judged, bool vector) : m_judged(judged), m_vector(vector) {}
 
     // Takes what the program wrote; false once that is no picture within the
     // sides, or more than one.
@@ -405,7 +409,7 @@ public:
     bool complete() const
     {
         return m_sound && !m_image.isNull() && m_colourBytes == m_colourTotal &&
-               m_pixelBytes == m_pixelTotal;
+               m_pixelBytes == m_pixelTotal && everyIndexHasAColour();
     }
     QImage image() const { return m_image; }
     qint64 peakKiB() const { return m_header.peakKiB; }
@@ -427,10 +431,15 @@ private:
     {
         using namespace PictureWire;
         const QSize size(m_header.width, m_header.height);
-        if (!hasMagic(m_header) || m_header.format <= QImage::Format_Invalid ||
-            m_header.format >= QImage::NImageFormats || size.isEmpty() ||
-            size.width() > m_within.width() || size.height() > m_within.height() ||
-            m_header.colorCount < 0 || m_header.colorCount > 256)
+        const bool sized = m_vector ? !size.isEmpty() && size.width() <= m_judged.width() &&
+                                          size.height() <= m_judged.height()
+                                    : size == m_judged;
+        const auto format = QImage::Format(m_header.format);
+        const bool indexed = format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+                             format == QImage::Format_Indexed8;
+        if (!hasMagic(m_header) || !sized || m_header.format <= QImage::Format_Invalid ||
+            m_header.format >= QImage::NImageFormats || !programMakes(format, m_vector) ||
+            m_header.colorCount < (indexed ? 1 : 0) || m_header.colorCount > (indexed ? 256 : 0))
             return false;
         m_image = QImage(size, QImage::Format(m_header.format));
         if (m_image.isNull() || m_image.bytesPerLine() != m_header.bytesPerLine)
@@ -442,7 +451,37 @@ private:
         return true;
     }
 
-    const QSize m_within;
+    // Whether every pixel of an indexed picture names a colour of its table:
+    // drawing one that names none reads past it.
+    bool everyIndexHasAColour() const
+    {
+        const int colours = m_image.colorCount();
+        const int width = m_image.width();
+        const QImage::Format format = m_image.format();
+        if (format == QImage::Format_Indexed8) {
+            for (int y = 0; y < m_image.height(); ++y) {
+                const uchar *row = m_image.constScanLine(y);
+                if (*std::max_element(row, row + width) >= colours)
+                    return false;
+            }
+            return true;
+        }
+        if ((format != QImage::Format_Mono && format != QImage::Format_MonoLSB) || colours > 1)
+            return true;
+        // One colour: every pixel must be 0, the bits past the width aside.
+        const bool first = format == QImage::Format_Mono;
+        const uchar partial = uchar(first ? 0xff00 >> (width % 8) : (1 << (width % 8)) - 1);
+        for (int y = 0; y < m_image.height(); ++y) {
+            const uchar *row = m_image.constScanLine(y);
+            if (std::any_of(row, row + width / 8, [](uchar bits) { return bits != 0; }) ||
+                (width % 8 && (row[width / 8] & partial)))
+                return false;
+        }
+        return true;
+    }
+
+    const QSize m_judged;
+    const bool m_vector;
     bool m_sound = true;
     PictureWire::Picture m_header{};
     qint64 m_headerBytes = 0;
@@ -495,6 +534,14 @@ public:
         });
     }
 
+    // Ends the program started ahead, if any: the next read starts another.
+    void forgetReady()
+    {
+        if (m_ready)
+            end(m_ready, false);
+        m_ready = nullptr;
+    }
+
     // Ends a program that is not done with: at once, for nothing it does is
     // wanted any more. It goes by itself, unless `gone` asks to wait until
     // it has (the application quits).
@@ -534,8 +581,27 @@ void prepareMapPictureReader()
         ready->prepareSoon();
 }
 
+namespace {
+
+QString &programStandIn()
+{
+    static QString program;
+    return program;
+}
+
+} // namespace
+
+void setMapPictureReaderProgram(const QString &program)
+{
+    programStandIn() = program;
+    if (ReadyReader *ready = ReadyReader::instance())
+        ready->forgetReady();
+}
+
 QString mapPictureReaderProgram()
 {
+    if (!programStandIn().isEmpty())
+        return programStandIn();
     Dl_info library{};
     const QString name = QLatin1String(PictureWire::ProgramName);
     if (dladdr(reinterpret_cast<void *>(&mapPictureReaderProgram), &library) && library.dli_fname)
@@ -578,7 +644,7 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         return run;
 
     QEventLoop loop;
-    PictureReceiver receiver(within);
+    PictureReceiver receiver(within, format.startsWith("svg"));
     QByteArray messages;
     bool timedOut = false;
     QTimer deadline;

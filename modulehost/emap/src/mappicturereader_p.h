@@ -17,6 +17,12 @@ namespace MODULEHost {
 // it there, in the build tree as in an installation.
 QString mapPictureReaderProgram();
 
+// For tests: the program started for the reads from now on instead of the
+// one beside the library (empty: that one again); one started ahead is
+// ended. A stand-in that answers otherwise than the program does shows
+// what the client takes back.
+void setMapPictureReaderProgram(const QString &program);
+
 // Starts the program ahead of the next read, once the event loop runs: its
 // start then costs the read nothing. The map editor's store asks for one
 // when it is made.

@@ -34,7 +34,21 @@ QSize rasterDecodedSize(const QByteArray &format, const QByteArray &bytes);
 // code nothing again that earlier scans coded in full (which costs a pass
 // over the whole picture each, for nothing), and for Qt's reader keep few
 // segments (it walks all those kept before at each one); a BMP that the
-// reader program decodes is as long as its header says.
+// reader program decodes holds its pixel rows.
 bool rasterFitsItsDecoder(const QByteArray &format, const QByteArray &bytes, RasterDecoder decoder);
+
+// Whether the bytes hold every row that Qt's decoder of the format makes,
+// for the formats whose decoder takes a picture cut short or damaged as
+// read, leaving rows it never wrote, or filled in: a BMP whose pixel rows or
+// runs end before the picture does (whatever file size it states), a GIF
+// whose first frame's codes make fewer pixels than it has, an XBM of fewer
+// bytes than its pixels take, an XPM of fewer rows or shorter rows than it
+// states, or with a pixel of a colour it does not declare. The decoders of
+// the other formats report such a picture as not read.
+bool rasterDecodesWhole(const QByteArray &format, const QByteArray &bytes);
+
+// The picture of an icon's or cursor's first entry when it is a PNG, which
+// Qt's icon reader hands to its PNG reader; empty otherwise.
+QByteArray iconEntryPng(const QByteArray &bytes);
 
 } // namespace MODULEHost

@@ -10,6 +10,7 @@
 // (colorCount values) and its rows (height rows of bytesPerLine bytes each)
 // on its standard output, and exits with Decoded.
 
+#include <QImage>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -54,6 +55,45 @@ struct Picture
 };
 
 constexpr char Magic[8] = {'M', 'A', 'P', 'P', 'I', 'C', '1', '\n'};
+
+// The formats of the pictures the program makes: vector graphics are drawn
+// into premultiplied colour; the raster decoders, its own and Qt's, make
+// one or two colours a bit, a colour table, grey, or colour of 8 or 16 bits
+// a sample.
+inline bool programMakes(QImage::Format format, bool vector)
+{
+    if (vector)
+        return format == QImage::Format_ARGB32_Premultiplied;
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The header of the picture as the program writes it.
+inline Picture pictureHeader(const QImage &image, qint64 peakKiB)
+{
+    Picture header{};
+    std::memcpy(header.magic, Magic, sizeof header.magic);
+    header.format = image.format();
+    header.width = image.width();
+    header.height = image.height();
+    header.bytesPerLine = image.bytesPerLine();
+    header.colorCount = image.colorCount();
+    header.peakKiB = peakKiB;
+    return header;
+}
 
 template <typename Message> bool hasMagic(const Message &message)
 {

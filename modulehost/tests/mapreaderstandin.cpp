@@ -1,0 +1,96 @@
+// Not a test: a stand-in for the map picture reader program, started by the
+// client in its place (setMapPictureReaderProgram) to answer otherwise than
+// the reader does. It takes the request and the picture's bytes as the
+// reader does, and answers as the name it is started by ends:
+//   "-judged"    a picture of the judged size, as the reader makes one;
+//   "-smaller"   a picture of 1 x 1;
+//   "-format"    the judged size in a format the reader never makes;
+//   "-uncoloured" an indexed picture of the judged size with no colours;
+//   "-pastcolours" an indexed picture with a pixel past its two colours.
+
+#include "picturewire_p.h"
+
+#include <QImage>
+#include <QVector>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+using namespace MODULEHost;
+
+namespace {
+
+bool readExactly(char *into, size_t size)
+{
+    while (size > 0) {
+        const ssize_t read = ::read(STDIN_FILENO, into, size);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        into += read;
+        size -= size_t(read);
+    }
+    return true;
+}
+
+bool writeAll(const void *data, size_t size)
+{
+    const char *from = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, from, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        from += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool endsWith(const std::string &text, const char *end)
+{
+    const size_t size = std::strlen(end);
+    return text.size() >= size && text.compare(text.size() - size, size, end) == 0;
+}
+
+} // namespace
+
+int main(int, char **argv)
+{
+    const std::string name = argv[0];
+    PictureWire::Request request{};
+    if (!readExactly(reinterpret_cast<char *>(&request), sizeof request))
+        return PictureWire::Misused;
+    std::string bytes(size_t(request.bytes), '\0');
+    if (!readExactly(&bytes[0], bytes.size()))
+        return PictureWire::Misused;
+
+    QImage image(request.width, request.height, QImage::Format_RGB32);
+    if (endsWith(name, "-smaller")) {
+        image = QImage(1, 1, QImage::Format_RGB32);
+    } else if (endsWith(name, "-format")) {
+        image = QImage(request.width, request.height, QImage::Format_RGB16);
+    } else if (endsWith(name, "-uncoloured")) {
+        image = QImage(request.width, request.height, QImage::Format_Indexed8);
+    } else if (endsWith(name, "-pastcolours")) {
+        image = QImage(request.width, request.height, QImage::Format_Indexed8);
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    }
+    image.fill(0);
+    if (endsWith(name, "-pastcolours"))
+        image.scanLine(image.height() / 2)[image.width() / 2] = 7;
+
+    const PictureWire::Picture header = PictureWire::pictureHeader(image, 0);
+    const QVector<QRgb> colours = image.colorTable();
+    if (!writeAll(&header, sizeof header) ||
+        !writeAll(colours.constData(), size_t(colours.size()) * sizeof(QRgb)) ||
+        !writeAll(image.constBits(), size_t(image.sizeInBytes())))
+        return PictureWire::Misused;
+    return PictureWire::Decoded;
+}
