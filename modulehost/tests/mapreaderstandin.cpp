@@ -6,18 +6,24 @@
 //   "-smaller"   a picture of 1 x 1;
 //   "-format"    the judged size in a format the reader never makes;
 //   "-uncoloured" an indexed picture of the judged size with no colours;
-//   "-pastcolours" an indexed picture with a pixel past its two colours.
+//   "-pastcolours" an indexed picture with a pixel past its two colours;
+//   "-leaver"    confined as the reader confines itself, it starts a process
+//                that leaves its session and waits (named "lv" and the
+//                client's pid), then answers as "-judged" does.
 
 #include "picturewire_p.h"
+#include "readerconfinement_p.h"
 
 #include <QImage>
 #include <QVector>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace MODULEHost;
@@ -59,11 +65,31 @@ bool endsWith(const std::string &text, const char *end)
     return text.size() >= size && text.compare(text.size() - size, size, end) == 0;
 }
 
+// Starts a process that leaves the stand-in's process group and session,
+// then waits; whether it could be started goes to the messages.
+void startLeaver(const char *client)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const std::string name = std::string("lv") + client;
+        prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
+        sleep(60);
+        std::_Exit(0);
+    }
+    std::fprintf(stderr, "leaver %s\n", child > 0 ? "started" : std::strerror(errno));
+}
+
 } // namespace
 
-int main(int, char **argv)
+int main(int argc, char **argv)
 {
     const std::string name = argv[0];
+    if (endsWith(name, "-leaver")) {
+        if (!confineMapPictureReader())
+            return PictureWire::Misused;
+        startLeaver(argc > 1 ? argv[1] : "");
+    }
     PictureWire::Request request{};
     if (!readExactly(reinterpret_cast<char *>(&request), sizeof request))
         return PictureWire::Misused;

@@ -24,9 +24,13 @@
 #include <cstring>
 #include <vector>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace MODULEHost;
 
@@ -392,6 +396,8 @@ private slots:
     void everyFormatDecodesWholeOrIsRefused();
     void onlyThePictureJudgedIsTakenBack_data();
     void onlyThePictureJudgedIsTakenBack();
+    void readerHoldsNothingOfTheSession();
+    void processTheReaderStartsLeavesNothingBehind();
 
 private:
     QTemporaryDir m_folder;
@@ -1500,6 +1506,51 @@ QString standIn(const QTemporaryDir &folder, const QString &answer)
     return QFile::link(program, link) ? link : QString();
 }
 
+QByteArray procFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The processes named `name`, as the kernel keeps it.
+QList<qint64> processesNamed(const QByteArray &name)
+{
+    QList<qint64> found;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &process : processes) {
+        if (procFile(process.toLongLong(), "comm").trimmed() == name)
+            found << process.toLongLong();
+    }
+    return found;
+}
+
+// The client's child running the reader program (whose name the kernel cuts
+// to 15 characters), once one is ready; 0 if none is.
+qint64 readyReader()
+{
+    for (const qint64 process : processesNamed("mappicture-read")) {
+        const QByteArray stat = procFile(process, "stat");
+        if (stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() == getpid())
+            return process;
+    }
+    return 0;
+}
+
+// A plan of 40 x 30 in the folder, read through the program given instead of
+// the reader: whether it was taken, and the picture.
+bool readThrough(const QString &program, const QTemporaryDir &folder, MapPicture &picture)
+{
+    QImage plan(40, 30, QImage::Format_RGB32);
+    plan.fill(Qt::darkCyan);
+    const QString path = folder.filePath(QStringLiteral("judged.png"));
+    if (program.isEmpty() || !plan.save(path, "PNG"))
+        return false;
+    setMapPictureReaderProgram(program);
+    const bool read = readMapPicture(path, picture);
+    setMapPictureReaderProgram(QString());
+    return read;
+}
+
 } // namespace
 
 // A reader that answers otherwise than it was asked: only the picture the
@@ -1519,19 +1570,82 @@ void tst_MapPicture::onlyThePictureJudgedIsTakenBack()
 {
     QFETCH(QString, answer);
     QFETCH(bool, taken);
-    const QString program = standIn(m_folder, answer);
-    QVERIFY(!program.isEmpty());
-    QImage plan(40, 30, QImage::Format_RGB32);
-    plan.fill(Qt::darkCyan);
-    const QString path = m_folder.filePath(QStringLiteral("judged.png"));
-    QVERIFY(plan.save(path, "PNG"));
-
-    setMapPictureReaderProgram(program);
     MapPicture picture;
-    const bool read = readMapPicture(path, picture);
-    setMapPictureReaderProgram(QString());
+    const bool read = readThrough(standIn(m_folder, answer), m_folder, picture);
     QCOMPARE(read, taken);
     QCOMPARE(picture.image.size(), taken ? QSize(40, 30) : QSize(0, 0));
+}
+
+// A reader ready for the next read, with a session's variables and an
+// inheritable descriptor in the client: it holds what Qt needs of the
+// environment, no descriptor but its pipes, may gain no privileges, and is
+// confined.
+void tst_MapPicture::readerHoldsNothingOfTheSession()
+{
+    const QList<QByteArray> session = {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SSH_AUTH_SOCK",
+                                       "PLAN_SERVER_PASSWORD"};
+    for (const QByteArray &name : session)
+        qputenv(name.constData(), "session-" + name);
+    const int inheritable = ::open("/dev/null", O_RDONLY);
+    QVERIFY(inheritable >= 0);
+    // A reader started from now on.
+    setMapPictureReaderProgram(QString());
+    prepareMapPictureReader();
+    qint64 reader = 0;
+    QTRY_VERIFY((reader = readyReader()) != 0);
+    // Confined at its start, before it waits for a picture.
+    QTRY_VERIFY(procFile(reader, "status").contains("Seccomp:\t2"));
+    const QByteArray status = procFile(reader, "status");
+    const QByteArray environ = procFile(reader, "environ");
+    const QStringList descriptors = QDir(QStringLiteral("/proc/%1/fd").arg(reader))
+                                        .entryList(QDir::NoDotAndDotDot | QDir::System);
+    ::close(inheritable);
+    for (const QByteArray &name : session)
+        qunsetenv(name.constData());
+
+    QStringList names;
+    for (const QByteArray &variable : environ.split('\0')) {
+        if (!variable.isEmpty())
+            names << QString::fromLocal8Bit(variable.left(variable.indexOf('=')));
+    }
+    qInfo("reader %lld: environment %s; descriptors %s; %s", reader,
+          qPrintable(names.join(QLatin1Char(' '))), qPrintable(descriptors.join(QLatin1Char(' '))),
+          status
+              .mid(status.indexOf("NoNewPrivs"),
+                   status.indexOf("Seccomp_filters") - status.indexOf("NoNewPrivs"))
+              .simplified()
+              .constData());
+    for (const QByteArray &name : session)
+        QVERIFY2(!names.contains(QString::fromLatin1(name)), name.constData());
+    const QStringList needed = {QStringLiteral("LANG"),           QStringLiteral("LANGUAGE"),
+                                QStringLiteral("HOME"),           QStringLiteral("LD_LIBRARY_PATH"),
+                                QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral("GLIBC_TUNABLES"),
+                                QStringLiteral("ASAN_OPTIONS"),   QStringLiteral("UBSAN_OPTIONS")};
+    for (const QString &name : names) {
+        QVERIFY2(needed.contains(name) || name.startsWith(QLatin1String("LC_")) ||
+                     name.startsWith(QLatin1String("XDG_")) ||
+                     name.startsWith(QLatin1String("FONTCONFIG_")) ||
+                     name == QLatin1String("QT_QPA_FONTDIR"),
+                 qPrintable(name));
+    }
+    QCOMPARE(descriptors, QStringList({"0", "1", "2"}));
+    QVERIFY(status.contains("NoNewPrivs:\t1"));
+    QVERIFY(status.contains("CapEff:\t0000000000000000"));
+}
+
+// A reader that starts a process which leaves its process group and its
+// session: none is left once the read is over.
+void tst_MapPicture::processTheReaderStartsLeavesNothingBehind()
+{
+    MapPicture picture;
+    QVERIFY(readThrough(standIn(m_folder, QStringLiteral("leaver")), m_folder, picture));
+    // What such a process would be named, from the client's pid.
+    const QByteArray leaver = "lv" + QByteArray::number(qint64(getpid()));
+    QTest::qWait(200);
+    const QList<qint64> left = processesNamed(leaver);
+    for (const qint64 process : left)
+        ::kill(pid_t(process), SIGKILL);
+    QCOMPARE(left, QList<qint64>());
 }
 
 QTEST_MAIN(tst_MapPicture)

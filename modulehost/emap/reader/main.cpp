@@ -2,13 +2,16 @@
 // under the caps of time and memory the client set on it. Started ahead of
 // a read, it waits to be handed the picture's bytes on its standard input
 // (it opens no file), and writes the decoded picture on its standard
-// output (see picturewire_p.h).
+// output (see picturewire_p.h). It holds only what it needs: the client
+// starts it with nothing of its session but what Qt needs to decode and
+// draw, and no descriptor but its pipes, and it confines itself at once.
 //
 //   mappicture-reader <client pid> [Qt options]
 
 #include "picturedecoders_p.h"
 #include "pictureheaders_p.h"
 #include "picturewire_p.h"
+#include "readerconfinement_p.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -142,7 +145,8 @@ int main(int argc, char **argv)
     // Ends with the client that started it, even one killed; a client gone
     // already leaves nobody to hand the picture to.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 2 || getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)))
+    if (argc < 2 || getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)) ||
+        !confineMapPictureReader())
         return PictureWire::Misused;
     QByteArray format;
     QSize sides;

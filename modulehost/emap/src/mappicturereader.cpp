@@ -42,6 +42,36 @@ constexpr bool AddressSanitized = true;
 constexpr bool AddressSanitized = false;
 #endif
 
+// What of the client's environment the program gets: what Qt needs to
+// decode and draw offscreen (the locale; where the fonts, their settings
+// and their cache are, the user's own under the home folder among them;
+// where Qt's plugins and the libraries are) and the allocator's and a
+// sanitizer's settings. Nothing else of the client's session: no display,
+// session bus or agent, no variable that may hold a credential.
+bool keptForReader(const QString &name)
+{
+    static const char *const kept[] = {"LANG",
+                                       "LANGUAGE",
+                                       "HOME",
+                                       "XDG_DATA_HOME",
+                                       "XDG_DATA_DIRS",
+                                       "XDG_CONFIG_HOME",
+                                       "XDG_CONFIG_DIRS",
+                                       "XDG_CACHE_HOME",
+                                       "FONTCONFIG_FILE",
+                                       "FONTCONFIG_PATH",
+                                       "FONTCONFIG_SYSROOT",
+                                       "QT_QPA_FONTDIR",
+                                       "QT_PLUGIN_PATH",
+                                       "LD_LIBRARY_PATH",
+                                       "GLIBC_TUNABLES",
+                                       "ASAN_OPTIONS",
+                                       "UBSAN_OPTIONS"};
+    return name.startsWith(QLatin1String("LC_")) ||
+           std::any_of(std::begin(kept), std::end(kept),
+                       [&name](const char *variable) { return name == QLatin1String(variable); });
+}
+
 // The program's environment. A sanitizer's runtime holds terabytes of
 // address space from its start, so an address space cap would fail its
 // every allocation: in such a build the runtime holds the program's
@@ -50,7 +80,12 @@ constexpr bool AddressSanitized = false;
 // slow, exact unwinding at every allocation that a leak check may ask for.
 QProcessEnvironment readerEnvironment()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
+    for (const QString &name : client.keys()) {
+        if (keptForReader(name))
+            environment.insert(name, client.value(name));
+    }
     // What a read allocates is large and lives as long as the program: the
     // allocator's heap on large pages spares it a fault a page.
     QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
@@ -65,7 +100,6 @@ QProcessEnvironment readerEnvironment()
         options += QStringLiteral("detect_leaks=0:fast_unwind_on_malloc=1:hard_rss_limit_mb=%1")
                        .arg(MapPictureReaderAddressSpace >> 20);
         environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
-        environment.remove(QStringLiteral("LSAN_OPTIONS"));
     }
     return environment;
 }
@@ -232,16 +266,19 @@ private:
         environment.push_back(nullptr);
 
         // Its ends of the pipes become its standard input, output and error
-        // (dup2 leaves them open across the program's start); every other
-        // descriptor of the client closes then. Every signal starts at its
+        // (dup2 leaves them open across the program's start), and every
+        // other descriptor closes: those the client left inheritable as well
+        // as those that close on the start. Every signal starts at its
         // default, as the client may ignore a broken pipe.
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t attributes;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, messages[1], STDERR_FILENO);
         posix_spawnattr_init(&attributes);
+        const bool arranged =
+            posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, messages[1], STDERR_FILENO) == 0 &&
+            posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
         sigset_t none;
         sigset_t all;
         sigemptyset(&none);
@@ -250,8 +287,9 @@ private:
         posix_spawnattr_setsigdefault(&attributes, &all);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         pid_t pid = 0;
-        const int failed = posix_spawn(&pid, program.constData(), &actions, &attributes,
-                                       arguments.data(), environment.data());
+        const int failed = arranged ? posix_spawn(&pid, program.constData(), &actions, &attributes,
+                                                  arguments.data(), environment.data())
+                                    : ENOMEM;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (failed != 0) {
