@@ -4,6 +4,7 @@
 #include <mappicture_p.h>
 #include <mappicturereader_p.h>
 #include <pictureheaders_p.h>
+#include <picturewire_p.h>
 #include <svgchecks_p.h>
 
 #include "partialpictures.h"
@@ -31,6 +32,7 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace MODULEHost;
 
@@ -398,6 +400,7 @@ private slots:
     void onlyThePictureJudgedIsTakenBack();
     void readerHoldsNothingOfTheSession();
     void processTheReaderStartsLeavesNothingBehind();
+    void compressedSvgIsRefused();
 
 private:
     QTemporaryDir m_folder;
@@ -1429,9 +1432,8 @@ void tst_MapPicture::lengthsThatRunPastTheFileAreRefused()
 // true byte count it is taken.
 void tst_MapPicture::iconEntryClaimingMoreThanTheFileReservesNothing()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("The sanitizer's runtime holds more address space than the cap");
-#endif
+    if (PictureWire::AddressSanitized)
+        QSKIP("The sanitizer's runtime holds more address space than the cap");
     const QByteArray png = writePng({PNG_COLOR_TYPE_RGB, 8}, 16, 16);
     const QByteArray whole = iconHolding(png, 1);
     QByteArray claiming = whole;
@@ -1646,6 +1648,31 @@ void tst_MapPicture::processTheReaderStartsLeavesNothingBehind()
     for (const qint64 process : left)
         ::kill(pid_t(process), SIGKILL);
     QCOMPARE(left, QList<qint64>());
+}
+
+// Qt shows compressed vector graphics, but the checks cannot read what they
+// hold: such a map is refused.
+void tst_MapPicture::compressedSvgIsRefused()
+{
+    const QByteArray svg = inSvg("<rect width='60' height='40' fill='green'/>");
+    QByteArray compressed = qCompress(svg);
+    // A gzip stream around the deflated data that qCompress wraps in zlib's.
+    const QByteArray deflated = compressed.mid(4 + 2, compressed.size() - 4 - 2 - 4);
+    QByteArray gzip("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+    gzip += deflated;
+    char trailer[8];
+    qToLittleEndian(
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(svg.constData()), uInt(svg.size()))),
+        trailer);
+    qToLittleEndian(quint32(svg.size()), trailer + 4);
+    gzip.append(trailer, 8);
+    const QString path = m_folder.filePath(QStringLiteral("plan.svgz"));
+    QVERIFY(writeFile(path, gzip));
+    QImageReader qt(path);
+    QCOMPARE(qt.format(), QByteArray("svgz"));
+    QCOMPARE(qt.read().size(), QSize(60, 40));
+    MapPicture picture;
+    QVERIFY(!readMapPicture(path, picture));
 }
 
 QTEST_MAIN(tst_MapPicture)

@@ -36,11 +36,7 @@ namespace {
 // What of the program's messages goes to the log.
 constexpr int MaxLoggedMessageBytes = 4096;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitized = true;
-#else
-constexpr bool AddressSanitized = false;
-#endif
+constexpr bool AddressSanitized = PictureWire::AddressSanitized;
 
 // What of the client's environment the program gets: what Qt needs to
 // decode and draw offscreen (the locale; where the fonts, their settings

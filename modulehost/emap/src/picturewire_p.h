@@ -23,6 +23,20 @@ namespace PictureWire {
 
 constexpr char ProgramName[] = "mappicture-reader";
 
+// Whether this is a build with AddressSanitizer, whose runtime holds
+// terabytes of address space: g++ tells it one way, clang another.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitized = true;
+#else
+constexpr bool AddressSanitized = false;
+#endif
+#else
+constexpr bool AddressSanitized = false;
+#endif
+
 enum ExitCode {
     Decoded = 0,
     // Started wrongly, by another program than the client that waits, or
