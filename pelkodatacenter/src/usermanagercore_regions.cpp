@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QMultiHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -315,6 +316,72 @@ QList<RegionInfo> UserManagerCore::GetOneRegion(const QString &guid) const
     }
     sortByInitials(result, regionName);
     return result;
+}
+
+// ---- the areas a page lists ----------------------------------------------
+
+bool UserManagerCore::isCachedArea(const QString &guid) const
+{
+    // Only a cached area is listed, as GetOneRegion lists none other.
+    return !guid.isEmpty() && getRegionByGuid(guid).guid == guid;
+}
+
+QSet<QString> UserManagerCore::listedAreaGuids(AreaList list, bool *all) const
+{
+    *all = list == AreaList::EveryArea || !m_loggedIn;
+    QSet<QString> guids;
+    if (*all)
+        return guids;
+    for (const RoleRegionInfo &grant : getRegionVideo(m_userRole.guid)) {
+        // A grant without an area grants every area.
+        if (grant.regionGuid.isEmpty()) {
+            *all = true;
+            return {};
+        }
+        guids.insert(grant.regionGuid);
+    }
+    return guids;
+}
+
+QList<RegionInfo> UserManagerCore::listedAreas(AreaList list) const
+{
+    if (list == AreaList::EveryArea)
+        return getOneRegionByCache(QString());
+    // An area held twice is listed once.
+    QList<RegionInfo> areas = GetOneRegion(QString());
+    QSet<QString> seen;
+    areas.erase(std::remove_if(areas.begin(), areas.end(),
+                               [&seen](const RegionInfo &area) {
+                                   const bool repeated = seen.contains(area.guid);
+                                   seen.insert(area.guid);
+                                   return repeated;
+                               }),
+                areas.end());
+    return areas;
+}
+
+bool UserManagerCore::isAreaListed(AreaList list, const QString &areaGuid) const
+{
+    if (!isCachedArea(areaGuid))
+        return false;
+    bool all = false;
+    const QSet<QString> guids = listedAreaGuids(list, &all);
+    return all || guids.contains(areaGuid);
+}
+
+bool UserManagerCore::isChannelListed(AreaList list, const QString &channelGuid) const
+{
+    if (channelGuid.isEmpty())
+        return false;
+    bool all = false;
+    const QSet<QString> guids = listedAreaGuids(list, &all);
+    for (const RegionChannelInfo &placement :
+         qAsConst(UserDataCache::instance()->list_region_channel_info())) {
+        if (placement.channel.channelGuid == channelGuid &&
+            (all || guids.contains(placement.regionGuid)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace DATACore

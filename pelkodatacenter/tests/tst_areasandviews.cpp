@@ -15,6 +15,8 @@ private slots:
     void everyAreaIsVisibleWithNobodyLoggedIn();
     void roleSeesItsVideoAreasInInitialsOrder();
     void nameLookupsSearchVisibleAreasOnly();
+    void pageListsFollowTheRolesVideoRight_data();
+    void pageListsFollowTheRolesVideoRight();
     void newAreaIsGrantedToOwnAndBuiltInRole_data();
     void newAreaIsGrantedToOwnAndBuiltInRole();
     void firstFailedGrantStopsTheOthers();
@@ -121,6 +123,84 @@ void tst_AreasAndViews::nameLookupsSearchVisibleAreasOnly()
     QVERIFY(!core()->isExistByAreaName(QStringLiteral("Annex")));
     QVERIFY(core()->getAreaUidByName(QStringLiteral("Annex")).isEmpty());
     QVERIFY(core()->groupNameExists(QStringLiteral("北门")));
+}
+
+static QStringList guids(const QList<RegionInfo> &regions)
+{
+    QStringList list;
+    for (const RegionInfo &region : regions)
+        list << region.guid;
+    return list;
+}
+
+void tst_AreasAndViews::pageListsFollowTheRolesVideoRight_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    // Video grants of the own role "r1" ("*" grants every area); r2 holds a2.
+    QTest::addColumn<QStringList>("grants");
+    QTest::addColumn<QStringList>("videoAreas");
+    // Whether c1 (in a1 and a2), c2 (in a2 only) and c3 (only in an area
+    // that the cache lacks) are reached.
+    QTest::addColumn<bool>("c1");
+    QTest::addColumn<bool>("c2");
+    QTest::addColumn<bool>("c3");
+
+    // The cache's own order.
+    const QStringList every{"a1", "a2", "a3", "a4"};
+    QTest::newRow("nobody logged in") << false << QStringList() << every << true << true << true;
+    QTest::newRow("one area") << true << QStringList{"a1"} << QStringList{"a1"} << true << false
+                              << false;
+    QTest::newRow("the other area")
+        << true << QStringList{"a2"} << QStringList{"a2"} << true << true << false;
+    QTest::newRow("no grant") << true << QStringList() << QStringList() << false << false << false;
+    QTest::newRow("held twice, listed once")
+        << true << QStringList{"a3", "a3"} << QStringList{"a3"} << false << false << false;
+    // In the initials order: "1st floor", "Annex", then the Chinese names.
+    QTest::newRow("a grant of every area")
+        << true << QStringList{"*"} << QStringList{"a4", "a2", "a1", "a3"} << true << true << true;
+    QTest::newRow("an area missing from the cache")
+        << true << QStringList{"gone", "a1"} << QStringList{"a1"} << true << false << true;
+}
+
+void tst_AreasAndViews::pageListsFollowTheRolesVideoRight()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QStringList, grants);
+    QFETCH(QStringList, videoAreas);
+    QFETCH(bool, c1);
+    QFETCH(bool, c2);
+    QFETCH(bool, c3);
+    fillAreas();
+    sys().videoRegions = {grantRecord("r2", "a2")};
+    for (const QString &area : grants)
+        sys().videoRegions.push_back(
+            grantRecord("r1", area == QLatin1String("*") ? "" : area.toUtf8().constData()));
+    // An alarm grant opens no area for video.
+    sys().alarmRegions = {grantRecord("r1", "a4")};
+    bool answered = false;
+    core()->getRegionVideoFromSDK(QString(), answered);
+    core()->getAlarmRegionFromSDK(QString(), answered);
+    QVERIFY(answered);
+    if (loggedIn)
+        QVERIFY(loginAs("alice", "r1"));
+
+    const AreaList video = AreaList::RoleVideoAreas;
+    QCOMPARE(guids(core()->listedAreas(video)), videoAreas);
+    for (const QString &area : QStringList{"a1", "a2", "a3", "a4", "gone", ""})
+        QCOMPARE(core()->isAreaListed(video, area), videoAreas.contains(area));
+    QCOMPARE(core()->isChannelListed(video, QStringLiteral("c1")), c1);
+    QCOMPARE(core()->isChannelListed(video, QStringLiteral("c2")), c2);
+    QCOMPARE(core()->isChannelListed(video, QStringLiteral("c3")), c3);
+    QVERIFY(!core()->isChannelListed(video, QString()));
+
+    // Settings pages list every cached area, whoever is logged in.
+    const AreaList every = AreaList::EveryArea;
+    QCOMPARE(guids(core()->listedAreas(every)), (QStringList{"a1", "a2", "a3", "a4"}));
+    QVERIFY(core()->isAreaListed(every, QStringLiteral("a3")));
+    QVERIFY(!core()->isAreaListed(every, QStringLiteral("gone")));
+    QVERIFY(core()->isChannelListed(every, QStringLiteral("c2")));
+    QVERIFY(core()->isChannelListed(every, QStringLiteral("c3")));
+    QVERIFY(!core()->isChannelListed(every, QStringLiteral("none")));
 }
 
 void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole_data()

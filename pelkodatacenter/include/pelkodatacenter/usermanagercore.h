@@ -1,11 +1,13 @@
 #pragma once
 
+#include <pelkodatacenter/arealist.h>
 #include <pelkodatacenter/datarecords.h>
 #include <pelkodatacenter/pelkodatacenter_global.h>
 
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class IBizPelko;
@@ -156,6 +158,16 @@ public:
     QList<RegionInfo> GetOneRegion(const QString &guid) const;
     QList<RegionInfo> getOneRegionByCache(const QString &guid) const;
 
+    // The one filter of the pages' area lists. The role's video areas are
+    // those of GetOneRegion (every cached area while nobody is logged in),
+    // each once, in its order; every area is the cache in its own order.
+    QList<RegionInfo> listedAreas(AreaList list) const;
+    bool isAreaListed(AreaList list, const QString &areaGuid) const;
+    // Whether the channel is placed in an area of the list (any placement
+    // while the list holds every area); a channel placed in no such area is
+    // out of the page's reach.
+    bool isChannelListed(AreaList list, const QString &channelGuid) const;
+
     // Views and the channels in their windows.
     bool AddView(const QString &name, int divide);
     bool EditView(const QString &guid, const QString &name, int divide);
@@ -234,6 +246,10 @@ private:
     // getRegionChannelFromSDK without its answer list, which the start-up
     // fetch does not read.
     bool fetchRegionChannels(const QString &regionGuid, bool &ok);
+    // The guids of the list's areas; `all` is set instead when the list
+    // holds every cached area (nobody logged in, or a grant of every area).
+    QSet<QString> listedAreaGuids(AreaList list, bool *all) const;
+    bool isCachedArea(const QString &guid) const;
 
     IBizPelko *m_root = nullptr;
     IBizPelkoAccount *m_account = nullptr;
