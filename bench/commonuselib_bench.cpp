@@ -66,6 +66,8 @@ void fillCache(int areas)
 class LoadedTree : public COMMONUSELIB::AreaWithChannelTree
 {
 public:
+    LoadedTree() : COMMONUSELIB::AreaWithChannelTree(DATACore::AreaList::EveryArea) {}
+
     void showAndLoad()
     {
         setTreeItemCheckable(true);

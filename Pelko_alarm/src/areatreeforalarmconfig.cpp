@@ -26,7 +26,9 @@ QString deviceGuidOfChannel(const QString &channelGuid)
 
 } // namespace
 
-AreaTreeForAlarmConfig::AreaTreeForAlarmConfig(QWidget *parent) : COMMONUSELIB::AreaTree(parent)
+// The alarm settings manage every area.
+AreaTreeForAlarmConfig::AreaTreeForAlarmConfig(QWidget *parent)
+    : COMMONUSELIB::AreaTree(DATACore::AreaList::EveryArea, parent)
 {
     connectDataCenter();
 }

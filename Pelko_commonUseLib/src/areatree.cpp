@@ -13,7 +13,7 @@ namespace COMMONUSELIB {
 
 using AreaTreeItems::guidOf;
 
-AreaTree::AreaTree(QWidget *parent) : SearchTree(parent)
+AreaTree::AreaTree(DATACore::AreaList list, QWidget *parent) : SearchTree(parent), m_list(list)
 {
     initAreaTree();
 }
@@ -23,7 +23,7 @@ AreaTree::~AreaTree() = default;
 void AreaTree::initAreaTree()
 {
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
-    connect(core, &DATACore::UserManagerCore::signalAddRegion, this, &AreaTree::slotAddArea);
+    connect(core, &DATACore::UserManagerCore::signalAddRegion, this, &AreaTree::slotRegionAdded);
     connect(core, &DATACore::UserManagerCore::signalEditRegioin, this, &AreaTree::slotEditArea);
     connect(core, &DATACore::UserManagerCore::signalDeleteRegion, this, &AreaTree::slotDeleteArea);
     connect(core, &DATACore::UserManagerCore::signalEditRegionChannel, this,
@@ -169,10 +169,18 @@ void AreaTree::slotClearArea()
     getTreeWidget()->clear();
 }
 
+void AreaTree::slotRegionAdded(const RegionInfo &area)
+{
+    // A new area is granted to its creator's role; one that the grants did
+    // not reach stays out of a list of the role's areas.
+    if (m_list == DATACore::AreaList::EveryArea ||
+        DATACore::UserManagerCore::instance()->isAreaListed(m_list, area.guid))
+        slotAddArea(area);
+}
+
 void AreaTree::loadArea()
 {
-    const QList<RegionInfo> areas =
-        DATACore::UserManagerCore::instance()->getOneRegionByCache(QString());
+    const QList<RegionInfo> areas = DATACore::UserManagerCore::instance()->listedAreas(m_list);
     slotClearArea();
     for (const RegionInfo &area : areas)
         slotAddArea(area);

@@ -21,7 +21,8 @@ constexpr int kChannelLoadDelayMs = 10;
 
 } // namespace
 
-AreaWithChannelTree::AreaWithChannelTree(QWidget *parent) : AreaTree(parent)
+AreaWithChannelTree::AreaWithChannelTree(DATACore::AreaList list, QWidget *parent)
+    : AreaTree(list, parent)
 {
     connect(getTreeWidget(), &QTreeWidget::itemChanged, this,
             &AreaWithChannelTree::slotTreeItemChanged);

@@ -41,6 +41,8 @@ DATACore::UserManagerCore *core()
 class CountingTree : public AreaWithChannelTree
 {
 public:
+    CountingTree() : AreaWithChannelTree(DATACore::AreaList::EveryArea) {}
+
     int loads = 0;
 
 protected:
@@ -144,6 +146,7 @@ private slots:
     void loadsFromTheCacheOnFirstShow();
     void ignoresFilteredAreas();
     void followsTheDataCentersRegionSignals();
+    void withNobodyLoggedInEitherListHoldsEveryArea();
     void reportsCurrentAreaChangesBetweenAreasOnly();
     void loadsChannelsAfterFirstShowWhileDisabled();
     void staysDisabledWhenDisabledBefore();
@@ -171,7 +174,7 @@ void TestAreaTree::insertsAreasInNameOrder()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, order);
-    AreaTree tree;
+    AreaTree tree(DATACore::AreaList::EveryArea);
     for (int i = 0; i < names.size(); ++i)
         tree.slotAddArea(area(QStringLiteral("g%1").arg(i + 1), names[i]));
     QCOMPARE(layout(&tree), order);
@@ -180,7 +183,7 @@ void TestAreaTree::insertsAreasInNameOrder()
 void TestAreaTree::loadsFromTheCacheOnFirstShow()
 {
     CacheFixture cache;
-    AreaTree tree;
+    AreaTree tree(DATACore::AreaList::EveryArea);
     emit core()->signalAddRegion(area(QStringLiteral("early"), QStringLiteral("Early")));
     QCOMPARE(layout(&tree), QStringLiteral("early"));
     tree.show();
@@ -198,7 +201,7 @@ void TestAreaTree::loadsFromTheCacheOnFirstShow()
 void TestAreaTree::ignoresFilteredAreas()
 {
     CacheFixture cache;
-    AreaTree tree;
+    AreaTree tree(DATACore::AreaList::EveryArea);
     tree.setFilterAreas({QStringLiteral("a1"), QStringLiteral("late")});
     tree.show();
     QCOMPARE(layout(&tree), QStringLiteral("a2 a3"));
@@ -211,7 +214,7 @@ void TestAreaTree::ignoresFilteredAreas()
 void TestAreaTree::followsTheDataCentersRegionSignals()
 {
     CacheFixture cache;
-    AreaTree tree;
+    AreaTree tree(DATACore::AreaList::EveryArea);
     tree.show();
     emit core()->signalAddRegion(area(QStringLiteral("a4"), QStringLiteral("Parking")));
     QCOMPARE(layout(&tree), QStringLiteral("a2 a1 a4 a3"));
@@ -224,6 +227,32 @@ void TestAreaTree::followsTheDataCentersRegionSignals()
     QCOMPARE(layout(&tree), QStringLiteral("a2 a4 a3"));
     emit core()->signalDeleteRegion(QStringLiteral("unknown"));
     QCOMPARE(layout(&tree), QStringLiteral("a2 a4 a3"));
+}
+
+void TestAreaTree::withNobodyLoggedInEitherListHoldsEveryArea()
+{
+    CacheFixture cache;
+    QVERIFY(!core()->isLoggedIn());
+    CountingTree every;
+    AreaWithChannelTree video(DATACore::AreaList::RoleVideoAreas);
+    every.show();
+    video.show();
+    QTRY_COMPARE(every.loads, 1);
+    QTRY_VERIFY(video.isEnabled());
+    QCOMPARE(layout(&video), QStringLiteral("a2(c1,c3) a1(c1,c2) a3"));
+    QCOMPARE(layout(&every), layout(&video));
+
+    // An area the data center announces joins a list of the role's areas
+    // only once it is an area of the cache; the other list takes it as is.
+    emit core()->signalAddRegion(area(QStringLiteral("a4"), QStringLiteral("Parking")));
+    QCOMPARE(layout(&video), QStringLiteral("a2(c1,c3) a1(c1,c2) a3"));
+    QCOMPARE(layout(&every), QStringLiteral("a2(c1,c3) a1(c1,c2) a4 a3"));
+    auto *data = DATACore::UserDataCache::instance();
+    data->setList_region_info(
+        data->list_region_info() +
+        QList<RegionInfo>{area(QStringLiteral("a5"), QStringLiteral("Dock"))});
+    emit core()->signalAddRegion(area(QStringLiteral("a5"), QStringLiteral("Dock")));
+    QCOMPARE(layout(&video), QStringLiteral("a2(c1,c3) a5 a1(c1,c2) a3"));
 }
 
 void TestAreaTree::reportsCurrentAreaChangesBetweenAreasOnly()

@@ -28,6 +28,8 @@ QString lastGuid()
 class LoadedTree : public AreaWithChannelTree
 {
 public:
+    LoadedTree() : AreaWithChannelTree(DATACore::AreaList::EveryArea) {}
+
     int loads = 0;
 
 protected:

@@ -19,8 +19,9 @@ QString itemGuid(const QTreeWidgetItem *item)
 
 } // namespace
 
+// What goes to a wall is video: the role's video areas only.
 AreaTreeForMatrixConfig::AreaTreeForMatrixConfig(QWidget *parent)
-    : COMMONUSELIB::AreaWithChannelTree(parent)
+    : COMMONUSELIB::AreaWithChannelTree(DATACore::AreaList::RoleVideoAreas, parent)
 {
     if (layout())
         layout()->setContentsMargins(2, 5, 1, 1);

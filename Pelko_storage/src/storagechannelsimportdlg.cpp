@@ -16,8 +16,9 @@ namespace PELKO_STORAGE_MODULE {
 
 using COMMONUSELIB::MessageBox;
 
+// A storage server's resources are settings: every area, whatever the role.
 ChannelsTreeForStorageConfig::ChannelsTreeForStorageConfig(QWidget *parent)
-    : COMMONUSELIB::AreaWithChannelTree(parent)
+    : COMMONUSELIB::AreaWithChannelTree(DATACore::AreaList::EveryArea, parent)
 {
     setTreeItemCheckable(true);
 }

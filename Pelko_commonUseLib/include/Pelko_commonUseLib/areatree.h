@@ -2,6 +2,7 @@
 
 #include <Pelko_commonUseLib/searchtree.h>
 
+#include <pelkodatacenter/arealist.h>
 #include <pelkodatacenter/datarecords.h>
 
 #include <QList>
@@ -13,16 +14,20 @@ namespace COMMONUSELIB {
 
 // The areas of the account system as a flat, name-sorted list in a search
 // tree, kept in step with the data center's region signals. Item type 0, the
-// area guid in Qt::UserRole, the folder icon. The areas are loaded from the
-// data center's cache on the first show. The virtual slots receive the data
-// center's signals, so a module's overrides do too.
+// area guid in Qt::UserRole, the folder icon. The tree lists the areas of the
+// list it is built with (the role's video areas, or every area), loaded from
+// the data center's cache on the first show; an area added later joins only
+// when it is in that list. The virtual slots receive the data center's
+// signals, so a module's overrides do too.
 class COMMONUSELIB_EXPORT AreaTree : public SearchTree
 {
     Q_OBJECT
 
 public:
-    explicit AreaTree(QWidget *parent = nullptr);
+    explicit AreaTree(DATACore::AreaList list, QWidget *parent = nullptr);
     ~AreaTree() override;
+
+    DATACore::AreaList areaList() const { return m_list; }
 
     // Items created afterwards get check boxes; set it before the first show.
     void setTreeItemCheckable(bool checkable);
@@ -59,11 +64,13 @@ protected:
 
 private slots:
     void slotCurrentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void slotRegionAdded(const RegionInfo &area);
 
 private:
     void initAreaTree();
     void sortInsert(QTreeWidgetItem *item);
 
+    const DATACore::AreaList m_list;
     bool m_checkable = false;
     bool m_firstShow = true;
     QStringList m_filterAreas;
@@ -73,13 +80,14 @@ private:
 // channel guid in Qt::UserRole) and, when asked for, check boxes that stay
 // consistent between an area and its visible channels. The channels are
 // loaded once, 10 ms after the first show, with the widget disabled
-// meanwhile; later changes arrive through the channel slots.
+// meanwhile; later changes arrive through the channel slots. Only the
+// channels placed in the tree's areas are listed, and so found by its search.
 class COMMONUSELIB_EXPORT AreaWithChannelTree : public AreaTree
 {
     Q_OBJECT
 
 public:
-    explicit AreaWithChannelTree(QWidget *parent = nullptr);
+    explicit AreaWithChannelTree(DATACore::AreaList list, QWidget *parent = nullptr);
     ~AreaWithChannelTree() override;
 
     // Channels with these guids are never added; items already there stay.

@@ -25,11 +25,15 @@ class PlaySpeedCtrl;
 class SearchResultList;
 class VideoBackPanel;
 
-// The camera tree of the playback page.
+// The camera tree of the playback page: the logged-in role's video areas and
+// their channels, as the live view lists them.
 class PELKO_PLAYBACK_EXPORT CameraTree : public COMMONUSELIB::AreaWithChannelTree
 {
 public:
-    using COMMONUSELIB::AreaWithChannelTree::AreaWithChannelTree;
+    explicit CameraTree(QWidget *parent = nullptr)
+        : COMMONUSELIB::AreaWithChannelTree(DATACore::AreaList::RoleVideoAreas, parent)
+    {
+    }
 };
 
 // The control state of one player window.
