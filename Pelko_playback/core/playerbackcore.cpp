@@ -437,9 +437,17 @@ void PlayerBackCore::cancelSearch()
     m_remoteRecords.clear();
 }
 
+bool PlayerBackCore::isSearchable(const QString &channelGuid)
+{
+    return DATACore::UserManagerCore::instance()->isChannelListed(
+        DATACore::AreaList::RoleVideoAreas, channelGuid);
+}
+
 QStringList PlayerBackCore::searchLocalRecords(const QString &channelGuid, QDir &folder)
 {
     cancelSearch();
+    if (!isSearchable(channelGuid))
+        return {};
     const _ST_ChnInfo channel = COMMONUSELIB::makeChannelRecord(channelGuid, 0);
     // One directory pass and one stat per matching file: QDir's own time sort
     // stats and converts to local time in every comparison, which takes
@@ -491,6 +499,10 @@ void PlayerBackCore::checkRecords(const _ST_ChnInfo &recordChannel)
 void PlayerBackCore::searchDeviceRecords(const QString &channelGuid, const QString &date)
 {
     cancelSearch();
+    if (!isSearchable(channelGuid)) {
+        postRecordList();
+        return;
+    }
     setSearchTarget(date, COMMONUSELIB::makeChannelRecord(channelGuid, 0));
     checkRecords(m_searchChannel);
 }
@@ -498,6 +510,8 @@ void PlayerBackCore::searchDeviceRecords(const QString &channelGuid, const QStri
 int PlayerBackCore::searchStorageRecords(const QString &channelGuid, const QString &date)
 {
     cancelSearch();
+    if (!isSearchable(channelGuid))
+        return 0;
     m_storageMode = true;
     const auto *core = DATACore::UserManagerCore::instance();
     m_serverQueue =

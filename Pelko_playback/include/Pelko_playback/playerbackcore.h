@@ -86,12 +86,17 @@ public:
 
     void setEventReceiver(QObject *receiver);
 
+    // A search of a channel outside the logged-in role's video areas finds
+    // nothing, whatever its source holds.
+    static bool isSearchable(const QString &channelGuid);
     // File names of the channel's local records in the folder, newest first.
     QStringList searchLocalRecords(const QString &channelGuid, QDir &folder);
-    // The answer comes as RecordListEvent.
+    // The answer comes as RecordListEvent (at once empty for a channel that
+    // is not searchable).
     void searchDeviceRecords(const QString &channelGuid, const QString &date);
     // The servers still queued after the first step; 0 when there is none
-    // (nothing follows) or every one settled at once (the event is posted).
+    // (nothing follows), every one settled at once (the event is posted) or
+    // the channel is not searchable (nothing is asked).
     int searchStorageRecords(const QString &channelGuid, const QString &date);
 
     QList<RemoteRecord> remoteRecords() const { return m_remoteRecords; }
