@@ -216,7 +216,7 @@ void MatrixGroupTree::loadTree()
     // unchecked, which is also what the check-box rules make of a tree whose
     // channels are all unchecked, and the view lays out once.
     QList<QTreeWidgetItem *> areas;
-    for (const RegionInfo &region : core->GetOneRegion(QString())) {
+    for (const RegionInfo &region : core->listedAreas(areaList())) {
         auto *area =
             new ServerSetupTreeItem(static_cast<QTreeWidgetItem *>(nullptr), {region.name});
         area->setNodeType(AreaNode);

@@ -2,6 +2,7 @@
 
 #include "moduleshared_p.h"
 
+#include <pelkodatacenter/arealist.h>
 #include <streamview/streamview.h>
 
 #include <QList>
@@ -23,19 +24,20 @@ class CustomSearchEdit;
 class ISpinBox;
 class ServerSetupTreeItem;
 
-// The checkable tree of the areas the logged-in role may see, each with its
-// channels, from which the operator picks the channels of a video-wall monitor
-// (the digital-matrix module) or of a storage server (the storage module, in
-// storage mode). Searching hides what does not match; the split box follows
-// the number of checked channels.
+// The checkable tree of the areas, each with its channels, from which the
+// operator picks the channels of a video-wall monitor (the digital-matrix
+// module: the areas the logged-in role may see video of) or of a storage
+// server (the storage module, in storage mode: every area, a setting).
+// Searching hides what does not match; the split box follows the number of
+// checked channels.
 //
 // One source, built by both modules: the submission (slotSetSource), the
-// texts and the module's own rules live in each module's variant file
-// (matrixgrouptree_matrix.cpp, matrixgrouptree_storage.cpp). The matrix copy
-// hands the checked channels to the tree's monitor as fixed video or as a
-// turn-show group; the storage copy, in storage mode, hands the resource list
-// and the checked channels to the connected Windows storage server. GUI
-// thread only.
+// texts, the list of areas and the module's own rules live in each module's
+// variant file (matrixgrouptree_matrix.cpp, matrixgrouptree_storage.cpp). The
+// matrix copy hands the checked channels to the tree's monitor as fixed video
+// or as a turn-show group; the storage copy, in storage mode, hands the
+// resource list and the checked channels to the connected Windows storage
+// server. GUI thread only.
 class PELKO_MODULE_SHARED_EXPORT MatrixGroupTree : public QWidget
 {
     Q_OBJECT
@@ -122,6 +124,8 @@ private:
     // Each module's variant file: its texts under its own translation
     // context, its progress marker, and how it reports a wrong interval.
     static Texts texts();
+    // The areas the module's copy lists, and so the channels it can send.
+    static DATACore::AreaList areaList();
     static void logProgressMarker();
     void reportIntervalOutOfRange();
 

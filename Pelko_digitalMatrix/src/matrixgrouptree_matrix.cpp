@@ -1,6 +1,6 @@
 // The digital-matrix module's variant of the channel group tree: its texts in
-// the client's catalog, its progress marker, and the submission of the checked
-// channels to a monitor of the X86 decoder.
+// the client's catalog, its progress marker, the role's video areas, and the
+// submission of the checked channels to a monitor of the X86 decoder.
 
 #include "matrixgrouptree.h"
 
@@ -46,6 +46,12 @@ MatrixGroupTree::Texts MatrixGroupTree::texts()
                                                      "Interval Time: ");
     texts.seconds = QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "S");
     return texts;
+}
+
+DATACore::AreaList MatrixGroupTree::areaList()
+{
+    // What goes to a wall is video.
+    return DATACore::AreaList::RoleVideoAreas;
 }
 
 void MatrixGroupTree::logProgressMarker()

@@ -6,6 +6,7 @@
 #include <Pelko_commonUseLib/channelrecord.h>
 #include <Pelko_commonUseLib/messagebox.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -95,12 +96,15 @@ void MatrixViewTree::setViews(const QList<UViewInfo> &views,
     m_treeWidget->clear();
     m_viewList = views;
     m_viewChannels.clear();
+    const auto *core = DATACore::UserManagerCore::instance();
     for (const UViewInfo &view : views) {
         auto *viewNode = new ServerSetupTreeItem(m_treeWidget, {view.name});
         viewNode->setChannelGuid(view.guid);
         QList<UViewChannelInfo> own;
         for (const UViewChannelInfo &channel : channels) {
-            if (channel.viewGuid == view.guid)
+            if (channel.viewGuid == view.guid &&
+                core->isChannelListed(DATACore::AreaList::RoleVideoAreas,
+                                      channel.channel.channelGuid))
                 own.append(channel);
         }
         std::stable_sort(own.begin(), own.end(),

@@ -1,6 +1,6 @@
 // The storage module's variant of the channel group tree: its texts in the
-// module's catalog, no progress marker, no stream rule, and the submission of
-// the record resources to the Windows storage server.
+// module's catalog, no progress marker, no stream rule, every area, and the
+// submission of the record resources to the Windows storage server.
 
 #include "matrixgrouptree.h"
 
@@ -46,6 +46,12 @@ MatrixGroupTree::Texts MatrixGroupTree::texts()
         QCoreApplication::translate("PELKO_STORAGE_MODULE::MatrixGroupTree", "Interval Time: ");
     texts.seconds = QCoreApplication::translate("PELKO_STORAGE_MODULE::MatrixGroupTree", "S");
     return texts;
+}
+
+DATACore::AreaList MatrixGroupTree::areaList()
+{
+    // A storage server's resources are settings, listed whatever the role.
+    return DATACore::AreaList::EveryArea;
 }
 
 void MatrixGroupTree::logProgressMarker() {}

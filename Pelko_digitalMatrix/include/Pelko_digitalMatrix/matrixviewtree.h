@@ -38,7 +38,9 @@ public:
     void setMonitorIndex(int index);
 
     // Replaces the views and the tree: a node per view, named by the view,
-    // with its channels under it in window order.
+    // with its channels under it in window order. What goes to a wall is
+    // video: a view keeps only the channels of the logged-in role's video
+    // areas, so no hand-over sends another.
     void setViews(const QList<UViewInfo> &views, const QList<UViewChannelInfo> &channels);
 
 signals:
