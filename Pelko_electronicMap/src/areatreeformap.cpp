@@ -12,7 +12,8 @@
 
 namespace PELKO_ELECTRONICMAP_MODULE {
 
-AreaTreeForMap::AreaTreeForMap(QWidget *parent) : COMMONUSELIB::SearchTree(parent)
+AreaTreeForMap::AreaTreeForMap(DATACore::AreaList list, QWidget *parent)
+    : COMMONUSELIB::SearchTree(parent), m_list(list)
 {
     m_rootItem = new QTreeWidgetItem(RootItem);
     m_rootItem->setData(0, Qt::UserRole, QStringLiteral("rootItem"));
@@ -21,7 +22,7 @@ AreaTreeForMap::AreaTreeForMap(QWidget *parent) : COMMONUSELIB::SearchTree(paren
 
     DATACore::UserManagerCore *dataCenter = DATACore::UserManagerCore::instance();
     connect(dataCenter, &DATACore::UserManagerCore::signalAddRegion, this,
-            &AreaTreeForMap::slotAddArea);
+            &AreaTreeForMap::slotRegionAdded);
     connect(dataCenter, &DATACore::UserManagerCore::signalEditRegioin, this,
             &AreaTreeForMap::slotEditArea);
     connect(dataCenter, &DATACore::UserManagerCore::signalDeleteRegion, this,
@@ -63,6 +64,13 @@ QTreeWidgetItem *AreaTreeForMap::createAreaItem(const RegionInfo &areaInfo)
     static const QIcon folder = QFileIconProvider().icon(QFileIconProvider::Folder);
     item->setIcon(0, folder);
     return item;
+}
+
+void AreaTreeForMap::slotRegionAdded(const RegionInfo &areaInfo)
+{
+    if (m_list == DATACore::AreaList::EveryArea ||
+        DATACore::UserManagerCore::instance()->isAreaListed(m_list, areaInfo.guid))
+        slotAddArea(areaInfo);
 }
 
 void AreaTreeForMap::slotAddArea(RegionInfo areaInfo)

@@ -73,7 +73,8 @@ void ElectronicMapPreviewPage::setupUi()
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(0, 0, 0, 0);
 
-    const MapPageAreaColumn column = buildAreaColumn(this);
+    // The preview opens live video: the role's video areas only.
+    const MapPageAreaColumn column = buildAreaColumn(this, DATACore::AreaList::RoleVideoAreas);
     m_areaTreeTitleWid = column.titleWidget;
     m_areaTreeTitleLabel = column.titleLabel;
     m_areaTreeWidget = column.tree;
@@ -280,7 +281,8 @@ void ElectronicMapPreviewPage::markersLoadCompleted(const QStringList &list)
 void ElectronicMapPreviewPage::loadAreaInfo()
 {
     const QSet<QString> markers(m_markerList.cbegin(), m_markerList.cend());
-    QList<RegionInfo> areas = DATACore::UserManagerCore::instance()->getOneRegionByCache(QString());
+    QList<RegionInfo> areas =
+        DATACore::UserManagerCore::instance()->listedAreas(m_areaTreeWidget->areaList());
     areas.erase(
         std::remove_if(areas.begin(), areas.end(),
                        [&](const RegionInfo &area) { return !markers.contains(area.guid); }),
@@ -368,7 +370,7 @@ void ElectronicMapPreviewPage::runPendingLinkages()
 void ElectronicMapPreviewPage::runLinkage(const QString &areaGuid, const QString &deviceID,
                                           bool popup)
 {
-    if (!m_markerList.contains(areaGuid)) {
+    if (!isListedMarker(areaGuid)) {
         prompt(tr("Unable to locate the region linkage"));
         return;
     }
@@ -377,13 +379,20 @@ void ElectronicMapPreviewPage::runLinkage(const QString &areaGuid, const QString
         connectAreaVideo(areaGuid, deviceID);
 }
 
+bool ElectronicMapPreviewPage::isListedMarker(const QString &areaGuid) const
+{
+    // A marker of an area the page does not list (another role's, or one
+    // the data center does not know) is not the page's: nothing centres on
+    // it, links to it or opens its video.
+    return m_markerList.contains(areaGuid) && DATACore::UserManagerCore::instance()->isAreaListed(
+                                                  m_areaTreeWidget->areaList(), areaGuid);
+}
+
 void ElectronicMapPreviewPage::markerDblClickEvent(const QString &areaUid)
 {
-    // The page's script is outside input: only an area it listed and the data
-    // center knows opens video.
-    if (!m_markerList.contains(areaUid) ||
-        DATACore::UserManagerCore::instance()->getRegionByGuid(areaUid).guid != areaUid) {
-        qCInfo(lcPreview) << "ignored a double click on a marker of an unknown area";
+    // The page's script is outside input.
+    if (!isListedMarker(areaUid)) {
+        qCInfo(lcPreview) << "ignored a double click on a marker of an area not listed";
         return;
     }
     connectAreaVideo(areaUid, QString());

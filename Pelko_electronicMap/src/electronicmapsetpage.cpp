@@ -65,7 +65,8 @@ void ElectronicMapSetPage::setupUi()
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setSpacing(0);
 
-    const MapPageAreaColumn column = buildAreaColumn(this);
+    // Placing areas on the map is a setting: every area.
+    const MapPageAreaColumn column = buildAreaColumn(this, DATACore::AreaList::EveryArea);
     m_areaTreeTitleWid = column.titleWidget;
     m_areaTreeTitleLabel = column.titleLabel;
     m_areaTreeWidget = column.tree;
@@ -184,7 +185,7 @@ void ElectronicMapSetPage::loadAreaInfo()
 {
     m_areaTreeWidget->slotClearArea();
     m_areaTreeWidget->addAreas(
-        DATACore::UserManagerCore::instance()->getOneRegionByCache(QString()));
+        DATACore::UserManagerCore::instance()->listedAreas(m_areaTreeWidget->areaList()));
     m_areaTreeWidget->slotExpandRootItem();
     ElectronicMapPage::loadAreaInfo();
 }

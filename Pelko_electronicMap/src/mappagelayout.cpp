@@ -12,7 +12,7 @@
 
 namespace PELKO_ELECTRONICMAP_MODULE {
 
-MapPageAreaColumn buildAreaColumn(QWidget *page)
+MapPageAreaColumn buildAreaColumn(QWidget *page, DATACore::AreaList list)
 {
     MapPageAreaColumn column;
     column.layout = new QVBoxLayout;
@@ -25,7 +25,7 @@ MapPageAreaColumn buildAreaColumn(QWidget *page)
     column.titleLabel->setObjectName(QStringLiteral("areaTreeTitleLabel"));
     column.titleLabel->setGeometry(20, 0, 200, 35);
     column.titleLabel->setText(ElectronicMapPage::tr("Area List"));
-    column.tree = new AreaTreeForMapPreview(page);
+    column.tree = new AreaTreeForMapPreview(list, page);
     column.tree->setObjectName(QStringLiteral("areaTreeWidget"));
     column.tree->setFixedWidth(260);
     column.tree->setMinimumHeight(380);

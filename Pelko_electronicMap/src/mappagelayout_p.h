@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pelkodatacenter/arealist.h>
+
 #include <QList>
 
 class QLabel;
@@ -24,8 +26,8 @@ struct MapPageAreaColumn
     AreaTreeForMapPreview *tree = nullptr;
 };
 
-// "Area List" over the area list, 260 px wide.
-MapPageAreaColumn buildAreaColumn(QWidget *page);
+// "Area List" over the area list, 260 px wide; the list names its areas.
+MapPageAreaColumn buildAreaColumn(QWidget *page, DATACore::AreaList list);
 // The sunken panel the web view goes into, with its two designer pages.
 QStackedWidget *buildMapStack(QWidget *page);
 // Shows or hides the widgets of a page's map.

@@ -1,5 +1,6 @@
 #include <Pelko_electronicMap/areatreeformap.h>
 
+#include <pelkodatacenter/userdatacache.h>
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QtTest>
@@ -39,11 +40,12 @@ private slots:
     void renameDoesNotMove();
     void deletingEveryAreaKeepsTheRoot();
     void unknownGuidChangesNothing();
+    void announcedAreaJoinsOnlyTheListsHoldingIt();
 };
 
 void tst_AreaTreeForMap::rootItemStandsAlone()
 {
-    AreaTreeForMapPreview tree;
+    AreaTreeForMapPreview tree(DATACore::AreaList::EveryArea);
     QTreeWidget *widget = tree.getTreeWidget();
     QCOMPARE(widget->topLevelItemCount(), 1);
     QTreeWidgetItem *root = widget->topLevelItem(0);
@@ -55,7 +57,7 @@ void tst_AreaTreeForMap::rootItemStandsAlone()
 
 void tst_AreaTreeForMap::areasComeSortedEqualNamesInArrivalOrder()
 {
-    AreaTreeForMapPreview tree;
+    AreaTreeForMapPreview tree(DATACore::AreaList::EveryArea);
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
     emit core->signalAddRegion(area(QStringLiteral("b1"), QStringLiteral("B")));
     emit core->signalAddRegion(area(QStringLiteral("a1"), QStringLiteral("A")));
@@ -79,10 +81,10 @@ void tst_AreaTreeForMap::areasAddedAtOnceSortAsAddedOneByOne()
         area(QStringLiteral("a2"), QStringLiteral("Area 2")),
         area(QStringLiteral("c1"), QStringLiteral("c")),
     };
-    AreaTreeForMapPreview oneByOne;
+    AreaTreeForMapPreview oneByOne(DATACore::AreaList::EveryArea);
     for (const RegionInfo &info : areas)
         oneByOne.slotAddArea(info);
-    AreaTreeForMapPreview atOnce;
+    AreaTreeForMapPreview atOnce(DATACore::AreaList::EveryArea);
     atOnce.addAreas(areas);
     QCOMPARE(atOnce.getAllAreaUids(), oneByOne.getAllAreaUids());
     QCOMPARE(atOnce.getAllAreaUids().mid(2, 2), (QStringList{"b1", "b2"}));
@@ -99,7 +101,7 @@ void tst_AreaTreeForMap::areasAddedAtOnceSortAsAddedOneByOne()
 
 void tst_AreaTreeForMap::renameDoesNotMove()
 {
-    AreaTreeForMapSet tree;
+    AreaTreeForMapSet tree(DATACore::AreaList::EveryArea);
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
     emit core->signalAddRegion(area(QStringLiteral("a1"), QStringLiteral("A")));
     emit core->signalAddRegion(area(QStringLiteral("b1"), QStringLiteral("B")));
@@ -112,7 +114,7 @@ void tst_AreaTreeForMap::renameDoesNotMove()
 
 void tst_AreaTreeForMap::deletingEveryAreaKeepsTheRoot()
 {
-    AreaTreeForMapPreview tree;
+    AreaTreeForMapPreview tree(DATACore::AreaList::EveryArea);
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
     emit core->signalAddRegion(area(QStringLiteral("a1"), QStringLiteral("A")));
     emit core->signalAddRegion(area(QStringLiteral("b1"), QStringLiteral("B")));
@@ -132,7 +134,7 @@ void tst_AreaTreeForMap::deletingEveryAreaKeepsTheRoot()
 
 void tst_AreaTreeForMap::unknownGuidChangesNothing()
 {
-    AreaTreeForMapPreview tree;
+    AreaTreeForMapPreview tree(DATACore::AreaList::EveryArea);
     tree.slotAddArea(area(QStringLiteral("a1"), QStringLiteral("A")));
     tree.slotEditArea(area(QStringLiteral("nowhere"), QStringLiteral("X")));
     tree.slotDeleteArea(QStringLiteral("nowhere"));
@@ -140,6 +142,24 @@ void tst_AreaTreeForMap::unknownGuidChangesNothing()
     QCOMPARE(names(tree), QStringList{"A"});
     QCOMPARE(tree.getAreaName(QStringLiteral("nowhere")), QString());
     QCOMPARE(tree.getTreeWidget()->topLevelItem(0)->text(0), QStringLiteral("Electronic Map"));
+}
+
+void tst_AreaTreeForMap::announcedAreaJoinsOnlyTheListsHoldingIt()
+{
+    // Nobody is logged in: the role's video areas are the cached ones.
+    AreaTreeForMapPreview video(DATACore::AreaList::RoleVideoAreas);
+    AreaTreeForMapSet every(DATACore::AreaList::EveryArea);
+    DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
+    emit core->signalAddRegion(area(QStringLiteral("n1"), QStringLiteral("Not cached")));
+    QVERIFY(video.getAllAreaUids().isEmpty());
+    QCOMPARE(every.getAllAreaUids(), QStringList{"n1"});
+
+    DATACore::UserDataCache::instance()->setList_region_info(
+        {area(QStringLiteral("c1"), QStringLiteral("Cached"))});
+    emit core->signalAddRegion(area(QStringLiteral("c1"), QStringLiteral("Cached")));
+    DATACore::UserDataCache::instance()->setList_region_info({});
+    QCOMPARE(video.getAllAreaUids(), QStringList{"c1"});
+    QCOMPARE(every.getAllAreaUids(), (QStringList{"c1", "n1"}));
 }
 
 QTEST_MAIN(tst_AreaTreeForMap)

@@ -96,6 +96,8 @@ private:
     bool takePendingLinkage(QTimer *timer);
     // The server's guid, ip or port differ from those of the page loaded last.
     bool serverChangedSinceLoad() const;
+    // A marker of the page whose area the area list may list.
+    bool isListedMarker(const QString &areaGuid) const;
     void prompt(const QString &text);
 
     QHBoxLayout *m_layout = nullptr;
