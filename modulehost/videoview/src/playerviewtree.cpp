@@ -178,6 +178,11 @@ void PlayerViewTree::openView(QTreeWidgetItem *item)
         player->spliteWindow(static_cast<SplitNum>(divide));
         UserManagerCore *core = UserManagerCore::instance();
         for (const UViewChannelInfo &channel : core->GetViewChannel(guid)) {
+            // A saved view opens only what the role may watch; the others'
+            // windows stay empty.
+            if (!core->isChannelListed(DATACore::AreaList::RoleVideoAreas,
+                                       channel.channel.channelGuid))
+                continue;
             AllPlayViewInfo info = core->getPlayerInfoByGuid(channel.channel.channelGuid);
             info.position = channel.position;
             // A channel that does not connect leaves its window empty; the
