@@ -6,7 +6,7 @@
 
 namespace DATACore {
 
-// A cached list's records grouped by one text field, each group a list of
+// A cached list's records grouped by one text of theirs, each group a list of
 // what the look-up hands out (the record, or a part of it) in cache order,
 // built in one walk of the list and used until the list changes; a look-up
 // then costs a shallow copy of its group. The index keeps a shallow copy of
@@ -17,11 +17,12 @@ namespace DATACore {
 template <typename T, typename Out> class GroupIndex
 {
 public:
+    using Key = const QString &(*)(const T &);
     using Part = Out (*)(const T &);
 
-    GroupIndex(QString T::*field, Part part) : m_field(field), m_part(part) {}
+    GroupIndex(Key key, Part part) : m_key(key), m_part(part) {}
 
-    // What the records of `list` whose field equals `key` hand out, in order.
+    // What the records of `list` whose key equals `key` hand out, in order.
     QList<Out> group(const QList<T> &list, const QString &key)
     {
         if (!m_built || !m_indexed.isSharedWith(list))
@@ -41,12 +42,12 @@ private:
     {
         m_groups.clear();
         for (const T &record : list)
-            m_groups[record.*m_field].append(m_part(record));
+            m_groups[m_key(record)].append(m_part(record));
         m_indexed = list;
         m_built = true;
     }
 
-    QString T::*m_field;
+    Key m_key;
     Part m_part;
     QList<T> m_indexed;
     QHash<QString, QList<Out>> m_groups;

@@ -106,18 +106,33 @@ char firstLevelLetter(int code)
 
 } // namespace
 
-// The lists that the look-ups of one device's channels and of one area's
-// placements read grouped by guid.
+// The lists that the look-ups of one device's channels, of one area's
+// placements, of a device by its number and of the areas a device's channels
+// are placed in read grouped by guid or number.
 struct UserDataCache::Indexes
 {
     GroupIndex<DeviceChancelInfo, DeviceChancelInfo> channelsOfDevice{
-        &DeviceChancelInfo::deviceGuid, [](const DeviceChancelInfo &channel) { return channel; }};
+        [](const DeviceChancelInfo &channel) -> const QString & { return channel.deviceGuid; },
+        [](const DeviceChancelInfo &channel) { return channel; }};
     GroupIndex<RegionChannelInfo, DeviceChancelInfo> placementsOfArea{
-        &RegionChannelInfo::regionGuid,
+        [](const RegionChannelInfo &placement) -> const QString & { return placement.regionGuid; },
         [](const RegionChannelInfo &placement) { return placement.channel; }};
+    GroupIndex<RegionChannelInfo, QString> areasOfDevice{
+        [](const RegionChannelInfo &placement) -> const QString & {
+            return placement.channel.deviceGuid;
+        },
+        [](const RegionChannelInfo &placement) { return placement.regionGuid; }};
+    GroupIndex<UDeviceInfo, QString> devicesByNumber{
+        [](const UDeviceInfo &device) -> const QString & { return device.devNo; },
+        [](const UDeviceInfo &device) { return device.guid; }};
 
     void release(const QList<DeviceChancelInfo> &) { channelsOfDevice.release(); }
-    void release(const QList<RegionChannelInfo> &) { placementsOfArea.release(); }
+    void release(const QList<RegionChannelInfo> &)
+    {
+        placementsOfArea.release();
+        areasOfDevice.release();
+    }
+    void release(const QList<UDeviceInfo> &) { devicesByNumber.release(); }
     // The other lists have no index.
     template <typename T> void release(const QList<T> &) {}
 };
@@ -288,6 +303,16 @@ QList<DeviceChancelInfo> UserDataCache::deviceChannelInfoByCache(const QString &
 QList<DeviceChancelInfo> UserDataCache::regionChannelInfoByCache(const QString &regionGuid) const
 {
     return m_indexes->placementsOfArea.group(m_regionChannels, regionGuid);
+}
+
+QString UserDataCache::deviceGuidByNumber(const QString &devNo) const
+{
+    return m_indexes->devicesByNumber.group(m_devices, devNo).value(0);
+}
+
+QStringList UserDataCache::areasOfDevice(const QString &deviceGuid) const
+{
+    return m_indexes->areasOfDevice.group(m_regionChannels, deviceGuid);
 }
 
 void UserDataCache::GetFirstLetter(const QByteArray &text, QString &out)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <pelkodatacenter/usermanagercore.h>
+
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace DATACore {
@@ -32,5 +35,20 @@ QList<T> withKey(const QList<T> &records, const QString &key, QString T::*field)
     }
     return result;
 }
+
+// What a list of the role holds, kept with the cached lists it was read
+// from (shallow copies: a change of either detaches the cache's list from
+// them) and the role it was read for.
+struct UserManagerCore::ListedAreas
+{
+    QString role;
+    QList<RoleRegionInfo> videoGrants;
+    QList<RegionAlarmInfo> alarmGrants;
+    QList<RegionInfo> regions;
+    QSet<QString> guids;
+    // Those of them that are cached areas: the areas a page lists.
+    QSet<QString> cached;
+    bool all = false;
+};
 
 } // namespace DATACore

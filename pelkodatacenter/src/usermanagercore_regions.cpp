@@ -293,7 +293,25 @@ QList<RegionInfo> UserManagerCore::GetOneRegion(const QString &guid) const
 {
     if (!m_loggedIn)
         return getOneRegionByCache(guid);
+    return grantedRegions(roleGrants(AreaList::RoleVideoAreas), guid);
+}
 
+QStringList UserManagerCore::roleGrants(AreaList list) const
+{
+    QStringList areas;
+    if (list == AreaList::RoleVideoAreas) {
+        for (const RoleRegionInfo &grant : getRegionVideo(m_userRole.guid))
+            areas.append(grant.regionGuid);
+    } else if (list == AreaList::RoleAlarmAreas) {
+        for (const RegionAlarmInfo &grant : getAlarmRegion(m_userRole.guid))
+            areas.append(grant.regionGuid);
+    }
+    return areas;
+}
+
+QList<RegionInfo> UserManagerCore::grantedRegions(const QStringList &grants,
+                                                  const QString &guid) const
+{
     // Index the areas once so that listing is linear in grants and areas.
     const QList<RegionInfo> &regions = UserDataCache::instance()->list_region_info();
     QMultiHash<QString, int> byGuid;
@@ -302,16 +320,16 @@ QList<RegionInfo> UserManagerCore::GetOneRegion(const QString &guid) const
         byGuid.insert(regions.at(i).guid, i);
 
     QList<RegionInfo> result;
-    for (const RoleRegionInfo &grant : getRegionVideo(m_userRole.guid)) {
-        if (!guid.isEmpty() && grant.regionGuid != guid)
+    for (const QString &grant : grants) {
+        if (!guid.isEmpty() && grant != guid)
             continue;
-        if (grant.regionGuid.isEmpty()) {
+        if (grant.isEmpty()) {
             result.append(regions);
             continue;
         }
         // values() of a QMultiHash come newest first: inserted in reverse, so
         // they come back in cache order.
-        for (int index : byGuid.values(grant.regionGuid))
+        for (int index : byGuid.values(grant))
             result.append(regions.at(index));
     }
     sortByInitials(result, regionName);
@@ -326,21 +344,53 @@ bool UserManagerCore::isCachedArea(const QString &guid) const
     return !guid.isEmpty() && getRegionByGuid(guid).guid == guid;
 }
 
+const UserManagerCore::ListedAreas *UserManagerCore::listedAreasOf(AreaList list) const
+{
+    if (list == AreaList::EveryArea || !m_loggedIn)
+        return nullptr;
+    UserDataCache *cache = UserDataCache::instance();
+    const bool alarm = list == AreaList::RoleAlarmAreas;
+    std::unique_ptr<ListedAreas> &kept = alarm ? m_listedAlarmAreas : m_listedVideoAreas;
+    if (kept && kept->role == m_userRole.guid &&
+        kept->regions.isSharedWith(cache->list_region_info()) &&
+        (alarm ? kept->alarmGrants.isSharedWith(cache->list_region_alarm_info())
+               : kept->videoGrants.isSharedWith(cache->list_role_region_info())))
+        return kept.get();
+
+    auto areas = std::make_unique<ListedAreas>();
+    areas->role = m_userRole.guid;
+    areas->regions = cache->list_region_info();
+    if (alarm)
+        areas->alarmGrants = cache->list_region_alarm_info();
+    else
+        areas->videoGrants = cache->list_role_region_info();
+    for (const QString &grant : roleGrants(list)) {
+        // A grant without an area grants every area.
+        if (grant.isEmpty()) {
+            areas->all = true;
+            areas->guids.clear();
+            break;
+        }
+        areas->guids.insert(grant);
+    }
+    for (const RegionInfo &area : qAsConst(areas->regions)) {
+        if (areas->all || areas->guids.contains(area.guid))
+            areas->cached.insert(area.guid);
+    }
+    // So do grants of every cached area: the role withholds nothing.
+    if (!areas->all && !areas->regions.isEmpty())
+        areas->all = std::all_of(
+            areas->regions.cbegin(), areas->regions.cend(),
+            [&areas](const RegionInfo &area) { return areas->guids.contains(area.guid); });
+    kept = std::move(areas);
+    return kept.get();
+}
+
 QSet<QString> UserManagerCore::listedAreaGuids(AreaList list, bool *all) const
 {
-    *all = list == AreaList::EveryArea || !m_loggedIn;
-    QSet<QString> guids;
-    if (*all)
-        return guids;
-    for (const RoleRegionInfo &grant : getRegionVideo(m_userRole.guid)) {
-        // A grant without an area grants every area.
-        if (grant.regionGuid.isEmpty()) {
-            *all = true;
-            return {};
-        }
-        guids.insert(grant.regionGuid);
-    }
-    return guids;
+    const ListedAreas *areas = listedAreasOf(list);
+    *all = !areas || areas->all;
+    return *all ? QSet<QString>() : areas->guids;
 }
 
 QList<RegionInfo> UserManagerCore::listedAreas(AreaList list) const
@@ -348,7 +398,8 @@ QList<RegionInfo> UserManagerCore::listedAreas(AreaList list) const
     if (list == AreaList::EveryArea)
         return getOneRegionByCache(QString());
     // An area held twice is listed once.
-    QList<RegionInfo> areas = GetOneRegion(QString());
+    QList<RegionInfo> areas =
+        m_loggedIn ? grantedRegions(roleGrants(list), QString()) : getOneRegionByCache(QString());
     QSet<QString> seen;
     areas.erase(std::remove_if(areas.begin(), areas.end(),
                                [&seen](const RegionInfo &area) {
@@ -362,11 +413,10 @@ QList<RegionInfo> UserManagerCore::listedAreas(AreaList list) const
 
 bool UserManagerCore::isAreaListed(AreaList list, const QString &areaGuid) const
 {
-    if (!isCachedArea(areaGuid))
+    if (areaGuid.isEmpty())
         return false;
-    bool all = false;
-    const QSet<QString> guids = listedAreaGuids(list, &all);
-    return all || guids.contains(areaGuid);
+    const ListedAreas *areas = listedAreasOf(list);
+    return areas ? areas->cached.contains(areaGuid) : isCachedArea(areaGuid);
 }
 
 bool UserManagerCore::isChannelListed(AreaList list, const QString &channelGuid) const
@@ -382,6 +432,28 @@ bool UserManagerCore::isChannelListed(AreaList list, const QString &channelGuid)
             return true;
     }
     return false;
+}
+
+bool UserManagerCore::holdsEveryArea(AreaList list) const
+{
+    bool all = false;
+    listedAreaGuids(list, &all);
+    return all;
+}
+
+bool UserManagerCore::isDeviceListed(AreaList list, const QString &devNo) const
+{
+    bool all = false;
+    const QSet<QString> guids = listedAreaGuids(list, &all);
+    if (all)
+        return true;
+    const UserDataCache *cache = UserDataCache::instance();
+    const QString device = devNo.isEmpty() ? QString() : cache->deviceGuidByNumber(devNo);
+    if (device.isEmpty())
+        return false;
+    const QStringList areas = cache->areasOfDevice(device);
+    return std::any_of(areas.cbegin(), areas.cend(),
+                       [&guids](const QString &area) { return guids.contains(area); });
 }
 
 } // namespace DATACore

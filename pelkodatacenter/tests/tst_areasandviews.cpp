@@ -17,6 +17,9 @@ private slots:
     void nameLookupsSearchVisibleAreasOnly();
     void pageListsFollowTheRolesVideoRight_data();
     void pageListsFollowTheRolesVideoRight();
+    void alarmSurfacesFollowTheRolesAlarmRight_data();
+    void alarmSurfacesFollowTheRolesAlarmRight();
+    void alarmRightFollowsGrantsPlacementsAndLogin();
     void newAreaIsGrantedToOwnAndBuiltInRole_data();
     void newAreaIsGrantedToOwnAndBuiltInRole();
     void firstFailedGrantStopsTheOthers();
@@ -45,6 +48,9 @@ private slots:
 
 private:
     void fillAreas();
+    // Fetches the grants the account system holds and, when asked, logs in
+    // with the role r1.
+    bool fetchGrantsAndLogIn(bool loggedIn);
 };
 
 void tst_AreasAndViews::fillAreas()
@@ -125,6 +131,24 @@ void tst_AreasAndViews::nameLookupsSearchVisibleAreasOnly()
     QVERIFY(core()->groupNameExists(QStringLiteral("北门")));
 }
 
+// Grants of the role for the areas ("*": a grant of every area).
+static void addGrants(std::vector<tabVIDEOREGIONINFO> &records, const char *role,
+                      const QStringList &areas)
+{
+    for (const QString &area : areas)
+        records.push_back(
+            grantRecord(role, area == QLatin1String("*") ? "" : area.toUtf8().constData()));
+}
+
+bool tst_AreasAndViews::fetchGrantsAndLogIn(bool loggedIn)
+{
+    bool video = false;
+    bool alarm = false;
+    core()->getRegionVideoFromSDK(QString(), video);
+    core()->getAlarmRegionFromSDK(QString(), alarm);
+    return video && alarm && (!loggedIn || loginAs("alice", "r1"));
+}
+
 static QStringList guids(const QList<RegionInfo> &regions)
 {
     QStringList list;
@@ -172,17 +196,10 @@ void tst_AreasAndViews::pageListsFollowTheRolesVideoRight()
     QFETCH(bool, c3);
     fillAreas();
     sys().videoRegions = {grantRecord("r2", "a2")};
-    for (const QString &area : grants)
-        sys().videoRegions.push_back(
-            grantRecord("r1", area == QLatin1String("*") ? "" : area.toUtf8().constData()));
+    addGrants(sys().videoRegions, "r1", grants);
     // An alarm grant opens no area for video.
     sys().alarmRegions = {grantRecord("r1", "a4")};
-    bool answered = false;
-    core()->getRegionVideoFromSDK(QString(), answered);
-    core()->getAlarmRegionFromSDK(QString(), answered);
-    QVERIFY(answered);
-    if (loggedIn)
-        QVERIFY(loginAs("alice", "r1"));
+    QVERIFY(fetchGrantsAndLogIn(loggedIn));
 
     const AreaList video = AreaList::RoleVideoAreas;
     QCOMPARE(guids(core()->listedAreas(video)), videoAreas);
@@ -201,6 +218,113 @@ void tst_AreasAndViews::pageListsFollowTheRolesVideoRight()
     QVERIFY(core()->isChannelListed(every, QStringLiteral("c2")));
     QVERIFY(core()->isChannelListed(every, QStringLiteral("c3")));
     QVERIFY(!core()->isChannelListed(every, QStringLiteral("none")));
+}
+
+void tst_AreasAndViews::alarmSurfacesFollowTheRolesAlarmRight_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    // Alarm grants of the own role "r1" ("*" grants every area); r2 holds a3.
+    QTest::addColumn<QStringList>("grants");
+    QTest::addColumn<QStringList>("alarmAreas");
+    QTest::addColumn<bool>("everyArea");
+    // Whether the alarms of NO-1 (channels in a1 and a2), NO-2 (its channel
+    // only in an area the cache lacks) and NO-9 (no such device) are the
+    // operator's.
+    QTest::addColumn<bool>("no1");
+    QTest::addColumn<bool>("no2");
+    QTest::addColumn<bool>("no9");
+
+    const QStringList every{"a1", "a2", "a3", "a4"};
+    // In the initials order: "1st floor", "Annex", then the Chinese names.
+    const QStringList sorted{"a4", "a2", "a1", "a3"};
+    QTest::newRow("nobody logged in")
+        << false << QStringList() << every << true << true << true << true;
+    QTest::newRow("one area") << true << QStringList{"a1"} << QStringList{"a1"} << false << true
+                              << false << false;
+    QTest::newRow("an area without the device")
+        << true << QStringList{"a3"} << QStringList{"a3"} << false << false << false << false;
+    QTest::newRow("no grant") << true << QStringList() << QStringList() << false << false << false
+                              << false;
+    QTest::newRow("held twice, listed once")
+        << true << QStringList{"a2", "a2"} << QStringList{"a2"} << false << true << false << false;
+    QTest::newRow("a grant of every area")
+        << true << QStringList{"*"} << sorted << true << true << true << true;
+    QTest::newRow("grants of every cached area")
+        << true << QStringList{"a3", "a1", "a4", "a2"} << sorted << true << true << true << true;
+    QTest::newRow("three areas of four")
+        << true << QStringList{"a3", "a1", "a4"} << QStringList{"a4", "a1", "a3"} << false << true
+        << false << false;
+    QTest::newRow("an area missing from the cache")
+        << true << QStringList{"gone"} << QStringList() << false << false << true << false;
+}
+
+void tst_AreasAndViews::alarmSurfacesFollowTheRolesAlarmRight()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QStringList, grants);
+    QFETCH(QStringList, alarmAreas);
+    QFETCH(bool, everyArea);
+    QFETCH(bool, no1);
+    QFETCH(bool, no2);
+    QFETCH(bool, no9);
+    fillAreas();
+    sys().alarmRegions = {grantRecord("r2", "a3")};
+    addGrants(sys().alarmRegions, "r1", grants);
+    // A video grant opens no area for alarms.
+    sys().videoRegions = {grantRecord("r1", "a2"), grantRecord("r1", "a4")};
+    QVERIFY(fetchGrantsAndLogIn(loggedIn));
+
+    const AreaList alarm = AreaList::RoleAlarmAreas;
+    QCOMPARE(guids(core()->listedAreas(alarm)), alarmAreas);
+    for (const QString &area : QStringList{"a1", "a2", "a3", "a4", "gone", ""})
+        QCOMPARE(core()->isAreaListed(alarm, area), alarmAreas.contains(area));
+    QCOMPARE(core()->holdsEveryArea(alarm), everyArea);
+    QCOMPARE(core()->isDeviceListed(alarm, QStringLiteral("NO-1")), no1);
+    QCOMPARE(core()->isDeviceListed(alarm, QStringLiteral("NO-2")), no2);
+    QCOMPARE(core()->isDeviceListed(alarm, QStringLiteral("NO-9")), no9);
+    QCOMPARE(core()->isDeviceListed(alarm, QString()), everyArea);
+    // The video list keeps to the video grants.
+    QCOMPARE(guids(core()->listedAreas(AreaList::RoleVideoAreas)),
+             loggedIn ? QStringList({"a4", "a2"}) : QStringList({"a1", "a2", "a3", "a4"}));
+    QVERIFY(core()->holdsEveryArea(AreaList::EveryArea));
+    QVERIFY(core()->isDeviceListed(AreaList::EveryArea, QStringLiteral("NO-9")));
+}
+
+void tst_AreasAndViews::alarmRightFollowsGrantsPlacementsAndLogin()
+{
+    fillAreas();
+    sys().alarmRegions = {grantRecord("r1", "a3"), grantRecord("r2", "a1")};
+    bool answered = false;
+    core()->getAlarmRegionFromSDK(QString(), answered);
+    QVERIFY(answered);
+    QVERIFY(loginAs("alice", "r1"));
+    const AreaList alarm = AreaList::RoleAlarmAreas;
+    const QString no2 = QStringLiteral("NO-2");
+    QVERIFY(!core()->isDeviceListed(alarm, no2));
+
+    // NO-2's channel joins a3.
+    QVERIFY(core()->AddRegionChannel(QStringLiteral("a3"), QStringLiteral("c3"),
+                                     QStringLiteral("store cam")));
+    QVERIFY(core()->isDeviceListed(alarm, no2));
+    QVERIFY(!core()->isDeviceListed(alarm, QStringLiteral("NO-1")));
+    // The role loses a3 and gains a1.
+    QVERIFY(core()->deleteAlarmRegion(QStringLiteral("r1"), QStringLiteral("a3")));
+    QVERIFY(!core()->isDeviceListed(alarm, no2));
+    QVERIFY(core()->addAlarmRegion(QStringLiteral("r1"), QStringLiteral("a1")));
+    QVERIFY(core()->isDeviceListed(alarm, QStringLiteral("NO-1")));
+    QCOMPARE(guids(core()->listedAreas(alarm)), QStringList{"a1"});
+    // A new area not granted: the role no longer holds every area but one.
+    QVERIFY(core()->addAlarmRegion(QStringLiteral("r1"), QStringLiteral("a2")));
+    QVERIFY(core()->addAlarmRegion(QStringLiteral("r1"), QStringLiteral("a3")));
+    QVERIFY(core()->addAlarmRegion(QStringLiteral("r1"), QStringLiteral("a4")));
+    QVERIFY(core()->holdsEveryArea(alarm));
+    cache()->list_region_info().append(
+        RegionInfo{QStringLiteral("a5"), QString(), QStringLiteral("Dock"), 1, QString()});
+    QVERIFY(!core()->holdsEveryArea(alarm));
+    // Another role, logged in: its own grants.
+    QVERIFY(loginAs("bob", "r2"));
+    QCOMPARE(guids(core()->listedAreas(alarm)), QStringList{"a1"});
+    QVERIFY(!core()->isDeviceListed(alarm, no2));
 }
 
 void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole_data()

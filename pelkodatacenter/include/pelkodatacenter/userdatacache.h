@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -96,6 +97,11 @@ public:
     // guid). Both read the list grouped by guid once, until it changes.
     QList<DeviceChancelInfo> deviceChannelInfoByCache(const QString &deviceGuid) const;
     QList<DeviceChancelInfo> regionChannelInfoByCache(const QString &regionGuid) const;
+    // The guid of the first cached device with that number (empty when there
+    // is none), and the guids of the areas in which the device's channels are
+    // placed, one per placement, in cache order. Indexed as the two above.
+    QString deviceGuidByNumber(const QString &devNo) const;
+    QStringList areasOfDevice(const QString &deviceGuid) const;
 
     // Appends the initials of a GB2312/GBK text to out: the pinyin initial
     // for each Chinese character, other bytes as Latin-1 characters.

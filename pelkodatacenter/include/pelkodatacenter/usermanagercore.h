@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class IBizPelko;
 class IBizPelkoAccount;
@@ -160,13 +163,21 @@ public:
 
     // The one filter of the pages' area lists. The role's video areas are
     // those of GetOneRegion (every cached area while nobody is logged in),
-    // each once, in its order; every area is the cache in its own order.
+    // each once, in its order; the role's alarm areas are listed the same way
+    // from its alarm grants; every area is the cache in its own order.
     QList<RegionInfo> listedAreas(AreaList list) const;
     bool isAreaListed(AreaList list, const QString &areaGuid) const;
     // Whether the channel is placed in an area of the list (any placement
     // while the list holds every area); a channel placed in no such area is
     // out of the page's reach.
     bool isChannelListed(AreaList list, const QString &channelGuid) const;
+    // Whether the list withholds nothing: every area, nobody logged in, a
+    // grant without an area, or grants of every cached area.
+    bool holdsEveryArea(AreaList list) const;
+    // Whether the device with that number lies in the list: one of its
+    // channels is placed in an area of the list. A list that holds every
+    // area withholds no device, also none placed nowhere or unknown here.
+    bool isDeviceListed(AreaList list, const QString &devNo) const;
 
     // Views and the channels in their windows.
     bool AddView(const QString &name, int divide);
@@ -247,9 +258,19 @@ private:
     // fetch does not read.
     bool fetchRegionChannels(const QString &regionGuid, bool &ok);
     // The guids of the list's areas; `all` is set instead when the list
-    // holds every cached area (nobody logged in, or a grant of every area).
+    // holds every cached area (see holdsEveryArea). Kept until the grants,
+    // the areas or the login change, as it is asked for every alarm.
     QSet<QString> listedAreaGuids(AreaList list, bool *all) const;
+    // What the role's list holds, read again when the grants, the areas or
+    // the role changed; null for every area and while nobody is logged in.
+    struct ListedAreas;
+    const ListedAreas *listedAreasOf(AreaList list) const;
     bool isCachedArea(const QString &guid) const;
+    // The area guids of the own role's grants of the list's kind, in cache
+    // order (an empty guid grants every area).
+    QStringList roleGrants(AreaList list) const;
+    // GetOneRegion over these grants.
+    QList<RegionInfo> grantedRegions(const QStringList &grants, const QString &guid) const;
 
     IBizPelko *m_root = nullptr;
     IBizPelkoAccount *m_account = nullptr;
@@ -282,6 +303,9 @@ private:
     QList<RolePermissionInfo> m_permissions;
 
     QString m_builtInRoleGuid = defaultBuiltInRoleGuid();
+
+    mutable std::unique_ptr<ListedAreas> m_listedVideoAreas;
+    mutable std::unique_ptr<ListedAreas> m_listedAlarmAreas;
 };
 
 } // namespace DATACore
