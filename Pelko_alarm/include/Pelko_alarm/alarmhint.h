@@ -37,6 +37,10 @@ inline QString alarmDeviceText(const AlarmHint &alarm)
     return alarm.deviceName.isEmpty() ? alarm.deviceId : alarm.deviceName;
 }
 
+// The alarm server's lists: the unhandled alarms, and the history (the
+// handled alarms of a time range).
+enum class AlarmList { Unhandled, History };
+
 // One entry of the alarm-type dictionary: a type or subtype code and its name.
 struct AlarmTypeDict
 {
@@ -49,3 +53,4 @@ using AlarmTypeDictList = QList<AlarmTypeDict>;
 
 Q_DECLARE_METATYPE(PELKO_ALARM_MODULE::AlarmHint)
 Q_DECLARE_METATYPE(PELKO_ALARM_MODULE::AlarmTypeDict)
+Q_DECLARE_METATYPE(PELKO_ALARM_MODULE::AlarmList)

@@ -1,0 +1,220 @@
+#include "alarmlistpager_p.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace PELKO_ALARM_MODULE {
+
+AlarmListPager::AlarmListPager(Sender sender, Filter filter, QObject *parent)
+    : QObject(parent), m_sender(std::move(sender)), m_filter(std::move(filter))
+{
+    for (List list : {List::Unhandled, List::History}) {
+        Lane &each = lane(list);
+        each.timer = new QTimer(this);
+        each.timer->setSingleShot(true);
+        each.timer->setInterval(AnswerTimeoutMs);
+        connect(each.timer, &QTimer::timeout, this, [this, list] { timedOut(list); });
+    }
+}
+
+AlarmListPager::~AlarmListPager() = default;
+
+AlarmListPager::Request AlarmListPager::serverRequest(List list, Page page, int count,
+                                                      const QString &anchorGuid,
+                                                      const QDateTime &anchorTime,
+                                                      const QDateTime &begin, const QDateTime &end)
+{
+    Request request;
+    request.list = list;
+    request.count = count;
+    request.border = page == Page::Home || page == Page::Trailer;
+    request.newer = page == Page::Home || page == Page::Previous;
+    if (request.border) {
+        request.begin = begin;
+        request.end = end;
+    } else {
+        request.anchorGuid = anchorGuid;
+        request.anchorTime = anchorTime;
+    }
+    return request;
+}
+
+void AlarmListPager::askPage(List list, Page page, int count, const QString &anchorGuid,
+                             const QDateTime &anchorTime, const QDateTime &begin,
+                             const QDateTime &end)
+{
+    queue(list, Wish{Goal::Page, page, count, anchorGuid, anchorTime, begin, end, {}, 0});
+}
+
+void AlarmListPager::askTotal(List list, const QDateTime &begin, const QDateTime &end)
+{
+    queue(list, Wish{Goal::Total, Page::Home, 0, {}, {}, begin, end, {}, 0});
+}
+
+void AlarmListPager::queue(List list, const Wish &wish)
+{
+    Lane &each = lane(list);
+    auto &queued = each.queued;
+    const auto sameGoal = [&wish](const Wish &other) { return other.goal == wish.goal; };
+    if (wish.goal == Goal::Total) {
+        // The same total, counted once more, tells nothing new; a history
+        // total of another range does.
+        const auto same = std::find_if(queued.begin(), queued.end(), [&](const Wish &other) {
+            return sameGoal(other) && other.begin == wish.begin && other.end == wish.end;
+        });
+        if (same == queued.end())
+            queued.append(wish);
+    } else {
+        // A page shows the last one asked for; pages go before totals.
+        queued.erase(std::remove_if(queued.begin(), queued.end(), sameGoal), queued.end());
+        const auto firstTotal = std::find_if(queued.begin(), queued.end(), [](const Wish &other) {
+            return other.goal == Goal::Total;
+        });
+        queued.insert(firstTotal, wish);
+    }
+    if (!each.busy)
+        startNext(list);
+}
+
+void AlarmListPager::startNext(List list)
+{
+    Lane &each = lane(list);
+    // A wish that could not be sent ends unanswered, as a request without a
+    // request object does.
+    while (!each.busy && !each.queued.isEmpty()) {
+        each.current = each.queued.takeFirst();
+        each.busy = true;
+        ask(list, nullptr);
+    }
+}
+
+void AlarmListPager::ask(List list, const AlarmHintList *last)
+{
+    Lane &each = lane(list);
+    const Wish &wish = each.current;
+    const bool towardsNewer = wish.goal == Goal::Page && wish.page == Page::Previous;
+    Request request;
+    if (last) {
+        // On from the last alarm the server sent, in the wish's direction.
+        const AlarmHint &anchor = towardsNewer ? last->first() : last->last();
+        request = serverRequest(list, towardsNewer ? Page::Previous : Page::Next, ChunkSize,
+                                anchor.alarmGuid, anchor.alarmTime, QDateTime(), QDateTime());
+    } else if (wish.goal == Goal::Page &&
+               (wish.page == Page::Previous || wish.page == Page::Next)) {
+        request = serverRequest(list, wish.page, ChunkSize, wish.anchorGuid, wish.anchorTime,
+                                QDateTime(), QDateTime());
+    } else {
+        // Home, trailer and totals walk the list from its newest alarm.
+        request = serverRequest(list, Page::Home, ChunkSize, QString(), QDateTime(), wish.begin,
+                                wish.end);
+    }
+    each.awaitsBorder = request.border;
+    if (!m_sender || !m_sender(request)) {
+        each.busy = false;
+        return;
+    }
+    each.timer->start();
+}
+
+bool AlarmListPager::isWaiting(List list) const
+{
+    return lane(list).busy;
+}
+
+void AlarmListPager::setAnswerTimeoutMs(int milliseconds)
+{
+    for (Lane &each : m_lanes)
+        each.timer->setInterval(milliseconds);
+}
+
+bool AlarmListPager::takeAnswer(List list, bool border, ReturnCode_t rt,
+                                const AlarmHintList &alarms)
+{
+    Lane &each = lane(list);
+    if (!each.busy || each.awaitsBorder != border)
+        return false;
+    each.timer->stop();
+    if (rt != RET_OK) {
+        finish(list, rt);
+        return true;
+    }
+    Wish &wish = each.current;
+    AlarmHintList mine;
+    for (const AlarmHint &alarm : alarms) {
+        if (m_filter(alarm))
+            mine.append(alarm);
+    }
+    // The server has no more after an answer shorter than asked.
+    const bool ended = alarms.size() < ChunkSize;
+    if (wish.goal == Goal::Total) {
+        wish.counted += mine.size();
+    } else if (wish.page == Page::Trailer) {
+        // The newest page's worth of the alarms seen so far, and their count.
+        wish.counted += mine.size();
+        wish.kept.append(mine);
+        if (wish.kept.size() > wish.count)
+            wish.kept.erase(wish.kept.begin(), wish.kept.end() - wish.count);
+    } else if (wish.page == Page::Previous) {
+        // Newer alarms come first in an answer: they go before those found.
+        mine.append(wish.kept);
+        wish.kept = std::move(mine);
+        if (wish.kept.size() >= wish.count) {
+            // The page just newer than the anchor: the oldest of them.
+            wish.kept.erase(wish.kept.begin(), wish.kept.end() - wish.count);
+            finish(list, RET_OK);
+            return true;
+        }
+    } else {
+        wish.kept.append(mine);
+        if (wish.kept.size() >= wish.count) {
+            wish.kept.erase(wish.kept.begin() + wish.count, wish.kept.end());
+            finish(list, RET_OK);
+            return true;
+        }
+    }
+    if (ended)
+        finish(list, RET_OK);
+    else
+        ask(list, &alarms);
+    if (!each.busy)
+        startNext(list);
+    return true;
+}
+
+void AlarmListPager::finish(List list, ReturnCode_t rt)
+{
+    Lane &each = lane(list);
+    Wish wish = std::move(each.current);
+    each.current = Wish();
+    each.busy = false;
+    each.timer->stop();
+    const bool ok = rt == RET_OK;
+    if (wish.goal == Goal::Total) {
+        emit totalReady(list, rt, ok ? wish.counted : 0);
+    } else {
+        if (ok && wish.page == Page::Trailer) {
+            // The rest after full pages, or a full page.
+            const int rest = wish.count > 0 ? wish.counted % wish.count : 0;
+            if (rest > 0)
+                wish.kept.erase(wish.kept.begin(), wish.kept.end() - rest);
+            else if (wish.counted == 0)
+                wish.kept.clear();
+        }
+        const bool border = wish.page == Page::Home || wish.page == Page::Trailer;
+        emit pageReady(list, border, rt, ok ? wish.kept : AlarmHintList());
+    }
+    startNext(list);
+}
+
+void AlarmListPager::timedOut(List list)
+{
+    // The wish ends unanswered; the page's own wait has ended by now.
+    Lane &each = lane(list);
+    each.current = Wish();
+    each.busy = false;
+    startNext(list);
+}
+
+} // namespace PELKO_ALARM_MODULE

@@ -1,0 +1,306 @@
+// The pages and totals of an operator whose role withholds some alarms, made
+// from the answers of a server that pages and counts every alarm, as the
+// alarm library does (anchored on an alarm, newest first).
+
+#include "alarmlistpager_p.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace PELKO_ALARM_MODULE;
+using Page = AlarmListPager::Page;
+using Request = AlarmListPager::Request;
+
+namespace {
+
+constexpr int Count = 50;
+const QDateTime Start(QDate(2024, 5, 1), QTime(6, 0));
+
+// A server holding n alarms, "a0" the oldest; every alarm whose index the
+// rule picks is the operator's (its device "mine"). It answers the requests
+// the pager sent when the test says so.
+class FakeServer
+{
+public:
+    FakeServer(int n, const std::function<bool(int)> &mine)
+    {
+        for (int i = n - 1; i >= 0; --i) {
+            AlarmHint alarm;
+            alarm.alarmGuid = QStringLiteral("a%1").arg(i);
+            alarm.deviceId = mine(i) ? QStringLiteral("mine") : QStringLiteral("other");
+            alarm.alarmTime = Start.addSecs(i);
+            m_newestFirst << alarm;
+        }
+    }
+
+    AlarmListPager::Sender sender()
+    {
+        return [this](const Request &request) {
+            if (m_refuse)
+                return false;
+            m_sent << request;
+            return true;
+        };
+    }
+    static AlarmListPager::Filter filter()
+    {
+        return [](const AlarmHint &alarm) { return alarm.deviceId == QLatin1String("mine"); };
+    }
+
+    // Answers the oldest request sent; false when the pager did not take it.
+    bool answerOne(AlarmListPager &pager, ReturnCode_t rt = RET_OK)
+    {
+        const Request request = m_sent.takeFirst();
+        ++m_answered;
+        return pager.takeAnswer(request.list, request.border, rt,
+                                rt == RET_OK ? answer(request) : AlarmHintList());
+    }
+    // Answers what was sent, oldest first, until nothing more is asked.
+    void answerAll(AlarmListPager &pager, ReturnCode_t rt = RET_OK)
+    {
+        while (!m_sent.isEmpty())
+            QVERIFY(answerOne(pager, rt));
+    }
+
+    // The operator's alarms, newest first.
+    QStringList mine() const
+    {
+        QStringList guids;
+        for (const AlarmHint &alarm : m_newestFirst) {
+            if (filter()(alarm))
+                guids << alarm.alarmGuid;
+        }
+        return guids;
+    }
+    QList<Request> m_sent;
+    int m_answered = 0;
+    bool m_refuse = false;
+
+private:
+    AlarmHintList answer(const Request &request) const
+    {
+        const int n = m_newestFirst.size();
+        const int size = request.count;
+        if (request.border) {
+            if (request.newer)
+                return m_newestFirst.mid(0, size);
+            const int rest = n % size;
+            return m_newestFirst.mid(n - (rest ? rest : size));
+        }
+        int at = 0;
+        while (at < n && m_newestFirst.at(at).alarmGuid != request.anchorGuid)
+            ++at;
+        if (request.newer)
+            return m_newestFirst.mid(qMax(0, at - size), qMin(at, size));
+        return m_newestFirst.mid(at + 1, size);
+    }
+
+    AlarmHintList m_newestFirst;
+};
+
+QStringList guidsOf(const QVariant &alarms)
+{
+    QStringList guids;
+    for (const AlarmHint &alarm : alarms.value<AlarmHintList>())
+        guids << alarm.alarmGuid;
+    return guids;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AlarmListPager::Page)
+
+class tst_AlarmListPager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        COMMONUSELIB::registerServerSetupMetaTypes();
+        qRegisterMetaType<AlarmHintList>("PELKO_ALARM_MODULE::AlarmHintList");
+        qRegisterMetaType<AlarmList>();
+    }
+
+    void pagesHoldTheOperatorsAlarmsOnly_data();
+    void pagesHoldTheOperatorsAlarmsOnly();
+    void totalsCountTheOperatorsAlarms_data();
+    void totalsCountTheOperatorsAlarms();
+    void aFailedAnswerEndsTheWishWithItsFailure();
+    void answersNotAskedForAreNotTaken();
+    void aNewerPageReplacesOneNotBegunAndPagesGoBeforeTotals();
+    void anUnansweredOrUnsentWishEndsAndTheNextBegins();
+};
+
+void tst_AlarmListPager::pagesHoldTheOperatorsAlarmsOnly_data()
+{
+    QTest::addColumn<int>("alarms");
+    QTest::addColumn<int>("every"); // every n-th alarm is the operator's
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<int>("anchor"); // index into his alarms, newest first
+    QTest::addColumn<int>("from");   // the page: his alarms from this index...
+    QTest::addColumn<int>("rows");   // ...this many
+    QTest::addColumn<bool>("border");
+
+    // 3000 alarms, 1 in 3 his: 1000, 20 full pages.
+    QTest::newRow("home") << 3000 << 3 << Page::Home << -1 << 0 << 50 << true;
+    QTest::newRow("next") << 3000 << 3 << Page::Next << 49 << 50 << 50 << false;
+    QTest::newRow("next, the last rows") << 3000 << 3 << Page::Next << 979 << 980 << 20 << false;
+    QTest::newRow("previous") << 3000 << 3 << Page::Previous << 100 << 50 << 50 << false;
+    QTest::newRow("previous onto the newest")
+        << 3000 << 3 << Page::Previous << 30 << 0 << 30 << false;
+    QTest::newRow("trailer, a full page") << 3000 << 3 << Page::Trailer << -1 << 950 << 50 << true;
+    // 1000 his of 3000, 1 in 3, and one more: 1001, the trailer holds one.
+    QTest::newRow("trailer, the rest") << 3001 << 3 << Page::Trailer << -1 << 1000 << 1 << true;
+    // Sparse: 1 in 200, many answers for one page.
+    QTest::newRow("sparse home") << 4000 << 200 << Page::Home << -1 << 0 << 20 << true;
+    QTest::newRow("sparse next") << 12000 << 200 << Page::Next << 9 << 10 << 50 << false;
+    QTest::newRow("none his") << 1200 << 0 << Page::Home << -1 << 0 << 0 << true;
+    QTest::newRow("none his, trailer") << 1200 << 0 << Page::Trailer << -1 << 0 << 0 << true;
+    QTest::newRow("all his") << 120 << 1 << Page::Home << -1 << 0 << 50 << true;
+    QTest::newRow("an empty list") << 0 << 1 << Page::Home << -1 << 0 << 0 << true;
+}
+
+void tst_AlarmListPager::pagesHoldTheOperatorsAlarmsOnly()
+{
+    QFETCH(int, alarms);
+    QFETCH(int, every);
+    QFETCH(Page, page);
+    QFETCH(int, anchor);
+    QFETCH(int, from);
+    QFETCH(int, rows);
+    QFETCH(bool, border);
+    FakeServer server(alarms, [every](int i) { return every > 0 && i % every == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy ready(&pager, &AlarmListPager::pageReady);
+    const QStringList mine = server.mine();
+    const QString anchorGuid = anchor >= 0 ? mine.at(anchor) : QString();
+    pager.askPage(AlarmList::Unhandled, page, Count, anchorGuid,
+                  Start.addSecs(anchorGuid.mid(1).toInt()));
+    server.answerAll(pager);
+
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready.at(0).at(1).toBool(), border);
+    QCOMPARE(ready.at(0).at(2).value<ReturnCode_t>(), RET_OK);
+    QCOMPARE(guidsOf(ready.at(0).at(3)), mine.mid(from, rows));
+    QVERIFY(!pager.isWaiting(AlarmList::Unhandled));
+}
+
+void tst_AlarmListPager::totalsCountTheOperatorsAlarms_data()
+{
+    QTest::addColumn<int>("alarms");
+    QTest::addColumn<int>("every");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("one answer") << 120 << 2 << 60 << 1;
+    QTest::newRow("a chunk's worth, and an empty answer") << 1000 << 4 << 250 << 3;
+    QTest::newRow("several answers") << 2600 << 13 << 200 << 6;
+    QTest::newRow("none his") << 700 << 0 << 0 << 2;
+}
+
+void tst_AlarmListPager::totalsCountTheOperatorsAlarms()
+{
+    QFETCH(int, alarms);
+    QFETCH(int, every);
+    QFETCH(int, total);
+    QFETCH(int, answers);
+    FakeServer server(alarms, [every](int i) { return every > 0 && i % every == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy counted(&pager, &AlarmListPager::totalReady);
+    const QDateTime begin = Start.addDays(-1);
+    pager.askTotal(AlarmList::History, begin, Start.addDays(1));
+    // The walk starts at the border of the range.
+    QCOMPARE(server.m_sent.size(), 1);
+    QCOMPARE(server.m_sent.first().begin, begin);
+    QVERIFY(server.m_sent.first().border);
+    server.answerAll(pager);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.at(0).at(0).value<AlarmList>(), AlarmList::History);
+    QCOMPARE(counted.at(0).at(2).toInt(), total);
+    QCOMPARE(server.m_answered, answers);
+}
+
+void tst_AlarmListPager::aFailedAnswerEndsTheWishWithItsFailure()
+{
+    FakeServer server(2000, [](int i) { return i % 100 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy ready(&pager, &AlarmListPager::pageReady);
+    QSignalSpy counted(&pager, &AlarmListPager::totalReady);
+    pager.askPage(AlarmList::Unhandled, Page::Home, Count);
+    pager.askTotal(AlarmList::Unhandled);
+    // The page's first answer is good but short of his alarms; the next fails.
+    QVERIFY(server.answerOne(pager));
+    QCOMPARE(ready.count(), 0);
+    server.answerAll(pager, RET_FAILED);
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(ready.at(0).at(2).value<ReturnCode_t>(), RET_FAILED);
+    QVERIFY(guidsOf(ready.at(0).at(3)).isEmpty());
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.at(0).at(1).value<ReturnCode_t>(), RET_FAILED);
+    QCOMPARE(counted.at(0).at(2).toInt(), 0);
+}
+
+void tst_AlarmListPager::answersNotAskedForAreNotTaken()
+{
+    FakeServer server(600, [](int i) { return i % 2 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QVERIFY(!pager.takeAnswer(AlarmList::Unhandled, true, RET_OK, {}));
+    pager.askPage(AlarmList::Unhandled, Page::Next, Count, QStringLiteral("a500"),
+                  Start.addSecs(500));
+    // A border answer, or one of the other list, is not the anchored page asked.
+    QVERIFY(!pager.takeAnswer(AlarmList::Unhandled, true, RET_OK, {}));
+    QVERIFY(!pager.takeAnswer(AlarmList::History, false, RET_OK, {}));
+    QVERIFY(pager.isWaiting(AlarmList::Unhandled));
+    QVERIFY(!pager.isWaiting(AlarmList::History));
+    server.answerAll(pager);
+    QVERIFY(!pager.takeAnswer(AlarmList::Unhandled, false, RET_OK, {}));
+}
+
+void tst_AlarmListPager::aNewerPageReplacesOneNotBegunAndPagesGoBeforeTotals()
+{
+    FakeServer server(1200, [](int i) { return i % 2 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy ready(&pager, &AlarmListPager::pageReady);
+    QSignalSpy counted(&pager, &AlarmListPager::totalReady);
+    QList<int> order; // 0 a page, 1 a total, as they end
+    connect(&pager, &AlarmListPager::pageReady, this, [&] { order << 0; });
+    connect(&pager, &AlarmListPager::totalReady, this, [&] { order << 1; });
+    pager.askTotal(AlarmList::Unhandled); // begins at once
+    pager.askTotal(AlarmList::Unhandled); // waits
+    pager.askTotal(AlarmList::Unhandled); // the same total: not wished again
+    pager.askPage(AlarmList::Unhandled, Page::Trailer, Count);
+    pager.askPage(AlarmList::Unhandled, Page::Home, Count); // replaces the trailer
+    server.answerAll(pager);
+    QCOMPARE(order, (QList<int>{1, 0, 1}));
+    QCOMPARE(ready.count(), 1);
+    QVERIFY(ready.at(0).at(1).toBool());
+    QCOMPARE(guidsOf(ready.at(0).at(3)), server.mine().mid(0, Count));
+    QCOMPARE(counted.at(1).at(2).toInt(), 600);
+}
+
+void tst_AlarmListPager::anUnansweredOrUnsentWishEndsAndTheNextBegins()
+{
+    FakeServer server(100, [](int i) { return i % 2 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    pager.setAnswerTimeoutMs(50);
+    QSignalSpy ready(&pager, &AlarmListPager::pageReady);
+    QSignalSpy counted(&pager, &AlarmListPager::totalReady);
+    pager.askPage(AlarmList::History, Page::Home, Count);
+    pager.askTotal(AlarmList::History);
+    QCOMPARE(server.m_sent.size(), 1);
+    // The page is never answered: it ends unanswered, and the total begins.
+    QTRY_COMPARE(server.m_sent.size(), 2);
+    server.m_sent.removeFirst();
+    server.answerAll(pager);
+    QCOMPARE(ready.count(), 0);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.at(0).at(2).toInt(), 50);
+    // Nothing can be sent: the wish ends at once, unanswered.
+    server.m_refuse = true;
+    pager.askPage(AlarmList::History, Page::Home, Count);
+    QVERIFY(!pager.isWaiting(AlarmList::History));
+    QCOMPARE(ready.count(), 0);
+}
+
+QTEST_MAIN(tst_AlarmListPager)
+#include "tst_alarmlistpager.moc"
