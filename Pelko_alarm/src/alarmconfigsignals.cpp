@@ -1,6 +1,9 @@
 #include <Pelko_alarm/alarmconfigsignals.h>
 
 #include "alarmrecords_p.h"
+#include "alarmscope_p.h"
+
+#include <Pelko_alarm/alarminteractionport.h>
 
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <Pelko_contactBridge/contactsignals.h>
@@ -132,9 +135,14 @@ bool AlarmConfigSignals::admitNewAlarm()
 void AlarmConfigSignals::postNotice(NoticeSignal signal, BridgeNotice notice, AlarmHint hint)
 {
     post([this, signal, notice, hint]() mutable {
-        nameDevice(hint);
-        emit(this->*signal)(hint);
-        (bridge()->*notice)(hint.areaGuid, hint.areaUnhandleCount);
+        // Not the operator's: no page, window, sound, recording or mark.
+        if (AlarmScope::isOperatorsAlarm(hint)) {
+            nameDevice(hint);
+            emit(this->*signal)(hint);
+            // The map marks only his alarm areas.
+            if (AlarmScope::isOperatorsArea(hint.areaGuid))
+                (bridge()->*notice)(hint.areaGuid, hint.areaUnhandleCount);
+        }
         noteNoticeDelivered();
     });
 }
@@ -170,6 +178,58 @@ void AlarmConfigSignals::postList(ListSignal signal, ReturnCode rt, AlarmHintLis
         nameDevices(list);
         emit(this->*signal)(rt, list);
     });
+}
+
+void AlarmConfigSignals::postAlarmList(AlarmList list, bool border, ReturnCode rt,
+                                       AlarmHintList alarms)
+{
+    post([this, list, border, rt, alarms]() mutable {
+        AlarmInteractionPort *port = AlarmInteractionPort::existing();
+        if (port && port->takeListAnswer(list, border, rt, alarms))
+            return;
+        // One the port did not ask for (sent before the role withheld
+        // anything, or answered late).
+        AlarmScope::keepOperatorsAlarms(alarms);
+        emitAlarmList(list, border, rt, std::move(alarms));
+    });
+}
+
+void AlarmConfigSignals::emitAlarmList(AlarmList list, bool border, ReturnCode_t rt,
+                                       AlarmHintList alarms)
+{
+    nameDevices(alarms);
+    const bool history = list == AlarmList::History;
+    if (history && border)
+        emit signalHistoryAlarmBorder(rt, alarms);
+    else if (history)
+        emit signalHistoryAlarm(rt, alarms);
+    else if (border)
+        emit signalUnhandleAlarmBorder(rt, alarms);
+    else
+        emit signalUnhandleAlarm(rt, alarms);
+}
+
+void AlarmConfigSignals::sendOperatorsPage(AlarmList list, bool border, ReturnCode_t rt,
+                                           AlarmHintList alarms)
+{
+    emitAlarmList(list, border, rt, std::move(alarms));
+}
+
+void AlarmConfigSignals::postListTotal(AlarmList list, ReturnCode rt, int count)
+{
+    post([this, list, rt, count] {
+        if (AlarmScope::withholdsAlarms())
+            return;
+        sendOperatorsTotal(list, rt, count);
+    });
+}
+
+void AlarmConfigSignals::sendOperatorsTotal(AlarmList list, ReturnCode_t rt, int total)
+{
+    if (list == AlarmList::History)
+        emit signalHistoryAlarmNum(rt, total);
+    else
+        emit signalUnhandleAlarmNum(rt, total);
 }
 
 void AlarmConfigSignals::postDeviceList(DeviceListSignal signal, ReturnCode rt,
@@ -215,33 +275,33 @@ void AlarmConfigSignals::sendAlarmHandleCompleteNotice(const AlarmInfo *alarm)
 
 void AlarmConfigSignals::sendUnhandleAlarmNum(ReturnCode rt, int count)
 {
-    post([this, rt, count] { emit signalUnhandleAlarmNum(rt, count); });
+    postListTotal(AlarmList::Unhandled, rt, count);
 }
 
 void AlarmConfigSignals::sendHistoryAlarmNum(ReturnCode rt, int count)
 {
-    post([this, rt, count] { emit signalHistoryAlarmNum(rt, count); });
+    postListTotal(AlarmList::History, rt, count);
 }
 
 void AlarmConfigSignals::sendUnhandleAlarm(ReturnCode rt, const AlarmInfo *alarms, int count)
 {
-    postList(&AlarmConfigSignals::signalUnhandleAlarm, rt, getAlarmHintList(alarms, count));
+    postAlarmList(AlarmList::Unhandled, false, rt, getAlarmHintList(alarms, count));
 }
 
 void AlarmConfigSignals::sendUnhandleAlarmBorder(ReturnCode rt, const AlarmInfo *alarms, int count)
 {
-    postList(&AlarmConfigSignals::signalUnhandleAlarmBorder, rt, getAlarmHintList(alarms, count));
+    postAlarmList(AlarmList::Unhandled, true, rt, getAlarmHintList(alarms, count));
 }
 
 void AlarmConfigSignals::sendHistoryAlarm(ReturnCode rt, const AlarmInfoInDB *alarms, int count)
 {
-    postList(&AlarmConfigSignals::signalHistoryAlarm, rt, getAlarmHintList(alarms, count));
+    postAlarmList(AlarmList::History, false, rt, getAlarmHintList(alarms, count));
 }
 
 void AlarmConfigSignals::sendHistoryAlarmBorder(ReturnCode rt, const AlarmInfoInDB *alarms,
                                                 int count)
 {
-    postList(&AlarmConfigSignals::signalHistoryAlarmBorder, rt, getAlarmHintList(alarms, count));
+    postAlarmList(AlarmList::History, true, rt, getAlarmHintList(alarms, count));
 }
 
 void AlarmConfigSignals::sendDeviceAlarmTypeTotal(ReturnCode rt, const char *deviceType,
@@ -287,6 +347,10 @@ void AlarmConfigSignals::sendAreaUnhandleAlarmCountComing(ReturnCode rt, const c
                                                           int count)
 {
     post([this, rt, area = argumentText(area), count] {
+        // An area outside the operator's alarm areas is neither counted nor
+        // marked for him.
+        if (!AlarmScope::isOperatorsArea(area))
+            return;
         emit signalAreaUnhandleAlarmCountComing(rt, area, count);
         bridge()->sendAreaUnhandleAlarmCountComing(area, count);
     });

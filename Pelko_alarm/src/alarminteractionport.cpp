@@ -3,13 +3,20 @@
 #include <Pelko_alarm/alarmconfigsignals.h>
 #include <Pelko_alarm/alarmserversetup.h>
 
+#include "alarmlistpager_p.h"
 #include "alarmrecords_p.h"
+#include "alarmscope_p.h"
 
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <Pelko_contactBridge/contactsignals.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QLoggingCategory>
 #include <QSet>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcAlarmPort, "pelko.alarm.port")
 
 namespace PELKO_ALARM_MODULE {
 
@@ -38,6 +45,76 @@ QByteArray timeArg(const QDateTime &time)
 // Home and previous pages.
 constexpr int Newer = 1;
 constexpr int Older = 0;
+
+using AlarmScope::isOperatorsArea;
+using AlarmScope::isOperatorsDevice;
+using Page = AlarmListPager::Page;
+
+// Refused: the device or area lies outside the operator's alarm areas.
+bool refused(bool allowed, const char *what, const QString &key)
+{
+    if (!allowed)
+        qCWarning(lcAlarmPort).nospace()
+            << "refused " << what << " " << key << ": outside the operator's alarm areas";
+    return !allowed;
+}
+
+// Sends a request of a list as the pager or the port words it.
+void sendListRequest(IAlarmRequest *request, const AlarmListPager::Request &asked)
+{
+    const bool history = asked.list == AlarmList::History;
+    const int direction = asked.newer ? Newer : Older;
+    if (asked.border && history)
+        request->getHistoryAlarmBorder(timeArg(asked.begin).constData(),
+                                       timeArg(asked.end).constData(), asked.count, direction);
+    else if (asked.border)
+        request->getUnhandleAlarmBorder(asked.count, direction);
+    else
+        (request->*(history ? &IAlarmRequest::getHistoryAlarmPage
+                            : &IAlarmRequest::getUnhandleAlarmPage))(
+            timeArg(asked.anchorTime).constData(), arg(asked.anchorGuid).constData(), asked.count,
+            direction);
+}
+
+// A page of a list: made of the operator's alarms by the pager while his
+// role withholds some, else asked of the server as it pages every alarm.
+void askPage(IAlarmRequest *request, AlarmListPager *pager, AlarmList list, Page page, int count,
+             const QString &anchorGuid = QString(), const QDateTime &anchorTime = QDateTime(),
+             const QDateTime &begin = QDateTime(), const QDateTime &end = QDateTime())
+{
+    if (!request)
+        return;
+    if (AlarmScope::withholdsAlarms())
+        pager->askPage(list, page, count, anchorGuid, anchorTime, begin, end);
+    else
+        sendListRequest(request, AlarmListPager::serverRequest(list, page, count, anchorGuid,
+                                                               anchorTime, begin, end));
+}
+
+// The total of a list, as askPage.
+void askTotal(IAlarmRequest *request, AlarmListPager *pager, AlarmList list,
+              const QDateTime &begin = QDateTime(), const QDateTime &end = QDateTime())
+{
+    if (!request)
+        return;
+    if (AlarmScope::withholdsAlarms())
+        pager->askTotal(list, begin, end);
+    else if (list == AlarmList::History)
+        request->getHistoryAlarmNum(timeArg(begin).constData(), timeArg(end).constData());
+    else
+        request->getUnhandleAlarmNum();
+}
+
+// Takes the hints of refused devices out of the list.
+void dropRefused(AlarmHintList &alarms, const char *what)
+{
+    alarms.erase(std::remove_if(alarms.begin(), alarms.end(),
+                                [what](const AlarmHint &alarm) {
+                                    return refused(isOperatorsDevice(alarm.deviceId), what,
+                                                   alarm.deviceId);
+                                }),
+                 alarms.end());
+}
 
 } // namespace
 
@@ -80,10 +157,20 @@ void AlarmInteractionPort::init()
     m_request = AlarmServerSetup::instance()->getAlarmRequest();
     if (m_request)
         m_request->setAlarmEvent(&m_callBack);
+    m_pager = new AlarmListPager(
+        [this](const AlarmListPager::Request &request) {
+            if (!m_request)
+                return false;
+            sendListRequest(m_request, request);
+            return true;
+        },
+        &AlarmScope::isOperatorsAlarm, this);
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    connect(m_pager, &AlarmListPager::pageReady, hub, &AlarmConfigSignals::sendOperatorsPage);
+    connect(m_pager, &AlarmListPager::totalReady, hub, &AlarmConfigSignals::sendOperatorsTotal);
     connect(PELKO_CONTACTBRIDGE::ContactSignals::instance(),
             &PELKO_CONTACTBRIDGE::ContactSignals::signalGetAreaUnhandleAlarmCount, this,
             &AlarmInteractionPort::slotGetAreaUnhandleAlarmCount);
-    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
     connect(hub, &AlarmConfigSignals::signalAlarmServerLoginResult, this,
             &AlarmInteractionPort::slotAlarmServerLoginResult);
     connect(hub, &AlarmConfigSignals::signalGetAlarmTypeDictComing, this,
@@ -92,81 +179,74 @@ void AlarmInteractionPort::init()
 
 void AlarmInteractionPort::queryUnhandleAlarmHomePage(int count)
 {
-    if (m_request)
-        m_request->getUnhandleAlarmBorder(count, Newer);
+    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Home, count);
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmTrailerPage(int count)
 {
-    if (m_request)
-        m_request->getUnhandleAlarmBorder(count, Older);
+    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Trailer, count);
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmPreviousPage(const QString &alarmGuid,
                                                           const QDateTime &alarmTime, int count)
 {
-    if (m_request)
-        m_request->getUnhandleAlarmPage(timeArg(alarmTime).constData(), arg(alarmGuid).constData(),
-                                        count, Newer);
+    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Previous, count, alarmGuid, alarmTime);
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmNextPage(const QString &alarmGuid,
                                                       const QDateTime &alarmTime, int count)
 {
-    if (m_request)
-        m_request->getUnhandleAlarmPage(timeArg(alarmTime).constData(), arg(alarmGuid).constData(),
-                                        count, Older);
+    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Next, count, alarmGuid, alarmTime);
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmNum()
 {
-    if (m_request)
-        m_request->getUnhandleAlarmNum();
+    askTotal(m_request, m_pager, AlarmList::Unhandled);
 }
 
 void AlarmInteractionPort::queryHistoryAlarmNum(const QDateTime &begin, const QDateTime &end)
 {
-    if (m_request)
-        m_request->getHistoryAlarmNum(timeArg(begin).constData(), timeArg(end).constData());
+    askTotal(m_request, m_pager, AlarmList::History, begin, end);
 }
 
 void AlarmInteractionPort::queryHistoryAlarmHomePage(const QDateTime &begin, const QDateTime &end,
                                                      int count)
 {
-    if (m_request)
-        m_request->getHistoryAlarmBorder(timeArg(begin).constData(), timeArg(end).constData(),
-                                         count, Newer);
+    askPage(m_request, m_pager, AlarmList::History, Page::Home, count, QString(), QDateTime(),
+            begin, end);
 }
 
 void AlarmInteractionPort::queryHistoryAlarmTrailerPage(const QDateTime &begin,
                                                         const QDateTime &end, int count)
 {
-    if (m_request)
-        m_request->getHistoryAlarmBorder(timeArg(begin).constData(), timeArg(end).constData(),
-                                         count, Older);
+    askPage(m_request, m_pager, AlarmList::History, Page::Trailer, count, QString(), QDateTime(),
+            begin, end);
 }
 
 void AlarmInteractionPort::queryHistoryAlarmPreviousPage(const QString &alarmGuid,
                                                          const QDateTime &alarmTime, int count)
 {
-    if (m_request)
-        m_request->getHistoryAlarmPage(timeArg(alarmTime).constData(), arg(alarmGuid).constData(),
-                                       count, Newer);
+    askPage(m_request, m_pager, AlarmList::History, Page::Previous, count, alarmGuid, alarmTime);
 }
 
 void AlarmInteractionPort::queryHistoryAlarmNextPage(const QString &alarmGuid,
                                                      const QDateTime &alarmTime, int count)
 {
-    if (m_request)
-        m_request->getHistoryAlarmPage(timeArg(alarmTime).constData(), arg(alarmGuid).constData(),
-                                       count, Older);
+    askPage(m_request, m_pager, AlarmList::History, Page::Next, count, alarmGuid, alarmTime);
+}
+
+bool AlarmInteractionPort::takeListAnswer(AlarmList list, bool border, ReturnCode_t rt,
+                                          const AlarmHintList &alarms)
+{
+    return m_pager->takeAnswer(list, border, rt, alarms);
 }
 
 void AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
 {
     if (!m_request)
         return;
-    for (const AlarmHint &alarm : alarms) {
+    dropRefused(alarms, "handling an alarm of device");
+    for (const AlarmHint &alarm : qAsConst(alarms)) {
         const AlarmHandleInfo info = alarmHandleInfo(alarm);
         m_request->handleAlarm(&info);
     }
@@ -174,11 +254,17 @@ void AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
 
 void AlarmInteractionPort::deployAlarms(AlarmHintList &alarms)
 {
+    if (!m_request)
+        return;
+    dropRefused(alarms, "deploying an alarm type of device");
     switchAlarmTypes(alarms, true);
 }
 
 void AlarmInteractionPort::shieldAlarms(AlarmHintList &alarms)
 {
+    if (!m_request)
+        return;
+    dropRefused(alarms, "shielding an alarm type of device");
     switchAlarmTypes(alarms, false);
 }
 
@@ -227,7 +313,7 @@ void AlarmInteractionPort::queryAreaAlarmTypes(const QString &areaGuid, bool dep
 
 void AlarmInteractionPort::queryDeviceAlarmTypes(const QString &deviceId, bool deploy)
 {
-    if (!m_request)
+    if (!m_request || refused(isOperatorsDevice(deviceId), "alarm types of device", deviceId))
         return;
     const UDeviceInfo device = dataCenter()->getDeviceInfoByDeviceID(deviceId);
     const auto request =
@@ -242,8 +328,9 @@ void AlarmInteractionPort::setDeviceControl(const QStringList &deviceIds, const 
     if (!m_request)
         return;
     for (const QString &device : deviceIds)
-        m_request->setDeviceControl(arg(device).constData(), arg(beginTime).constData(),
-                                    arg(endTime).constData());
+        if (!refused(isOperatorsDevice(device), "control of device", device))
+            m_request->setDeviceControl(arg(device).constData(), arg(beginTime).constData(),
+                                        arg(endTime).constData());
 }
 
 void AlarmInteractionPort::removeDeviceControl(const QStringList &deviceIds)
@@ -251,12 +338,13 @@ void AlarmInteractionPort::removeDeviceControl(const QStringList &deviceIds)
     if (!m_request)
         return;
     for (const QString &device : deviceIds)
-        m_request->removeDeviceControl(arg(device).constData());
+        if (!refused(isOperatorsDevice(device), "control of device", device))
+            m_request->removeDeviceControl(arg(device).constData());
 }
 
 void AlarmInteractionPort::queryDeviceControlState(const QString &deviceId)
 {
-    if (m_request)
+    if (m_request && !refused(isOperatorsDevice(deviceId), "control state of device", deviceId))
         m_request->getDeviceControlState(arg(deviceId).constData());
 }
 
@@ -277,6 +365,8 @@ QString AlarmInteractionPort::alarmTypeName(const QString &code)
 QList<UDeviceInfo> AlarmInteractionPort::getAreaDevices(const QString &areaGuid) const
 {
     QList<UDeviceInfo> devices;
+    if (refused(isOperatorsArea(areaGuid), "the devices of area", areaGuid))
+        return devices;
     QSet<QString> seen;
     for (const DeviceChancelInfo &channel : dataCenter()->getChannelInfoByAreaGuid(areaGuid)) {
         if (seen.contains(channel.deviceGuid))
@@ -310,7 +400,9 @@ QString AlarmInteractionPort::deviceTypeText(int type)
 
 void AlarmInteractionPort::slotGetAreaUnhandleAlarmCount(const QString &areaGuid)
 {
-    if (m_request)
+    // The map marks only the operator's alarm areas; it asks for every area
+    // it lists, so another is no fault to log.
+    if (m_request && isOperatorsArea(areaGuid))
         m_request->getAreaUnhandleAlarmCount(arg(areaGuid).constData());
 }
 

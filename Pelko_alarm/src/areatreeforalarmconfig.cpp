@@ -1,5 +1,7 @@
 #include <Pelko_alarm/areatreeforalarmconfig.h>
 
+#include "alarmscope_p.h"
+
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QTreeWidget>
@@ -26,9 +28,9 @@ QString deviceGuidOfChannel(const QString &channelGuid)
 
 } // namespace
 
-// The alarm settings manage every area.
+// The alarm settings list, arm and disarm the operator's alarm areas.
 AreaTreeForAlarmConfig::AreaTreeForAlarmConfig(QWidget *parent)
-    : COMMONUSELIB::AreaTree(DATACore::AreaList::EveryArea, parent)
+    : COMMONUSELIB::AreaTree(AlarmScope::Areas, parent)
 {
     connectDataCenter();
 }

@@ -291,14 +291,16 @@ void VideoAlarmConfigPage::switchAlarms(bool deploy)
     AlarmInteractionPort *port = AlarmInteractionPort::existing();
     if (!port)
         return;
-    QList<Answer> answers;
-    for (const AlarmHint &alarm : qAsConst(alarms))
-        answers.append({deploy ? DeployResult : ShieldResult, AlarmConfigTableWt::rowKey(alarm)});
-    awaitAnswers(answers, deploy ? tr("deploy alarm...") : tr("shield alarm..."));
+    // The port sends what it does not refuse, and the page awaits that; the
+    // answers come through the event loop, after the wait is set.
     if (deploy)
         port->deployAlarms(alarms);
     else
         port->shieldAlarms(alarms);
+    QList<Answer> answers;
+    for (const AlarmHint &alarm : qAsConst(alarms))
+        answers.append({deploy ? DeployResult : ShieldResult, AlarmConfigTableWt::rowKey(alarm)});
+    awaitAnswers(answers, deploy ? tr("deploy alarm...") : tr("shield alarm..."));
     m_alarmTable->setCheckAllBoxChecked(false);
 }
 

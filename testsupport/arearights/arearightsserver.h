@@ -7,9 +7,9 @@
 //                               "Lobby camera" (ch-lobby, N1000001 channel 2)
 //   "Parking"  (area-parking):  "Ramp camera" (ch-ramp, V2000003 channel 1)
 //
-// The operator's role holds the Video right on Entrance only (and the Alarm
-// right on both); the super user's role holds the Video right on both. The
-// client library keeps its local store in a folder of the test's own.
+// The operator's role holds the Video right and the Alarm right on Entrance
+// only; the super user's role holds both rights on both areas. The client
+// library keeps its local store in a folder of the test's own.
 //
 //   AreaRightsServer server;
 //   QVERIFY(server.start());                        // in initTestCase
@@ -152,7 +152,8 @@ private:
                   {"roleguid": "52607713", "regguid": "area-entrance"},
                   {"roleguid": "52607713", "regguid": "area-parking"}],
  "alarmregions": [{"roleguid": "role-operators", "regguid": "area-entrance"},
-                  {"roleguid": "role-operators", "regguid": "area-parking"}]
+                  {"roleguid": "52607713", "regguid": "area-entrance"},
+                  {"roleguid": "52607713", "regguid": "area-parking"}]
 })";
     }
 

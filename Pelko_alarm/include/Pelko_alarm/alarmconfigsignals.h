@@ -37,6 +37,14 @@ namespace PELKO_ALARM_MODULE {
 // the lists to read the server again. Handle-complete notices are never
 // dropped.
 //
+// Only the logged-in operator's alarms, those of his role's alarm areas, go
+// on: the hub drops every other new or handled alarm, the others of every
+// list the server answers, and the area counts and area notices of areas
+// outside them, before anything listens. It keeps nothing of what it drops:
+// the server keeps it for the operators who may see it. While the role
+// withholds alarms, the port fills the lists' pages and counts their totals
+// from several answers (see AlarmInteractionPort).
+//
 // A storm of alarm notices leaves the memory its records took free but
 // resident, spread over the heaps of the threads that made and freed them.
 // A second after the last notice of a storm (a thousand notices or more
@@ -93,6 +101,11 @@ public:
 
     // GUI side: emitted at once.
     void sendAlarmDetailCheck(const AlarmHint &alarmHint);
+    // A page of a list (border: a home or trailer page) or its total that
+    // the port made of the operator's alarms in several answers; emitted as
+    // the server's own answer would be.
+    void sendOperatorsPage(AlarmList list, bool border, ReturnCode_t rt, AlarmHintList alarms);
+    void sendOperatorsTotal(AlarmList list, ReturnCode_t rt, int total);
     void sendHandleAlarm(AlarmHint &alarmHint);
     void sendHandleAlarms(AlarmHintList &alarmHintList, QString &handleDescribe);
 
@@ -152,6 +165,13 @@ private:
     // A new or handled alarm: the signal, then the bridge's notice of its area.
     void postNotice(NoticeSignal signal, BridgeNotice notice, AlarmHint hint);
     void postList(ListSignal signal, ReturnCode rt, AlarmHintList list);
+    // An answer of an alarm list: to the port when it asked for it, else the
+    // operator's alarms of it to the pages.
+    void postAlarmList(AlarmList list, bool border, ReturnCode rt, AlarmHintList alarms);
+    void emitAlarmList(AlarmList list, bool border, ReturnCode_t rt, AlarmHintList alarms);
+    // A count of the whole list: it counts alarms the operator may not see,
+    // so it goes on only while the role withholds none.
+    void postListTotal(AlarmList list, ReturnCode rt, int count);
     void postDeviceList(DeviceListSignal signal, ReturnCode rt, const char *deviceId,
                         const char *deviceType, const AlarmType *types, int count);
     void postDeviceType(TypeSignal signal, ReturnCode rt, const char *deviceId,

@@ -44,11 +44,20 @@ public:
                                const char *beginTime, const char *endTime) override;
 };
 
+class AlarmListPager;
+
 // The module's requests to the alarm server, on the GUI thread. None waits:
 // the answers arrive as the hub's signals. Without a request object (the
 // library gave no alarm interface) every request is skipped. Also keeps the
 // alarm-type dictionary, asked for after every successful login, and answers
 // the e-map's question for an area's unhandled alarms.
+//
+// It asks and changes only what concerns the logged-in operator's alarm
+// areas: a handling, deploy, shield or control of a device outside them, and
+// a question about such an area or device, is refused (not sent, and logged).
+// While his role withholds alarms, the pages and totals of the alarm lists
+// are made of his alarms alone, each from as many answers of the server as
+// it takes (see alarmlistpager_p.h); they arrive as the server's own would.
 class PELKO_ALARM_EXPORT AlarmInteractionPort : public QObject
 {
     Q_OBJECT
@@ -83,7 +92,7 @@ public:
                                        int count);
     void queryHistoryAlarmNextPage(const QString &alarmGuid, const QDateTime &alarmTime, int count);
 
-    // One request per hint, in list order.
+    // One request per hint, in list order; a refused hint leaves the list.
     void handleAlarms(AlarmHintList &alarms);
     void deployAlarms(AlarmHintList &alarms);
     void shieldAlarms(AlarmHintList &alarms);
@@ -105,9 +114,13 @@ public:
     // no port (and none is brought back), the bare code.
     static QString alarmTypeName(const QString &code);
     // The distinct devices of the area's channels, in the order of their
-    // first channel.
+    // first channel; none for an area outside the operator's alarm areas.
     QList<UDeviceInfo> getAreaDevices(const QString &areaGuid) const;
     int getAreaDeviceCount(const QString &areaGuid) const;
+
+    // An answer of an alarm list, on the GUI thread: true when the port asked
+    // for it to fill a page or count a total, and took it.
+    bool takeListAnswer(AlarmList list, bool border, ReturnCode_t rt, const AlarmHintList &alarms);
 
 public slots:
     void slotGetAreaUnhandleAlarmCount(const QString &areaGuid);
@@ -126,6 +139,7 @@ private:
 
     AlarmInteractionCallBack m_callBack;
     IAlarmRequest *m_request = nullptr;
+    AlarmListPager *m_pager = nullptr;
     QMap<QString, AlarmTypeDict> m_alarmTypeDict;
 };
 
