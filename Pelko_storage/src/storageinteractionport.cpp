@@ -81,7 +81,8 @@ QHash<QString, UDeviceInfo> devicesByNumber(const QSet<QString> &numbers)
 {
     QHash<QString, UDeviceInfo> found;
     found.reserve(numbers.size());
-    for (const UDeviceInfo &device : DATACore::UserDataCache::instance()->list_device_info()) {
+    for (const UDeviceInfo &device :
+         qAsConst(DATACore::UserDataCache::instance()->list_device_info())) {
         if (numbers.contains(device.devNo) && !found.contains(device.devNo))
             found.insert(device.devNo, device);
     }

@@ -39,7 +39,7 @@ DeviceChancelInfo UserManagerCore::channelInfoByIP(const QString &ip, int channe
 {
     qDebug() << "current device IP is:" << ip;
     QString guid;
-    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+    for (const UDeviceInfo &device : qAsConst(UserDataCache::instance()->list_device_info())) {
         if (device.ip == ip) {
             guid = device.guid;
             break;

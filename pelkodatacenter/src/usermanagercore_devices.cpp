@@ -136,7 +136,7 @@ UDeviceInfo UserManagerCore::getDevInfo(const QString &deviceGuid) const
 
 UDeviceInfo UserManagerCore::getDeviceInfoByDeviceGuid(const QString &guid) const
 {
-    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+    for (const UDeviceInfo &device : qAsConst(UserDataCache::instance()->list_device_info())) {
         if (device.guid == guid)
             return device;
     }
@@ -145,7 +145,7 @@ UDeviceInfo UserManagerCore::getDeviceInfoByDeviceGuid(const QString &guid) cons
 
 UDeviceInfo UserManagerCore::getDeviceInfoByDeviceID(const QString &devNo) const
 {
-    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+    for (const UDeviceInfo &device : qAsConst(UserDataCache::instance()->list_device_info())) {
         if (device.devNo == devNo)
             return device;
     }
@@ -155,7 +155,7 @@ UDeviceInfo UserManagerCore::getDeviceInfoByDeviceID(const QString &devNo) const
 bool UserManagerCore::isExistByCloudNo(const QString &devNo) const
 {
     const QString wanted = devNo.toUpper();
-    for (const UDeviceInfo &device : UserDataCache::instance()->list_device_info()) {
+    for (const UDeviceInfo &device : qAsConst(UserDataCache::instance()->list_device_info())) {
         if (device.devNo.toUpper() == wanted)
             return true;
     }

@@ -163,7 +163,7 @@ QList<RegionInfo> UserManagerCore::getOneRegionFromSDK(const QString &guid, bool
 
 RegionInfo UserManagerCore::getRegionByGuid(const QString &guid) const
 {
-    for (const RegionInfo &region : UserDataCache::instance()->list_region_info()) {
+    for (const RegionInfo &region : qAsConst(UserDataCache::instance()->list_region_info())) {
         if (region.guid == guid)
             return region;
     }

@@ -2,7 +2,11 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using namespace DATACore;
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 // Areas, their channels and grants, channel look-ups, views, device removal
 // and the start-up fetch.
@@ -20,6 +24,8 @@ private slots:
     void alarmSurfacesFollowTheRolesAlarmRight_data();
     void alarmSurfacesFollowTheRolesAlarmRight();
     void alarmRightFollowsGrantsPlacementsAndLogin();
+    void lookUpsReadTheCacheWithoutCopyingIt_data();
+    void lookUpsReadTheCacheWithoutCopyingIt();
     void newAreaIsGrantedToOwnAndBuiltInRole_data();
     void newAreaIsGrantedToOwnAndBuiltInRole();
     void firstFailedGrantStopsTheOthers();
@@ -325,6 +331,35 @@ void tst_AreasAndViews::alarmRightFollowsGrantsPlacementsAndLogin()
     QVERIFY(loginAs("bob", "r2"));
     QCOMPARE(guids(core()->listedAreas(alarm)), QStringList{"a1"});
     QVERIFY(!core()->isDeviceListed(alarm, no2));
+}
+
+void tst_AreasAndViews::lookUpsReadTheCacheWithoutCopyingIt_data()
+{
+    // A look-up that copied a cached list would cost a copy of the list for
+    // every alarm while the role's alarm areas or an index keep it.
+    QTest::addColumn<std::function<void()>>("lookUp");
+    QTest::addColumn<bool>("devices"); // else the areas
+    const auto row = [](const char *name, bool devices, std::function<void()> lookUp) {
+        QTest::newRow(name) << lookUp << devices;
+    };
+    auto *c = UserManagerCore::instance();
+    row("device by number", true, [c] { c->getDeviceInfoByDeviceID(QStringLiteral("NO-2")); });
+    row("device by guid", true, [c] { c->getDeviceInfoByDeviceGuid(QStringLiteral("d2")); });
+    row("device number taken", true, [c] { c->isExistByCloudNo(QStringLiteral("no-2")); });
+    row("channel by address", true, [c] { c->channelInfoByIP(QStringLiteral("10.0.0.2"), 1); });
+    row("area by guid", false, [c] { c->getRegionByGuid(QStringLiteral("a3")); });
+}
+
+void tst_AreasAndViews::lookUpsReadTheCacheWithoutCopyingIt()
+{
+    QFETCH(std::function<void()>, lookUp);
+    QFETCH(bool, devices);
+    fillAreas();
+    const QList<UDeviceInfo> deviceList = cache()->list_device_info();
+    const QList<RegionInfo> areaList = cache()->list_region_info();
+    lookUp();
+    QVERIFY(devices ? deviceList.isSharedWith(cache()->list_device_info())
+                    : areaList.isSharedWith(cache()->list_region_info()));
 }
 
 void tst_AreasAndViews::newAreaIsGrantedToOwnAndBuiltInRole_data()
