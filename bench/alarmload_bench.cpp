@@ -8,6 +8,13 @@
 // own path (the hub's copy, the queue to the GUI thread, the device name
 // look-up, the windows and the page's table).
 //
+// The operator is logged in. Each device has its channel placed in an area of
+// its own (the alarm records carry that area), and the role holds the Alarm
+// right on every area (filter:0: it withholds nothing, as a local login or
+// the super user) or on all but one empty area (filter:1: the hub asks the
+// data center about every alarm's device, and every alarm passes, so the
+// rest of the path does the same work).
+//
 // Every run is a process of its own that starts the module and the page and
 // reads its memory before any storm, so that what a storm leaves behind counts
 // in full. Each benchmark reports, over its runs, the min/med/max of:
@@ -24,6 +31,9 @@
 //   mem_before_MiB   the resident memory before any storm
 //   anon_growth_MiB  the growth of the anonymous resident pages after draining
 //   heap_growth_MiB  the growth of the heap in use (mallinfo2) after draining
+//   gui_cpu_ms       the CPU time of the GUI thread from the first new alarm
+//                    until every completion was taken in
+//   peak_MiB         the process's peak resident memory (its launcher's figure)
 //   load             the load average at the run's end (the machine is shared)
 // and the worst of: windows and rows left open, pending_left (unhandled
 // alarms the windows still keep; 0 once drained), recorded_left (alarm guids
@@ -33,8 +43,14 @@
 // Offscreen unless QT_QPA_PLATFORM says otherwise. PELKO_ALARM_MEMDUMP
 // prints the heap arenas and the larger mappings at the memory readings.
 //
+// With --compare-filter, BM_AlarmStormFilter runs each storm with filter:1 and
+// filter:0 back to back, alternating which goes first, and reports over the
+// runs the min/med/max of their ratios (filter:1 / filter:0) of gui_cpu_ms,
+// p99_ms, drain_ms and peak_MiB, and each side's peak_MiB.
+//
 //   build/bin/bench_alarmload [--rate=1000] [--seconds=60] [--devices=1,5,50]
-//                             [--windows=1,0] [--runs=1] [benchmark flags]
+//                             [--windows=1,0] [--filter=0] [--runs=1]
+//                             [--compare-filter] [benchmark flags]
 #include "benchsupport.h"
 
 #include <Pelko_alarm/alarmconfigsignals.h>
@@ -55,6 +71,7 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -86,7 +103,9 @@ struct Options
     int seconds = 60;
     std::vector<int> devices{1, 5, 50};
     std::vector<int> windows{1, 0};
+    std::vector<int> filter{0};
     int runs = 1;
+    bool compareFilter = false;
 };
 
 Options &options()
@@ -123,8 +142,12 @@ bool takeOptions(int &argc, char **argv)
             o.devices = numbers(v);
         else if (const char *v = value("--windows="))
             o.windows = numbers(v);
+        else if (const char *v = value("--filter="))
+            o.filter = numbers(v);
         else if (const char *v = value("--runs="))
             o.runs = std::atoi(v);
+        else if (arg == "--compare-filter")
+            o.compareFilter = true;
         else
             argv[kept++] = argv[i];
     }
@@ -133,7 +156,8 @@ bool takeOptions(int &argc, char **argv)
     const auto windowsOk = [](int w) { return w == 0 || w == 1; };
     return o.rate > 0 && o.seconds > 0 && o.runs > 0 && !o.devices.empty() &&
            std::all_of(o.devices.begin(), o.devices.end(), devicesOk) && !o.windows.empty() &&
-           std::all_of(o.windows.begin(), o.windows.end(), windowsOk);
+           std::all_of(o.windows.begin(), o.windows.end(), windowsOk) && !o.filter.empty() &&
+           std::all_of(o.filter.begin(), o.filter.end(), windowsOk);
 }
 
 QString deviceNo(int device)
@@ -146,7 +170,10 @@ void copyText(char *field, size_t size, const QByteArray &text)
     qstrncpy(field, text.constData(), uint(size));
 }
 
-AlarmInfo alarmRecord(int index, int devices)
+// The area guid of each device, as the alarm records carry it.
+using DeviceAreas = std::vector<QByteArray>;
+
+AlarmInfo alarmRecord(int index, int devices, const DeviceAreas &areas)
 {
     AlarmInfo info{};
     copyText(info.szAlarmGuid, sizeof info.szAlarmGuid, "storm-" + QByteArray::number(index));
@@ -157,8 +184,7 @@ AlarmInfo alarmRecord(int index, int devices)
     copyText(info.szAlarmDescribe, sizeof info.szAlarmDescribe, "motion in the storm");
     copyText(info.szAlarmTime, sizeof info.szAlarmTime,
              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8());
-    copyText(info.szAreaGuid, sizeof info.szAreaGuid,
-             QByteArray("area-") + QByteArray::number(index % Areas));
+    copyText(info.szAreaGuid, sizeof info.szAreaGuid, areas[size_t(index % devices)]);
     info.nAreaUnhandleCount = index / Areas;
     return info;
 }
@@ -281,6 +307,58 @@ void waitForClientTrim()
     runUntil([timer] { return !timer->isActive(); }, 10000);
 }
 
+// The CPU time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_THREAD, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// The installation the operator logs in to: every device's channel placed in
+// an area of its own, Areas areas and one more without a channel. Two roles
+// with an account each: "every" holds the Alarm right on every area, and
+// "withheld" on all but the empty one. Logs in with the one the side names;
+// the devices' area guids, or none on failure.
+DeviceAreas logInToInstallation(AlarmStore &store, bool withheld)
+{
+    DATACore::UserManagerCore *core = store.core();
+    DeviceAreas deviceAreas;
+    QStringList areas;
+    for (int area = 0; area <= Areas; ++area) {
+        QList<QPair<QString, int>> channels;
+        if (area < MaxDevices)
+            channels.append({core->getDeviceInfoByDeviceID(deviceNo(area)).guid, 1});
+        const QString guid = store.addArea(channels);
+        if (guid.isEmpty())
+            return {};
+        areas << guid;
+        if (area < MaxDevices)
+            deviceAreas.push_back(guid.toUtf8());
+    }
+    for (const char *name : {"every", "withheld"}) {
+        const QString role = QLatin1String(name);
+        if (!core->AddOneRole(role, QString()))
+            return {};
+        const QString roleGuid = store.createdGuid();
+        const int granted = role == QLatin1String("every") ? areas.size() : Areas;
+        for (int area = 0; area < granted; ++area) {
+            if (!core->addAlarmRegion(roleGuid, areas.at(area)))
+                return {};
+        }
+        if (!core->AddOneAccount(role, QString(), QString(), QStringLiteral("secret"), roleGuid))
+            return {};
+    }
+    const QString account = withheld ? QStringLiteral("withheld") : QStringLiteral("every");
+    if (!core->AccountLogin(account, QStringLiteral("secret")) || !core->getCacheFromSDK() ||
+        core->holdsEveryArea(DATACore::AreaList::RoleAlarmAreas) == withheld)
+        return {};
+    return deviceAreas;
+}
+
 // The memory figures at one point.
 struct Memory
 {
@@ -291,7 +369,7 @@ struct Memory
 
 // One storm, in this process, from start-up on: prints its figures as
 // "name=value" words on one line.
-int stormRun(int devices, bool windows)
+int stormRun(int devices, bool windows, bool filter)
 {
     const Options &o = options();
     const int count = o.seconds * o.rate;
@@ -304,6 +382,9 @@ int stormRun(int devices, bool windows)
                 .isEmpty())
             return 2;
     }
+    const DeviceAreas areas = logInToInstallation(store, filter);
+    if (areas.empty())
+        return 2;
     QDir::setCurrent(store.folder.path());
     AlarmModuleConfig::instance();
     // Without windows: the page alone, to tell their costs apart.
@@ -361,10 +442,11 @@ int stormRun(int devices, bool windows)
     dumpMemory("before any storm");
     sinceTick.start();
     ticker.start(StallTickMs);
+    const double cpuBefore = threadCpuMs();
     AlarmInteractionCallBack callback;
     Feeder alarms;
-    alarms.start(count, o.rate, &stamps, [&callback, devices](int i) {
-        AlarmInfo info = alarmRecord(i, devices);
+    alarms.start(count, o.rate, &stamps, [&callback, devices, &areas](int i) {
+        AlarmInfo info = alarmRecord(i, devices, areas);
         callback.onAlarmFromServer(&info);
     });
     runUntil(
@@ -386,13 +468,14 @@ int stormRun(int devices, bool windows)
 
     // Every alarm is handled elsewhere, newest first.
     Feeder handled;
-    handled.start(count, o.rate, nullptr, [&callback, devices, count](int i) {
-        AlarmInfo info = alarmRecord(count - 1 - i, devices);
+    handled.start(count, o.rate, nullptr, [&callback, devices, count, &areas](int i) {
+        AlarmInfo info = alarmRecord(count - 1 - i, devices, areas);
         callback.onAlarmHandleCompleteNotice(&info);
     });
     runUntil([&] { return handled.done(); }, count * 1000 / o.rate + 60000);
     handled.join();
     runUntil([&] { return completed == count; }, 30000);
+    const double guiCpuMs = threadCpuMs() - cpuBefore;
     waitForClientTrim();
     ticker.stop();
     // After draining, the windows still open; then closed and deleted, as the
@@ -428,13 +511,13 @@ int stormRun(int devices, bool windows)
                 "mem_growth_pct=%.2f mem_closed_pct=%.2f mem_before_MiB=%.1f "
                 "anon_growth_MiB=%.2f heap_growth_MiB=%.2f windows=%d rows=%d pending_left=%d "
                 "recorded_left=%d sqlite_MiB=%.2f completed_rows_left=%d dropped=%d "
-                "total_shown=%d load=%.2f\n",
+                "total_shown=%d gui_cpu_ms=%.1f load=%.2f\n",
                 at(0.99), at(1.0), std::max(stormStall, stall), drained ? drainMs : -1.0,
                 pct(after.residentKiB), pct(closed.residentKiB), before.residentKiB / 1024.0,
                 (after.anonKiB - before.anonKiB) / 1024.0,
                 (double(after.heap) - double(before.heap)) / 1048576.0, windowsLeft,
                 table->rowCount(), pendingLeft, recordedLeft, sqliteMiB, completedLeft, dropped,
-                total->text().toInt(), benchsupport::loadAverage());
+                total->text().toInt(), guiCpuMs, benchsupport::loadAverage());
     std::fflush(stdout);
     page.reset();
     AlarmModuleConfig::release();
@@ -442,16 +525,18 @@ int stormRun(int devices, bool windows)
     return 0;
 }
 
-// The figures a run printed, by name; empty when it failed.
-std::map<std::string, double> runFigures(int devices, bool windows)
+// The figures a run printed, by name, and its peak_MiB; empty when it failed.
+std::map<std::string, double> runFigures(int devices, bool windows, bool filter)
 {
     const Options &o = options();
-    const benchsupport::ProcessRun run = benchsupport::runSelf(
-        {kStormRun, std::to_string(devices), std::to_string(windows ? 1 : 0),
-         "--rate=" + std::to_string(o.rate), "--seconds=" + std::to_string(o.seconds)});
+    const benchsupport::ProcessRun run =
+        benchsupport::runSelf({kStormRun, std::to_string(devices), std::to_string(windows ? 1 : 0),
+                               std::to_string(filter ? 1 : 0), "--rate=" + std::to_string(o.rate),
+                               "--seconds=" + std::to_string(o.seconds)});
     std::map<std::string, double> figures;
     if (run.exitCode != 0)
         return figures;
+    figures["peak_MiB"] = run.maxRssKiB / 1024.0;
     std::stringstream words(run.out.substr(run.out.rfind("p99_ms=")));
     for (std::string word; words >> word;) {
         const size_t equals = word.find('=');
@@ -461,12 +546,13 @@ std::map<std::string, double> runFigures(int devices, bool windows)
     return figures;
 }
 
-void BM_AlarmStorm(benchmark::State &state, int devices, bool windows)
+void BM_AlarmStorm(benchmark::State &state, int devices, bool windows, bool filter)
 {
     // The spread of these over the runs, and the worst of the rest.
-    const std::vector<std::string> spread = {
-        "p99_ms",         "max_ms",         "stall_ms",        "drain_ms",        "mem_growth_pct",
-        "mem_closed_pct", "mem_before_MiB", "anon_growth_MiB", "heap_growth_MiB", "load"};
+    const std::vector<std::string> spread = {"p99_ms",         "max_ms",          "stall_ms",
+                                             "drain_ms",       "mem_growth_pct",  "mem_closed_pct",
+                                             "mem_before_MiB", "anon_growth_MiB", "heap_growth_MiB",
+                                             "gui_cpu_ms",     "peak_MiB",        "load"};
     const std::vector<std::string> worst = {"windows",       "rows",       "pending_left",
                                             "recorded_left", "sqlite_MiB", "completed_rows_left",
                                             "dropped"};
@@ -474,7 +560,7 @@ void BM_AlarmStorm(benchmark::State &state, int devices, bool windows)
     std::map<std::string, double> highest;
     for (auto _ : state) {
         for (int run = 0; run < options().runs; ++run) {
-            const std::map<std::string, double> figures = runFigures(devices, windows);
+            const std::map<std::string, double> figures = runFigures(devices, windows, filter);
             if (figures.empty()) {
                 state.SkipWithError("a run failed");
                 return;
@@ -494,6 +580,44 @@ void BM_AlarmStorm(benchmark::State &state, int devices, bool windows)
     state.counters["seconds"] = options().seconds;
 }
 
+// The storm with the filter (filter:1) against the same without (filter:0),
+// back to back in each run, alternating which goes first.
+void BM_AlarmStormFilter(benchmark::State &state, int devices, bool windows)
+{
+    const std::vector<std::string> ratios = {"gui_cpu_ms", "p99_ms", "drain_ms", "peak_MiB"};
+    std::map<std::string, std::vector<double>> values;
+    std::vector<double> loads;
+    int run = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < options().runs; ++i, ++run) {
+            std::map<std::string, double> sides[2];
+            for (int order = 0; order < 2; ++order) {
+                const bool filter = (order + run) % 2 == 0;
+                sides[filter] = runFigures(devices, windows, filter);
+                if (sides[filter].empty()) {
+                    state.SkipWithError("a run failed");
+                    return;
+                }
+            }
+            for (const std::string &name : ratios) {
+                const double without = sides[0].at(name);
+                values[name + "_ratio"].push_back(without > 0 ? sides[1].at(name) / without : 0.0);
+            }
+            values["peak_MiB_filter"].push_back(sides[1].at("peak_MiB"));
+            values["peak_MiB_without"].push_back(sides[0].at("peak_MiB"));
+            values["dropped_filter"].push_back(sides[1].at("dropped"));
+            values["dropped_without"].push_back(sides[0].at("dropped"));
+            loads.push_back(benchsupport::loadAverage());
+        }
+    }
+    for (auto &entry : values)
+        benchsupport::reportSpread(state, entry.first, entry.second);
+    benchsupport::reportSpread(state, "load", loads);
+    state.counters["runs"] = options().runs;
+    state.counters["rate"] = options().rate;
+    state.counters["seconds"] = options().seconds;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -503,22 +627,35 @@ int main(int argc, char **argv)
         return launched;
     if (!takeOptions(argc, argv)) {
         std::fprintf(stderr, "bench_alarmload: --rate, --seconds and --runs take positive "
-                             "numbers, --devices 1 to 50 each, --windows 0 or 1 each\n");
+                             "numbers, --devices 1 to 50 each, --windows and --filter 0 or 1 "
+                             "each\n");
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && std::strcmp(argv[1], kStormRun) == 0) {
+    if (argc == 5 && std::strcmp(argv[1], kStormRun) == 0) {
         QApplication app(argc, argv);
-        return stormRun(std::atoi(argv[2]), std::atoi(argv[3]) != 0);
+        return stormRun(std::atoi(argv[2]), std::atoi(argv[3]) != 0, std::atoi(argv[4]) != 0);
     }
     for (const int windows : options().windows) {
         for (const int devices : options().devices) {
-            const std::string name = "BM_AlarmStorm/devices:" + std::to_string(devices) +
-                                     "/windows:" + std::to_string(windows);
-            benchmark::RegisterBenchmark(name.c_str(), BM_AlarmStorm, devices, windows != 0)
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond);
+            const std::string storm =
+                "/devices:" + std::to_string(devices) + "/windows:" + std::to_string(windows);
+            if (options().compareFilter) {
+                benchmark::RegisterBenchmark(("BM_AlarmStormFilter" + storm).c_str(),
+                                             BM_AlarmStormFilter, devices, windows != 0)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
+                continue;
+            }
+            for (const int filter : options().filter) {
+                const std::string name =
+                    "BM_AlarmStorm" + storm + "/filter:" + std::to_string(filter);
+                benchmark::RegisterBenchmark(name.c_str(), BM_AlarmStorm, devices, windows != 0,
+                                             filter != 0)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
+            }
         }
     }
     benchmark::Initialize(&argc, argv);
