@@ -11,7 +11,11 @@
 // against Qt's own read of the same bytes (a QSvgRenderer loading them, as the
 // map shows them). BM_Decode/<n>: the reader's whole read of a picture file
 // (read, checked, decoded) against QImageReader reading the same file, on a
-// table of valid layouts of 4001 x 3000 pixels. Every iteration runs both
+// table of valid layouts of 4001 x 3000 pixels. BM_DeclaredEntities/<kind>/
+// <MiB>: documents whose type declares entities (kind 0: distinct
+// declarations, 1: each naming the one before), of 1 to 62 MiB, which the
+// checks refuse: the checks alone (<check>=0), and the whole read (1),
+// against QImageReader reading the file. Every iteration runs both
 // sides back to back, alternating which goes first, each on a trimmed heap;
 // the counters give the ratio ours / Qt's min/median/max, each side's peak
 // memory growth (ours: the client's, and the reader program's own peak,
@@ -25,6 +29,7 @@
 #include <svgchecks_p.h>
 
 #include "benchsupport.h"
+#include "svgplans.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,11 +59,8 @@ QByteArray floorPlanSvg(int rectangles)
                      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"4000\" "
                      "height=\"3000\" viewBox=\"0 0 4000 3000\">\n";
     svg.reserve(rectangles * 64);
-    unsigned seed = 1;
-    const auto next = [&seed](unsigned range) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % range;
-    };
+    SvgPlans::Scatter scatter;
+    const auto next = [&scatter](unsigned range) { return scatter.next(range); };
     char line[128];
     for (int i = 0; i < rectangles; ++i) {
         std::snprintf(line, sizeof line,
@@ -175,6 +177,34 @@ void BM_SvgRead(benchmark::State &state)
     measureReadAgainstQt(state, path);
 }
 
+void BM_DeclaredEntities(benchmark::State &state)
+{
+    const bool chain = state.range(0) == 1;
+    const bool whole = state.range(2) == 1;
+    state.SetLabel(std::string(chain ? "chain" : "distinct declarations") +
+                   (whole ? ", whole read" : ", checks alone"));
+    const qint64 size = state.range(1) << 20;
+    const QByteArray svg = chain ? SvgPlans::entityChain(size) : SvgPlans::entityDeclarations(size);
+    state.counters["MB"] = double(svg.size()) / 1e6;
+    const QString path = folder->filePath(QStringLiteral("declared.svg"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(svg) != svg.size()) {
+        state.SkipWithError("the document was not written");
+        return;
+    }
+    file.close();
+    measureAgainstQt(state, [&](int side) {
+        if (side == 1) {
+            if (QImageReader(path).read().isNull())
+                std::fprintf(stderr, "Qt did not read %s\n", qPrintable(path));
+            return;
+        }
+        MODULEHost::MapPicture picture;
+        if (whole ? MODULEHost::readMapPicture(path, picture) : MODULEHost::judgeSvg(svg).taken)
+            std::fprintf(stderr, "the checks took %s\n", qPrintable(path));
+    });
+}
+
 struct Layout
 {
     const char *name;
@@ -233,6 +263,11 @@ void BM_Decode(benchmark::State &state)
 BENCHMARK(BM_SvgCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_SvgRead)
     ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_DeclaredEntities)
+    ->ArgsProduct({{0, 1}, {1, 8, 32, 62}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

@@ -87,6 +87,20 @@ inline QByteArray emptyGroups(int bytes = 32 * 1024 * 1024)
     return document(64, 64, repeated("<g/>", bytes));
 }
 
+// Start tags of 256 attributes each, the most the checks of a map picture
+// take, which Qt's XML reader holds against each other, behind a hyperlink
+// to another file, so that the checks read all of it as Qt's reader does:
+// seconds of checks.
+inline QByteArray slowToCheck(int bytes = 32 * 1024 * 1024)
+{
+    QByteArray tag = "<g";
+    for (int attribute = 0; attribute < 256; ++attribute)
+        tag += " a" + QByteArray::number(attribute) + "=''";
+    return document(64, 64,
+                    "<a xlink:href=\"floor2.svg\"><rect width=\"9\" height=\"9\"/></a>" +
+                        repeated(tag + "/>", bytes));
+}
+
 // A progressive JPEG of 8192 x 8192 pixels with the longest progression there
 // is: four components (the most a progressive frame may have), each of their
 // 64 coefficients in scans of its own, refined bit by bit from bit 10 (8-bit

@@ -31,20 +31,37 @@ private slots:
         QVERIFY2(child.exitMs < 2000, qPrintable(QString::number(child.exitMs)));
     }
 
-    // An Exit while a map picture is read ends the reader with the client,
-    // at once: its time cap is seconds away.
-    void mapPictureReaderEndsWithTheClient()
+    // An Exit while a map picture is read ends the client at once, in every
+    // phase of the read: the checks of its bytes are asked to stop, and the
+    // reader ends with the client; the time caps are seconds away. The same
+    // holds for the show of a stored map.
+    void mapPictureReadEndsWithTheClient_data()
     {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("an add, in the reader's part")
+            << QStringList{"reader", "add"} << QByteArray("added: no, quit during the read: yes");
+        QTest::newRow("an add, in the checks")
+            << QStringList{"checks", "add"} << QByteArray("added: no, quit during the read: yes");
+        QTest::newRow("a show, in the reader's part")
+            << QStringList{"reader", "show"} << QByteArray("shown: no, quit during the read: yes");
+        QTest::newRow("a show, in the checks")
+            << QStringList{"checks", "show"} << QByteArray("shown: no, quit during the read: yes");
+    }
+
+    void mapPictureReadEndsWithTheClient()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const PelkoTest::ClientExit child =
-            PelkoTest::runClientUntilExit(QStringLiteral("mapreadexitchild"), {}, folder.path());
+        const PelkoTest::ClientExit child = PelkoTest::runClientUntilExit(
+            QStringLiteral("mapreadexitchild"), arguments, folder.path());
         QVERIFY2(child.quit, child.output.constData());
         QVERIFY2(child.exited, "still running 10 s after it quit");
         QCOMPARE(child.status, QProcess::NormalExit);
         QCOMPARE(child.code, 0);
-        QVERIFY2(child.output.contains("added: no, quit during the read: yes"),
-                 child.output.constData());
+        QVERIFY2(child.output.contains(said), child.output.constData());
         const QRegularExpression reader(QStringLiteral("reader (\\d+)\n"));
         QStringList readers;
         for (auto found = reader.globalMatch(QString::fromLatin1(child.output)); found.hasNext();)

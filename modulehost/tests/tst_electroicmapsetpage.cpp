@@ -7,6 +7,7 @@
 #include <modulehost/treenodeitem.h>
 
 #include "guihold.h"
+#include "loglines.h"
 #include "mapeditorstore.h"
 #include "partialpictures.h"
 #include "slowsvgs.h"
@@ -988,25 +989,33 @@ private slots:
 
     // Pictures that Qt's renderer or decoders take minutes or gigabytes over,
     // though every check of their bytes takes them: the reader is ended at
-    // its cap, the picture refused as a failed copy, and nothing stored.
-    // The GUI thread stays free all along.
+    // its cap, the picture refused as a failed copy, and nothing stored;
+    // the log tells which cap. The GUI thread stays free all along.
     void pictureReadPastItsCapsIsRefusedWithTheGuiFree_data()
     {
         QTest::addColumn<QByteArray>("svg");
-        QTest::newRow("uses of uses of uses, k to the fourth") << SlowSvgs::useFanOut();
-        QTest::newRow("universal style rules over as many elements") << SlowSvgs::universalRules();
-        QTest::newRow("a gradient of 2 MiB of stops") << SlowSvgs::manyStops();
-        QTest::newRow("a large group drawn by many uses") << SlowSvgs::groupUsedManyTimes();
-        QTest::newRow("8 MiB under 2040 groups, a rule walking up them") << SlowSvgs::deepNesting();
-        QTest::newRow("rectangles covering all of 8192 x 8192") << SlowSvgs::wholeCanvasRects();
-        QTest::newRow("32 MiB of empty groups, gigabytes to read") << SlowSvgs::emptyGroups();
+        QTest::addColumn<QString>("why");
+        const QString time = QStringLiteral("was ended at its time cap");
+        const QString memory = QStringLiteral("ran out of its memory cap of 2048 MiB");
+        QTest::newRow("uses of uses of uses, k to the fourth") << SlowSvgs::useFanOut() << time;
+        QTest::newRow("universal style rules over as many elements")
+            << SlowSvgs::universalRules() << time;
+        QTest::newRow("a gradient of 2 MiB of stops") << SlowSvgs::manyStops() << time;
+        QTest::newRow("a large group drawn by many uses") << SlowSvgs::groupUsedManyTimes() << time;
+        QTest::newRow("8 MiB under 2040 groups, a rule walking up them")
+            << SlowSvgs::deepNesting() << time;
+        QTest::newRow("rectangles covering all of 8192 x 8192")
+            << SlowSvgs::wholeCanvasRects() << time;
+        QTest::newRow("32 MiB of empty groups, gigabytes to read")
+            << SlowSvgs::emptyGroups() << memory;
         QTest::newRow("a progressive jpeg of 8192 x 8192 in 2816 scans")
-            << SlowSvgs::progressiveJpegSvg();
+            << SlowSvgs::progressiveJpegSvg() << time;
     }
 
     void pictureReadPastItsCapsIsRefusedWithTheGuiFree()
     {
         QFETCH(QByteArray, svg);
+        QFETCH(QString, why);
         const Area hall = makeArea(QStringLiteral("hall"), 1, false);
         QVERIFY(hall.made());
         makePage();
@@ -1014,8 +1023,13 @@ private slots:
         QVERIFY(!file.isEmpty());
         const QStringList before = stored(hall.guid);
         qint64 elapsed = 0;
+        LogLines log;
         const qint64 held = addHoldingTheGui(file, &elapsed);
 
+        QVERIFY2(
+            log.holding(QStringLiteral("electroic map: the picture reader")).filter(why).size() ==
+                1,
+            qPrintable(log.all()));
         QVERIFY2(held >= 0 && held < 250, qPrintable(QStringLiteral("held %1 ms").arg(held)));
         // The cap, and the moment it takes to end the reader and say so.
         const qint64 cap = mapPictureReadCapMs(svg.size());

@@ -7,6 +7,7 @@
 #include <picturewire_p.h>
 #include <svgchecks_p.h>
 
+#include "loglines.h"
 #include "partialpictures.h"
 #include "pngchunks.h"
 #include "processmemory.h"
@@ -401,6 +402,7 @@ private slots:
     void readerHoldsNothingOfTheSession();
     void processTheReaderStartsLeavesNothingBehind();
     void compressedSvgIsRefused();
+    void readerThatTakesNoPictureTellsWhy();
 
 private:
     QTemporaryDir m_folder;
@@ -1673,6 +1675,22 @@ void tst_MapPicture::compressedSvgIsRefused()
     QCOMPARE(qt.read().size(), QSize(60, 40));
     MapPicture picture;
     QVERIFY(!readMapPicture(path, picture));
+}
+
+// A picture that the reader refuses, or fails on, is not read, and the log
+// tells why.
+void tst_MapPicture::readerThatTakesNoPictureTellsWhy()
+{
+    const QString path = m_folder.filePath(QStringLiteral("drawn.svg"));
+    QVERIFY(writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg'>"
+                            "<rect width='9000' height='10'/></svg>"));
+    MapPicture picture;
+    LogLines log;
+    QVERIFY(!readMapPicture(path, picture));
+    QVERIFY2(
+        log.holding(QStringLiteral("the picture reader took no picture: it refused the picture"))
+                .size() == 1,
+        qPrintable(log.all()));
 }
 
 QTEST_MAIN(tst_MapPicture)

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace MODULEHost {
@@ -27,7 +28,12 @@ struct CheckedPicture
     QByteArray bytes;
     QByteArray format;
     QSize within;
+    // The address space its read needs.
+    qint64 addressSpace = MapPictureReaderAddressSpace;
 };
+
+// The file is read a part at a time, so that a stop request is seen soon.
+constexpr qint64 FilePartBytes = qint64(4) << 20;
 
 CheckedPicture checkPictureFile(const QString &path)
 {
@@ -42,8 +48,17 @@ CheckedPicture checkPictureFile(const QString &path)
     // One byte more than its size: a file that grew meanwhile is refused.
     checked.bytes.resize(int(info.size() + 1));
     PictureWire::preferLargePages(checked.bytes.data(), checked.bytes.size());
-    const qint64 read = file.read(checked.bytes.data(), checked.bytes.size());
-    checked.bytes.resize(int(qMax<qint64>(read, 0)));
+    qint64 read = 0;
+    while (read < checked.bytes.size() && !ChecksStop::requested()) {
+        const qint64 part = file.read(checked.bytes.data() + read,
+                                      qMin(FilePartBytes, checked.bytes.size() - read));
+        if (part <= 0)
+            break;
+        read += part;
+    }
+    checked.bytes.resize(int(read));
+    if (ChecksStop::requested())
+        return checked;
     if (file.error() != QFileDevice::NoError || read != info.size()) {
         qDebug() << "electroic map: cannot read" << path << file.errorString();
         return checked;
@@ -70,6 +85,8 @@ CheckedPicture checkPictureFile(const QString &path)
             return checked;
         }
         checked.within = svg.size.known ? svg.size.size : QSize(MaxPictureSide, MaxPictureSide);
+        // Its renderer keeps what the document draws besides the picture.
+        checked.addressSpace = mapPictureReadAddressSpace(svg.rendererBytes);
     } else {
         // The size the decoder will make, whatever the header states.
         checked.within = rasterDecodedSize(checked.format, checked.bytes);
@@ -85,22 +102,50 @@ CheckedPicture checkPictureFile(const QString &path)
             return checked;
         }
     }
-    checked.taken = true;
+    checked.taken = !ChecksStop::requested();
     return checked;
 }
 
-// Runs the event loop, but for the operator's input, until the thread has
-// done its work; false when the application quit meanwhile. The thread is
-// waited for in any case: what it works on is the caller's.
-bool waitForWork(QThread &thread)
+// The checks of a file, run apart from the calling thread: what they read
+// and make is their own until they are done.
+struct ChecksRun
 {
+    std::atomic<bool> stop{false};
+    CheckedPicture checked;
+};
+
+// How long an application that quits waits for the checks to take its stop
+// request: they look at it after each few hundred KiB of their work.
+constexpr unsigned long ChecksStopWaitMs = 250;
+
+// Checks the file apart from the calling thread, whose event loop runs
+// meanwhile but for the operator's input; false when the application quit
+// meanwhile. The checks are then asked to stop, and the caller goes on as
+// soon as they have; checks that have not stopped by the bound are left
+// to end on their own, with what they own.
+bool runChecks(const QString &path, CheckedPicture &checked)
+{
+    const auto run = std::make_shared<ChecksRun>();
+    std::unique_ptr<QThread> thread(QThread::create([run, path] {
+        const ChecksStop stop(run->stop);
+        run->checked = checkPictureFile(path);
+    }));
     QEventLoop loop;
-    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-    thread.start();
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const bool done = thread.isFinished();
-    thread.wait();
-    return done;
+    if (thread->isFinished()) {
+        thread->wait();
+        checked = std::move(run->checked);
+        return true;
+    }
+    run->stop = true;
+    if (!thread->wait(ChecksStopWaitMs)) {
+        qDebug() << "electroic map: the checks of a map picture are left to end on their own";
+        QObject::connect(thread.get(), &QThread::finished, thread.get(), &QObject::deleteLater);
+        thread.release();
+    }
+    return false;
 }
 
 } // namespace
@@ -112,9 +157,7 @@ bool readMapPicture(const QString &path, MapPicture &picture, bool *abandoned)
     // The checks read the whole file, up to 64 MiB: apart from the calling
     // thread, which stays free.
     CheckedPicture checked;
-    const std::unique_ptr<QThread> checks(
-        QThread::create([&checked, path] { checked = checkPictureFile(path); }));
-    if (!waitForWork(*checks)) {
+    if (!runChecks(path, checked)) {
         if (abandoned)
             *abandoned = true;
         return false;
@@ -123,10 +166,11 @@ bool readMapPicture(const QString &path, MapPicture &picture, bool *abandoned)
         return false;
 
     const MapPictureReaderRun run =
-        runMapPictureReader(checked.bytes, checked.format, checked.within);
+        runMapPictureReader(checked.bytes, checked.format, checked.within, checked.addressSpace);
     if (abandoned)
         *abandoned = run.outcome == MapPictureReaderRun::Abandoned;
     if (run.outcome != MapPictureReaderRun::Decoded) {
+        // The reader's own line before this one tells why.
         qDebug() << "electroic map: the picture was not read:" << path << checked.format;
         return false;
     }

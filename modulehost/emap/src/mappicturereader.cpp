@@ -1,6 +1,8 @@
 #include "mappicturereader_p.h"
 
+#include "pictureheaders_p.h"
 #include "picturewire_p.h"
+#include "svgchecks_p.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -68,6 +70,10 @@ bool keptForReader(const QString &name)
                        [&name](const char *variable) { return name == QLatin1String(variable); });
 }
 
+// The address space the program starts with: the most any read may get.
+constexpr qint64 MostAddressSpace =
+    MapPictureReaderAddressSpace + MostRendererBytesPerByte * MaxPictureBytes;
+
 // The program's environment. A sanitizer's runtime holds terabytes of
 // address space from its start, so an address space cap would fail its
 // every allocation: in such a build the runtime holds the program's
@@ -94,23 +100,31 @@ QProcessEnvironment readerEnvironment()
         if (!options.isEmpty())
             options += QLatin1Char(':');
         options += QStringLiteral("detect_leaks=0:fast_unwind_on_malloc=1:hard_rss_limit_mb=%1")
-                       .arg(MapPictureReaderAddressSpace >> 20);
+                       .arg(MostAddressSpace >> 20);
         environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
     }
     return environment;
 }
 
+// Holds the program to an address space of `bytes`, soft and hard: it may
+// lower it, never raise it again.
+bool capAddressSpace(qint64 pid, qint64 bytes)
+{
+    if (AddressSanitized)
+        return true;
+    const rlimit space{rlim_t(bytes), rlim_t(bytes)};
+    return prlimit(pid_t(pid), RLIMIT_AS, &space, nullptr) == 0;
+}
+
 // Caps the started program before it is handed anything: its address space,
-// and no core file of a program that fails past it.
+// the most any read may get until a read holds it to its own, and no core
+// file of a program that fails past it.
 bool capMemory(qint64 pid)
 {
     const rlimit noCore{0, 0};
     if (prlimit(pid_t(pid), RLIMIT_CORE, &noCore, nullptr) != 0)
         return false;
-    if (AddressSanitized)
-        return true;
-    const rlimit space{rlim_t(MapPictureReaderAddressSpace), rlim_t(MapPictureReaderAddressSpace)};
-    return prlimit(pid_t(pid), RLIMIT_AS, &space, nullptr) == 0;
+    return capAddressSpace(pid, MostAddressSpace);
 }
 
 // The program, started ahead of a read and capped at once, before it is
@@ -210,6 +224,25 @@ public:
     {
         if (running())
             ::kill(m_pid, SIGKILL);
+    }
+
+    // Holds it to an address space of `bytes`, before it is handed a read.
+    bool capAddressSpace(qint64 bytes)
+    {
+        return running() && MODULEHost::capAddressSpace(m_pid, bytes);
+    }
+
+    // The signal that ended it, 0 for none.
+    int endingSignal() const { return m_ended && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0; }
+
+    // Its resident memory in bytes, 0 once it cannot be told.
+    qint64 residentBytes() const
+    {
+        QFile statm(QStringLiteral("/proc/%1/statm").arg(m_pid));
+        if (!running() || !statm.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> pages = statm.readAll().split(' ');
+        return pages.size() > 1 ? pages.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
     }
 
     // Waits until it has ended: only once it was killed.
@@ -649,8 +682,14 @@ qint64 mapPictureReadCapMs(qint64 bytes)
     return 5000 + (bytes * 1000 + MiB - 1) / MiB;
 }
 
+qint64 mapPictureReadAddressSpace(qint64 rendererBytes)
+{
+    return qBound(MapPictureReaderAddressSpace, MapPictureReaderAddressSpace + rendererBytes,
+                  MostAddressSpace);
+}
+
 MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArray &format,
-                                        const QSize &within)
+                                        const QSize &within, qint64 addressSpace)
 {
     MapPictureReaderRun run;
     ReadyReader *ready = ReadyReader::instance();
@@ -724,7 +763,28 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         if (handed == total)
             ready->prepareSoon();
     };
-    deadline.start(int(mapPictureReadCapMs(bytes.size())));
+    // Held to this read's memory before it has any of it.
+    addressSpace = qBound(qint64(0), addressSpace, MostAddressSpace);
+    if (!reader->capAddressSpace(addressSpace)) {
+        qDebug() << "electroic map: the picture reader could not be held to its memory cap:"
+                 << std::strerror(errno);
+        return run;
+    }
+    // A sanitizer's runtime holds terabytes of address space from its start:
+    // in such a build the read's cap holds the program's resident memory,
+    // looked at as it reads.
+    bool pastMemory = false;
+    QTimer residentWatch;
+    QObject::connect(&residentWatch, &QTimer::timeout, &loop, [&] {
+        if (reader->residentBytes() > addressSpace) {
+            pastMemory = true;
+            reader->kill();
+        }
+    });
+    if (AddressSanitized)
+        residentWatch.start(20);
+    const qint64 capMs = mapPictureReadCapMs(bytes.size());
+    deadline.start(int(capMs));
     reader->onWritable();
     // Quit by the program's end, its time cap, or the application quitting.
     if (!reader->ended())
@@ -733,8 +793,11 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     if (!reader->ended()) {
         quitting = !timedOut;
         run.outcome = timedOut ? MapPictureReaderRun::TimedOut : MapPictureReaderRun::Abandoned;
-        qDebug() << "electroic map: the picture reader was ended"
-                 << (timedOut ? "at its time cap" : "as the application quits");
+        if (timedOut)
+            qDebug() << "electroic map: the picture reader was ended at its time cap of" << capMs
+                     << "ms";
+        else
+            qDebug() << "electroic map: the picture reader was ended as the application quits";
         return run;
     }
     if (reader->exitedNormally() && reader->exitCode() == PictureWire::Decoded &&
@@ -747,10 +810,34 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     run.outcome = reader->exitedNormally() && reader->exitCode() == PictureWire::Refused
                       ? MapPictureReaderRun::Refused
                       : MapPictureReaderRun::Failed;
-    qDebug() << "electroic map: the picture reader took no picture:"
-             << (reader->exitedNormally() ? QStringLiteral("exit code %1").arg(reader->exitCode())
-                                          : QStringLiteral("crashed"))
-             << messages.trimmed();
+    // Why: what it failed to allocate says so among its messages (Qt's
+    // allocations throw, and the end of an uncaught throw names it).
+    QString why;
+    const int signal = reader->endingSignal();
+    if (pastMemory || messages.contains("bad_alloc") || messages.contains("out of memory") ||
+        messages.contains("hard rss limit"))
+        why = QStringLiteral("it ran out of its memory cap of %1 MiB").arg(addressSpace >> 20);
+    else if (run.outcome == MapPictureReaderRun::Refused)
+        why = QStringLiteral("it refused the picture: it does not decode whole, or decodes past "
+                             "%1 x %2")
+                  .arg(within.width())
+                  .arg(within.height());
+    else if (reader->exitedNormally() && reader->exitCode() == PictureWire::Decoded)
+        why = QStringLiteral("it sent no whole picture");
+    else if (reader->exitedNormally())
+        why = QStringLiteral("it failed with exit code %1").arg(reader->exitCode());
+    else if (signal > 0)
+        why = QStringLiteral("it was ended by signal %1 (%2)")
+                  .arg(signal)
+                  .arg(QString::fromLocal8Bit(strsignal(signal)));
+    else
+        why = QStringLiteral("its end could not be told");
+    if (signal > 0 && !why.contains(QLatin1String("signal")))
+        why += QStringLiteral(", ended by signal %1 (%2)")
+                   .arg(signal)
+                   .arg(QString::fromLocal8Bit(strsignal(signal)));
+    qDebug().noquote() << "electroic map: the picture reader took no picture:" << why
+                       << QString::fromLocal8Bit(messages.trimmed());
     return run;
 }
 

@@ -32,11 +32,18 @@ void prepareMapPictureReader();
 // and 1 s more for each MiB (the largest plans read in a few seconds).
 qint64 mapPictureReadCapMs(qint64 bytes);
 
-// The address space the program may take: the largest picture within the
-// bounds at 8 bytes a pixel (512 MiB), as many pixels of what vector
-// graphics embed besides, the file with its copies (the text of an
-// embedded picture is held as characters too), Qt and its threads.
+// The address space the program may take for any picture: the largest
+// picture within the bounds at 8 bytes a pixel (512 MiB), as many pixels of
+// what vector graphics embed besides, the file with its copies (the text of
+// an embedded picture is held as characters too), Qt and its threads.
 constexpr qint64 MapPictureReaderAddressSpace = qint64(2) << 30;
+
+// The address space the program may take for a picture for which Qt's
+// renderer keeps that many bytes besides (see SvgJudgement): no less than
+// for any picture, and no more than for the largest plan within the file
+// bound. The program starts with the most, and is held to a read's own
+// before it is handed any byte of it.
+qint64 mapPictureReadAddressSpace(qint64 rendererBytes);
 
 struct MapPictureReaderRun
 {
@@ -61,9 +68,12 @@ struct MapPictureReaderRun
 
 // Hands the bytes, of the format Qt's reader names from their first bytes,
 // to the program, and waits for the picture it decodes, at most `within` a
-// side, under its caps. The waiting thread's event loop runs meanwhile, but
-// for the operator's input, which waits until the read is over.
+// side, under its caps: its time cap, and an address space of
+// `addressSpace` bytes (mapPictureReadAddressSpace). The waiting thread's
+// event loop runs meanwhile, but for the operator's input, which waits until
+// the read is over. A read that fails tells the log why.
 MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArray &format,
-                                        const QSize &within);
+                                        const QSize &within,
+                                        qint64 addressSpace = MapPictureReaderAddressSpace);
 
 } // namespace MODULEHost

@@ -23,6 +23,32 @@ namespace MODULEHost {
 
 namespace {
 
+// The stop request of the checks running on this thread, if one is set.
+thread_local const std::atomic<bool> *stopRequest = nullptr;
+
+// How much work the checks do between two looks at the stop request: a few
+// hundred microseconds of a scan.
+constexpr qint64 StopLookInterval = qint64(1) << 16;
+
+// The bytes as a device, which Qt's XML reader reads a part at a time: once
+// the checks are asked to stop it reads nothing more, as at their end, and
+// so stops within a part, even inside one long construct.
+class StoppableBuffer : public QBuffer
+{
+public:
+    explicit StoppableBuffer(const QByteArray &bytes)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        return ChecksStop::requested() ? -1 : QBuffer::readData(data, size);
+    }
+};
+
 // Vector graphics embedded in vector graphics, and so on: deeper nesting is
 // no floor plan.
 constexpr int MaxSvgNesting = 4;
@@ -45,6 +71,10 @@ constexpr qint64 MaxSvgAttributes = 256;
 // Attribute declarations in the document type, each gone through at every
 // start tag.
 constexpr qint64 MaxSvgAttributeDeclarations = 8;
+// Entity declarations, wherever they stand: drawing programs write a few,
+// naming their namespaces. A document type of more is no floor plan's, and
+// refused at once it costs nothing to read, however long.
+constexpr qint64 MaxSvgEntityDeclarations = 1024;
 // What one reference to an entity adds at most: the reader stops past it.
 constexpr qint64 MaxEntityExpansion = 4096;
 // Entities named in entities followed that deep; deeper ones count as
@@ -123,17 +153,86 @@ template <typename Unit> struct Characters
             ++at;
         return at;
     }
-    // The first character from `at` on that is one of `stops`, or the end.
+    // The first character from `at` on that is one of `stops`, or the end;
+    // the end too once the checks are asked to stop.
     qint64 find(qint64 at, const Stops &stops) const
     {
-        for (; at < size; ++at) {
-            const uint c = uint(std::make_unsigned_t<Unit>(data[at]));
-            if (c < stops.size() && stops[c])
-                return at;
+        while (at < size) {
+            for (const qint64 part = qMin(size, at + StopLookInterval); at < part; ++at) {
+                const uint c = uint(std::make_unsigned_t<Unit>(data[at]));
+                if (c < stops.size() && stops[c])
+                    return at;
+            }
+            if (ChecksStop::requested())
+                return size;
         }
         return size;
     }
     Name name(qint64 from, qint64 to) const { return Name(data + from, size_t(to - from)); }
+};
+
+// ---- What the renderer keeps ----------------------------------------------------
+//
+// Qt's renderer keeps a node for every element it reads, and for what it
+// draws more: a path keeps its points and, once drawn, a copy of them of
+// some KiB made for the paint engine; a text its characters and format. So
+// the memory it needs grows with what a document draws: a plan of rooms,
+// each a path and a label, needs some 40 bytes for each of its own, one of
+// paths alone some 75 to 115. What each element drawn may keep is told from
+// its kind and length (up to the next element), with room for a group or
+// two around it, and held to 160 bytes for each of its characters: an
+// element of little but a name costs Qt no copy of points.
+
+// What an element drawn may keep: a part of its own and a part for each of
+// its characters.
+struct DrawnCost
+{
+    qint64 own;
+    qint64 perCharacter;
+};
+constexpr DrawnCost PathCost{6 << 10, 40};
+constexpr DrawnCost TextCost{2 << 10, 16};
+constexpr DrawnCost ShapeCost{1 << 10, 16};
+constexpr DrawnCost NothingDrawn{0, 0};
+
+// What the element of that name keeps, its prefix aside.
+template <typename Name> DrawnCost drawnCost(const Name &qualified)
+{
+    const size_t colon = qualified.rfind(typename Name::value_type(':'));
+    const Name name = colon == Name::npos ? qualified : qualified.substr(colon + 1);
+    const auto is = [&name](const char *word) {
+        size_t at = 0;
+        for (; word[at]; ++at) {
+            if (at >= name.size() || uint(name[at]) != uint(static_cast<unsigned char>(word[at])))
+                return false;
+        }
+        return at == name.size();
+    };
+    if (name.size() < 4 || name.size() > 8)
+        return NothingDrawn;
+    if (is("path"))
+        return PathCost;
+    if (is("text") || is("tspan") || is("textArea"))
+        return TextCost;
+    for (const char *shape : {"rect", "circle", "ellipse", "line", "polyline", "polygon"}) {
+        if (is(shape))
+            return ShapeCost;
+    }
+    return NothingDrawn;
+}
+
+// The element being scanned, from its '<' on.
+struct DrawnElement
+{
+    DrawnCost cost = NothingDrawn;
+    qint64 start = 0;
+
+    // What it keeps, its length known: it ends at `end`.
+    qint64 keeps(qint64 end) const
+    {
+        const qint64 length = end - start;
+        return qMin(cost.own + cost.perCharacter * length, MostRendererBytesPerByte * length);
+    }
 };
 
 // An entity's replacement text: its length and the entities it names, each
@@ -151,6 +250,9 @@ template <typename Name> struct ReadingCosts
     template <typename Value> using Names = std::unordered_map<Name, Value>;
 
     qint64 attributeDeclarations = 0;
+    qint64 entityDeclarations = 0;
+    // What the renderer keeps for what the document draws.
+    qint64 rendererBytes = 0;
     // Per element name, the length of the defaults declared for it and the
     // entities those name.
     Names<EntityValue<Name>> defaults;
@@ -314,9 +416,9 @@ void declareEntity(const Characters<Unit> &text, qint64 at, Costs &costs)
     const uint quote = text[open];
     if (nameEnd == at || (quote != '"' && quote != '\''))
         return;
-    qint64 close = open + 1;
-    while (close < text.size && text[close] != quote)
-        ++close;
+    static const Stops single = stopsAt("'");
+    static const Stops double_ = stopsAt("\"");
+    const qint64 close = text.find(open + 1, quote == '"' ? double_ : single);
     EntityValue<typename Characters<Unit>::Name> value;
     value.length = close - open - 1;
     if (!parameter)
@@ -328,42 +430,61 @@ void declareEntity(const Characters<Unit> &text, qint64 at, Costs &costs)
 // inside comments, character data, quotes or entities as well, so that it
 // finds at least what the reader finds from wherever the reader starts. A
 // value scanned for an entity ends at its closing quote: the values of one
-// kind of quote never overlap, so no character is in more than two. False
-// as soon as a start tag holds more attributes than the bound.
+// kind of quote never overlap, so no character is in more than two. A
+// reference counts once the entity it names was declared: the reader reads
+// a declaration before what refers to it (the names in a replacement text
+// or a default are followed once all are declared). False as soon as a
+// start tag holds more attributes, or the document declares more entities,
+// than the bounds, or the checks are asked to stop.
 template <typename Unit, typename Costs>
 bool scanReadingCosts(const Characters<Unit> &text, Costs &costs)
 {
     static const Stops markup = stopsAt("<&%");
+    DrawnElement drawn;
     for (qint64 at = text.find(0, markup); at < text.size; at = text.find(at + 1, markup)) {
         const uint c = text[at];
         if (c == '<') {
+            costs.rendererBytes += drawn.keeps(at);
+            drawn = DrawnElement();
             if (continuesName(text[at + 1])) {
                 if (attributesOfTag(text, at + 1) > MaxSvgAttributes)
                     return false;
-                if (!costs.defaults.empty()) {
-                    const auto name = text.name(at + 1, text.nameEnd(at + 1));
-                    if (costs.defaults.count(name))
-                        ++costs.tagsWithDefaults[name];
-                }
+                const auto name = text.name(at + 1, text.nameEnd(at + 1));
+                drawn = DrawnElement{drawnCost(name), at};
+                if (!costs.defaults.empty() && costs.defaults.count(name))
+                    ++costs.tagsWithDefaults[name];
             } else if (text.spells(at + 1, "!ATTLIST")) {
                 declareAttributes(text, at + 9, costs);
             } else if (text.spells(at + 1, "!ENTITY")) {
+                if (++costs.entityDeclarations > MaxSvgEntityDeclarations)
+                    return false;
                 declareEntity(text, at + 8, costs);
             }
         } else if (c == '&' || c == '%') {
+            const bool parameter = c == '%';
+            if (costs.entities[parameter].empty())
+                continue;
             const qint64 nameEnd = text.nameEnd(at + 1);
-            if (nameEnd > at + 1 && text[nameEnd] == ';')
-                ++costs.references[c == '%'][text.name(at + 1, nameEnd)];
+            if (nameEnd == at + 1 || text[nameEnd] != ';')
+                continue;
+            const auto name = text.name(at + 1, nameEnd);
+            if (costs.entities[parameter].count(name))
+                ++costs.references[parameter][name];
         }
     }
-    return true;
+    costs.rendererBytes += drawn.keeps(text.size);
+    return !ChecksStop::requested();
 }
 
-template <typename Unit> bool charactersWithinReadingBounds(const Characters<Unit> &text)
+// Whether the characters are within the reading bounds; `rendererBytes`
+// becomes at least what the renderer keeps for what they draw.
+template <typename Unit>
+bool charactersWithinReadingBounds(const Characters<Unit> &text, qint64 &rendererBytes)
 {
     ReadingCosts<typename Characters<Unit>::Name> costs;
     if (!scanReadingCosts(text, costs))
         return false;
+    rendererBytes = qMax(rendererBytes, costs.rendererBytes);
     // A parameter entity may declare attributes as often as it is referred
     // to.
     qint64 parameterReferences = 0;
@@ -377,14 +498,16 @@ template <typename Unit> bool charactersWithinReadingBounds(const Characters<Uni
            costs.added() <= 4 * text.size + (qint64(1) << 20);
 }
 
-bool decodedWithinReadingBounds(const char *encoding, const QByteArray &bytes)
+bool decodedWithinReadingBounds(const char *encoding, const QByteArray &bytes,
+                                qint64 &rendererBytes)
 {
     QTextCodec *codec = QTextCodec::codecForName(encoding);
     if (!codec)
         return true;
     const QString decoded = codec->toUnicode(bytes);
     return charactersWithinReadingBounds(
-        Characters<char16_t>{reinterpret_cast<const char16_t *>(decoded.utf16()), decoded.size()});
+        Characters<char16_t>{reinterpret_cast<const char16_t *>(decoded.utf16()), decoded.size()},
+        rendererBytes);
 }
 
 // Whether Qt's reader reads the document in time in proportion to its size.
@@ -394,20 +517,22 @@ bool decodedWithinReadingBounds(const char *encoding, const QByteArray &bytes)
 // these from its first four bytes), and the encoding the XML declaration
 // names last, in which the reader decodes again, from the start, what it
 // has read when the declaration ends.
-bool svgWithinReadingBounds(const QByteArray &svg)
+// `rendererBytes` becomes what the renderer keeps for what the document
+// draws, in whichever of these it reads it.
+bool svgWithinReadingBounds(const QByteArray &svg, qint64 &rendererBytes)
 {
-    if (!charactersWithinReadingBounds(Characters<char>{svg.constData(), svg.size()}))
+    rendererBytes = 0;
+    if (!charactersWithinReadingBounds(Characters<char>{svg.constData(), svg.size()},
+                                       rendererBytes))
         return false;
     const QByteArray first = svg.left(4);
     if (first.contains('\0') || first.startsWith("\xff\xfe") || first.startsWith("\xfe\xff")) {
         for (const char *encoding : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
-            if (!decodedWithinReadingBounds(encoding, svg))
+            if (!decodedWithinReadingBounds(encoding, svg, rendererBytes))
                 return false;
         }
     }
-    QBuffer device;
-    device.setData(svg);
-    device.open(QIODevice::ReadOnly);
+    StoppableBuffer device(svg);
     QXmlStreamReader xml(&device);
     if (xml.readNext() != QXmlStreamReader::StartDocument || xml.documentEncoding().isEmpty())
         return true;
@@ -420,19 +545,80 @@ bool svgWithinReadingBounds(const QByteArray &svg)
     // later read begins: no floor plan declares at such length.
     if (4 * xml.characterOffset() > FirstReadBytes / 2)
         return false;
-    return decodedWithinReadingBounds(encoding.constData(), svg);
+    return decodedWithinReadingBounds(encoding.constData(), svg, rendererBytes);
 }
 
 // ---- SVG -------------------------------------------------------------------
+
+// The size as the document's first element tells it, read as the renderer
+// reads (prefixes unresolved). Its extent is what it draws when its sides
+// and view box are empty: then it is empty if the root holds no element,
+// and only the renderer can tell otherwise.
+struct RootSize
+{
+    SvgSize size;
+    bool extentDrawn = false;
+};
+RootSize rootSize(const QXmlStreamReader &xml);
+
+// The size the renderer decodes to, told as a pass reads the document on:
+// from its first element, and for a root sized by what it draws, from what
+// follows it.
+class SizeReading
+{
+public:
+    // The pass has read the token the reader holds.
+    void read(const QXmlStreamReader &xml)
+    {
+        switch (xml.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (!m_rootRead) {
+                m_rootRead = true;
+                m_root = rootSize(xml);
+                m_told = !m_root.extentDrawn;
+            } else if (!m_told) {
+                // The root holds an element: its extent is the renderer's.
+                m_root = RootSize();
+                m_told = true;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            // The root ends holding nothing: it draws nothing.
+            m_told = m_rootRead;
+            break;
+        default:
+            break;
+        }
+    }
+    // Whether the size is told, or the pass must read on to tell it.
+    bool told() const { return m_told; }
+    // The size, once told or once the pass stops (the reader's end or an
+    // error: no element read, or a root that holds none).
+    SvgSize size() const { return m_rootRead ? m_root.size : SvgSize{true, QSize()}; }
+
+private:
+    bool m_rootRead = false;
+    bool m_told = false;
+    RootSize m_root;
+};
+
+// What the pictures a document embeds add up to: the pixels they decode to,
+// and what the renderer keeps while it reads those that are vector
+// graphics.
+struct Embedded
+{
+    qint64 pixels = 0;
+    qint64 rendererBytes = 0;
+};
 
 // Whether a reference of the document may stand in the map: data the
 // document carries (a "data:" address) or, unless it is a picture's, a name
 // inside the document ("#id"). Any other is read from a file, or from
 // anywhere else, when the map is shown; the renderer reads a picture's
 // reference that is not data as a file name, "#id" too. What the data
-// decodes to adds to `pixels`, which must stay within what one picture may
-// decode.
-bool carriedByTheDocument(const QStringRef &value, int depth, bool picture, qint64 &pixels)
+// decodes to adds to `embedded`, whose pixels must stay within what one
+// picture may decode.
+bool carriedByTheDocument(const QStringRef &value, int depth, bool picture, Embedded &embedded)
 {
     const QString address = value.trimmed().toString();
     if (!picture && address.startsWith(QLatin1Char('#')))
@@ -443,10 +629,11 @@ bool carriedByTheDocument(const QStringRef &value, int depth, bool picture, qint
     const int start = address.lastIndexOf(QLatin1String("base64,"));
     if (start < 0)
         return true;
-    const EmbeddedPicture embedded =
+    const EmbeddedPicture inner =
         judgeEmbeddedPicture(QByteArray::fromBase64(address.mid(start + 7).toLatin1()), depth + 1);
-    pixels += embedded.pixels;
-    return embedded.fits && pixels <= MaxDecodedPixels;
+    embedded.pixels += inner.pixels;
+    embedded.rendererBytes += inner.rendererBytes;
+    return inner.fits && embedded.pixels <= MaxDecodedPixels;
 }
 
 // Whether a style (a style element's text, an attribute's value) names no
@@ -501,25 +688,31 @@ bool isPicture(const QStringRef &element)
 
 // Whether what the renderer reads of the vector graphics makes it load
 // nothing from outside them and every picture they embed is within the
-// bounds of a map picture, adding what each decodes to `pixels`; `whole`
-// tells whether the document read whole.
+// bounds of a map picture, adding what each decodes to `embedded`; `whole`
+// tells whether the document read whole, and `size` (when asked for) the
+// size the renderer decodes it to, as svgDecodedSize tells it.
 // One pass over the document, read as the vector graphics reader reads it:
 // prefixes are not resolved, and the text is decoded in every encoding its
-// declaration names, in turn.
-bool svgStaysInside(const QByteArray &svg, int depth, qint64 &pixels, bool *whole)
+// declaration names, in turn. False too once the checks are asked to stop.
+bool svgStaysInside(const QByteArray &svg, int depth, Embedded &embedded, bool *whole,
+                    SvgSize *size = nullptr)
 {
     *whole = false;
     // From a device, as the renderer reads: the reader then decodes the
     // bytes again in a newly declared encoding only as far as it has read
     // them, not the whole document each time.
-    QBuffer device;
-    device.setData(svg);
-    device.open(QIODevice::ReadOnly);
+    StoppableBuffer device(svg);
     QXmlStreamReader xml(&device);
     xml.setNamespaceProcessing(false);
+    SizeReading sizeReading;
     bool inStyle = false;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
+    // A device that stops reading is taken for one whose data may come
+    // later: the reader would wait for it.
+    while (!xml.atEnd() && !ChecksStop::requested()) {
+        xml.readNext();
+        if (size && !sizeReading.told())
+            sizeReading.read(xml);
+        switch (xml.tokenType()) {
         case QXmlStreamReader::ProcessingInstruction:
             // Names a style sheet file.
             if (xml.processingInstructionTarget() == QLatin1String("xml-stylesheet"))
@@ -537,7 +730,7 @@ bool svgStaysInside(const QByteArray &svg, int depth, qint64 &pixels, bool *whol
                     // A hyperlink's address is no style and is not loaded.
                     if (hyperlink)
                         continue;
-                    if (!carriedByTheDocument(value, depth, picture, pixels))
+                    if (!carriedByTheDocument(value, depth, picture, embedded))
                         return false;
                 }
                 if (!stylesStayInside(value))
@@ -557,7 +750,9 @@ bool svgStaysInside(const QByteArray &svg, int depth, qint64 &pixels, bool *whol
         }
     }
     *whole = !xml.hasError();
-    return true;
+    if (size)
+        *size = sizeReading.size();
+    return !ChecksStop::requested();
 }
 
 // ASCII's lower case of a byte.
@@ -740,7 +935,12 @@ bool spellsNothingOutside(const QByteArray &svg)
             bytes[c] = true;
         return bytes;
     }();
-    for (; at < end; ++at) {
+    for (const char *look = at; at < end; ++at) {
+        if (at >= look) {
+            if (ChecksStop::requested())
+                return false;
+            look = at + StopLookInterval;
+        }
         if (!watched[static_cast<unsigned char>(*at)])
             continue;
         switch (*at) {
@@ -928,41 +1128,15 @@ bool rounded(double value, int &result)
     return true;
 }
 
-// Whether the root, just read, holds no element: the document then draws
-// nothing, and its extent is empty.
-bool rootHoldsNothing(QXmlStreamReader &xml)
+RootSize rootSize(const QXmlStreamReader &xml)
 {
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            return false;
-        case QXmlStreamReader::EndElement:
-            return true;
-        default:
-            break;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-SvgSize svgDecodedSize(const QByteArray &svg)
-{
-    // Read as the renderer reads, from a device, prefixes unresolved.
-    QBuffer device;
-    device.setData(svg);
-    device.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&device);
-    xml.setNamespaceProcessing(false);
-    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
-    }
-    SvgSize result;
+    RootSize root;
+    SvgSize &result = root.size;
     result.known = true;
     // No element, or a first one that is not the root the renderer wants:
     // it decodes nothing.
     if (xml.tokenType() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("svg"))
-        return result;
+        return root;
 
     const QXmlStreamAttributes attributes = xml.attributes();
     // A side as the handler reads it: its length in pixels (points left as
@@ -988,7 +1162,7 @@ SvgSize svgDecodedSize(const QByteArray &svg)
     Side width;
     Side height;
     if (!readSide("width", width) || !readSide("height", height))
-        return SvgSize();
+        return RootSize();
 
     QString viewBoxText = attributes.value(QLatin1String("viewBox")).toString();
     for (const char separator : {' ', '\r', '\n', '\t'})
@@ -1008,24 +1182,39 @@ SvgSize svgDecodedSize(const QByteArray &svg)
     const bool boxDrawn = boxWidth == 0 && boxHeight == 0;
     const QSize sized(width.size, height.size);
     if (boxDrawn && (sized.isEmpty() || width.percent || height.percent)) {
-        if (!rootHoldsNothing(xml) && !xml.hasError())
-            return SvgSize();
+        root.extentDrawn = true;
         result.size = QSize(0, 0);
-        return result;
+        return root;
     }
     int w = width.size;
     int h = height.size;
     if (sized.isEmpty()) {
         if (!rounded(boxWidth, w) || !rounded(boxHeight, h))
-            return SvgSize();
+            return RootSize();
     } else {
         if (width.percent && !rounded(0.01 * width.size * boxWidth, w))
-            return SvgSize();
+            return RootSize();
         if (height.percent && !rounded(0.01 * height.size * boxHeight, h))
-            return SvgSize();
+            return RootSize();
     }
     result.size = QSize(w, h);
-    return result;
+    return root;
+}
+
+} // namespace
+
+SvgSize svgDecodedSize(const QByteArray &svg)
+{
+    // Read as the renderer reads, from a device, prefixes unresolved.
+    StoppableBuffer device(svg);
+    QXmlStreamReader xml(&device);
+    xml.setNamespaceProcessing(false);
+    SizeReading reading;
+    while (!reading.told() && !xml.atEnd() && !ChecksStop::requested()) {
+        xml.readNext();
+        reading.read(xml);
+    }
+    return reading.size();
 }
 
 EmbeddedPicture judgeEmbeddedPicture(const QByteArray &bytes, int depth)
@@ -1041,16 +1230,16 @@ EmbeddedPicture judgeEmbeddedPicture(const QByteArray &bytes, int depth)
     if (format.startsWith("svg")) {
         // Read as a map picture's, what they embed counted with them; their
         // size must be told before they are decoded.
-        qint64 inner = 0;
+        Embedded inner;
+        qint64 rendererBytes = 0;
         bool whole = false;
-        if (depth > MaxSvgNesting || !svgWithinReadingBounds(bytes) ||
-            !svgStaysInside(bytes, depth, inner, &whole) || !whole)
-            return judged;
-        const SvgSize size = svgDecodedSize(bytes);
-        if (!size.known)
+        SvgSize size;
+        if (depth > MaxSvgNesting || !svgWithinReadingBounds(bytes, rendererBytes) ||
+            !svgStaysInside(bytes, depth, inner, &whole, &size) || !whole || !size.known)
             return judged;
         judged.size = size.size;
-        judged.pixels = inner;
+        judged.pixels = inner.pixels;
+        judged.rendererBytes = rendererBytes + inner.rendererBytes;
     } else {
         if (!rasterFitsItsDecoder(format, bytes, RasterDecoder::Qts))
             return judged;
@@ -1065,37 +1254,65 @@ EmbeddedPicture judgeEmbeddedPicture(const QByteArray &bytes, int depth)
 SvgJudgement judgeSvg(const QByteArray &svg)
 {
     SvgJudgement judged;
-    if (!svgWithinReadingBounds(svg))
+    qint64 rendererBytes = 0;
+    if (!svgWithinReadingBounds(svg, rendererBytes))
         return judged;
     // A document whose bytes spell none of the ways out needs no pass of its
-    // own, and embeds nothing; the reader refuses one that does not read
-    // whole.
-    bool whole = false;
-    if (!spellsNothingOutside(svg) &&
-        !(svgStaysInside(svg, 0, judged.embeddedPixels, &whole) && whole))
-        return judged;
-    judged.size = svgDecodedSize(svg);
+    // own, and embeds nothing: its size is told from what precedes its root
+    // and the root. The full pass tells the size as it reads; the reader
+    // refuses a document that does not read whole.
+    Embedded embedded;
+    if (spellsNothingOutside(svg)) {
+        judged.size = svgDecodedSize(svg);
+    } else {
+        bool whole = false;
+        if (!svgStaysInside(svg, 0, embedded, &whole, &judged.size) || !whole)
+            return SvgJudgement();
+    }
+    if (ChecksStop::requested())
+        return SvgJudgement();
+    judged.embeddedPixels = embedded.pixels;
+    judged.rendererBytes = rendererBytes + embedded.rendererBytes;
     judged.taken = !judged.size.known || withinSides(judged.size.size);
     return judged;
 }
 
 bool svgIsSelfContained(const QByteArray &svg)
 {
-    qint64 pixels = 0;
+    qint64 rendererBytes = 0;
+    Embedded embedded;
     bool whole = false;
-    return svgWithinReadingBounds(svg) && svgStaysInside(svg, 0, pixels, &whole) && whole;
+    return svgWithinReadingBounds(svg, rendererBytes) && svgStaysInside(svg, 0, embedded, &whole) &&
+           whole;
 }
 
 bool svgReadsNothingOutside(const QByteArray &svg)
 {
-    qint64 pixels = 0;
+    qint64 rendererBytes = 0;
+    Embedded embedded;
     bool whole = false;
-    return svgWithinReadingBounds(svg) && svgStaysInside(svg, 0, pixels, &whole);
+    return svgWithinReadingBounds(svg, rendererBytes) && svgStaysInside(svg, 0, embedded, &whole);
 }
 
 bool svgSpellsNothingOutside(const QByteArray &svg)
 {
-    return svgWithinReadingBounds(svg) && spellsNothingOutside(svg);
+    qint64 rendererBytes = 0;
+    return svgWithinReadingBounds(svg, rendererBytes) && spellsNothingOutside(svg);
+}
+
+ChecksStop::ChecksStop(const std::atomic<bool> &request) : m_outer(stopRequest)
+{
+    stopRequest = &request;
+}
+
+ChecksStop::~ChecksStop()
+{
+    stopRequest = m_outer;
+}
+
+bool ChecksStop::requested()
+{
+    return stopRequest && stopRequest->load(std::memory_order_relaxed);
 }
 
 } // namespace MODULEHost

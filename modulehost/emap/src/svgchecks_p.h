@@ -3,7 +3,28 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <atomic>
+
 namespace MODULEHost {
+
+// A request that the checks of a picture's bytes stop, for the application
+// quits: while one is set on a thread, the checks running there look at it
+// after each few hundred KiB of their work and, once it is made, refuse what
+// they check. Set for as long as the object lives.
+class ChecksStop
+{
+public:
+    explicit ChecksStop(const std::atomic<bool> &request);
+    ~ChecksStop();
+    ChecksStop(const ChecksStop &) = delete;
+    ChecksStop &operator=(const ChecksStop &) = delete;
+
+    // Whether a stop was asked of the checks running on this thread.
+    static bool requested();
+
+private:
+    const std::atomic<bool> *m_outer;
+};
 
 // The size Qt's renderer decodes vector graphics to, from their root
 // element's width, height and view box as its reader reads them. Not
@@ -29,24 +50,40 @@ struct EmbeddedPicture
     bool fits = false;
     QSize size;
     qint64 pixels = 0;
+    // What the renderer keeps while it reads vector graphics (see
+    // SvgJudgement).
+    qint64 rendererBytes = 0;
 };
 EmbeddedPicture judgeEmbeddedPicture(const QByteArray &bytes, int depth = 1);
 
+// What Qt's renderer keeps at most for each byte of a document: a path of
+// a few points, drawn.
+constexpr qint64 MostRendererBytesPerByte = 160;
+
 // The checks of vector graphics as a map picture, before anything is
 // decoded: they cost time in proportion to their size to read (no start tag
-// of more than 256 attributes, no more than 8 attribute declarations,
-// entities and defaults adding at most four characters for each of theirs
-// and a MiB besides); they make their renderer load nothing from outside
-// them (no picture but one they carry as data, no style sheet file or url()
-// of another file; hyperlinks load nothing), which their bytes alone may
-// show; they read whole; every picture they embed, at every level, fits,
-// and all those pictures decode to at most 8192 x 8192 pixels together;
-// their own size, when it can be told before decoding, is within the bound.
+// of more than 256 attributes, no more than 8 attribute declarations or 1024
+// entity declarations, entities and defaults adding at most four characters
+// for each of theirs and a MiB besides); they make their renderer load
+// nothing from outside them (no picture but one they carry as data, no style
+// sheet file or url() of another file; hyperlinks load nothing), which their
+// bytes alone may show; they read whole; every picture they embed, at every
+// level, fits, and all those pictures decode to at most 8192 x 8192 pixels
+// together; their own size, when it can be told before decoding, is within
+// the bound.
+//
+// `rendererBytes` is the memory Qt's renderer keeps for what the document
+// draws, beyond what any picture within the bounds needs: its paths, shapes
+// and texts, each by its kind and length, at most 160 bytes for each of the
+// document's (what Qt keeps for a path of a few points). Groups, uses and
+// definitions count only as what they hold, so that a document of little
+// but groups gets nothing.
 struct SvgJudgement
 {
     bool taken = false;
     SvgSize size;
     qint64 embeddedPixels = 0;
+    qint64 rendererBytes = 0;
 };
 SvgJudgement judgeSvg(const QByteArray &svg);
 
