@@ -53,6 +53,7 @@ private slots:
     void failedDeviceAddKeepsTheInput();
     void numberAnotherProgramAddedGetsTheKnownNumberTip_data();
     void numberAnotherProgramAddedGetsTheKnownNumberTip();
+    void laterFailureOfTheSameNumberBringsNoKnownNumberTipBack();
     void failedGroupStepStopsThere_data();
     void failedGroupStepStopsThere();
     void writesNeedThePointConfigRight_data();
@@ -490,6 +491,35 @@ void tst_AddPointDlg::numberAnotherProgramAddedGetsTheKnownNumberTip()
     QCOMPARE(QToolTip::text(), FETCHED(QString, tip));
     field<QLineEdit>(dialog, "_deviceNoEdit")->setText(QStringLiteral("B0000006"));
     goAwayAndBack();
+    QCoreApplication::processEvents();
+    QVERIFY(!QToolTip::isVisible());
+}
+
+// A refused number's tip belongs to that attempt: another attempt with the
+// same number that fails otherwise says only its own failure.
+void tst_AddPointDlg::laterFailureOfTheSameNumberBringsNoKnownNumberTipBack()
+{
+    QVERIFY(m_store.addDeviceElsewhere(QStringLiteral("Imported"), QStringLiteral("B0000005")));
+    UI_PARTS::ModalResponder responder;
+    AddPointDlg dialog;
+    fillAndConfirm(dialog, QStringLiteral("Yard"), QStringLiteral("B0000005"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Device already exists!"));
+
+    // The other program's device is gone, and the store now fails the add.
+    QVERIFY(m_store.wipe());
+    QVERIFY(m_store.refuse(QStringLiteral("tb_pelko_device")));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QTest::mouseClick(field<QPushButton>(dialog, "_sureBtn"), Qt::LeftButton);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().text, QStringLiteral("Add device fail!"));
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    dialog.activateWindow();
+    QTRY_VERIFY(dialog.isActiveWindow());
     QCoreApplication::processEvents();
     QVERIFY(!QToolTip::isVisible());
 }

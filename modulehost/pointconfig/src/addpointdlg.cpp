@@ -95,6 +95,8 @@ int AddPointDlg::IsAllowAddClient(UDeviceInfo tempItem)
 
 void AddPointDlg::slotAddOneDevice()
 {
+    // Only this attempt's refusal is shown again.
+    m_numberRefused.clear();
     pointform::Form &f = form();
     if (!passesFirstChecks())
         return;
