@@ -199,8 +199,11 @@ void BM_DeclaredEntities(benchmark::State &state)
                 std::fprintf(stderr, "Qt did not read %s\n", qPrintable(path));
             return;
         }
+        // The checks read the file as the client's do, as Qt's side reads it.
         MODULEHost::MapPicture picture;
-        if (whole ? MODULEHost::readMapPicture(path, picture) : MODULEHost::judgeSvg(svg).taken)
+        QFile read(path);
+        if (whole ? MODULEHost::readMapPicture(path, picture)
+                  : !read.open(QIODevice::ReadOnly) || MODULEHost::judgeSvg(read.readAll()).taken)
             std::fprintf(stderr, "the checks took %s\n", qPrintable(path));
     });
 }

@@ -144,9 +144,8 @@ int main(int argc, char **argv)
 {
     // Ends with the client that started it, even one killed; a client gone
     // already leaves nobody to hand the picture to.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (argc < 2 || getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)) ||
-        !confineMapPictureReader())
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || argc < 2 ||
+        getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)) || !confineMapPictureReader())
         return PictureWire::Misused;
     QByteArray format;
     QSize sides;

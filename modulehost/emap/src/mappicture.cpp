@@ -140,11 +140,15 @@ bool runChecks(const QString &path, CheckedPicture &checked)
         return true;
     }
     run->stop = true;
-    if (!thread->wait(ChecksStopWaitMs)) {
-        qDebug() << "electroic map: the checks of a map picture are left to end on their own";
-        QObject::connect(thread.get(), &QThread::finished, thread.get(), &QObject::deleteLater);
-        thread.release();
-    }
+    if (thread->wait(ChecksStopWaitMs))
+        return false;
+    qDebug() << "electroic map: the checks of a map picture are left to end on their own";
+    // Looked at again once the deletion is connected: checks that ended in
+    // between are deleted too (a second deleteLater is harmless).
+    QThread *left = thread.release();
+    QObject::connect(left, &QThread::finished, left, &QObject::deleteLater);
+    if (left->isFinished())
+        left->deleteLater();
     return false;
 }
 

@@ -301,26 +301,29 @@ private:
         // default, as the client may ignore a broken pipe.
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t attributes;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigset_t all;
+        const bool actionsMade = posix_spawn_file_actions_init(&actions) == 0;
+        const bool attributesMade = posix_spawnattr_init(&attributes) == 0;
         const bool arranged =
+            actionsMade && attributesMade &&
             posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO) == 0 &&
             posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO) == 0 &&
             posix_spawn_file_actions_adddup2(&actions, messages[1], STDERR_FILENO) == 0 &&
-            posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+            posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+            sigemptyset(&none) == 0 && sigfillset(&all) == 0 &&
+            posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+            posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) ==
+                0;
         pid_t pid = 0;
         const int failed = arranged ? posix_spawn(&pid, program.constData(), &actions, &attributes,
                                                   arguments.data(), environment.data())
                                     : ENOMEM;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+        if (actionsMade)
+            posix_spawn_file_actions_destroy(&actions);
+        if (attributesMade)
+            posix_spawnattr_destroy(&attributes);
         if (failed != 0) {
             closeAll();
             qDebug() << "electroic map: the picture reader did not start:" << program
