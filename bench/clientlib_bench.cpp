@@ -212,39 +212,45 @@ class RawStore
 public:
     RawStore() : m_folder(makeFolder())
     {
-        sqlite3_open_v2((m_folder + "/raw.db").c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
-                     "PRAGMA temp_store=MEMORY;PRAGMA cache_size=-65536;",
-                     nullptr, nullptr, nullptr);
-        sqlite3_exec(db,
-                     "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) "
-                     "NOT NULL,name varchar(50),type int(10),ip varchar(50) NOT NULL,port int(10) "
-                     "NOT NULL,user varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount "
-                     "int(10),status int(10) NOT NULL,vender int(10) NOT NULL,creator varchar(50) "
-                     "NOT NULL,createdate timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY "
-                     "(guid));"
-                     "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT NULL,channel_name "
-                     "varchar(50) NOT NULL,device_guid varchar(64) NOT NULL,channel_num int(10) "
-                     "NOT NULL,devnum varchar(50) NOT NULL,PRIMARY KEY (guid));"
-                     "CREATE INDEX tb_pelko_device_devnum ON tb_pelko_device (devnum COLLATE "
-                     "NOCASE);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db,
-                           "SELECT EXISTS (SELECT 1 FROM tb_pelko_device WHERE devnum=? COLLATE "
-                           "NOCASE)",
-                           -1, &m_check, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
-                           "chcount,vender,status,creator) VALUES (?,?,?,1,'192.168.1.10',37777,"
-                           "'admin','password',16,1,0,'ozmif')",
-                           -1, &m_device, nullptr);
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
-                           "channel_num,devnum) VALUES (?,?,?,?,?)",
-                           -1, &m_channel, nullptr);
+        ready = sqlite3_open_v2((m_folder + "/raw.db").c_str(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                nullptr) == SQLITE_OK;
+        ready = ready && sqlite3_busy_timeout(db, 5000) == SQLITE_OK;
+        ready = ready && sqlite3_exec(db,
+                                      "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
+                                      "PRAGMA temp_store=MEMORY;PRAGMA cache_size=-65536;",
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+        ready = ready &&
+                sqlite3_exec(
+                    db,
+                    "CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum varchar(64) "
+                    "NOT NULL,name varchar(50),type int(10),ip varchar(50) NOT NULL,port int(10) "
+                    "NOT NULL,user varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount "
+                    "int(10),status int(10) NOT NULL,vender int(10) NOT NULL,creator varchar(50) "
+                    "NOT NULL,createdate timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY "
+                    "(guid));"
+                    "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT NULL,channel_name "
+                    "varchar(50) NOT NULL,device_guid varchar(64) NOT NULL,channel_num int(10) "
+                    "NOT NULL,devnum varchar(50) NOT NULL,PRIMARY KEY (guid));"
+                    "CREATE INDEX tb_pelko_device_devnum ON tb_pelko_device (devnum COLLATE "
+                    "NOCASE);",
+                    nullptr, nullptr, nullptr) == SQLITE_OK;
+        ready = ready && sqlite3_prepare_v2(
+                             db,
+                             "SELECT EXISTS (SELECT 1 FROM tb_pelko_device WHERE devnum=? COLLATE "
+                             "NOCASE)",
+                             -1, &m_check, nullptr) == SQLITE_OK;
+        ready = ready && sqlite3_prepare_v2(
+                             db,
+                             "INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,pwd,"
+                             "chcount,vender,status,creator) VALUES (?,?,?,1,'192.168.1.10',37777,"
+                             "'admin','password',16,1,0,'ozmif')",
+                             -1, &m_device, nullptr) == SQLITE_OK;
+        ready = ready &&
+                sqlite3_prepare_v2(db,
+                                   "INSERT INTO tb_pelko_channel (guid,channel_name,device_guid,"
+                                   "channel_num,devnum) VALUES (?,?,?,?,?)",
+                                   -1, &m_channel, nullptr) == SQLITE_OK;
     }
     ~RawStore()
     {
@@ -254,19 +260,25 @@ public:
         sqlite3_close(db);
         std::filesystem::remove_all(m_folder);
     }
-    // Devices first to first + count - 1 with their channels, in one transaction.
-    void add(int first, int count)
+    // Devices first to first + count - 1 with their channels, in one
+    // transaction; false when any step fails, as the store's add would.
+    bool add(int first, int count)
     {
-        sqlite3_exec(db, "begin immediate transaction;", nullptr, nullptr, nullptr);
-        for (int i = first; i < first + count; ++i)
-            addDevice(i);
-        sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr);
+        bool added = ready && sqlite3_exec(db, "begin immediate transaction;", nullptr, nullptr,
+                                           nullptr) == SQLITE_OK;
+        for (int i = first; added && i < first + count; ++i)
+            added = addDevice(i);
+        if (added)
+            return sqlite3_exec(db, "commit transaction;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(db, "rollback transaction;", nullptr, nullptr, nullptr);
+        return false;
     }
 
     sqlite3 *db = nullptr;
+    bool ready = false;
 
 private:
-    void addDevice(int i)
+    bool addDevice(int i)
     {
         const std::string deviceGuid = randomGuid(m_random);
         const char *guid = deviceGuid.c_str();
@@ -275,14 +287,18 @@ private:
         const std::string devnum = "D" + n;
         // The store holds one device to a number: it looks the number up first.
         sqlite3_bind_text(m_check, 1, devnum.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(m_check) == SQLITE_ROW)
-            benchmark::DoNotOptimize(sqlite3_column_int(m_check, 0));
+        const bool looked = sqlite3_step(m_check) == SQLITE_ROW;
+        const bool held = looked && sqlite3_column_int(m_check, 0) != 0;
         sqlite3_reset(m_check);
+        if (!looked || held)
+            return false;
         sqlite3_bind_text(m_device, 1, guid, -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(m_device, 2, devnum.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(m_device, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(m_device);
+        const bool deviceAdded = sqlite3_step(m_device) == SQLITE_DONE;
         sqlite3_reset(m_device);
+        if (!deviceAdded)
+            return false;
         for (int c = 1; c <= kChannels; ++c) {
             const std::string channelGuid = randomGuid(m_random);
             const std::string channelName = "Channel-" + std::to_string(c);
@@ -291,9 +307,12 @@ private:
             sqlite3_bind_text(m_channel, 3, guid, -1, SQLITE_TRANSIENT);
             sqlite3_bind_int(m_channel, 4, c);
             sqlite3_bind_text(m_channel, 5, devnum.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(m_channel);
+            const bool channelAdded = sqlite3_step(m_channel) == SQLITE_DONE;
             sqlite3_reset(m_channel);
+            if (!channelAdded)
+                return false;
         }
+        return true;
     }
 
     std::string m_folder;
@@ -308,7 +327,7 @@ Run rawInsertAndSelect()
     RawStore store;
     const long base = benchsupport::startMeasuredRun();
     const auto start = Clock::now();
-    store.add(0, kDevices);
+    const bool added = store.add(0, kDevices);
 
     // Read back every column as the fetches do: an integer column as an
     // integer (the library never asks SQLite for its text), the rest as
@@ -332,7 +351,7 @@ Run rawInsertAndSelect()
         sqlite3_finalize(stmt);
     }
     Run run;
-    if (rows == kDevices * (kChannels + 1))
+    if (added && rows == kDevices * (kChannels + 1))
         run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peakKiB = peakRssKiB() - base;
     return run;
@@ -343,13 +362,14 @@ Run rawInsertAndSelect()
 Run rawSingleAdds()
 {
     RawStore store;
-    store.add(0, kDevices);
+    bool added = store.add(0, kDevices);
     const long base = benchsupport::startMeasuredRun();
     const auto start = Clock::now();
     for (int i = kDevices; i < kDevices + kSingleAdds; ++i)
-        store.add(i, 1);
+        added = store.add(i, 1) && added;
     Run run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (added)
+        run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peakKiB = peakRssKiB() - base;
     return run;
 }
