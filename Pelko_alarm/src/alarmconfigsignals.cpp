@@ -187,9 +187,11 @@ void AlarmConfigSignals::postAlarmList(AlarmList list, bool border, ReturnCode r
         AlarmInteractionPort *port = AlarmInteractionPort::existing();
         if (port && port->takeListAnswer(list, border, rt, alarms))
             return;
-        // One the port did not ask for (sent before the role withheld
-        // anything, or answered late).
-        AlarmScope::keepOperatorsAlarms(alarms);
+        // While the role withholds alarms every list request goes through
+        // the pager: one it did not take is stale, and no page of the
+        // operator's.
+        if (AlarmScope::withholdsAlarms())
+            return;
         emitAlarmList(list, border, rt, std::move(alarms));
     });
 }

@@ -83,7 +83,7 @@ void AlarmListPager::startNext(List list)
     Lane &each = lane(list);
     // A wish that could not be sent ends unanswered, as a request without a
     // request object does.
-    while (!each.busy && !each.queued.isEmpty()) {
+    while (!each.busy && !each.owed && !each.queued.isEmpty()) {
         each.current = each.queued.takeFirst();
         each.busy = true;
         ask(list, nullptr);
@@ -133,6 +133,13 @@ bool AlarmListPager::takeAnswer(List list, bool border, ReturnCode_t rt,
                                 const AlarmHintList &alarms)
 {
     Lane &each = lane(list);
+    if (each.owed && each.awaitsBorder == border) {
+        // The late answer of a wish that timed out: it answers nothing asked now.
+        each.owed = false;
+        each.timer->stop();
+        startNext(list);
+        return true;
+    }
     if (!each.busy || each.awaitsBorder != border)
         return false;
     each.timer->stop();
@@ -210,11 +217,21 @@ void AlarmListPager::finish(List list, ReturnCode_t rt)
 
 void AlarmListPager::timedOut(List list)
 {
-    // The wish ends unanswered; the page's own wait has ended by now.
     Lane &each = lane(list);
+    if (each.owed) {
+        // No late answer came either: it is taken as lost.
+        each.owed = false;
+        startNext(list);
+        return;
+    }
+    // The wish ends unanswered; the page's own wait has ended by now. Its
+    // answer may still come, untagged, and would be taken for the next
+    // request of its kind: nothing more is asked until it came or one more
+    // time-out passed.
     each.current = Wish();
     each.busy = false;
-    startNext(list);
+    each.owed = true;
+    each.timer->start();
 }
 
 } // namespace PELKO_ALARM_MODULE

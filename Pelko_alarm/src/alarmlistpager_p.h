@@ -32,7 +32,8 @@ namespace PELKO_ALARM_MODULE {
 // it waits is its own. A wish waits its turn; a newer page wish replaces one
 // not yet begun, and a total already wished for is not wished again. A
 // request unanswered within the time-out ends its wish unanswered, as the
-// pages' own waits end.
+// pages' own waits end; its answer, should it come within one more time-out,
+// is taken and dropped before the next wish is asked.
 class AlarmListPager : public QObject
 {
     Q_OBJECT
@@ -87,7 +88,7 @@ public:
     // holds; true when it answered what the pager asked (the pager took it).
     bool takeAnswer(List list, bool border, ReturnCode_t rt, const AlarmHintList &alarms);
 
-    // Whether the pager waits for an answer of that list.
+    // Whether a wish of that list waits for its answer.
     bool isWaiting(List list) const;
     // Tests: a shorter wait for an answer.
     void setAnswerTimeoutMs(int milliseconds);
@@ -121,6 +122,9 @@ private:
         Wish current;
         bool busy = false;
         bool awaitsBorder = false;
+        // The answer of a wish that timed out (of the kind awaitsBorder
+        // tells) may still come.
+        bool owed = false;
         QTimer *timer = nullptr;
     };
 

@@ -2,8 +2,6 @@
 
 #include <pelkodatacenter/usermanagercore.h>
 
-#include <algorithm>
-
 namespace PELKO_ALARM_MODULE {
 namespace AlarmScope {
 
@@ -29,15 +27,6 @@ bool isOperatorsDevice(const QString &deviceNo)
 bool isOperatorsArea(const QString &areaGuid)
 {
     return !withholdsAlarms() || core()->isAreaListed(Areas, areaGuid);
-}
-
-void keepOperatorsAlarms(AlarmHintList &alarms)
-{
-    if (!withholdsAlarms())
-        return;
-    alarms.erase(std::remove_if(alarms.begin(), alarms.end(),
-                                [](const AlarmHint &alarm) { return !isOperatorsAlarm(alarm); }),
-                 alarms.end());
 }
 
 } // namespace AlarmScope

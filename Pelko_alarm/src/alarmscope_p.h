@@ -33,8 +33,6 @@ inline bool isOperatorsAlarm(const AlarmHint &alarm)
 // Whether the area is one of the operator's alarm areas; every area is while
 // nothing is withheld, also one the data center does not know.
 bool isOperatorsArea(const QString &areaGuid);
-// Takes out of the list the alarms that are not the operator's.
-void keepOperatorsAlarms(AlarmHintList &alarms);
 
 } // namespace AlarmScope
 } // namespace PELKO_ALARM_MODULE

@@ -130,6 +130,7 @@ private slots:
     void answersNotAskedForAreNotTaken();
     void aNewerPageReplacesOneNotBegunAndPagesGoBeforeTotals();
     void anUnansweredOrUnsentWishEndsAndTheNextBegins();
+    void aLateAnswerAfterATimeOutIsNotTakenForTheNextWish();
 };
 
 void tst_AlarmListPager::pagesHoldTheOperatorsAlarmsOnly_data()
@@ -300,6 +301,27 @@ void tst_AlarmListPager::anUnansweredOrUnsentWishEndsAndTheNextBegins()
     pager.askPage(AlarmList::History, Page::Home, Count);
     QVERIFY(!pager.isWaiting(AlarmList::History));
     QCOMPARE(ready.count(), 0);
+}
+
+void tst_AlarmListPager::aLateAnswerAfterATimeOutIsNotTakenForTheNextWish()
+{
+    FakeServer server(600, [](int i) { return i % 2 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    // Long enough that the late answer comes before a second time-out.
+    pager.setAnswerTimeoutMs(500);
+    QSignalSpy ready(&pager, &AlarmListPager::pageReady);
+    pager.askPage(AlarmList::Unhandled, Page::Next, Count, QStringLiteral("a500"),
+                  Start.addSecs(500));
+    QTRY_VERIFY(!pager.isWaiting(AlarmList::Unhandled));
+    pager.askPage(AlarmList::Unhandled, Page::Next, Count, QStringLiteral("a100"),
+                  Start.addSecs(100));
+    // The answer from a500 comes late: taken, and no page of it.
+    QVERIFY(server.answerOne(pager));
+    QCOMPARE(ready.count(), 0);
+    server.answerAll(pager);
+    QCOMPARE(ready.count(), 1);
+    const QStringList mine = server.mine();
+    QCOMPARE(guidsOf(ready.at(0).at(3)), mine.mid(mine.indexOf(QStringLiteral("a100")) + 1, Count));
 }
 
 QTEST_MAIN(tst_AlarmListPager)
