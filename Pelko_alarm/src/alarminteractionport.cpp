@@ -254,27 +254,23 @@ void AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
 
 void AlarmInteractionPort::deployAlarms(AlarmHintList &alarms)
 {
-    if (!m_request)
-        return;
-    dropRefused(alarms, "deploying an alarm type of device");
     switchAlarmTypes(alarms, true);
 }
 
 void AlarmInteractionPort::shieldAlarms(AlarmHintList &alarms)
 {
-    if (!m_request)
-        return;
-    dropRefused(alarms, "shielding an alarm type of device");
     switchAlarmTypes(alarms, false);
 }
 
-void AlarmInteractionPort::switchAlarmTypes(const AlarmHintList &alarms, bool deploy)
+void AlarmInteractionPort::switchAlarmTypes(AlarmHintList &alarms, bool deploy)
 {
     if (!m_request)
         return;
+    dropRefused(alarms,
+                deploy ? "deploying an alarm type of device" : "shielding an alarm type of device");
     const auto request =
         deploy ? &IAlarmRequest::openDeviceAlarmType : &IAlarmRequest::undoDeviceAlarmType;
-    for (const AlarmHint &alarm : alarms)
+    for (const AlarmHint &alarm : qAsConst(alarms))
         (m_request->*request)(arg(alarm.deviceId).constData(), arg(alarm.deviceType).constData(),
                               arg(alarm.alarmType).constData(),
                               arg(alarm.alarmSubType).constData());

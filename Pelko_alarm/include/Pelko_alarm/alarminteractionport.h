@@ -135,7 +135,7 @@ private:
     static QString deviceTypeText(int type);
     void queryAreaAlarmTypes(const QString &areaGuid, bool deploy);
     void queryDeviceAlarmTypes(const QString &deviceId, bool deploy);
-    void switchAlarmTypes(const AlarmHintList &alarms, bool deploy);
+    void switchAlarmTypes(AlarmHintList &alarms, bool deploy);
 
     AlarmInteractionCallBack m_callBack;
     IAlarmRequest *m_request = nullptr;
