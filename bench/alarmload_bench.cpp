@@ -76,6 +76,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -307,13 +308,15 @@ void waitForClientTrim()
     runUntil([timer] { return !timer->isActive(); }, 10000);
 }
 
-// The CPU time the calling thread has used, in milliseconds.
+// The CPU time the calling thread has used, in milliseconds; not a number
+// when it cannot be read, which carries into the figures made of it.
 double threadCpuMs()
 {
     struct rusage usage
     {
     };
-    getrusage(RUSAGE_THREAD, &usage);
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return std::nan("");
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
