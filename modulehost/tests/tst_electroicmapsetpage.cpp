@@ -13,6 +13,7 @@
 #include "slowsvgs.h"
 
 #include <mappicturereader_p.h>
+#include <picturewire_p.h>
 
 #include <uiparts/modalresponder.h>
 #include <uiparts/waitdialog.h>
@@ -1030,6 +1031,14 @@ private slots:
             log.holding(QStringLiteral("electroic map: the picture reader")).filter(why).size() ==
                 1,
             qPrintable(log.all()));
+        // A reader past its memory cap ends with its answer, not by a signal:
+        // where the system hands core dumps to a program, the core size limit
+        // would not keep its memory from being dumped first.
+        if (!PictureWire::AddressSanitized)
+            QVERIFY2(log.holding(QStringLiteral("electroic map: the picture reader"))
+                         .filter(QStringLiteral("signal"))
+                         .isEmpty(),
+                     qPrintable(log.all()));
         QVERIFY2(held >= 0 && held < 250, qPrintable(QStringLiteral("held %1 ms").arg(held)));
         // The cap, and the moment it takes to end the reader and say so.
         const qint64 cap = mapPictureReadCapMs(svg.size());

@@ -21,9 +21,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
+#include <typeinfo>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -138,6 +142,26 @@ QImage decode(QByteArray &bytes, const QByteArray &format, const QSize &sides)
     std::_Exit(code);
 }
 
+std::terminate_handler uncaughtByDefault = nullptr;
+
+// An allocation past the memory cap throws, and nothing catches it. The
+// program then answers so and ends, rather than by abort(): where the
+// system hands core dumps to a program, the core size limit holds nothing
+// back, and gigabytes of the read's memory would be dumped before the
+// client hears of its end.
+[[noreturn]] void endUncaught()
+{
+    const std::type_info *thrown = abi::__cxa_current_exception_type();
+    if (thrown &&
+        (*thrown == typeid(std::bad_alloc) || *thrown == typeid(std::bad_array_new_length))) {
+        static const char message[] = "mappicture-reader: out of memory\n";
+        (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+        finish(PictureWire::OutOfMemory);
+    }
+    uncaughtByDefault();
+    std::abort();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,6 +171,7 @@ int main(int argc, char **argv)
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || argc < 2 ||
         getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)) || !confineMapPictureReader())
         return PictureWire::Misused;
+    uncaughtByDefault = std::set_terminate(endUncaught);
     QByteArray format;
     QSize sides;
     QByteArray bytes;

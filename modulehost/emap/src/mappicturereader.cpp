@@ -817,7 +817,9 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     // allocations throw, and the end of an uncaught throw names it).
     QString why;
     const int signal = reader->endingSignal();
-    if (pastMemory || messages.contains("bad_alloc") || messages.contains("out of memory") ||
+    if (pastMemory ||
+        (reader->exitedNormally() && reader->exitCode() == PictureWire::OutOfMemory) ||
+        messages.contains("bad_alloc") || messages.contains("out of memory") ||
         messages.contains("hard rss limit"))
         why = QStringLiteral("it ran out of its memory cap of %1 MiB").arg(addressSpace >> 20);
     else if (run.outcome == MapPictureReaderRun::Refused)

@@ -44,6 +44,8 @@ enum ExitCode {
     Misused = 1,
     // The bytes do not decode whole, or decode past the sides.
     Refused = 2,
+    // An allocation failed: the read ran past the memory cap.
+    OutOfMemory = 3,
 };
 
 struct Request
