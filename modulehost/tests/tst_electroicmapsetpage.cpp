@@ -1124,10 +1124,12 @@ private slots:
 private:
     // Adds the file as the current area's map, and gives the longest the GUI
     // thread was held meanwhile, as a timer in its event loop sees it (-1
-    // when the add never ended); `elapsed`, when given, the time from the
+    // when the add did not end within the read's time cap and a second, or
+    // 15 s for a small file); `elapsed`, when given, the time from the
     // file's choice to the end of the add.
     qint64 addHoldingTheGui(const QString &file, qint64 *elapsed = nullptr)
     {
+        const qint64 capMs = mapPictureReadCapMs(QFileInfo(file).size());
         QElapsedTimer clock;
         m_responder->setDialogHandler(acceptThenTime(file, clock));
         m_responder->clear();
@@ -1136,7 +1138,8 @@ private:
             button("addBt")->click();
             added = true;
         });
-        const qint64 held = PelkoTest::longestGuiHold([&added] { return added; });
+        const qint64 held = PelkoTest::longestGuiHold([&added] { return added; },
+                                                      int(qMax<qint64>(15000, capMs + 1000)));
         if (elapsed)
             *elapsed = clock.elapsed();
         return held;

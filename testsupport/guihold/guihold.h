@@ -37,10 +37,10 @@ template <typename Call> qint64 heldMs(Call call)
     return (clock.nsecsElapsed() - (queuedNs() - queued)) / 1000000;
 }
 
-// Runs the event loop until `done` (asked every 5 ms, at most 15 s) and gives
-// the thread's longest stretch away from the loop meanwhile, as a timer in the
-// loop sees it; -1 when `done` never came.
-inline qint64 longestGuiHold(const std::function<bool()> &done)
+// Runs the event loop until `done` (asked every 5 ms, at most `giveUpMs`) and
+// gives the thread's longest stretch away from the loop meanwhile, as a timer
+// in the loop sees it; -1 when `done` never came.
+inline qint64 longestGuiHold(const std::function<bool()> &done, int giveUpMs = 15000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -64,7 +64,7 @@ inline qint64 longestGuiHold(const std::function<bool()> &done)
         }
     });
     heartbeat.start(5);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
     loop.exec();
     return came ? longestNs / 1000000 : -1;
 }
