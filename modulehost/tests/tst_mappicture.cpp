@@ -21,6 +21,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -403,6 +404,7 @@ private slots:
     void processTheReaderStartsLeavesNothingBehind();
     void compressedSvgIsRefused();
     void readerThatTakesNoPictureTellsWhy();
+    void aReadTakesAReaderStartedBeforeTheLastRead();
 
 private:
     QTemporaryDir m_folder;
@@ -1528,16 +1530,23 @@ QList<qint64> processesNamed(const QByteArray &name)
     return found;
 }
 
-// The client's child running the reader program (whose name the kernel cuts
-// to 15 characters), once one is ready; 0 if none is.
+// The client's children running the reader program (whose name the kernel
+// cuts to 15 characters), but those that have ended.
+QList<qint64> readyReaders()
+{
+    QList<qint64> readers;
+    for (const qint64 process : processesNamed("mappicture-read")) {
+        const QList<QByteArray> fields = procFile(process, "stat").split(')').value(1).split(' ');
+        if (fields.value(1) != "Z" && fields.value(2).toLongLong() == getpid())
+            readers << process;
+    }
+    return readers;
+}
+
+// One of them, once one is ready; 0 if none is.
 qint64 readyReader()
 {
-    for (const qint64 process : processesNamed("mappicture-read")) {
-        const QByteArray stat = procFile(process, "stat");
-        if (stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() == getpid())
-            return process;
-    }
-    return 0;
+    return readyReaders().value(0);
 }
 
 // A plan of 40 x 30 in the folder, read through the program given instead of
@@ -1691,6 +1700,29 @@ void tst_MapPicture::readerThatTakesNoPictureTellsWhy()
         log.holding(QStringLiteral("the picture reader took no picture: it refused the picture"))
                 .size() == 1,
         qPrintable(log.all()));
+}
+
+// Two readers wait ahead of the reads: the one a read takes was started a
+// whole read before it, which on a loaded machine leaves it time to start.
+void tst_MapPicture::aReadTakesAReaderStartedBeforeTheLastRead()
+{
+    QImage plan(40, 30, QImage::Format_RGB32);
+    plan.fill(Qt::darkCyan);
+    const QString path = m_folder.filePath(QStringLiteral("ahead.png"));
+    QVERIFY(plan.save(path, "PNG"));
+    MapPicture picture;
+    QVERIFY(readMapPicture(path, picture));
+    QTRY_COMPARE(readyReaders().size(), 2);
+    const QList<qint64> before = readyReaders();
+
+    QVERIFY(readMapPicture(path, picture));
+    QTRY_COMPARE(readyReaders().size(), 2);
+    const QList<qint64> after = readyReaders();
+    QVERIFY2(std::any_of(before.cbegin(), before.cend(),
+                         [&after](qint64 reader) { return after.contains(reader); }),
+             qPrintable(QStringLiteral("%1 ready before the read, %2 after")
+                            .arg(before.size())
+                            .arg(after.size())));
 }
 
 QTEST_MAIN(tst_MapPicture)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QList>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
@@ -563,10 +564,13 @@ private:
     qint64 m_pixelBytes = 0;
 };
 
-// The programs of the process: the one started ahead of the next read, and
+// The programs of the process: those started ahead of the next reads, and
 // those ended and not yet gone. Starting the next read's program ahead
 // takes its start out of the read, and no thread waits while an ended
-// program's memory is given back. All end with the application.
+// program's memory is given back. Two are kept ahead: the one a read takes
+// was started a whole read before, and a loaded machine, on which a start
+// takes longer than the moment between two reads, has had time to finish
+// it. All end with the application.
 class ReadyReader : public QObject
 {
 public:
@@ -582,34 +586,38 @@ public:
     // end them and wait until they have gone.
     ~ReadyReader() override = default;
 
-    // The program started ahead, or one started now; the caller ends it.
+    // The program started ahead the longest, or one started now; the caller
+    // ends it.
     ReaderProcess *take()
     {
-        ReaderProcess *reader = m_ready;
-        m_ready = nullptr;
-        if (!reader || !reader->running()) {
+        while (!m_ready.isEmpty()) {
+            ReaderProcess *reader = m_ready.takeFirst();
+            if (reader && reader->running())
+                return reader;
             delete reader;
-            reader = new ReaderProcess(this);
         }
-        return reader;
+        return new ReaderProcess(this);
     }
 
-    // Starts the next one once the event loop runs again, unless one is
+    // Starts the next ones once the event loop runs again, unless they are
     // ready by then.
     void prepareSoon()
     {
         QTimer::singleShot(0, this, [this] {
-            if (!m_ready)
-                m_ready = new ReaderProcess(this);
+            m_ready.removeAll(nullptr);
+            while (m_ready.size() < ReadyAhead)
+                m_ready << new ReaderProcess(this);
         });
     }
 
-    // Ends the program started ahead, if any: the next read starts another.
+    // Ends the programs started ahead: the next read starts others.
     void forgetReady()
     {
-        if (m_ready)
-            end(m_ready, false);
-        m_ready = nullptr;
+        for (ReaderProcess *reader : qAsConst(m_ready)) {
+            if (reader)
+                end(reader, false);
+        }
+        m_ready.clear();
     }
 
     // Ends a program that is not done with: at once, for nothing it does is
@@ -640,7 +648,9 @@ private:
             std::signal(SIGPIPE, SIG_IGN);
     }
 
-    QPointer<ReaderProcess> m_ready;
+    static constexpr int ReadyAhead = 2;
+    // The oldest first.
+    QList<QPointer<ReaderProcess>> m_ready;
 };
 
 } // namespace
@@ -699,10 +709,9 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     if (!ready)
         return run;
     ReaderProcess *reader = ready->take();
-    // The next read's program is started once this one holds all its bytes,
-    // and loads while it decodes them: started before, its loading would
-    // take the processor from their handing over. A read that ends before
-    // that starts it as it ends.
+    // The program taken is replaced once the read is over: started during
+    // it, the new one's loading would take the processor from the read. The
+    // other one ahead serves a read that comes meanwhile.
     bool quitting = false;
     struct EndReader
     {
@@ -763,8 +772,6 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
             handed += written;
         }
         reader->closeInput();
-        if (handed == total)
-            ready->prepareSoon();
     };
     // Held to this read's memory before it has any of it.
     addressSpace = qBound(qint64(0), addressSpace, MostAddressSpace);

@@ -18,14 +18,14 @@ namespace MODULEHost {
 QString mapPictureReaderProgram();
 
 // For tests: the program started for the reads from now on instead of the
-// one beside the library (empty: that one again); one started ahead is
+// one beside the library (empty: that one again); those started ahead are
 // ended. A stand-in that answers otherwise than the program does shows
 // what the client takes back.
 void setMapPictureReaderProgram(const QString &program);
 
-// Starts the program ahead of the next read, once the event loop runs: its
-// start then costs the read nothing. The map editor's store asks for one
-// when it is made.
+// Starts the programs ahead of the next reads, once the event loop runs:
+// their start then costs the reads nothing. The map editor's store asks for
+// them when it is made.
 void prepareMapPictureReader();
 
 // How long the program may take over a picture of that many bytes: 5 s,
