@@ -10,6 +10,7 @@
 //   "-leaver"    confined as the reader confines itself, it starts a process
 //                that leaves its session and waits (named "lv" and the
 //                client's pid), then answers as "-judged" does.
+//   "-slow"      as "-judged", 300 ms after it has the bytes.
 
 #include "picturewire_p.h"
 #include "readerconfinement_p.h"
@@ -96,6 +97,8 @@ int main(int argc, char **argv)
     std::string bytes(size_t(request.bytes), '\0');
     if (!readExactly(&bytes[0], bytes.size()))
         return PictureWire::Misused;
+    if (endsWith(name, "-slow"))
+        usleep(300 * 1000);
 
     QImage image(request.width, request.height, QImage::Format_RGB32);
     if (endsWith(name, "-smaller")) {

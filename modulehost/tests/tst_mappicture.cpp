@@ -405,6 +405,7 @@ private slots:
     void compressedSvgIsRefused();
     void readerThatTakesNoPictureTellsWhy();
     void aReadTakesAReaderStartedBeforeTheLastRead();
+    void noProgramStartsWhileAReadRuns();
 
 private:
     QTemporaryDir m_folder;
@@ -1549,17 +1550,23 @@ qint64 readyReader()
     return readyReaders().value(0);
 }
 
-// A plan of 40 x 30 in the folder, read through the program given instead of
-// the reader: whether it was taken, and the picture.
-bool readThrough(const QString &program, const QTemporaryDir &folder, MapPicture &picture)
+// A plan of 40 x 30 in the folder, read through the program set for the
+// reads: whether it was taken, and the picture.
+bool readThroughCurrent(const QTemporaryDir &folder, MapPicture &picture)
 {
     QImage plan(40, 30, QImage::Format_RGB32);
     plan.fill(Qt::darkCyan);
     const QString path = folder.filePath(QStringLiteral("judged.png"));
-    if (program.isEmpty() || !plan.save(path, "PNG"))
+    return plan.save(path, "PNG") && readMapPicture(path, picture);
+}
+
+// The plan, read through the program given instead of the reader.
+bool readThrough(const QString &program, const QTemporaryDir &folder, MapPicture &picture)
+{
+    if (program.isEmpty())
         return false;
     setMapPictureReaderProgram(program);
-    const bool read = readMapPicture(path, picture);
+    const bool read = readThroughCurrent(folder, picture);
     setMapPictureReaderProgram(QString());
     return read;
 }
@@ -1723,6 +1730,37 @@ void tst_MapPicture::aReadTakesAReaderStartedBeforeTheLastRead()
              qPrintable(QStringLiteral("%1 ready before the read, %2 after")
                             .arg(before.size())
                             .arg(after.size())));
+}
+
+// Reads one after the other, with no turn of the event loop between them:
+// the programs taken are replaced once the read running is over, none while
+// it runs, where its loading would take the processor from the read.
+void tst_MapPicture::noProgramStartsWhileAReadRuns()
+{
+    const QString slow = standIn(m_folder, QStringLiteral("slow"));
+    QVERIFY(!slow.isEmpty());
+    setMapPictureReaderProgram(slow);
+    prepareMapPictureReader();
+    // The kernel cuts the stand-in's name to 15 characters.
+    const auto standIns = [] {
+        QList<qint64> running;
+        for (const qint64 process : processesNamed("mapreaderstandi")) {
+            const QList<QByteArray> fields =
+                procFile(process, "stat").split(')').value(1).split(' ');
+            if (fields.value(1) != "Z" && fields.value(2).toLongLong() == getpid())
+                running << process;
+        }
+        return running;
+    };
+    QTRY_COMPARE(standIns().size(), 2);
+    MapPicture picture;
+    QVERIFY(readThroughCurrent(m_folder, picture));
+    // Halfway through the second read: the program it took, and none other.
+    int duringTheRead = -1;
+    QTimer::singleShot(150, [&] { duringTheRead = standIns().size(); });
+    QVERIFY(readThroughCurrent(m_folder, picture));
+    setMapPictureReaderProgram(QString());
+    QCOMPARE(duringTheRead, 1);
 }
 
 QTEST_MAIN(tst_MapPicture)

@@ -158,10 +158,12 @@ bool readMapPicture(const QString &path, MapPicture &picture, bool *abandoned)
 {
     if (abandoned)
         *abandoned = false;
+    MapPictureReadRunning running;
     // The checks read the whole file, up to 64 MiB: apart from the calling
     // thread, which stays free.
     CheckedPicture checked;
     if (!runChecks(path, checked)) {
+        running.abandoned = true;
         if (abandoned)
             *abandoned = true;
         return false;
@@ -171,8 +173,9 @@ bool readMapPicture(const QString &path, MapPicture &picture, bool *abandoned)
 
     const MapPictureReaderRun run =
         runMapPictureReader(checked.bytes, checked.format, checked.within, checked.addressSpace);
+    running.abandoned = run.outcome == MapPictureReaderRun::Abandoned;
     if (abandoned)
-        *abandoned = run.outcome == MapPictureReaderRun::Abandoned;
+        *abandoned = running.abandoned;
     if (run.outcome != MapPictureReaderRun::Decoded) {
         // The reader's own line before this one tells why.
         qDebug() << "electroic map: the picture was not read:" << path << checked.format;

@@ -605,9 +605,26 @@ public:
     {
         QTimer::singleShot(0, this, [this] {
             m_ready.removeAll(nullptr);
+            // A read that runs meanwhile, and has one to take, replaces them
+            // once it is over.
+            if (m_reads > 0 && !m_ready.isEmpty())
+                return;
             while (m_ready.size() < ReadyAhead)
                 m_ready << new ReaderProcess(this);
         });
+    }
+
+    // A read starts, from the checks of its bytes on: no program is started
+    // ahead until it is over, unless none is ready for it.
+    void readStarts() { ++m_reads; }
+
+    // The read is over: the programs it took are replaced, unless the
+    // application quits.
+    void readOver(bool quitting)
+    {
+        --m_reads;
+        if (!quitting)
+            prepareSoon();
     }
 
     // Ends the programs started ahead: the next read starts others.
@@ -649,11 +666,25 @@ private:
     }
 
     static constexpr int ReadyAhead = 2;
+    // The reads that took a program and are not over.
+    int m_reads = 0;
     // The oldest first.
     QList<QPointer<ReaderProcess>> m_ready;
 };
 
 } // namespace
+
+MapPictureReadRunning::MapPictureReadRunning()
+{
+    if (ReadyReader *ready = ReadyReader::instance())
+        ready->readStarts();
+}
+
+MapPictureReadRunning::~MapPictureReadRunning()
+{
+    if (ReadyReader *ready = ReadyReader::instance())
+        ready->readOver(abandoned);
+}
 
 void prepareMapPictureReader()
 {
@@ -708,6 +739,7 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     ReadyReader *ready = ReadyReader::instance();
     if (!ready)
         return run;
+    ready->readStarts();
     ReaderProcess *reader = ready->take();
     // The program taken is replaced once the read is over: started during
     // it, the new one's loading would take the processor from the read. The
@@ -721,8 +753,7 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         ~EndReader()
         {
             ReadyReader::end(reader, quitting);
-            if (!quitting)
-                ready->prepareSoon();
+            ready->readOver(quitting);
         }
     } endReader{ready, reader, quitting};
     if (!reader->running())

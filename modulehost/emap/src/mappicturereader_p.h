@@ -28,6 +28,20 @@ void setMapPictureReaderProgram(const QString &program);
 // them when it is made.
 void prepareMapPictureReader();
 
+// A read of a map picture, from the checks of its bytes to its end: while
+// one runs, no program is started ahead, whose loading would take the
+// processor from it, unless none is ready for it. Those it took are replaced once it is over,
+// unless it was `abandoned` as the application quits.
+struct MapPictureReadRunning
+{
+    MapPictureReadRunning();
+    ~MapPictureReadRunning();
+    MapPictureReadRunning(const MapPictureReadRunning &) = delete;
+    MapPictureReadRunning &operator=(const MapPictureReadRunning &) = delete;
+
+    bool abandoned = false;
+};
+
 // How long the program may take over a picture of that many bytes: 5 s,
 // and 1 s more for each MiB (the largest plans read in a few seconds).
 qint64 mapPictureReadCapMs(qint64 bytes);
