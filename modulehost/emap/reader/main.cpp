@@ -158,7 +158,8 @@ std::terminate_handler uncaughtByDefault = nullptr;
         (void)!::write(STDERR_FILENO, message, sizeof message - 1);
         finish(PictureWire::OutOfMemory);
     }
-    uncaughtByDefault();
+    if (uncaughtByDefault)
+        uncaughtByDefault();
     std::abort();
 }
 
