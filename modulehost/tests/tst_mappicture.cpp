@@ -1591,9 +1591,16 @@ void tst_MapPicture::onlyThePictureJudgedIsTakenBack()
     QFETCH(QString, answer);
     QFETCH(bool, taken);
     MapPicture picture;
+    LogLines log;
     const bool read = readThrough(standIn(m_folder, answer), m_folder, picture);
     QCOMPARE(read, taken);
     QCOMPARE(picture.image.size(), taken ? QSize(40, 30) : QSize(0, 0));
+    // The log tells that the client refused the answer, not the kill that followed.
+    if (!taken)
+        QVERIFY2(log.holding(QStringLiteral("the picture reader took no picture: its answer was "
+                                            "not the picture judged within 40 x 30"))
+                         .size() == 1,
+                 qPrintable(log.all()));
 }
 
 // A reader ready for the next read, with a session's variables and an

@@ -477,11 +477,13 @@ public:
         return m_sound;
     }
 
-    bool complete() const
+    // All of one picture came, whatever it holds.
+    bool whole() const
     {
         return m_sound && !m_image.isNull() && m_colourBytes == m_colourTotal &&
-               m_pixelBytes == m_pixelTotal && everyIndexHasAColour();
+               m_pixelBytes == m_pixelTotal;
     }
+    bool complete() const { return whole() && everyIndexHasAColour(); }
     QImage image() const { return m_image; }
     qint64 peakKiB() const { return m_header.peakKiB; }
 
@@ -770,9 +772,12 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         timedOut = true;
         loop.quit();
     });
+    bool answerRefused = false;
     reader->onOutput = [&] {
-        if (!receiver.take(*reader))
+        if (!receiver.take(*reader)) {
+            answerRefused = true;
             reader->kill();
+        }
     };
     reader->onMessages = [&] {
         messages += reader->readMessages(MaxLoggedMessageBytes - messages.size());
@@ -860,6 +865,12 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         messages.contains("bad_alloc") || messages.contains("out of memory") ||
         messages.contains("hard rss limit"))
         why = QStringLiteral("it ran out of its memory cap of %1 MiB").arg(addressSpace >> 20);
+    else if (answerRefused || receiver.whole())
+        // Refused here (and ended, when it was still writing): the signal
+        // that ended it tells nothing.
+        why = QStringLiteral("its answer was not the picture judged within %1 x %2")
+                  .arg(within.width())
+                  .arg(within.height());
     else if (run.outcome == MapPictureReaderRun::Refused)
         why = QStringLiteral("it refused the picture: it does not decode whole, or decodes past "
                              "%1 x %2")
@@ -875,7 +886,7 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
                   .arg(QString::fromLocal8Bit(strsignal(signal)));
     else
         why = QStringLiteral("its end could not be told");
-    if (signal > 0 && !why.contains(QLatin1String("signal")))
+    if (signal > 0 && !answerRefused && !why.contains(QLatin1String("signal")))
         why += QStringLiteral(", ended by signal %1 (%2)")
                    .arg(signal)
                    .arg(QString::fromLocal8Bit(strsignal(signal)));

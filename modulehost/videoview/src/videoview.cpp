@@ -518,7 +518,7 @@ bool VideoView::eventFilter(QObject *watched, QEvent *event)
 
 void VideoView::drawLine()
 {
-    const auto place = [this](QWidget *line, QPushButton *at, bool rightEdge) {
+    const auto place = [](QWidget *line, QPushButton *at, bool rightEdge) {
         const QRect edge = at->geometry();
         const int x = rightEdge ? edge.right() - LineWidth + 1 : edge.left() - LineWidth;
         line->setGeometry(x, edge.top(), LineWidth, CommandBarHeight);
