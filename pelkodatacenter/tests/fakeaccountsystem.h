@@ -489,7 +489,7 @@ private:
     FakeAccountSystem &m;
 };
 
-class FakeRoot : public IBizPelko
+class FakeRoot final : public IBizPelko
 {
 public:
     FakeAccountSystem sys;
