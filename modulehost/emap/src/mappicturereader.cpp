@@ -741,23 +741,18 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
     ReadyReader *ready = ReadyReader::instance();
     if (!ready)
         return run;
-    ready->readStarts();
     ReaderProcess *reader = ready->take();
-    // The program taken is replaced once the read is over: started during
-    // it, the new one's loading would take the processor from the read. The
-    // other one ahead serves a read that comes meanwhile.
+    // The program taken is replaced once the read is over (the caller's
+    // MapPictureReadRunning): started during it, the new one's loading would
+    // take the processor from the read. The other one ahead serves a read
+    // that comes meanwhile.
     bool quitting = false;
     struct EndReader
     {
-        ReadyReader *ready;
         ReaderProcess *reader;
         const bool &quitting;
-        ~EndReader()
-        {
-            ReadyReader::end(reader, quitting);
-            ready->readOver(quitting);
-        }
-    } endReader{ready, reader, quitting};
+        ~EndReader() { ReadyReader::end(reader, quitting); }
+    } endReader{reader, quitting};
     if (!reader->running())
         return run;
 

@@ -30,8 +30,9 @@ void prepareMapPictureReader();
 
 // A read of a map picture, from the checks of its bytes to its end: while
 // one runs, no program is started ahead, whose loading would take the
-// processor from it, unless none is ready for it. Those it took are replaced once it is over,
-// unless it was `abandoned` as the application quits.
+// processor from it, unless none is ready for it. Those it took are
+// replaced once it is over, unless it was `abandoned` as the application
+// quits.
 struct MapPictureReadRunning
 {
     MapPictureReadRunning();
@@ -85,7 +86,8 @@ struct MapPictureReaderRun
 // side, under its caps: its time cap, and an address space of
 // `addressSpace` bytes (mapPictureReadAddressSpace). The waiting thread's
 // event loop runs meanwhile, but for the operator's input, which waits until
-// the read is over. A read that fails tells the log why.
+// the read is over. A read that fails tells the log why. Runs within a
+// MapPictureReadRunning, which replaces the program it takes.
 MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArray &format,
                                         const QSize &within,
                                         qint64 addressSpace = MapPictureReaderAddressSpace);
