@@ -1531,17 +1531,23 @@ QList<qint64> processesNamed(const QByteArray &name)
     return found;
 }
 
-// The client's children running the reader program (whose name the kernel
-// cuts to 15 characters), but those that have ended.
-QList<qint64> readyReaders()
+// The client's children of that name (which the kernel cuts to 15
+// characters), but those that have ended.
+QList<qint64> childrenNamed(const QByteArray &name)
 {
-    QList<qint64> readers;
-    for (const qint64 process : processesNamed("mappicture-read")) {
+    QList<qint64> children;
+    for (const qint64 process : processesNamed(name.left(15))) {
         const QList<QByteArray> fields = procFile(process, "stat").split(')').value(1).split(' ');
         if (fields.value(1) != "Z" && fields.value(2).toLongLong() == getpid())
-            readers << process;
+            children << process;
     }
-    return readers;
+    return children;
+}
+
+// The client's children running the reader program.
+QList<qint64> readyReaders()
+{
+    return childrenNamed("mappicture-reader");
 }
 
 // One of them, once one is ready; 0 if none is.
@@ -1720,16 +1726,12 @@ void tst_MapPicture::readerThatTakesNoPictureTellsWhy()
 // whole read before it, which on a loaded machine leaves it time to start.
 void tst_MapPicture::aReadTakesAReaderStartedBeforeTheLastRead()
 {
-    QImage plan(40, 30, QImage::Format_RGB32);
-    plan.fill(Qt::darkCyan);
-    const QString path = m_folder.filePath(QStringLiteral("ahead.png"));
-    QVERIFY(plan.save(path, "PNG"));
     MapPicture picture;
-    QVERIFY(readMapPicture(path, picture));
+    QVERIFY(readThroughCurrent(m_folder, picture));
     QTRY_COMPARE(readyReaders().size(), 2);
     const QList<qint64> before = readyReaders();
 
-    QVERIFY(readMapPicture(path, picture));
+    QVERIFY(readThroughCurrent(m_folder, picture));
     QTRY_COMPARE(readyReaders().size(), 2);
     const QList<qint64> after = readyReaders();
     QVERIFY2(std::any_of(before.cbegin(), before.cend(),
@@ -1748,17 +1750,7 @@ void tst_MapPicture::noProgramStartsWhileAReadRuns()
     QVERIFY(!slow.isEmpty());
     setMapPictureReaderProgram(slow);
     prepareMapPictureReader();
-    // The kernel cuts the stand-in's name to 15 characters.
-    const auto standIns = [] {
-        QList<qint64> running;
-        for (const qint64 process : processesNamed("mapreaderstandi")) {
-            const QList<QByteArray> fields =
-                procFile(process, "stat").split(')').value(1).split(' ');
-            if (fields.value(1) != "Z" && fields.value(2).toLongLong() == getpid())
-                running << process;
-        }
-        return running;
-    };
+    const auto standIns = [] { return childrenNamed("mapreaderstandin"); };
     QTRY_COMPARE(standIns().size(), 2);
     MapPicture picture;
     QVERIFY(readThroughCurrent(m_folder, picture));
