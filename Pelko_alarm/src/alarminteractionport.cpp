@@ -105,12 +105,12 @@ void askTotal(IAlarmRequest *request, AlarmListPager *pager, AlarmList list,
         request->getUnhandleAlarmNum();
 }
 
-// Takes the hints of refused devices out of the list.
+// Takes the hints that are not the operator's out of the list.
 void dropRefused(AlarmHintList &alarms, const char *what)
 {
     alarms.erase(std::remove_if(alarms.begin(), alarms.end(),
                                 [what](const AlarmHint &alarm) {
-                                    return refused(isOperatorsDevice(alarm.deviceId), what,
+                                    return refused(AlarmScope::isOperatorsAlarm(alarm), what,
                                                    alarm.deviceId);
                                 }),
                  alarms.end());
