@@ -168,6 +168,10 @@ void AlarmInteractionPort::init()
     AlarmConfigSignals *hub = AlarmConfigSignals::instance();
     connect(m_pager, &AlarmListPager::pageReady, hub, &AlarmConfigSignals::sendOperatorsPage);
     connect(m_pager, &AlarmListPager::totalReady, hub, &AlarmConfigSignals::sendOperatorsTotal);
+    connect(hub, &AlarmConfigSignals::signalAlarmFromServer, m_pager,
+            &AlarmListPager::noteNewAlarm);
+    connect(hub, &AlarmConfigSignals::signalAlarmHandleCompleteNotice, m_pager,
+            &AlarmListPager::noteHandledAlarm);
     connect(PELKO_CONTACTBRIDGE::ContactSignals::instance(),
             &PELKO_CONTACTBRIDGE::ContactSignals::signalGetAreaUnhandleAlarmCount, this,
             &AlarmInteractionPort::slotGetAreaUnhandleAlarmCount);
