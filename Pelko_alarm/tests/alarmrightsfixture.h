@@ -5,11 +5,14 @@
 // an area, and what the module made of them.
 
 #include <Pelko_alarm/alarmconfigsignals.h>
+#include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmtablewt.h>
+#include <Pelko_alarm/alarmvideodlgmanager.h>
 #include <Pelko_alarm/alarmvideorelation.h>
 
 #include "alarmlogin.h"
 #include "arearightsserver.h"
+#include "fakealarmsound.h"
 
 #include <serversetup/serversetup_sim.h>
 
@@ -17,6 +20,25 @@
 #include <QTest>
 
 namespace AlarmRights {
+
+// Records the alarm server (the super user logged in) and starts the module,
+// its alarm sound one that needs no audio device.
+inline bool startModule()
+{
+    if (!AreaRightsServer::core()->AddServer(QStringLiteral("alarm"), QStringLiteral("10.0.0.5"),
+                                             QString(), QString(), 9000, AlarmServer))
+        return false;
+    FakeAlarmSound::install();
+    PELKO_ALARM_MODULE::AlarmModuleConfig::instance();
+    return true;
+}
+
+// Every alarm window closed and gone.
+inline void closeWindows()
+{
+    PELKO_ALARM_MODULE::AlarmVideoDlgManager::instance()->clearAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // Logged in to the account server as `who` and, afresh, to the alarm server
 // of the records, with no alarm raised and no call recorded yet.

@@ -3,13 +3,11 @@
 // anything there: the super user and the operator each get every alarm, its
 // window with every channel of its device, and its row in Latest Alarm.
 
-#include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmvideodlg.h>
 #include <Pelko_alarm/alarmvideodlgmanager.h>
 #include <Pelko_alarm/latestalarmcheckpage.h>
 
 #include "alarmrightsfixture.h"
-#include "fakealarmsound.h"
 #include "storagefolder.h"
 
 #include <Pelko_commonUseLib/pagingbrowsewidget.h>
@@ -31,7 +29,7 @@ class tst_AlarmNoAreasServer : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
+    void cleanup() { closeWindows(); }
 
     void everyLoginGetsTheAlarm_data();
     void everyLoginGetsTheAlarm();
@@ -49,22 +47,13 @@ void tst_AlarmNoAreasServer::initTestCase()
     QVERIFY(m_server.start(AreaRightsServer::Areas::None));
     QVERIFY(m_server.loginAs(AreaRightsServer::SuperUser));
     QVERIFY(AreaRightsServer::core()->getOneRegionByCache(QString()).isEmpty());
-    QVERIFY(AreaRightsServer::core()->AddServer(QStringLiteral("alarm"), QStringLiteral("10.0.0.5"),
-                                                QString(), QString(), 9000, AlarmServer));
-    FakeAlarmSound::install();
-    AlarmModuleConfig::instance();
+    QVERIFY(startModule());
 }
 
 void tst_AlarmNoAreasServer::cleanupTestCase()
 {
-    cleanup();
+    closeWindows();
     AlarmModuleConfig::release();
-}
-
-void tst_AlarmNoAreasServer::cleanup()
-{
-    windows()->clearAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_AlarmNoAreasServer::everyLoginGetsTheAlarm_data()

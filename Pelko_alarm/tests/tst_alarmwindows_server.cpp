@@ -7,14 +7,12 @@
 // right on Entrance and the Alarm right on Entrance and Parking.
 
 #include <Pelko_alarm/alarminteractionport.h>
-#include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmvideodlg.h>
 #include <Pelko_alarm/alarmvideodlgmanager.h>
 #include <Pelko_alarm/alarmvideopanel.h>
 #include <Pelko_alarm/latestalarmcheckpage.h>
 
 #include "alarmrightsfixture.h"
-#include "fakealarmsound.h"
 #include "storagefolder.h"
 
 #include <playercalllog.h>
@@ -67,7 +65,7 @@ class tst_AlarmWindowsServer : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
+    void cleanup() { closeWindows(); }
 
     void windowPlaysAndRecordsOnlyTheChannelsTheRoleMayWatch_data();
     void windowPlaysAndRecordsOnlyTheChannelsTheRoleMayWatch();
@@ -85,22 +83,13 @@ void tst_AlarmWindowsServer::initTestCase()
     QVERIFY(m_server.start());
     QVERIFY(m_server.server().loadSeed(YardAndGuards));
     QVERIFY(m_server.loginAs(AreaRightsServer::SuperUser));
-    QVERIFY(AreaRightsServer::core()->AddServer(QStringLiteral("alarm"), QStringLiteral("10.0.0.5"),
-                                                QString(), QString(), 9000, AlarmServer));
-    FakeAlarmSound::install();
-    AlarmModuleConfig::instance();
+    QVERIFY(startModule());
 }
 
 void tst_AlarmWindowsServer::cleanupTestCase()
 {
-    cleanup();
+    closeWindows();
     AlarmModuleConfig::release();
-}
-
-void tst_AlarmWindowsServer::cleanup()
-{
-    windows()->clearAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_AlarmWindowsServer::windowPlaysAndRecordsOnlyTheChannelsTheRoleMayWatch_data()
