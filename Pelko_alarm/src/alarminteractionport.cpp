@@ -172,6 +172,8 @@ void AlarmInteractionPort::init()
             &AlarmListPager::noteNewAlarm);
     connect(hub, &AlarmConfigSignals::signalAlarmHandleCompleteNotice, m_pager,
             &AlarmListPager::noteHandledAlarm);
+    connect(hub, &AlarmConfigSignals::signalAlarmServerLoginResult, m_pager,
+            &AlarmListPager::forgetKeptTotal);
     connect(PELKO_CONTACTBRIDGE::ContactSignals::instance(),
             &PELKO_CONTACTBRIDGE::ContactSignals::signalGetAreaUnhandleAlarmCount, this,
             &AlarmInteractionPort::slotGetAreaUnhandleAlarmCount);
@@ -206,6 +208,11 @@ void AlarmInteractionPort::queryUnhandleAlarmNextPage(const QString &alarmGuid,
 void AlarmInteractionPort::queryUnhandleAlarmNum()
 {
     askTotal(m_request, m_pager, AlarmList::Unhandled);
+}
+
+int AlarmInteractionPort::keptUnhandleAlarmNum() const
+{
+    return m_pager->keptUnhandledTotal();
 }
 
 void AlarmInteractionPort::queryHistoryAlarmNum(const QDateTime &begin, const QDateTime &end)

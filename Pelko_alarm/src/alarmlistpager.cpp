@@ -214,11 +214,15 @@ AlarmListPager::Wish *AlarmListPager::unhandledTotal()
 
 void AlarmListPager::noteNewAlarm(const AlarmHint &alarm)
 {
+    Wish *total = unhandledTotal();
+    if ((!total && !m_keptKnown) || !m_filter(alarm))
+        return;
     // Newer than the walk's first answer, it is in none of its answers; an
     // earlier one may be, and is counted once.
-    Wish *total = unhandledTotal();
-    if (total && m_filter(alarm) && !total->handled.contains(alarm.alarmGuid))
+    if (total && !total->handled.contains(alarm.alarmGuid))
         total->found.insert(alarm.alarmGuid);
+    if (m_keptKnown)
+        m_kept.insert(alarm.alarmGuid);
 }
 
 void AlarmListPager::noteHandledAlarm(const AlarmHint &alarm)
@@ -228,6 +232,13 @@ void AlarmListPager::noteHandledAlarm(const AlarmHint &alarm)
         total->found.remove(alarm.alarmGuid);
         total->handled.insert(alarm.alarmGuid);
     }
+    m_kept.remove(alarm.alarmGuid);
+}
+
+void AlarmListPager::forgetKeptTotal()
+{
+    m_kept.clear();
+    m_keptKnown = false;
 }
 
 void AlarmListPager::finish(List list, ReturnCode_t rt)
@@ -239,8 +250,12 @@ void AlarmListPager::finish(List list, ReturnCode_t rt)
     each.timer->stop();
     const bool ok = rt == RET_OK;
     if (wish.goal == Goal::Total) {
-        const int total = list == List::Unhandled ? wish.found.size() : wish.counted;
-        emit totalReady(list, rt, ok ? total : 0);
+        const bool unhandled = list == List::Unhandled;
+        if (ok && unhandled) {
+            m_kept = std::move(wish.found);
+            m_keptKnown = true;
+        }
+        emit totalReady(list, rt, ok ? (unhandled ? m_kept.size() : wish.counted) : 0);
     } else {
         if (ok && wish.page == Page::Trailer) {
             // The rest after full pages, or a full page.

@@ -333,7 +333,7 @@ void LatestAlarmCheckPage::slotNewAlarmComing(const AlarmHint &alarmHint)
 {
     if (!m_onHomePage) {
         // The next count catches up, but a withholding role's comes rarely.
-        if (AlarmScope::withholdsAlarms())
+        if (AlarmScope::withholdsAlarms() && !showKeptTotal())
             m_form->pagingBrowse->increaseTotalCount(1);
         return;
     }
@@ -350,7 +350,8 @@ void LatestAlarmCheckPage::showNewAlarms()
         return;
     m_form->latestAlarmTable->insertNewAlarmHints(m_newAlarms);
     m_form->pagingBrowse->setCurrentCount(m_form->latestAlarmTable->rowCount());
-    m_form->pagingBrowse->increaseTotalCount(m_newAlarms.size());
+    if (!showKeptTotal())
+        m_form->pagingBrowse->increaseTotalCount(m_newAlarms.size());
     m_newAlarms.clear();
     m_sinceNewAlarmsShown.start();
 }
@@ -442,7 +443,20 @@ void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmH
     LatestAlarmTableWt *table = m_form->latestAlarmTable;
     table->deleteRowByKeyValue(alarmHint.alarmGuid);
     m_form->pagingBrowse->setCurrentCount(table->rowCount());
-    m_form->pagingBrowse->reduceTotalCount(1);
+    if (!showKeptTotal())
+        m_form->pagingBrowse->reduceTotalCount(1);
+}
+
+bool LatestAlarmCheckPage::showKeptTotal()
+{
+    if (!AlarmScope::withholdsAlarms())
+        return false;
+    const AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    const int kept = port ? port->keptUnhandleAlarmNum() : -1;
+    if (kept < 0)
+        return false;
+    m_form->pagingBrowse->setTotalCount(kept);
+    return true;
 }
 
 void LatestAlarmCheckPage::slotGetAlarmTotalCount()

@@ -149,6 +149,7 @@ private slots:
     void totalsCountTheOperatorsAlarms();
     void anUnhandledTotalTakesInWhatChangesWhileItWalks_data();
     void anUnhandledTotalTakesInWhatChangesWhileItWalks();
+    void theUnhandledTotalIsKeptByTheNoticesAfterItsWalk();
     void aFailedAnswerEndsTheWishWithItsFailure();
     void answersNotAskedForAreNotTaken();
     void aNewerPageReplacesOneNotBegunAndPagesGoBeforeTotals();
@@ -286,9 +287,40 @@ void tst_AlarmListPager::anUnhandledTotalTakesInWhatChangesWhileItWalks()
     QCOMPARE(counted.count(), 1);
     QCOMPARE(counted.at(0).at(2).toInt(), server.mine().size());
     QCOMPARE(server.mine().size(), 600);
-    // Once counted, notices change nothing more here: the page keeps its total.
+    QCOMPARE(pager.keptUnhandledTotal(), server.mine().size());
+}
+
+void tst_AlarmListPager::theUnhandledTotalIsKeptByTheNoticesAfterItsWalk()
+{
+    // One answer; every other alarm is the operator's.
+    FakeServer server(300, [](int i) { return i % 2 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy counted(&pager, &AlarmListPager::totalReady);
     pager.noteNewAlarm(server.add(true));
+    QCOMPARE(pager.keptUnhandledTotal(), -1);
+    pager.askTotal(AlarmList::Unhandled);
+    // The server stores an alarm of his before it answers; its notice comes
+    // after the answer that holds it.
+    const AlarmHint late = server.add(true);
+    server.answerAll(pager);
     QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.at(0).at(2).toInt(), 152);
+    pager.noteNewAlarm(late);
+    QCOMPARE(pager.keptUnhandledTotal(), 152);
+    // News of his count, news of another area's do not, handlings count down.
+    pager.noteNewAlarm(server.add(true));
+    pager.noteNewAlarm(server.add(false));
+    pager.noteHandledAlarm(server.remove(server.mine().last()));
+    pager.noteHandledAlarm(server.remove(server.mine().first()));
+    pager.noteHandledAlarm(server.remove(QStringLiteral("a1")));
+    QCOMPARE(pager.keptUnhandledTotal(), server.mine().size());
+    QCOMPARE(pager.keptUnhandledTotal(), 151);
+    QCOMPARE(counted.count(), 1);
+    // A new login to the server: what was missed meanwhile is not in it.
+    pager.forgetKeptTotal();
+    QCOMPARE(pager.keptUnhandledTotal(), -1);
+    pager.noteNewAlarm(server.add(true));
+    QCOMPARE(pager.keptUnhandledTotal(), -1);
 }
 
 void tst_AlarmListPager::aFailedAnswerEndsTheWishWithItsFailure()

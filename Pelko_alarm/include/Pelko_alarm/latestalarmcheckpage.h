@@ -60,8 +60,8 @@ public:
 // A role that withholds alarms has no count of its own on the server: its
 // total is a walk of the server's whole list. That walk is made only while
 // the page shows: when it is shown, on Home, and at most once a minute
-// besides; between walks the operator's new and handled alarms keep the
-// total, on every page.
+// besides; between walks the client keeps the total by the operator's new
+// and handled alarms, on every page.
 // Every handling of the module ends here: the page sends it to the server and
 // removes each alarm when the server reports it handled; when its wait runs
 // out before the last one, it says the handling failed, and the alarms stay.
@@ -116,6 +116,9 @@ private:
     void init();
     // A withholding role's total, walked now if the page shows.
     void walkTotalNow();
+    // Shows a withholding role's total as its client keeps it between walks;
+    // false when there is none (another role, or none counted yet).
+    bool showKeptTotal();
     void showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList, const QString &failure);
     // Sends a page request under the load wait; nothing after the module's
     // release.
