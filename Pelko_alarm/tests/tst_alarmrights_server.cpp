@@ -37,6 +37,7 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -153,6 +154,7 @@ private slots:
     void latestAlarmListsCountsAndPagesOnlyTheRolesAlarms();
     void latestTotalCostsNoMoreThanThePageNeeds_data() { AreaRightsServer::addLoginRows(); }
     void latestTotalCostsNoMoreThanThePageNeeds();
+    void droppedNoticesWhileHiddenAskNoListUntilShown();
     void historyAlarmListsCountsAndPagesOnlyTheRolesAlarms_data()
     {
         AreaRightsServer::addLoginRows();
@@ -388,6 +390,32 @@ void tst_AlarmRightsServer::latestTotalCostsNoMoreThanThePageNeeds()
     // The home page takes its first answer; the total walks all three.
     QTRY_COMPARE_WITH_TIMEOUT(lists(), walks ? 4 : 1, 10000);
     QCOMPARE(rowsOf(page.findChild<LatestAlarmTableWt *>()).first(), walks ? entrance : parking);
+}
+
+void tst_AlarmRightsServer::droppedNoticesWhileHiddenAskNoListUntilShown()
+{
+    QVERIFY(login(Login::Operator));
+    UI_PARTS::ModalResponder responder;
+    LatestAlarmCheckPage page;
+    auto *bar = page.findChild<LatestAlarmPagingBrowseWt *>();
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    hub->setNoticeCap(50);
+    const auto restoreCap = qScopeGuard([hub] { hub->setNoticeCap(0); });
+    QSignalSpy dropped(hub, &AlarmConfigSignals::signalNewAlarmsDropped);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped \\d+ new")));
+    // Sent without the event loop running in between: most are dropped.
+    const TwoAreas stored =
+        raiseInBothAreas(150, QDateTime::currentDateTime().addSecs(-3600), false);
+    QVERIFY(dropped.wait(10000));
+    QVERIFY(noticesDelivered());
+    ServerSetupSim::waitIdle();
+    QCOMPARE(callsNamed("alarm getUnhandleAlarm"), 0);
+
+    // Shown, the page reads the newest page and the total again.
+    page.show();
+    QTRY_COMPARE(rowsOf(page.findChild<LatestAlarmTableWt *>()),
+                 newestFirst(stored.entrance).mid(0, 50));
+    QTRY_COMPARE(shownText(bar, "totallCount"), QStringLiteral("150"));
 }
 
 void tst_AlarmRightsServer::historyAlarmListsCountsAndPagesOnlyTheRolesAlarms()
