@@ -12,7 +12,7 @@
 // its own (the alarm records carry that area), and the role holds the Alarm
 // right on every area (filter:0: it withholds nothing, as a local login or
 // the super user) or on all but one empty area (filter:1: the hub asks the
-// data center about every alarm's device, and every alarm passes, so the
+// data center about every alarm's area, and every alarm passes, so the
 // rest of the path does the same work).
 //
 // Every run is a process of its own that starts the module and the page and

@@ -105,12 +105,12 @@ void askTotal(IAlarmRequest *request, AlarmListPager *pager, AlarmList list,
         request->getUnhandleAlarmNum();
 }
 
-// Takes the hints of refused devices out of the list.
+// Takes the hints that are not the operator's out of the list.
 void dropRefused(AlarmHintList &alarms, const char *what)
 {
     alarms.erase(std::remove_if(alarms.begin(), alarms.end(),
                                 [what](const AlarmHint &alarm) {
-                                    return refused(isOperatorsDevice(alarm.deviceId), what,
+                                    return refused(AlarmScope::isOperatorsAlarm(alarm), what,
                                                    alarm.deviceId);
                                 }),
                  alarms.end());
@@ -168,6 +168,12 @@ void AlarmInteractionPort::init()
     AlarmConfigSignals *hub = AlarmConfigSignals::instance();
     connect(m_pager, &AlarmListPager::pageReady, hub, &AlarmConfigSignals::sendOperatorsPage);
     connect(m_pager, &AlarmListPager::totalReady, hub, &AlarmConfigSignals::sendOperatorsTotal);
+    connect(hub, &AlarmConfigSignals::signalAlarmFromServer, m_pager,
+            &AlarmListPager::noteNewAlarm);
+    connect(hub, &AlarmConfigSignals::signalAlarmHandleCompleteNotice, m_pager,
+            &AlarmListPager::noteHandledAlarm);
+    connect(hub, &AlarmConfigSignals::signalAlarmServerLoginResult, m_pager,
+            &AlarmListPager::forgetKeptTotal);
     connect(PELKO_CONTACTBRIDGE::ContactSignals::instance(),
             &PELKO_CONTACTBRIDGE::ContactSignals::signalGetAreaUnhandleAlarmCount, this,
             &AlarmInteractionPort::slotGetAreaUnhandleAlarmCount);
@@ -202,6 +208,11 @@ void AlarmInteractionPort::queryUnhandleAlarmNextPage(const QString &alarmGuid,
 void AlarmInteractionPort::queryUnhandleAlarmNum()
 {
     askTotal(m_request, m_pager, AlarmList::Unhandled);
+}
+
+int AlarmInteractionPort::keptUnhandleAlarmNum() const
+{
+    return m_pager->keptUnhandledTotal();
 }
 
 void AlarmInteractionPort::queryHistoryAlarmNum(const QDateTime &begin, const QDateTime &end)

@@ -45,12 +45,23 @@ void AlarmListPager::askPage(List list, Page page, int count, const QString &anc
                              const QDateTime &anchorTime, const QDateTime &begin,
                              const QDateTime &end)
 {
-    queue(list, Wish{Goal::Page, page, count, anchorGuid, anchorTime, begin, end, {}, 0});
+    Wish wish;
+    wish.page = page;
+    wish.count = count;
+    wish.anchorGuid = anchorGuid;
+    wish.anchorTime = anchorTime;
+    wish.begin = begin;
+    wish.end = end;
+    queue(list, wish);
 }
 
 void AlarmListPager::askTotal(List list, const QDateTime &begin, const QDateTime &end)
 {
-    queue(list, Wish{Goal::Total, Page::Home, 0, {}, {}, begin, end, {}, 0});
+    Wish wish;
+    wish.goal = Goal::Total;
+    wish.begin = begin;
+    wish.end = end;
+    queue(list, wish);
 }
 
 void AlarmListPager::queue(List list, const Wish &wish)
@@ -155,7 +166,12 @@ bool AlarmListPager::takeAnswer(List list, bool border, ReturnCode_t rt,
     }
     // The server has no more after an answer shorter than asked.
     const bool ended = alarms.size() < ChunkSize;
-    if (wish.goal == Goal::Total) {
+    if (wish.goal == Goal::Total && list == List::Unhandled) {
+        for (const AlarmHint &alarm : qAsConst(mine)) {
+            if (!wish.handled.contains(alarm.alarmGuid))
+                wish.found.insert(alarm.alarmGuid);
+        }
+    } else if (wish.goal == Goal::Total) {
         wish.counted += mine.size();
     } else if (wish.page == Page::Trailer) {
         // The newest page's worth of the alarms seen so far, and their count.
@@ -190,6 +206,41 @@ bool AlarmListPager::takeAnswer(List list, bool border, ReturnCode_t rt,
     return true;
 }
 
+AlarmListPager::Wish *AlarmListPager::unhandledTotal()
+{
+    Lane &each = lane(List::Unhandled);
+    return each.busy && each.current.goal == Goal::Total ? &each.current : nullptr;
+}
+
+void AlarmListPager::noteNewAlarm(const AlarmHint &alarm)
+{
+    Wish *total = unhandledTotal();
+    if ((!total && !m_keptKnown) || !m_filter(alarm))
+        return;
+    // Newer than the walk's first answer, it is in none of its answers; an
+    // earlier one may be, and is counted once.
+    if (total && !total->handled.contains(alarm.alarmGuid))
+        total->found.insert(alarm.alarmGuid);
+    if (m_keptKnown)
+        m_kept.insert(alarm.alarmGuid);
+}
+
+void AlarmListPager::noteHandledAlarm(const AlarmHint &alarm)
+{
+    // Found already, it leaves the count; not yet, no later answer holds it.
+    if (Wish *total = unhandledTotal()) {
+        total->found.remove(alarm.alarmGuid);
+        total->handled.insert(alarm.alarmGuid);
+    }
+    m_kept.remove(alarm.alarmGuid);
+}
+
+void AlarmListPager::forgetKeptTotal()
+{
+    m_kept.clear();
+    m_keptKnown = false;
+}
+
 void AlarmListPager::finish(List list, ReturnCode_t rt)
 {
     Lane &each = lane(list);
@@ -199,7 +250,12 @@ void AlarmListPager::finish(List list, ReturnCode_t rt)
     each.timer->stop();
     const bool ok = rt == RET_OK;
     if (wish.goal == Goal::Total) {
-        emit totalReady(list, rt, ok ? wish.counted : 0);
+        const bool unhandled = list == List::Unhandled;
+        if (ok && unhandled) {
+            m_kept = std::move(wish.found);
+            m_keptKnown = true;
+        }
+        emit totalReady(list, rt, ok ? (unhandled ? m_kept.size() : wish.counted) : 0);
     } else {
         if (ok && wish.page == Page::Trailer) {
             // The rest after full pages, or a full page.

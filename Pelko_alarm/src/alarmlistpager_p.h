@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -25,7 +26,14 @@ namespace PELKO_ALARM_MODULE {
 //   the next page;
 // - a total, and the trailer page, walk the whole list and count the
 //   operator's alarms in it; the trailer holds the rest of that count after
-//   full pages, as the server's own trailer does;
+//   full pages, as the server's own trailer does. A total of the unhandled
+//   alarms takes in the operator's alarms that arrive or are handled while it
+//   walks (noteNewAlarm, noteHandledAlarm), so it is right when it ends,
+//   whichever came first, a notice or the answer that holds its alarm;
+// - the guids of the operator's unhandled alarms that the last such total
+//   found are kept, and the notices keep them up to date, so that the total
+//   stays right between walks: a notice that comes after the answer holding
+//   its alarm counts it once;
 // - nothing of what is withheld is kept: the server keeps it.
 // The answers of the library are not tagged with their request: the pager
 // asks one thing of a list at a time, so an answer of that list's kind while
@@ -87,6 +95,17 @@ public:
     // An answer of the library, a border page or not, with every alarm it
     // holds; true when it answered what the pager asked (the pager took it).
     bool takeAnswer(List list, bool border, ReturnCode_t rt, const AlarmHintList &alarms);
+    // The server's notices of a new alarm and of an alarm handled by any
+    // client; they change the total of the unhandled alarms being counted
+    // and the kept one.
+    void noteNewAlarm(const AlarmHint &alarm);
+    void noteHandledAlarm(const AlarmHint &alarm);
+    // The operator's unhandled alarms as the last total found them and the
+    // notices since changed them; -1 before a total was counted, and after
+    // forgetKeptTotal (a new login to the server: the notices missed while
+    // logged out would not be in it).
+    int keptUnhandledTotal() const { return m_keptKnown ? m_kept.size() : -1; }
+    void forgetKeptTotal();
 
     // Whether a wish of that list waits for its answer.
     bool isWaiting(List list) const;
@@ -115,7 +134,13 @@ private:
         // What the walk found so far.
         AlarmHintList kept;
         int counted = 0;
+        // A total of the unhandled alarms counts guids: those of the
+        // operator's alarms found or arrived, less those handled meanwhile.
+        QSet<QString> found;
+        QSet<QString> handled;
     };
+    // The unhandled total being counted, or null.
+    Wish *unhandledTotal();
     struct Lane
     {
         QList<Wish> queued;
@@ -140,6 +165,8 @@ private:
     Sender m_sender;
     Filter m_filter;
     Lane m_lanes[2];
+    QSet<QString> m_kept;
+    bool m_keptKnown = false;
 };
 
 } // namespace PELKO_ALARM_MODULE

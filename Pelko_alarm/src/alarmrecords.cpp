@@ -33,7 +33,11 @@ template <typename Record> AlarmHint commonFields(const Record &alarm)
 
 AlarmHint pageAlarm(const AlarmInfo &alarm)
 {
-    return commonFields(alarm);
+    // The area the server names decides whose alarm it is; the area's count
+    // belongs to notices only.
+    AlarmHint hint = commonFields(alarm);
+    hint.areaGuid = text(alarm.szAreaGuid);
+    return hint;
 }
 
 AlarmHint pageAlarm(const AlarmInfoInDB &alarm)

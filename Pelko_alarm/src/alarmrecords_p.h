@@ -24,7 +24,8 @@ AlarmHint convertAlarmInfoToAlarmHint(const AlarmInfo *alarm);
 AlarmHint convertAlarmInfoInDBToAlarmHint(const AlarmInfoInDB *alarm);
 
 // Pages of alarms, in array order; a null array or a count below 1 gives an
-// empty list. Alarms of a page carry no area.
+// empty list. Unhandled alarms of a page carry their area (not its count);
+// the history's carry none.
 AlarmHintList getAlarmHintList(const AlarmInfo *alarms, int count);
 AlarmHintList getAlarmHintList(const AlarmInfoInDB *alarms, int count);
 // The alarm types of a device: one hint per type, each with the device's

@@ -143,7 +143,9 @@ void AlarmVideoDlg::showAlarm(const AlarmHint &alarm)
             m_videoPanel->stopRecording();
         }
         m_recordFileName.clear();
-        m_videoPanel->setLinkDeviceID(alarm.deviceId);
+        // Only what the role may watch plays and is recorded; without any
+        // such channel the window still shows and handles its alarms.
+        m_videoPanel->setLinkDeviceID(alarm.deviceId, DATACore::AreaList::RoleVideoAreas);
         restartRecordingQualification();
     } else if (m_recordingQualified) {
         // The recording has run long enough: cut it here.

@@ -6,6 +6,7 @@
 #include <Pelko_alarm/handlealarmdlg.h>
 
 #include "alarmcheckform_p.h"
+#include "alarmscope_p.h"
 
 #include <Pelko_commonUseLib/messagebox.h>
 #include <Pelko_commonUseLib/waitdialog.h>
@@ -222,9 +223,39 @@ void LatestAlarmCheckPage::handleWaitTimedOut(const QUuid &flag)
 void LatestAlarmCheckPage::reloadAfterDroppedAlarms()
 {
     // The news missed make the list and the total stale: read both again.
-    slotGetAlarmTotalCount();
+    const bool withholds = AlarmScope::withholdsAlarms();
+    if (withholds) {
+        // The walked total missed them too; no list is read while hidden.
+        m_sinceTotalWalk.invalidate();
+        if (!isVisible()) {
+            m_reloadWhenShown = true;
+            return;
+        }
+    }
+    // Home walks a withholding role's total itself.
+    if (!withholds || !m_onHomePage)
+        slotGetAlarmTotalCount();
     if (m_onHomePage)
         slotHomePageBtClicked(true);
+}
+
+void LatestAlarmCheckPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_reloadWhenShown) {
+        m_reloadWhenShown = false;
+        reloadAfterDroppedAlarms();
+    } else if (AlarmScope::withholdsAlarms()) {
+        // A total kept while hidden may have missed handlings of others'
+        // clients: walked again unless that was done within the interval.
+        slotGetAlarmTotalCount();
+    }
+}
+
+void LatestAlarmCheckPage::walkTotalNow()
+{
+    m_sinceTotalWalk.invalidate();
+    slotGetAlarmTotalCount();
 }
 
 void LatestAlarmCheckPage::requestPage(const QString &notice,
@@ -239,6 +270,8 @@ void LatestAlarmCheckPage::slotHomePageBtClicked(bool)
     m_onHomePage = true;
     requestPage(tr("loading homePage alarm..."),
                 [](AlarmInteractionPort *port) { port->queryUnhandleAlarmHomePage(PageSize); });
+    if (AlarmScope::withholdsAlarms())
+        walkTotalNow();
 }
 
 void LatestAlarmCheckPage::slotTrailerPageBtClicked(bool)
@@ -298,8 +331,12 @@ void LatestAlarmCheckPage::slotPreOrNextPageAlarmQueryComing(ReturnCode_t rt,
 
 void LatestAlarmCheckPage::slotNewAlarmComing(const AlarmHint &alarmHint)
 {
-    if (!m_onHomePage)
+    if (!m_onHomePage) {
+        // The next count catches up, but a withholding role's comes rarely.
+        if (AlarmScope::withholdsAlarms() && !showKeptTotal())
+            m_form->pagingBrowse->increaseTotalCount(1);
         return;
+    }
     m_newAlarms.append(alarmHint);
     if (!m_newAlarmTimer->isActive())
         m_newAlarmTimer->start(
@@ -313,7 +350,8 @@ void LatestAlarmCheckPage::showNewAlarms()
         return;
     m_form->latestAlarmTable->insertNewAlarmHints(m_newAlarms);
     m_form->pagingBrowse->setCurrentCount(m_form->latestAlarmTable->rowCount());
-    m_form->pagingBrowse->increaseTotalCount(m_newAlarms.size());
+    if (!showKeptTotal())
+        m_form->pagingBrowse->increaseTotalCount(m_newAlarms.size());
     m_newAlarms.clear();
     m_sinceNewAlarmsShown.start();
 }
@@ -405,7 +443,20 @@ void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmH
     LatestAlarmTableWt *table = m_form->latestAlarmTable;
     table->deleteRowByKeyValue(alarmHint.alarmGuid);
     m_form->pagingBrowse->setCurrentCount(table->rowCount());
-    m_form->pagingBrowse->reduceTotalCount(1);
+    if (!showKeptTotal())
+        m_form->pagingBrowse->reduceTotalCount(1);
+}
+
+bool LatestAlarmCheckPage::showKeptTotal()
+{
+    if (!AlarmScope::withholdsAlarms())
+        return false;
+    const AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    const int kept = port ? port->keptUnhandleAlarmNum() : -1;
+    if (kept < 0)
+        return false;
+    m_form->pagingBrowse->setTotalCount(kept);
+    return true;
 }
 
 void LatestAlarmCheckPage::slotGetAlarmTotalCount()
@@ -416,6 +467,14 @@ void LatestAlarmCheckPage::slotGetAlarmTotalCount()
     if (!port) {
         m_totalCountTimer->stop();
         return;
+    }
+    if (AlarmScope::withholdsAlarms()) {
+        // A walk of the server's whole list: only for a page that shows, and
+        // once in the interval; the notices keep the total meanwhile.
+        if (!isVisible() ||
+            (m_sinceTotalWalk.isValid() && !m_sinceTotalWalk.hasExpired(m_totalWalkIntervalMs)))
+            return;
+        m_sinceTotalWalk.start();
     }
     port->queryUnhandleAlarmNum();
 }

@@ -112,7 +112,7 @@ private slots:
     void newAlarmReadsEveryFieldBounded_data();
     void newAlarmReadsEveryFieldBounded();
     void historyRecordHoldsHandlerNotArea();
-    void pagesCarryNoArea();
+    void pagesCarryTheirAreaNotItsCount();
     void emptyPages_data();
     void emptyPages();
     void unknownDeviceStillReachesTheBridge();
@@ -239,7 +239,7 @@ void tst_AlarmConfigSignals::historyRecordHoldsHandlerNotArea()
     QCOMPARE(list[1].handleDescribe, QString(100, QLatin1Char('x')));
 }
 
-void tst_AlarmConfigSignals::pagesCarryNoArea()
+void tst_AlarmConfigSignals::pagesCarryTheirAreaNotItsCount()
 {
     QSignalSpy page(hub(), &AlarmConfigSignals::signalUnhandleAlarm);
     QSignalSpy border(hub(), &AlarmConfigSignals::signalUnhandleAlarmBorder);
@@ -255,7 +255,8 @@ void tst_AlarmConfigSignals::pagesCarryNoArea()
     QCOMPARE(list.size(), 3);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(list[i].alarmGuid, QStringLiteral("p%1").arg(i + 1));
-        QVERIFY(list[i].areaGuid.isEmpty());
+        // The area decides whose alarm it is.
+        QCOMPARE(list[i].areaGuid, QStringLiteral("area-%1").arg(i == 1 ? 2 : 1));
         QCOMPARE(list[i].areaUnhandleCount, 0);
     }
     QCOMPARE(list[0].deviceName, QStringLiteral("Gate camera"));

@@ -62,6 +62,26 @@ public:
             QVERIFY(answerOne(pager, rt));
     }
 
+    // A new alarm, the newest, of the operator or not.
+    AlarmHint add(bool mine)
+    {
+        AlarmHint alarm;
+        alarm.alarmGuid = QStringLiteral("n%1").arg(++m_added);
+        alarm.deviceId = mine ? QStringLiteral("mine") : QStringLiteral("other");
+        alarm.alarmTime = Start.addDays(1).addSecs(m_added);
+        m_newestFirst.prepend(alarm);
+        return alarm;
+    }
+    // An alarm handled: it leaves the list.
+    AlarmHint remove(const QString &guid)
+    {
+        for (int i = 0; i < m_newestFirst.size(); ++i) {
+            if (m_newestFirst.at(i).alarmGuid == guid)
+                return m_newestFirst.takeAt(i);
+        }
+        return AlarmHint();
+    }
+
     // The operator's alarms, newest first.
     QStringList mine() const
     {
@@ -96,6 +116,7 @@ private:
     }
 
     AlarmHintList m_newestFirst;
+    int m_added = 0;
 };
 
 QStringList guidsOf(const QVariant &alarms)
@@ -126,6 +147,9 @@ private slots:
     void pagesHoldTheOperatorsAlarmsOnly();
     void totalsCountTheOperatorsAlarms_data();
     void totalsCountTheOperatorsAlarms();
+    void anUnhandledTotalTakesInWhatChangesWhileItWalks_data();
+    void anUnhandledTotalTakesInWhatChangesWhileItWalks();
+    void theUnhandledTotalIsKeptByTheNoticesAfterItsWalk();
     void aFailedAnswerEndsTheWishWithItsFailure();
     void answersNotAskedForAreNotTaken();
     void aNewerPageReplacesOneNotBegunAndPagesGoBeforeTotals();
@@ -219,6 +243,84 @@ void tst_AlarmListPager::totalsCountTheOperatorsAlarms()
     QCOMPARE(counted.at(0).at(0).value<AlarmList>(), AlarmList::History);
     QCOMPARE(counted.at(0).at(2).toInt(), total);
     QCOMPARE(server.m_answered, answers);
+}
+
+void tst_AlarmListPager::anUnhandledTotalTakesInWhatChangesWhileItWalks_data()
+{
+    // How many answers of the walk came before the changes (-1: none
+    // happen), and whether the new alarm's notice came before the answer
+    // that holds it.
+    QTest::addColumn<int>("answersBefore");
+    QTest::addColumn<bool>("noticeFirst");
+    QTest::newRow("nothing changes") << -1 << true;
+    QTest::newRow("before the first answer, its notice first") << 0 << true;
+    QTest::newRow("before the first answer, which holds it, its notice after") << 0 << false;
+    QTest::newRow("between two answers") << 1 << true;
+    QTest::newRow("before the last answer") << 2 << true;
+}
+
+void tst_AlarmListPager::anUnhandledTotalTakesInWhatChangesWhileItWalks()
+{
+    QFETCH(int, answersBefore);
+    QFETCH(bool, noticeFirst);
+    // Three answers of 500; every other alarm is the operator's.
+    FakeServer server(1200, [](int i) { return i % 2 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy counted(&pager, &AlarmListPager::totalReady);
+    pager.askTotal(AlarmList::Unhandled);
+    for (int i = 0; i < answersBefore; ++i)
+        QVERIFY(server.answerOne(pager));
+    if (answersBefore >= 0) {
+        // Another client handles the operator's newest alarm (found once an
+        // answer came) and his oldest (in no answer yet, nor in any later).
+        const QStringList mine = server.mine();
+        for (const QString &guid : {mine.first(), mine.last()})
+            pager.noteHandledAlarm(server.remove(guid));
+        // Two new alarms of his, and one of another area.
+        const AlarmHintList fresh{server.add(true), server.add(false), server.add(true)};
+        if (!noticeFirst)
+            QVERIFY(server.answerOne(pager));
+        for (const AlarmHint &alarm : fresh)
+            pager.noteNewAlarm(alarm);
+    }
+    server.answerAll(pager);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.at(0).at(2).toInt(), server.mine().size());
+    QCOMPARE(server.mine().size(), 600);
+    QCOMPARE(pager.keptUnhandledTotal(), server.mine().size());
+}
+
+void tst_AlarmListPager::theUnhandledTotalIsKeptByTheNoticesAfterItsWalk()
+{
+    // One answer; every other alarm is the operator's.
+    FakeServer server(300, [](int i) { return i % 2 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy counted(&pager, &AlarmListPager::totalReady);
+    pager.noteNewAlarm(server.add(true));
+    QCOMPARE(pager.keptUnhandledTotal(), -1);
+    pager.askTotal(AlarmList::Unhandled);
+    // The server stores an alarm of his before it answers; its notice comes
+    // after the answer that holds it.
+    const AlarmHint late = server.add(true);
+    server.answerAll(pager);
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.at(0).at(2).toInt(), 152);
+    pager.noteNewAlarm(late);
+    QCOMPARE(pager.keptUnhandledTotal(), 152);
+    // News of his count, news of another area's do not, handlings count down.
+    pager.noteNewAlarm(server.add(true));
+    pager.noteNewAlarm(server.add(false));
+    pager.noteHandledAlarm(server.remove(server.mine().last()));
+    pager.noteHandledAlarm(server.remove(server.mine().first()));
+    pager.noteHandledAlarm(server.remove(QStringLiteral("a1")));
+    QCOMPARE(pager.keptUnhandledTotal(), server.mine().size());
+    QCOMPARE(pager.keptUnhandledTotal(), 151);
+    QCOMPARE(counted.count(), 1);
+    // A new login to the server: what was missed meanwhile is not in it.
+    pager.forgetKeptTotal();
+    QCOMPARE(pager.keptUnhandledTotal(), -1);
+    pager.noteNewAlarm(server.add(true));
+    QCOMPARE(pager.keptUnhandledTotal(), -1);
 }
 
 void tst_AlarmListPager::aFailedAnswerEndsTheWishWithItsFailure()

@@ -20,8 +20,7 @@
 #include <Pelko_electronicMap/electronicmappreviewpage.h>
 #include <Pelko_electronicMap/elemapserversetup.h>
 
-#include "alarmlogin.h"
-#include "arearightsserver.h"
+#include "alarmrightsfixture.h"
 #include "fakealarmsound.h"
 #include "storagefolder.h"
 
@@ -38,10 +37,12 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
 using namespace PELKO_ALARM_MODULE;
+using namespace AlarmRights;
 using Login = AreaRightsServer::Login;
 
 namespace {
@@ -50,33 +51,6 @@ const char *const EntranceCamera = "N1000001";
 const char *const ParkingCamera = "V2000003";
 const QString Entrance = QLatin1String(AreaRightsServer::Entrance);
 const QString Parking = QLatin1String(AreaRightsServer::Parking);
-
-// Raises an alarm of the device in the area; its guid.
-QString raise(const char *device, const QString &area, const QDateTime &time, bool handled = false)
-{
-    ServerSetupSim::Alarm alarm;
-    alarm.deviceNo = device;
-    alarm.alarmType = "VideoMotion";
-    alarm.alarmSubType = "MotionStart";
-    alarm.describe = std::string("motion at ") + device;
-    alarm.areaGuid = area.toStdString();
-    alarm.time = time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
-    alarm.handled = handled;
-    if (handled) {
-        alarm.handler = "ozmif";
-        alarm.handleTime = alarm.time;
-        alarm.handleDescribe = "checked";
-    }
-    return QString::fromStdString(ServerSetupSim::raiseAlarm(alarm));
-}
-
-// Until the hub has emitted every notice the server sent.
-bool noticesDelivered()
-{
-    ServerSetupSim::waitIdle();
-    return QTest::qWaitFor([] { return AlarmConfigSignals::instance()->waitingNotices() == 0; },
-                           10000);
-}
 
 // The alarms of both areas, alternately from the older one, a second apart:
 // 2 x n; the guids of each area's, oldest first.
@@ -121,24 +95,9 @@ std::vector<ServerSetupSim::Call> sent(const char *name)
     return out;
 }
 
-// The file an alarm's recording went to; empty when none.
-QString recordingOf(const QString &alarmGuid)
-{
-    return AlarmVideoRelation::instance()->getRelationByAlarmGuid(alarmGuid).videoFileName;
-}
-
 QString shownText(QWidget *bar, const char *label)
 {
     return bar->findChild<QLabel *>(QLatin1String(label))->text();
-}
-
-// The alarms a list shows, top to bottom.
-QStringList rowsOf(AlarmEventCheckTable *table)
-{
-    QStringList guids;
-    for (int row = 0; row < table->rowCount(); ++row)
-        guids << table->getRowKeyValue(row);
-    return guids;
 }
 
 // Clicks the button and waits for a page of the list.
@@ -193,6 +152,9 @@ private slots:
         AreaRightsServer::addLoginRows();
     }
     void latestAlarmListsCountsAndPagesOnlyTheRolesAlarms();
+    void latestTotalCostsNoMoreThanThePageNeeds_data() { AreaRightsServer::addLoginRows(); }
+    void latestTotalCostsNoMoreThanThePageNeeds();
+    void droppedNoticesWhileHiddenAskNoListUntilShown();
     void historyAlarmListsCountsAndPagesOnlyTheRolesAlarms_data()
     {
         AreaRightsServer::addLoginRows();
@@ -268,13 +230,7 @@ void tst_AlarmRightsServer::cleanup()
 
 bool tst_AlarmRightsServer::login(Login who)
 {
-    if (!m_server.loginAs(who))
-        return false;
-    ServerSetupSim::reset();
-    if (!logInToAlarmServer())
-        return false;
-    ServerSetupSim::clearCalls();
-    return true;
+    return AlarmRights::login(m_server, who);
 }
 
 void tst_AlarmRightsServer::onlyTheRolesAlarmsPopUpAndSound()
@@ -349,12 +305,117 @@ void tst_AlarmRightsServer::latestAlarmListsCountsAndPagesOnlyTheRolesAlarms()
         operatorRow(who)
             ? newestFirst(stored.entrance + news.entrance)
             : QStringList{news.parking.first(), news.entrance.first()} + newestFirst(stored);
-    // The total, and the pages from home to trailer, 50 to a page.
+    // The total (the operator's walked when the page was shown, and kept by
+    // his news since; the others' asked now), and the pages from home to
+    // trailer, 50 to a page.
+    page.slotGetAlarmTotalCount();
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(bar, "totallCount"), QString::number(mine.size()), 10000);
+    pageThrough(&page, "homePageBt", AlarmList::Unhandled, mine);
+}
+
+void tst_AlarmRightsServer::latestTotalCostsNoMoreThanThePageNeeds()
+{
+    QFETCH(Login, who);
+    QVERIFY(login(who));
+    UI_PARTS::ModalResponder responder;
+    // 1,200 alarms: a walk of the list takes three answers of 500.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-7200);
+    const TwoAreas stored = raiseInBothAreas(600, start, false);
+    QVERIFY(noticesDelivered());
+    windows()->clearAll();
+    int mine = operatorRow(who) ? 600 : 1200;
+    const auto lists = [] {
+        ServerSetupSim::waitIdle();
+        return callsNamed("alarm getUnhandleAlarmPage") +
+               callsNamed("alarm getUnhandleAlarmBorder");
+    };
+    const auto counts = [] { return callsNamed("alarm getUnhandleAlarmNum"); };
+    const bool walks = operatorRow(who);
+
+    // Hidden, the page's count timer asks no list; the super user's and a
+    // local login's ask the server's count.
+    LatestAlarmCheckPage page;
+    auto *bar = page.findChild<LatestAlarmPagingBrowseWt *>();
+    ServerSetupSim::clearCalls();
+    for (int tick = 0; tick < 3; ++tick)
+        page.slotGetAlarmTotalCount();
+    QCOMPARE(lists(), 0);
+    QCOMPARE(counts(), walks ? 0 : 3);
+
+    // Shown: the operator's list is walked once; the ticks after it within
+    // the interval ask nothing more.
+    ServerSetupSim::clearCalls();
+    page.show();
+    QTRY_COMPARE_WITH_TIMEOUT(lists(), walks ? 3 : 0, 10000);
+    for (int tick = 0; tick < 3; ++tick)
+        page.slotGetAlarmTotalCount();
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(bar, "totallCount"), QString::number(mine), 10000);
+    QCOMPARE(lists(), walks ? 3 : 0);
+    QCOMPARE(counts(), walks ? 0 : 3);
+
+    // News and handlings keep the total without a list request.
+    ServerSetupSim::clearCalls();
+    raiseInBothAreas(2, start.addSecs(3600), false);
+    QVERIFY(ServerSetupSim::handleAlarm(stored.entrance.first().toStdString(), "ozmif", "seen"));
+    QVERIFY(ServerSetupSim::handleAlarm(stored.parking.first().toStdString(), "ozmif", "seen"));
+    QVERIFY(noticesDelivered());
+    mine += walks ? 1 : 2;
+    QTRY_COMPARE(shownText(bar, "totallCount"), QString::number(mine));
+    QCOMPARE(lists(), 0);
+
+    // Off the home page too, for the operator: his total does not wait for
+    // the next walk.
+    QVERIFY(clickForPage(bar, "nextPageBt", AlarmList::Unhandled));
+    ServerSetupSim::clearCalls();
+    const QString entrance = raise(EntranceCamera, Entrance, start.addSecs(3700));
+    const QString parking = raise(ParkingCamera, Parking, start.addSecs(3701));
+    QVERIFY(noticesDelivered());
+    // The others' next count catches up.
+    mine += walks ? 1 : 2;
+    if (walks)
+        QTRY_COMPARE(shownText(bar, "totallCount"), QString::number(mine));
+    QCOMPARE(lists(), 0);
+
+    // Once the interval has passed, the next tick walks again, and finds
+    // what the notices kept; Home walks at once.
     QSignalSpy total(AlarmConfigSignals::instance(), &AlarmConfigSignals::signalUnhandleAlarmNum);
+    page.setTotalWalkIntervalMs(0);
     page.slotGetAlarmTotalCount();
     QVERIFY(total.wait(10000));
-    QCOMPARE(shownText(bar, "totallCount"), QString::number(mine.size()));
-    pageThrough(&page, "homePageBt", AlarmList::Unhandled, mine);
+    QCOMPARE(shownText(bar, "totallCount"), QString::number(mine));
+    QCOMPARE(lists(), walks ? 3 : 0);
+    page.setTotalWalkIntervalMs(LatestAlarmCheckPage::TotalWalkIntervalMs);
+    ServerSetupSim::clearCalls();
+    QVERIFY(clickForPage(bar, "homePageBt", AlarmList::Unhandled));
+    // The home page takes its first answer; the total walks all three.
+    QTRY_COMPARE_WITH_TIMEOUT(lists(), walks ? 4 : 1, 10000);
+    QCOMPARE(rowsOf(page.findChild<LatestAlarmTableWt *>()).first(), walks ? entrance : parking);
+}
+
+void tst_AlarmRightsServer::droppedNoticesWhileHiddenAskNoListUntilShown()
+{
+    QVERIFY(login(Login::Operator));
+    UI_PARTS::ModalResponder responder;
+    LatestAlarmCheckPage page;
+    auto *bar = page.findChild<LatestAlarmPagingBrowseWt *>();
+    AlarmConfigSignals *hub = AlarmConfigSignals::instance();
+    hub->setNoticeCap(50);
+    const auto restoreCap = qScopeGuard([hub] { hub->setNoticeCap(0); });
+    QSignalSpy dropped(hub, &AlarmConfigSignals::signalNewAlarmsDropped);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped \\d+ new")));
+    // Sent without the event loop running in between: most are dropped.
+    const TwoAreas stored =
+        raiseInBothAreas(150, QDateTime::currentDateTime().addSecs(-3600), false);
+    QVERIFY(dropped.wait(10000));
+    QVERIFY(noticesDelivered());
+    ServerSetupSim::waitIdle();
+    QCOMPARE(callsNamed("alarm getUnhandleAlarm"), 0);
+
+    // Shown, the page reads the newest page and the total again.
+    page.show();
+    QTRY_COMPARE(rowsOf(page.findChild<LatestAlarmTableWt *>()),
+                 newestFirst(stored.entrance).mid(0, 50));
+    QTRY_COMPARE(shownText(bar, "totallCount"), QStringLiteral("150"));
 }
 
 void tst_AlarmRightsServer::historyAlarmListsCountsAndPagesOnlyTheRolesAlarms()

@@ -84,13 +84,27 @@ void ChannelVideoPanel::setLinkChannels(QList<DeviceChancelInfo> &channels)
         linkChannel(channels.at(i), i + 1);
 }
 
-void ChannelVideoPanel::setLinkDeviceGuid(const QString &deviceGuid)
+void ChannelVideoPanel::linkDeviceChannels(const QString &deviceGuid,
+                                           const DATACore::AreaList *list)
 {
     m_player->DisconnectAll(1);
     if (deviceGuid.isEmpty())
         return;
     QList<DeviceChancelInfo> channels = dataCenter()->getDevChannelInfo(deviceGuid);
+    if (list) {
+        const auto *core = dataCenter();
+        channels.erase(std::remove_if(channels.begin(), channels.end(),
+                                      [core, list](const DeviceChancelInfo &channel) {
+                                          return !core->isChannelListed(*list, channel.channelGuid);
+                                      }),
+                       channels.end());
+    }
     setLinkChannels(channels);
+}
+
+void ChannelVideoPanel::setLinkDeviceGuid(const QString &deviceGuid)
+{
+    linkDeviceChannels(deviceGuid, nullptr);
 }
 
 void ChannelVideoPanel::setLinkDeviceID(const QString &deviceID)
@@ -98,6 +112,13 @@ void ChannelVideoPanel::setLinkDeviceID(const QString &deviceID)
     if (deviceID.isEmpty())
         return;
     setLinkDeviceGuid(dataCenter()->getDeviceInfoByDeviceID(deviceID).guid);
+}
+
+void ChannelVideoPanel::setLinkDeviceID(const QString &deviceID, DATACore::AreaList list)
+{
+    if (deviceID.isEmpty())
+        return;
+    linkDeviceChannels(dataCenter()->getDeviceInfoByDeviceID(deviceID).guid, &list);
 }
 
 void ChannelVideoPanel::setCurLinkAreaUid(const QString &areaGuid)

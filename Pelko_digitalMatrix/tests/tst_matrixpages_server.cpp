@@ -92,6 +92,7 @@ void tst_MatrixPagesServer::initTestCase()
     PARSERCFG::SystemConfig::instance()->setConfigFile(
         m_configDir.filePath(QStringLiteral("sysConfig.ini")));
     QVERIFY(m_server.start());
+    QVERIFY(m_server.addCameraOfNoArea());
     QVERIFY(m_server.loginAs(AreaRightsServer::SuperUser));
     // The Linux decoder the page connects to, a simulated one.
     QVERIFY(AreaRightsServer::core()->AddServer(
@@ -183,10 +184,13 @@ void tst_MatrixPagesServer::savedViewHandsOverOnlyTheRolesChannels()
     QFETCH(Login, who);
     QVERIFY(m_server.loginAs(who));
     auto *core = AreaRightsServer::core();
-    // A view saved with a camera of each area.
+    // A view saved with a camera of each area and the camera of no area,
+    // which the super user's role (holding every area) and a local login
+    // reach too.
     QList<UViewChannelInfo> placed;
     int position = 0;
-    for (const char *guid : {AreaRightsServer::GateCamera, AreaRightsServer::RampCamera}) {
+    for (const char *guid : {AreaRightsServer::GateCamera, AreaRightsServer::RampCamera,
+                             AreaRightsServer::SideCamera}) {
         UViewChannelInfo channel;
         channel.viewGuid = QStringLiteral("v");
         channel.channel = core->getChannelInfoByChannelGuid(QLatin1String(guid));
@@ -199,7 +203,7 @@ void tst_MatrixPagesServer::savedViewHandsOverOnlyTheRolesChannels()
     auto *tree = part<QTreeWidget>(&views, "_treeWidget");
     QCOMPARE(AreaRightsServer::shownTree(tree),
              who == Login::Operator ? QStringLiteral("Front(Gate camera)")
-                                    : QStringLiteral("Front(Gate camera,Ramp camera)"));
+                                    : QStringLiteral("Front(Gate camera,Ramp camera,Side camera)"));
 
     tree->setCurrentItem(tree->topLevelItem(0));
     UI_PARTS::ModalResponder responder;
@@ -209,7 +213,8 @@ void tst_MatrixPagesServer::savedViewHandsOverOnlyTheRolesChannels()
     QCOMPARE(sentChannels("matrix SetVideoRes"),
              who == Login::Operator
                  ? QStringList{QStringLiteral("N1000001/1")}
-                 : (QStringList{QStringLiteral("N1000001/1"), QStringLiteral("V2000003/1")}));
+                 : (QStringList{QStringLiteral("N1000001/1"), QStringLiteral("V2000003/1"),
+                                QStringLiteral("N1000004/1")}));
 }
 
 QTEST_MAIN(tst_MatrixPagesServer)

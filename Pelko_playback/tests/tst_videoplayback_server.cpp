@@ -82,9 +82,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        // A camera placed in no area.
+        QVERIFY(m_server.addCameraOfNoArea());
         QVERIFY(m_records.isValid());
         // A recording of each camera of the day, as the player writes them.
-        for (const char *name : {"N1000001-01-080000.mp4", "V2000003-01-080000.mp4"}) {
+        for (const char *name :
+             {"N1000001-01-080000.mp4", "V2000003-01-080000.mp4", "N1000004-01-080000.mp4"}) {
             QFile file(QDir(m_records.path()).filePath(QLatin1String(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("PELKOSIM1\n");
@@ -119,6 +122,51 @@ private Q_SLOTS:
                  who == Login::Operator ? QString() : QStringLiteral("Parking(Ramp camera)"));
         page.search(QStringLiteral("camera"));
         QCOMPARE(page.shown(), who == Login::Operator ? Entrance : Both);
+    }
+
+    void searchOfAChannelOfNoAreaFindsItsRecordsForWhoWithholdsNothing_data()
+    {
+        QTest::addColumn<Login>("who");
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<int>("found");
+        // The super user's role holds every area; a local login withholds
+        // nothing. The simulated device has three records.
+        for (const auto &source :
+             {std::make_pair("local", Source::Local), std::make_pair("device", Source::Device)}) {
+            const int found = source.second == Source::Local ? 1 : 3;
+            QTest::addRow("operator, %s", source.first) << Login::Operator << source.second << 0;
+            QTest::addRow("super user, %s", source.first)
+                << Login::SuperUser << source.second << found;
+            QTest::addRow("local login, %s", source.first)
+                << Login::Nobody << source.second << found;
+        }
+    }
+    void searchOfAChannelOfNoAreaFindsItsRecordsForWhoWithholdsNothing()
+    {
+        QFETCH(Login, who);
+        QFETCH(Source, source);
+        QFETCH(int, found);
+        QVERIFY(m_server.loginAs(who));
+        EventRecorder events;
+        PlayerBackCore *core = PlayerBackCore::instance();
+        core->setEventReceiver(&events);
+        const QString side = QLatin1String(AreaRightsServer::SideCamera);
+        int listed = 0;
+        if (source == Source::Local) {
+            QDir folder(m_records.path());
+            listed = core->searchLocalRecords(side, folder).size();
+        } else {
+            core->searchDeviceRecords(side, QStringLiteral("20250301"));
+            QTRY_COMPARE(events.records, 1);
+            listed = core->remoteRecords().size();
+        }
+        QCOMPARE(listed, found);
+        // The device was asked for its own camera, or not at all.
+        QCOMPARE(callLog(QStringLiteral("RemoteVideoCheck")).size(),
+                 source == Source::Device && found > 0 ? 1 : 0);
+        if (found > 0 && source == Source::Device)
+            QVERIFY(callLog(QStringLiteral("RemoteVideoCheck")).first().contains("N1000004 1"));
+        core->setEventReceiver(nullptr);
     }
 
     void searchOfAChannelOfAnotherAreaFindsNothing_data()

@@ -41,8 +41,11 @@ void tst_LiveViewServer::initTestCase()
 {
     PlayerSim_Reset();
     QVERIFY(m_server.start());
+    // A camera placed in no area.
+    QVERIFY(m_server.addCameraOfNoArea());
     QVERIFY(m_server.loginAs(AreaRightsServer::SuperUser));
-    // A view saved with a camera of each area, in windows 1 and 2.
+    // A view saved with a camera of each area, in windows 1 and 2, and the
+    // camera of no area in window 3.
     auto *core = AreaRightsServer::core();
     QVERIFY(core->AddView(QStringLiteral("Front"), 4));
     for (const UViewInfo &view : core->GetView(QString())) {
@@ -52,6 +55,7 @@ void tst_LiveViewServer::initTestCase()
     QVERIFY(!m_view.isEmpty());
     QVERIFY(core->AddViewChannel(m_view, QLatin1String(AreaRightsServer::GateCamera), 1));
     QVERIFY(core->AddViewChannel(m_view, QLatin1String(AreaRightsServer::RampCamera), 2));
+    QVERIFY(core->AddViewChannel(m_view, QLatin1String(AreaRightsServer::SideCamera), 3));
 }
 
 void tst_LiveViewServer::cameraTreeListsTheRolesAreas()
@@ -77,8 +81,11 @@ void tst_LiveViewServer::savedViewOpensOnlyTheRolesChannels()
     QStringList connects = callLog(QStringLiteral("Connect"));
     connects.sort();
     QStringList expected{QStringLiteral("Connect N1000001 1 window 1")};
+    // The super user's role holds every area and a local login withholds
+    // nothing: the camera of no area opens too.
     if (who != Login::Operator)
-        expected << QStringLiteral("Connect V2000003 1 window 2");
+        expected << QStringLiteral("Connect N1000004 1 window 3")
+                 << QStringLiteral("Connect V2000003 1 window 2");
     QCOMPARE(connects, expected);
     QCOMPARE(tree.getCurrentViewInfo().guid, m_view);
 }

@@ -39,9 +39,12 @@ const char kSeed[] = R"({
            {"guid": "r1", "name": "Operators", "info": "day shift"},
            {"guid": "r2", "name": "Guards", "info": ""}],
  "regions": [{"guid": "a1", "name": "North", "pguid": "", "level": 1, "info": ""},
-             {"guid": "a2", "name": "South", "pguid": "", "level": 1, "info": ""}],
+             {"guid": "a2", "name": "South", "pguid": "", "level": 1, "info": ""},
+             {"guid": "a3", "name": "West", "pguid": "", "level": 1, "info": ""}],
  "videoregions": [{"roleguid": "52607713", "regguid": "a1"},
-                  {"roleguid": "52607713", "regguid": "a2"}]
+                  {"roleguid": "52607713", "regguid": "a2"}],
+ "alarmregions": [{"roleguid": "52607713", "regguid": "a2"},
+                  {"roleguid": "52607713", "regguid": "a3"}]
 })";
 
 FakeFault refuse(int times = -1)
@@ -69,6 +72,8 @@ private slots:
     void clicksDuringASlowDeleteChangeNeitherWhatNorWhichRowGoes();
     void administratorIsSentWithTheBuiltInRole();
     void failedRoleWritesWarnAndKeepTheList();
+    void treeOffersEachRightOnTheLoginsOwnAreasOfIt_data();
+    void treeOffersEachRightOnTheLoginsOwnAreasOfIt();
     void treeSavesInKeyOrderAndReloadsAfterAFailure();
     void userWhoIsNotTheSuperUserSendsNothing();
 
@@ -318,6 +323,40 @@ void tst_UserPagesServer::failedRoleWritesWarnAndKeepTheList()
              QStringLiteral("day shift"));
     QCOMPARE(panel->currentButton()->text(), QStringLiteral("Ops"));
     QCOMPARE(responder.count(ModalRequest::MessageBox), 4); // three failures, one confirmation
+}
+
+void tst_UserPagesServer::treeOffersEachRightOnTheLoginsOwnAreasOfIt_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QStringList>("video");
+    QTest::addColumn<QStringList>("alarm");
+    // The super user's role holds the Video right on North and South and
+    // the Alarm right on South and West: West can be granted for alarms.
+    QTest::newRow("super user") << true << QStringList{"a1", "a2"} << QStringList{"a2", "a3"};
+    QTest::newRow("nobody logged in")
+        << false << QStringList{"a1", "a2", "a3"} << QStringList{"a1", "a2", "a3"};
+}
+
+void tst_UserPagesServer::treeOffersEachRightOnTheLoginsOwnAreasOfIt()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QStringList, video);
+    QFETCH(QStringList, alarm);
+    if (!loggedIn)
+        QVERIFY(UserStoreFixture::core()->AccountLogout());
+    FormUserRoleTreeWidget tree;
+    tree.slot_get_all_region_to_ui();
+    const auto areasOf = [&tree](int group) {
+        QStringList guids;
+        for (int i = 0; i < tree.groupItem(group)->childCount(); ++i)
+            guids << tree.groupItem(group)
+                         ->child(i)
+                         ->data(0, FormUserRoleTreeWidget::RegionGuidRole)
+                         .toString();
+        return guids;
+    };
+    QCOMPARE(areasOf(2), video);
+    QCOMPARE(areasOf(3), alarm);
 }
 
 void tst_UserPagesServer::treeSavesInKeyOrderAndReloadsAfterAFailure()

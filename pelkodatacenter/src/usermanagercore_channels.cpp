@@ -61,7 +61,10 @@ DeviceChancelInfo UserManagerCore::getChannelInfoByChannelGuid(const QString &ch
         if (placement.channel.channelGuid == channelGuid)
             return placement.channel;
     }
-    return DeviceChancelInfo();
+    // A channel placed in no area is still its device's: a page that may
+    // reach it (see isChannelListed) opens it by the device's record.
+    return channelGuid.isEmpty() ? DeviceChancelInfo()
+                                 : getDevChannelInfoByChannelGuid(channelGuid);
 }
 
 AllPlayViewInfo UserManagerCore::getPlayerInfoByGuid(const QString &channelGuid) const

@@ -377,8 +377,9 @@ const UserManagerCore::ListedAreas *UserManagerCore::listedAreasOf(AreaList list
         if (areas->all || areas->guids.contains(area.guid))
             areas->cached.insert(area.guid);
     }
-    // So do grants of every cached area: the role withholds nothing.
-    if (!areas->all && !areas->regions.isEmpty())
+    // So do grants of every cached area: the role withholds nothing. On a
+    // server without areas (a new installation) there is nothing to withhold.
+    if (!areas->all)
         areas->all = std::all_of(
             areas->regions.cbegin(), areas->regions.cend(),
             [&areas](const RegionInfo &area) { return areas->guids.contains(area.guid); });
@@ -425,10 +426,14 @@ bool UserManagerCore::isChannelListed(AreaList list, const QString &channelGuid)
         return false;
     bool all = false;
     const QSet<QString> guids = listedAreaGuids(list, &all);
+    // Withholding nothing, the list holds every channel known here, also one
+    // placed in no area; withholding an area, only the channels placed in one
+    // of its areas.
+    if (all)
+        return !getChannelInfoByChannelGuid(channelGuid).channelGuid.isEmpty();
     for (const RegionChannelInfo &placement :
          qAsConst(UserDataCache::instance()->list_region_channel_info())) {
-        if (placement.channel.channelGuid == channelGuid &&
-            (all || guids.contains(placement.regionGuid)))
+        if (placement.channel.channelGuid == channelGuid && guids.contains(placement.regionGuid))
             return true;
     }
     return false;

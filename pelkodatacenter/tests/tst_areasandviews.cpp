@@ -21,6 +21,8 @@ private slots:
     void nameLookupsSearchVisibleAreasOnly();
     void pageListsFollowTheRolesVideoRight_data();
     void pageListsFollowTheRolesVideoRight();
+    void aServerWithoutAreasWithholdsNothing_data();
+    void aServerWithoutAreasWithholdsNothing();
     void alarmSurfacesFollowTheRolesAlarmRight_data();
     void alarmSurfacesFollowTheRolesAlarmRight();
     void alarmRightFollowsGrantsPlacementsAndLogin();
@@ -66,8 +68,9 @@ void tst_AreasAndViews::fillAreas()
                      regionRecord("a4", "1st floor")};
     sys().devices = {deviceRecord("d1", "NO-1", "10.0.0.1"),
                      deviceRecord("d2", "NO-2", "10.0.0.2")};
+    // c4 is placed in no area.
     sys().channels = {channelRecord("c1", "d1", 1), channelRecord("c2", "d1", 2),
-                      channelRecord("c3", "d2", 1)};
+                      channelRecord("c3", "d2", 1), channelRecord("c4", "d2", 2)};
     sys().regionChannels = {placementRecord("a1", "c1", "d1", 1, "north cam"),
                             placementRecord("a2", "c1", "d1", 1, "annex cam"),
                             placementRecord("a2", "c2", "d1", 2, "annex 2"),
@@ -169,27 +172,38 @@ void tst_AreasAndViews::pageListsFollowTheRolesVideoRight_data()
     // Video grants of the own role "r1" ("*" grants every area); r2 holds a2.
     QTest::addColumn<QStringList>("grants");
     QTest::addColumn<QStringList>("videoAreas");
-    // Whether c1 (in a1 and a2), c2 (in a2 only) and c3 (only in an area
-    // that the cache lacks) are reached.
+    // Whether c1 (in a1 and a2), c2 (in a2 only), c3 (only in an area that
+    // the cache lacks) and c4 (placed in no area) are reached.
     QTest::addColumn<bool>("c1");
     QTest::addColumn<bool>("c2");
     QTest::addColumn<bool>("c3");
+    QTest::addColumn<bool>("c4");
 
     // The cache's own order.
     const QStringList every{"a1", "a2", "a3", "a4"};
-    QTest::newRow("nobody logged in") << false << QStringList() << every << true << true << true;
-    QTest::newRow("one area") << true << QStringList{"a1"} << QStringList{"a1"} << true << false
-                              << false;
-    QTest::newRow("the other area")
-        << true << QStringList{"a2"} << QStringList{"a2"} << true << true << false;
-    QTest::newRow("no grant") << true << QStringList() << QStringList() << false << false << false;
-    QTest::newRow("held twice, listed once")
-        << true << QStringList{"a3", "a3"} << QStringList{"a3"} << false << false << false;
     // In the initials order: "1st floor", "Annex", then the Chinese names.
+    const QStringList sorted{"a4", "a2", "a1", "a3"};
+    QTest::newRow("nobody logged in")
+        << false << QStringList() << every << true << true << true << true;
+    QTest::newRow("one area") << true << QStringList{"a1"} << QStringList{"a1"} << true << false
+                              << false << false;
+    QTest::newRow("the other area")
+        << true << QStringList{"a2"} << QStringList{"a2"} << true << true << false << false;
+    QTest::newRow("no grant") << true << QStringList() << QStringList() << false << false << false
+                              << false;
+    QTest::newRow("held twice, listed once")
+        << true << QStringList{"a3", "a3"} << QStringList{"a3"} << false << false << false << false;
     QTest::newRow("a grant of every area")
-        << true << QStringList{"*"} << QStringList{"a4", "a2", "a1", "a3"} << true << true << true;
+        << true << QStringList{"*"} << sorted << true << true << true << true;
+    // Holding every area, the role withholds nothing: not even a channel
+    // placed in no area.
+    QTest::newRow("grants of every cached area")
+        << true << QStringList{"a3", "a1", "a4", "a2"} << sorted << true << true << true << true;
+    QTest::newRow("three areas of four")
+        << true << QStringList{"a1", "a2", "a3"} << QStringList{"a2", "a1", "a3"} << true << true
+        << false << false;
     QTest::newRow("an area missing from the cache")
-        << true << QStringList{"gone", "a1"} << QStringList{"a1"} << true << false << true;
+        << true << QStringList{"gone", "a1"} << QStringList{"a1"} << true << false << true << false;
 }
 
 void tst_AreasAndViews::pageListsFollowTheRolesVideoRight()
@@ -200,6 +214,7 @@ void tst_AreasAndViews::pageListsFollowTheRolesVideoRight()
     QFETCH(bool, c1);
     QFETCH(bool, c2);
     QFETCH(bool, c3);
+    QFETCH(bool, c4);
     fillAreas();
     sys().videoRegions = {grantRecord("r2", "a2")};
     addGrants(sys().videoRegions, "r1", grants);
@@ -214,7 +229,10 @@ void tst_AreasAndViews::pageListsFollowTheRolesVideoRight()
     QCOMPARE(core()->isChannelListed(video, QStringLiteral("c1")), c1);
     QCOMPARE(core()->isChannelListed(video, QStringLiteral("c2")), c2);
     QCOMPARE(core()->isChannelListed(video, QStringLiteral("c3")), c3);
+    QCOMPARE(core()->isChannelListed(video, QStringLiteral("c4")), c4);
+    QCOMPARE(core()->holdsEveryArea(video), c4);
     QVERIFY(!core()->isChannelListed(video, QString()));
+    QVERIFY(!core()->isChannelListed(video, QStringLiteral("unknown")));
 
     // Settings pages list every cached area, whoever is logged in.
     const AreaList every = AreaList::EveryArea;
@@ -223,7 +241,53 @@ void tst_AreasAndViews::pageListsFollowTheRolesVideoRight()
     QVERIFY(!core()->isAreaListed(every, QStringLiteral("gone")));
     QVERIFY(core()->isChannelListed(every, QStringLiteral("c2")));
     QVERIFY(core()->isChannelListed(every, QStringLiteral("c3")));
+    QVERIFY(core()->isChannelListed(every, QStringLiteral("c4")));
     QVERIFY(!core()->isChannelListed(every, QStringLiteral("none")));
+}
+
+void tst_AreasAndViews::aServerWithoutAreasWithholdsNothing_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    // The own role's grants (of both rights), left from areas deleted since.
+    QTest::addColumn<QStringList>("grants");
+    QTest::newRow("a role without grants") << true << QStringList();
+    QTest::newRow("a role with grants of deleted areas") << true << QStringList{"a1"};
+    QTest::newRow("nobody logged in") << false << QStringList();
+}
+
+void tst_AreasAndViews::aServerWithoutAreasWithholdsNothing()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(QStringList, grants);
+    // A new installation: devices and channels, no area and no placement.
+    fillAreas();
+    sys().regions.clear();
+    sys().regionChannels.clear();
+    bool answered = false;
+    core()->getOneRegionFromSDK(QString(), answered);
+    core()->getRegionChannelFromSDK(QString(), answered);
+    QVERIFY(answered);
+    addGrants(sys().videoRegions, "r1", grants);
+    addGrants(sys().alarmRegions, "r1", grants);
+    QVERIFY(fetchGrantsAndLogIn(loggedIn));
+
+    for (AreaList list : {AreaList::RoleVideoAreas, AreaList::RoleAlarmAreas}) {
+        QVERIFY(core()->holdsEveryArea(list));
+        QVERIFY(core()->listedAreas(list).isEmpty());
+        for (const char *channel : {"c1", "c3", "c4"})
+            QVERIFY2(core()->isChannelListed(list, QLatin1String(channel)), channel);
+        QVERIFY(core()->isDeviceListed(list, QStringLiteral("NO-1")));
+        QVERIFY(core()->isDeviceListed(list, QStringLiteral("NO-9")));
+    }
+
+    // The first area withholds from a role that is not granted it.
+    if (!loggedIn)
+        return;
+    cache()->list_region_info().append(
+        RegionInfo{QStringLiteral("a5"), QString(), QStringLiteral("Dock"), 1, QString()});
+    QVERIFY(!core()->holdsEveryArea(AreaList::RoleVideoAreas));
+    QVERIFY(!core()->isChannelListed(AreaList::RoleVideoAreas, QStringLiteral("c4")));
+    QVERIFY(!core()->isDeviceListed(AreaList::RoleAlarmAreas, QStringLiteral("NO-1")));
 }
 
 void tst_AreasAndViews::alarmSurfacesFollowTheRolesAlarmRight_data()
@@ -493,9 +557,12 @@ void tst_AreasAndViews::channelLookups_data()
     QTest::newRow("channel guid, first placement name") << "channel"
                                                         << "c1" << 0 << "c1"
                                                         << "north cam";
-    QTest::newRow("channel in no area") << "channel"
-                                        << "c9" << 0 << ""
-                                        << "";
+    QTest::newRow("channel placed in no area, its device's name") << "channel"
+                                                                  << "c4" << 0 << "c4"
+                                                                  << "cam c4";
+    QTest::newRow("unknown channel") << "channel"
+                                     << "c9" << 0 << ""
+                                     << "";
     QTest::newRow("area and channel") << "area"
                                       << "a2" << 0 << "c1"
                                       << "annex cam";
@@ -541,13 +608,17 @@ void tst_AreasAndViews::playerInfoCarriesChannelAndDevice()
     QCOMPARE(info.device.ip, QStringLiteral("10.0.0.1"));
     QVERIFY(info.viewGuid.isEmpty());
 
-    // Known to its device, but placed in no area.
-    cache()->list_device_channel_info().append({QStringLiteral("c4"), {}, QStringLiteral("d2"), 4});
-    const AllPlayViewInfo missing = core()->getPlayerInfoByGuid(QStringLiteral("c4"));
+    // Placed in no area: a saved view or a search that may reach it opens it
+    // on its device.
+    const AllPlayViewInfo nowhere = core()->getPlayerInfoByGuid(QStringLiteral("c4"));
+    QCOMPARE(nowhere.channel.channelNum, 2);
+    QCOMPARE(nowhere.channel.channelName, QStringLiteral("cam c4"));
+    QCOMPARE(nowhere.device.guid, QStringLiteral("d2"));
+    QCOMPARE(nowhere.device.ip, QStringLiteral("10.0.0.2"));
+    // Unknown: nothing to open.
+    const AllPlayViewInfo missing = core()->getPlayerInfoByGuid(QStringLiteral("c9"));
     QVERIFY(missing.channel.channelGuid.isEmpty());
     QVERIFY(missing.device.guid.isEmpty());
-    QCOMPARE(core()->getDevChannelInfoByChannelGuid(QStringLiteral("c4")).deviceGuid,
-             QStringLiteral("d2"));
 }
 
 void tst_AreasAndViews::areasWhereChannelIn()

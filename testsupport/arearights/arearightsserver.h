@@ -17,6 +17,11 @@
 //
 // A table test of the three logins: addLoginRows() in the _data function,
 // then QFETCH(AreaRightsServer::Login, who) and loginAs(who).
+//
+// start(Areas::None) seeds a new installation instead: the same roles,
+// accounts, devices and channels, but no area, so no placement and no grant.
+// addCameraOfNoArea() adds "Side camera" (ch-side, N1000004 channel 1), a
+// camera placed in no area.
 
 #include <FakeAccountServer.h>
 
@@ -46,23 +51,38 @@ public:
     static constexpr const char *GateCamera = "ch-gate";
     static constexpr const char *LobbyCamera = "ch-lobby";
     static constexpr const char *RampCamera = "ch-ramp";
+    static constexpr const char *SideCamera = "ch-side";
 
     // The operator, the super user, or nobody logged in (as after a local
     // login, with the records the super user fetched).
     enum class Login { Operator, SuperUser, Nobody };
+    enum class Areas { Seeded, None };
 
     ~AreaRightsServer() { BizPelkoTestOnly_SetStoreFolder(nullptr); }
 
     // Seeds and starts the server and binds the data center to it; once per
     // test program, as the data center binds once.
-    bool start()
+    bool start(Areas areas = Areas::Seeded)
     {
-        if (!m_store.isValid() || !m_server.loadSeed(seed()) || !m_server.start())
+        if (!m_store.isValid() || !m_server.loadSeed(recordsSeed()) ||
+            (areas == Areas::Seeded && !m_server.loadSeed(areasSeed())) || !m_server.start())
             return false;
         BizPelkoTestOnly_SetStoreFolder(QFile::encodeName(m_store.path()).constData());
         DATACore::EventReceiver::instance()->setTimeOutMs(5000);
         return core()->ExportInterFace(DATACore::EventReceiver::instance(),
                                        QStringLiteral("127.0.0.1"), short(m_server.port()), true);
+    }
+
+    // The device "Side Door" and its camera, placed in no area; fetched at
+    // the next login.
+    bool addCameraOfNoArea()
+    {
+        return m_server.loadSeed(R"({
+ "devices": [{"guid": "dev-side", "devnum": "N1000004", "name": "Side Door", "type": 2,
+              "ip": "192.168.1.67", "port": 8000, "count": 1, "usr": "admin", "pwd": "admin"}],
+ "channels": [{"changuid": "ch-side", "channame": "Side camera", "devguid": "dev-side",
+               "channum": 1, "devnum": "N1000004"}]
+})");
     }
 
     // Logs out whoever is logged in, logs the user in and fetches the
@@ -120,7 +140,8 @@ private:
                                         children.join(QLatin1Char(',')) + QLatin1Char(')');
     }
 
-    static std::string seed()
+    // The roles, accounts, devices and their channels.
+    static std::string recordsSeed()
     {
         return R"({
  "roles": [{"guid": "role-operators", "name": "Operators", "info": ""},
@@ -138,7 +159,14 @@ private:
   {"changuid": "ch-lobby", "channame": "Lobby camera", "devguid": "dev-gate", "channum": 2,
    "devnum": "N1000001"},
   {"changuid": "ch-ramp", "channame": "Ramp camera", "devguid": "dev-ramp", "channum": 1,
-   "devnum": "V2000003"}],
+   "devnum": "V2000003"}]
+})";
+    }
+
+    // The two areas, the cameras placed in them and the roles' grants.
+    static std::string areasSeed()
+    {
+        return R"({
  "regions": [{"guid": "area-entrance", "name": "Entrance", "pguid": "", "level": 1, "info": ""},
              {"guid": "area-parking", "name": "Parking", "pguid": "", "level": 1, "info": ""}],
  "regionchannels": [

@@ -84,6 +84,10 @@ public:
     void queryUnhandleAlarmNextPage(const QString &alarmGuid, const QDateTime &alarmTime,
                                     int count);
     void queryUnhandleAlarmNum();
+    // While the role withholds alarms: his unhandled alarms as the last count
+    // of them found them and the server's notices changed them since; -1
+    // before the first count of this login to the alarm server.
+    int keptUnhandleAlarmNum() const;
     // The history within begin and end.
     void queryHistoryAlarmNum(const QDateTime &begin, const QDateTime &end);
     void queryHistoryAlarmHomePage(const QDateTime &begin, const QDateTime &end, int count);

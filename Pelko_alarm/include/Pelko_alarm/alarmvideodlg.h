@@ -21,7 +21,9 @@ class AlarmVideoInfoLabel;
 class AlarmVideoOperButtonsWt;
 class AlarmVideoPanel;
 
-// The live video of one alarming device, opened by the alarm video manager.
+// The live video of one alarming device, opened by the alarm video manager:
+// of the device's channels, those the role's Video right lets the operator
+// watch (none plays when he may watch none; the alarms still show).
 // It keeps the device's alarms that are not handled yet (the latest 10,000),
 // records the video while alarms come in and links every alarm to the file of
 // the recording that covers it: a recording covers the alarms that arrive

@@ -57,6 +57,11 @@ public:
 // The "Latest Alarm" tab: the unhandled alarms of the alarm server, 50 to a
 // page. New alarms go on top while the newest page shows; the total is asked
 // for every 5 s, and after the hub dropped new alarms both are read again.
+// A role that withholds alarms has no count of its own on the server: its
+// total is a walk of the server's whole list. That walk is made only while
+// the page shows: when it is shown, on Home, and at most once a minute
+// besides; between walks the client keeps the total by the operator's new
+// and handled alarms, on every page.
 // Every handling of the module ends here: the page sends it to the server and
 // removes each alarm when the server reports it handled; when its wait runs
 // out before the last one, it says the handling failed, and the alarms stay.
@@ -78,6 +83,10 @@ public:
     static constexpr int NewAlarmsIntervalMs = 40;
     // WaitTimeoutMs unless changed (tests); applies to the waits started after.
     void setWaitTimeoutMs(int milliseconds) { m_waitTimeoutMs = milliseconds; }
+    // A withholding role's total walks the list at most this often.
+    static constexpr int TotalWalkIntervalMs = 60000;
+    // TotalWalkIntervalMs unless changed (tests).
+    void setTotalWalkIntervalMs(int milliseconds) { m_totalWalkIntervalMs = milliseconds; }
 
 public slots:
     void slotHandleAlarmBtClicked();
@@ -98,10 +107,18 @@ public slots:
     void slotGetAlarmTotalCountComing(ReturnCode_t rt, int iUnhandleAlarmNum);
     void slotAlarmDetailCheck(const PELKO_ALARM_MODULE::AlarmHint &alarmHint);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct Form;
 
     void init();
+    // A withholding role's total, walked now if the page shows.
+    void walkTotalNow();
+    // Shows a withholding role's total as its client keeps it between walks;
+    // false when there is none (another role, or none counted yet).
+    bool showKeptTotal();
     void showQueryResult(ReturnCode_t rt, const AlarmHintList &alarmList, const QString &failure);
     // Sends a page request under the load wait; nothing after the module's
     // release.
@@ -137,6 +154,12 @@ private:
     QUuid m_loadWait;
     QUuid m_handleWait;
     int m_waitTimeoutMs = WaitTimeoutMs;
+    // Since a withholding role's total was last walked; invalid before the
+    // first walk and once the total is known to be wrong.
+    QElapsedTimer m_sinceTotalWalk;
+    int m_totalWalkIntervalMs = TotalWalkIntervalMs;
+    // Dropped notices came while the page was hidden: read again when shown.
+    bool m_reloadWhenShown = false;
 };
 
 } // namespace PELKO_ALARM_MODULE

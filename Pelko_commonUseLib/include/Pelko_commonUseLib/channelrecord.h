@@ -29,8 +29,9 @@ COMMONUSELIB_EXPORT void writeRecordText(char *field, int width, const QString &
 // The record of a channel on its device, for the given window.
 COMMONUSELIB_EXPORT _ST_ChnInfo makeChannelRecord(const DeviceChancelInfo &channel,
                                                   const UDeviceInfo &device, int window);
-// The same from the data center's cache: a channel that no area holds gives a
-// record with empty texts (port and channel number 0).
+// The same from the data center's cache (a channel placed in no area by its
+// device's record): a channel the cache does not know gives a record with
+// empty texts (port and channel number 0).
 COMMONUSELIB_EXPORT _ST_ChnInfo makeChannelRecord(const QString &channelGuid, int window);
 
 } // namespace COMMONUSELIB

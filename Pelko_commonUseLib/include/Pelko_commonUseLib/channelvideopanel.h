@@ -3,6 +3,7 @@
 #include <Pelko_commonUseLib/commonuselib_global.h>
 #include <Pelko_commonUseLib/playersurface.h>
 
+#include <pelkodatacenter/arealist.h>
 #include <pelkodatacenter/datarecords.h>
 #include <streamview/streamview.h>
 
@@ -36,6 +37,9 @@ public:
     void setLinkChannelUid(const QString &channelGuid, int localIndex);
     void setLinkDeviceGuid(const QString &deviceGuid);
     void setLinkDeviceID(const QString &deviceID);
+    // Plays only the channels of the device with that number that the list
+    // reaches (the data center's isChannelListed); none when it reaches none.
+    void setLinkDeviceID(const QString &deviceID, DATACore::AreaList list);
     void setCurLinkAreaUid(const QString &areaGuid);
     void setLinkAreaOneChannel(const QString &areaGuid, const QString &deviceID);
     void clear();
@@ -63,6 +67,8 @@ private:
 
     void init();
     void setLinkChannels(QList<DeviceChancelInfo> &channels);
+    // The device's channels, those the list reaches when one is given.
+    void linkDeviceChannels(const QString &deviceGuid, const DATACore::AreaList *list);
     bool linkChannel(const DeviceChancelInfo &channel, int localIndex);
     static void channelConnectStatusCallback(void *user, _ST_ChnInfo *info, ConnectState state);
     static void videoPlaybackProgressCallback(void *user, int localIndex, unsigned long position,

@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QHash>
 
+#include <utility>
+
 namespace MODULEHost {
 
 namespace {
@@ -140,21 +142,20 @@ void FormUserRoleTreeWidget::slot_user_shift_role(const QString &current_role_gu
 
 void FormUserRoleTreeWidget::slot_get_all_region_to_ui()
 {
-    const QList<RegionInfo> areas = DATACore::UserManagerCore::instance()->GetOneRegion(tr(""));
-    for (QTreeWidgetItem *group : {m_groups[VideoGroup], m_groups[AlarmGroup]})
+    // Each right is granted only on the areas the operator's own role holds
+    // it on (every area while nobody is logged in), each area once.
+    const auto *core = DATACore::UserManagerCore::instance();
+    const std::pair<Group, DATACore::AreaList> lists[] = {
+        {VideoGroup, DATACore::AreaList::RoleVideoAreas},
+        {AlarmGroup, DATACore::AreaList::RoleAlarmAreas}};
+    for (const auto &list : lists) {
+        QTreeWidgetItem *group = m_groups[list.first];
         qDeleteAll(group->takeChildren());
-    // Appending a whole list at once keeps large area lists fast.
-    for (QTreeWidgetItem *group : {m_groups[VideoGroup], m_groups[AlarmGroup]}) {
+        // Appending a whole list at once keeps large area lists fast.
         QList<QTreeWidgetItem *> children;
-        QHash<QString, QTreeWidgetItem *> byGuid;
-        for (const RegionInfo &area : areas) {
-            if (QTreeWidgetItem *known = byGuid.value(area.guid)) {
-                known->setText(0, area.name);
-                continue;
-            }
+        for (const RegionInfo &area : core->listedAreas(list.second)) {
             QTreeWidgetItem *child = newItem(QStringLiteral("  %1").arg(area.name));
             child->setData(0, RegionGuidRole, area.guid);
-            byGuid.insert(area.guid, child);
             children << child;
         }
         group->addChildren(children);

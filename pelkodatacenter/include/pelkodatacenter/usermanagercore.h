@@ -121,6 +121,8 @@ public:
     DeviceChancelInfo channelInfoByDeviceNo(const QString &devNo, int channelNum) const;
     DeviceChancelInfo channelInfoByIP(const QString &ip, int channelNum) const;
     DeviceChancelInfo channelInfoByDeviceGUID(const QString &deviceGuid, int channelNum) const;
+    // The channel as its first placement names it; a channel placed in no
+    // area as its device's channel list names it.
     DeviceChancelInfo getChannelInfoByChannelGuid(const QString &channelGuid) const;
     AllPlayViewInfo getPlayerInfoByGuid(const QString &channelGuid) const;
     QList<DeviceChancelInfo> GetRegionChannel(const QString &regionGuid) const;
@@ -167,12 +169,14 @@ public:
     // from its alarm grants; every area is the cache in its own order.
     QList<RegionInfo> listedAreas(AreaList list) const;
     bool isAreaListed(AreaList list, const QString &areaGuid) const;
-    // Whether the channel is placed in an area of the list (any placement
-    // while the list holds every area); a channel placed in no such area is
-    // out of the page's reach.
+    // The one rule of what a page or the alarm hub may reach. A list that
+    // withholds nothing (holdsEveryArea) holds every channel the cache knows,
+    // also one placed in no area; a list that withholds an area holds only
+    // the channels placed in one of its areas, none placed nowhere.
     bool isChannelListed(AreaList list, const QString &channelGuid) const;
     // Whether the list withholds nothing: every area, nobody logged in, a
-    // grant without an area, or grants of every cached area.
+    // grant without an area, grants of every cached area, or no cached area
+    // at all (a server without areas).
     bool holdsEveryArea(AreaList list) const;
     // Whether the device with that number lies in the list: one of its
     // channels is placed in an area of the list. A list that holds every
