@@ -87,7 +87,7 @@ int main(int argc, char **argv)
 {
     const std::string name = argv[0];
     if (endsWith(name, "-leaver")) {
-        if (!confineMapPictureReader())
+        if (argc < 2 || confineMapPictureReader(pid_t(std::atoll(argv[1]))) < 0)
             return PictureWire::Misused;
         startLeaver(argc > 1 ? argv[1] : "");
     }
