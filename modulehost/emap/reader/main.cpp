@@ -183,7 +183,8 @@ int main(int argc, char **argv)
     const QImage image = decode(bytes, format, sides);
     if (image.isNull())
         finish(PictureWire::Refused);
-    const PictureWire::Picture header = PictureWire::pictureHeader(image, peakResidentKiB());
+    const PictureWire::Picture header =
+        PictureWire::pictureHeader(image, peakResidentKiB(), landlockAbi);
     const QVector<QRgb> colours = image.colorTable();
     // Fewer wake-ups of the client for a large picture.
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
