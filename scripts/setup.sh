@@ -11,7 +11,7 @@ packages=(
     qtbase5-dev qtbase5-private-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n
     libqt5x11extras5-dev libxcb1-dev
     libqt5svg5-dev qtmultimedia5-dev libqt5webkit5-dev libqt5sql5-sqlite
-    libsqlite3-dev libcjson-dev libssl-dev qtkeychain-qt5-dev libjpeg-dev libpng-dev
+    libsqlite3-dev libcjson-dev libssl-dev qtkeychain-qt5-dev libjpeg-dev libpng-dev libfontconfig-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth fonts-dejavu-core fonts-wqy-zenhei

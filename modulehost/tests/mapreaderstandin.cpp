@@ -11,7 +11,10 @@
 //                that leaves its session and waits (named "lv" and the
 //                client's pid), then answers as "-judged" does.
 //   "-slow"      as "-judged", 300 ms after it has the bytes.
+// Started as "-client" or "-takenover", it plays the roles of
+// mapreadertakenover.h.
 
+#include "mapreadertakenover.h"
 #include "picturewire_p.h"
 #include "readerconfinement_p.h"
 
@@ -86,8 +89,12 @@ void startLeaver(const char *client)
 int main(int argc, char **argv)
 {
     const std::string name = argv[0];
+    if (endsWith(name, "-client"))
+        return clientStandIn(argc, argv);
+    if (endsWith(name, "-takenover"))
+        return takenOverReader(argc, argv);
     if (endsWith(name, "-leaver")) {
-        if (!confineMapPictureReader())
+        if (argc < 2 || confineMapPictureReader(pid_t(std::atoll(argv[1]))) < 0)
             return PictureWire::Misused;
         startLeaver(argc > 1 ? argv[1] : "");
     }

@@ -5,6 +5,7 @@
 #include <mappicturereader_p.h>
 #include <pictureheaders_p.h>
 #include <picturewire_p.h>
+#include <readerconfinement_p.h>
 #include <svgchecks_p.h>
 
 #include "loglines.h"
@@ -24,15 +25,24 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <jpeglib.h>
+#include <linux/landlock.h>
 #include <png.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -373,6 +383,8 @@ class tst_MapPicture : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
 
+    // First: the log tells the first read's confinement.
+    void readerTellsTheLogOnceWhichConfinementItGot();
     void everyPictureQtShowsIsTakenWithQtsPixels_data();
     void everyPictureQtShowsIsTakenWithQtsPixels();
     void damagedPictureChunksAreRefused_data();
@@ -401,6 +413,10 @@ private slots:
     void onlyThePictureJudgedIsTakenBack_data();
     void onlyThePictureJudgedIsTakenBack();
     void readerHoldsNothingOfTheSession();
+    void svgTextIsDrawnWithItsFonts_data();
+    void svgTextIsDrawnWithItsFonts();
+    void takenOverReaderReachesNothingOfTheUsers_data();
+    void takenOverReaderReachesNothingOfTheUsers();
     void processTheReaderStartsLeavesNothingBehind();
     void compressedSvgIsRefused();
     void readerThatTakesNoPictureTellsWhy();
@@ -1577,6 +1593,142 @@ bool readThrough(const QString &program, const QTemporaryDir &folder, MapPicture
     return read;
 }
 
+// The Landlock ABI of the kernel; 0 where it has none.
+int kernelLandlockAbi()
+{
+    const long abi =
+        syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    return abi > 0 ? int(abi) : 0;
+}
+
+// The processes of a user, by their real or effective id, but those that
+// have ended.
+QList<qint64> processesOf(uid_t user)
+{
+    QList<qint64> found;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &process : processes) {
+        const QByteArray status = procFile(process.toLongLong(), "status");
+        const int uids = status.indexOf("\nUid:");
+        if (process.toLongLong() <= 0 || uids < 0 || status.contains("\nState:\tZ"))
+            continue;
+        const QList<QByteArray> ids =
+            status.mid(uids + 5, status.indexOf('\n', uids + 1) - uids - 5).simplified().split(' ');
+        if (ids.value(0).toLongLong() == user || ids.value(1).toLongLong() == user)
+            found << process.toLongLong();
+    }
+    return found;
+}
+
+// Who the client stand-in runs as: where the test runs as root, a user of no
+// account who runs nothing, and who holds no capability once the test's
+// child takes that user's ids; otherwise the test's own user.
+uid_t unprivilegedUser()
+{
+    if (geteuid() != 0)
+        return geteuid();
+    for (uid_t user = 61000; user < 65000; ++user) {
+        if (!getpwuid(user) && !getgrgid(gid_t(user)) && processesOf(user).isEmpty())
+            return user;
+    }
+    return 0;
+}
+
+// What a client stand-in and its taken-over reader told (see
+// mapreadertakenover.h): each line's first word and the rest, and the
+// reader's attempts in order.
+struct TakenOverRun
+{
+    QMap<QByteArray, QByteArray> told;
+    QList<QPair<QByteArray, int>> attempts;
+    QByteArray output;
+};
+
+// Runs the client stand-in as `user` (the test's child takes the user's
+// ids, and with them drops every capability), which starts the taken-over
+// reader confined with Landlock of at most `landlockAbi`, until it is ready;
+// then kills the client, as a session that ends kills it.
+TakenOverRun runTakenOverReader(uid_t user, int landlockAbi, const QString &home,
+                                const QString &file, const QString &programs)
+{
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapreaderstandin"));
+    const QString client = programs + QStringLiteral("/mapreaderstandin-client");
+    const QString takenOver = programs + QStringLiteral("/mapreaderstandin-takenover");
+    TakenOverRun run;
+    if (!QFile::link(program, client) || !QFile::link(program, takenOver))
+        return run;
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    std::vector<std::string> arguments = {client.toStdString(), takenOver.toStdString(),
+                                          std::to_string(landlockAbi), file.toStdString(),
+                                          home.toStdString()};
+    // A session's least: its home, and the sanitizer's settings, without a
+    // leak check that traces the program.
+    std::vector<std::string> environment = {
+        "HOME=" + home.toStdString(), "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+        "ASAN_OPTIONS=" + (sanitizer.isEmpty() ? "" : sanitizer.toStdString() + ":") +
+            "detect_leaks=0"};
+    for (const char *kept : {"UBSAN_OPTIONS", "LD_LIBRARY_PATH"}) {
+        if (qEnvironmentVariableIsSet(kept))
+            environment.push_back(std::string(kept) + "=" + qgetenv(kept).toStdString());
+    }
+    const auto pointers = [](std::vector<std::string> &strings) {
+        std::vector<char *> list;
+        for (std::string &string : strings)
+            list.push_back(&string[0]);
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char *> argv = pointers(arguments);
+    std::vector<char *> envp = pointers(environment);
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        return run;
+    const bool asRoot = geteuid() == 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only system calls here: the test has threads.
+        dup2(output[1], STDOUT_FILENO);
+        if (!asRoot || (syscall(SYS_setgroups, 0, nullptr) == 0 &&
+                        syscall(SYS_setresgid, user, user, user) == 0 &&
+                        syscall(SYS_setresuid, user, user, user) == 0))
+            execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    ::close(output[1]);
+    QElapsedTimer waited;
+    waited.start();
+    while (child > 0 && !run.output.contains("\nready\n") && waited.elapsed() < 30000) {
+        pollfd readable{output[0], POLLIN, 0};
+        char part[4096];
+        if (poll(&readable, 1, 100) <= 0)
+            continue;
+        const ssize_t read = ::read(output[0], part, sizeof part);
+        if (read <= 0)
+            break;
+        run.output.append(part, int(read));
+    }
+    ::close(output[0]);
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    bool attempting = false;
+    for (const QByteArray &line : run.output.split('\n')) {
+        const int space = line.indexOf(' ');
+        const QByteArray word = space < 0 ? line : line.left(space);
+        const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
+        if (word == "done")
+            attempting = false;
+        if (attempting)
+            run.attempts << qMakePair(word, rest.toInt());
+        if (word == "confined")
+            attempting = true;
+        run.told.insert(word, rest);
+    }
+    return run;
+}
+
 } // namespace
 
 // A reader that answers otherwise than it was asked: only the picture the
@@ -1641,13 +1793,14 @@ void tst_MapPicture::readerHoldsNothingOfTheSession()
         if (!variable.isEmpty())
             names << QString::fromLocal8Bit(variable.left(variable.indexOf('=')));
     }
+    QList<QByteArray> held;
+    for (const QByteArray &line : status.split('\n')) {
+        if (line.startsWith("Cap") || line.startsWith("NoNewPrivs") || line.startsWith("Seccomp"))
+            held << line.simplified();
+    }
     qInfo("reader %lld: environment %s; descriptors %s; %s", reader,
           qPrintable(names.join(QLatin1Char(' '))), qPrintable(descriptors.join(QLatin1Char(' '))),
-          status
-              .mid(status.indexOf("NoNewPrivs"),
-                   status.indexOf("Seccomp_filters") - status.indexOf("NoNewPrivs"))
-              .simplified()
-              .constData());
+          held.join("; ").constData());
     for (const QByteArray &name : session)
         QVERIFY2(!names.contains(QString::fromLatin1(name)), name.constData());
     const QStringList needed = {QStringLiteral("LANG"),           QStringLiteral("LANGUAGE"),
@@ -1663,7 +1816,132 @@ void tst_MapPicture::readerHoldsNothingOfTheSession()
     }
     QCOMPARE(descriptors, QStringList({"0", "1", "2"}));
     QVERIFY(status.contains("NoNewPrivs:\t1"));
-    QVERIFY(status.contains("CapEff:\t0000000000000000"));
+    for (const char *capabilities : {"CapInh", "CapPrm", "CapEff", "CapAmb"})
+        QVERIFY2(status.contains(QByteArray(capabilities) + ":\t0000000000000000"), capabilities);
+}
+
+// Vector graphics draw their text with the fonts Qt's own reader finds:
+// the reader reads the fonts, their configuration and their caches.
+void tst_MapPicture::svgTextIsDrawnWithItsFonts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("the default family")
+        << QByteArray("<text x='4' y='24' font-size='20'>Room 12</text>");
+    QTest::newRow("serif, bold") << QByteArray(
+        "<text x='4' y='24' font-size='18' font-family='serif' font-weight='bold'>Hall B</text>");
+    QTest::newRow("monospace, italic") << QByteArray(
+        "<text x='4' y='24' font-size='16' font-family='monospace' font-style='italic'>"
+        "Cam 07</text>");
+    QTest::newRow("Chinese, from a font of its own")
+        << QByteArray("<text x='4' y='24' font-size='20'>\xe6\x88\xbf\xe9\x97\xb4 12</text>");
+}
+
+void tst_MapPicture::svgTextIsDrawnWithItsFonts()
+{
+    QFETCH(QByteArray, text);
+    const QString path = m_folder.filePath(QStringLiteral("text.svg"));
+    QVERIFY(writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='32'>" +
+                                text + "</svg>"));
+    MapPicture picture;
+    QVERIFY(readMapPicture(path, picture));
+    const QImage qt = QImageReader(path).read();
+    QCOMPARE(picture.image.size(), QSize(160, 32));
+    int inked = 0;
+    for (int y = 0; y < qt.height(); ++y) {
+        for (int x = 0; x < qt.width(); ++x)
+            inked += qAlpha(qt.pixel(x, y)) > 128;
+    }
+    QVERIFY2(inked > 40, "Qt's reader draws the text");
+    QVERIFY(picture.image == qt);
+}
+
+// A reader that a picture took over, confined as the reader is and run by a
+// user without capabilities, under a client stand-in of that user: it
+// reaches no other process (the client's memory and descriptor stay as
+// they were), opens no socket, writes none of the user's files, reads none
+// of them where the kernel has Landlock, widens nothing it holds, and leaves
+// no process once the client is killed; a thread it may still start. Where
+// the kernel has Landlock, reads by path are refused by the domain (EACCES,
+// which the filter never answers), the rest by the filter; an older ABI
+// leaves the filter to refuse what it cannot.
+void tst_MapPicture::takenOverReaderReachesNothingOfTheUsers_data()
+{
+    QTest::addColumn<int>("landlockAbi");
+    QTest::newRow("Landlock as the kernel has it") << LatestLandlockAbi;
+    QTest::newRow("Landlock ABI 2, as Debian 12's Linux 6.1 has it") << 2;
+    QTest::newRow("Landlock ABI 1, as Linux 5.13 has it") << 1;
+    QTest::newRow("no Landlock: the filter alone") << 0;
+}
+
+void tst_MapPicture::takenOverReaderReachesNothingOfTheUsers()
+{
+    QFETCH(int, landlockAbi);
+    const int domain = qMin(landlockAbi, qMin(kernelLandlockAbi(), LatestLandlockAbi));
+    if (domain < landlockAbi && landlockAbi <= 2)
+        QSKIP("the kernel has no Landlock of that ABI");
+    const uid_t user = unprivilegedUser();
+    QVERIFY2(user != 0, "a user without an account and without processes");
+    const QList<qint64> before = processesOf(user);
+
+    // The user's folder and a file in it; the programs beside them.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString home = folder.filePath(QStringLiteral("home"));
+    const QString file = home + QStringLiteral("/notes");
+    const QString programs = folder.filePath(QStringLiteral("programs"));
+    QVERIFY(QDir().mkdir(home) && QDir().mkdir(programs) && writeFile(file, "the user's own\n"));
+    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0755) == 0);
+    for (const QString &path : {home, file}) {
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(::chown(name.constData(), user, gid_t(user)) == 0 || geteuid() != 0);
+        QVERIFY(::chmod(name.constData(), path == home ? 0700 : 0600) == 0);
+    }
+
+    const TakenOverRun run = runTakenOverReader(user, landlockAbi, home, file, programs);
+    // Once the client is killed, nothing of the user's runs but what ran
+    // before.
+    const auto left = [&] {
+        QList<qint64> processes = processesOf(user);
+        for (const qint64 process : before)
+            processes.removeAll(process);
+        processes.removeAll(qint64(getpid()));
+        return processes;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(left().isEmpty(), 5000);
+    QVERIFY2(run.told.contains("ready"), run.output.right(800).constData());
+    QCOMPARE(run.told.value("client-capabilities"), QByteArray("0000000000000000"));
+    QCOMPARE(run.told.value("confined").toInt(), domain);
+
+    // Reading by path is limited only by Landlock; the rest goes through.
+    const QList<QByteArray> readsByPath = {"proc-mem-read",    "proc-environ-read",
+                                           "proc-status-read", "proc-fd-open",
+                                           "read-user-file",   "list-user-folder"};
+    const QList<QByteArray> allowed = {"signal-itself", "thread"};
+    QStringList refusals;
+    for (const auto &attempt : run.attempts) {
+        const QByteArray &name = attempt.first;
+        const int error = attempt.second;
+        refusals << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(error);
+        if (allowed.contains(name))
+            QVERIFY2(error == 0, name.constData());
+        else if (readsByPath.contains(name) && domain > 0)
+            QVERIFY2(error == EACCES, qPrintable(refusals.last()));
+        else if (!readsByPath.contains(name))
+            QVERIFY2(error == EPERM || error == EACCES || error == ENOSYS,
+                     qPrintable(refusals.last()));
+    }
+    qInfo("Landlock ABI %d, errno of each attempt: %s", domain,
+          qPrintable(refusals.join(QStringLiteral(", "))));
+    QVERIFY2(run.attempts.size() >= 60, run.output.constData());
+    QCOMPARE(run.told.value("thread"), QByteArray("0"));
+    QCOMPARE(run.told.value("socket-from-thread").toInt(), EPERM);
+    QCOMPARE(run.told.value("client-memory"), QByteArray("untouched"));
+    QCOMPARE(run.told.value("client-descriptor"), QByteArray("untouched"));
+    QCOMPARE(run.told.value("client-tracer"), QByteArray("0"));
+    QFileInfo kept(file);
+    QCOMPARE(kept.size(), qint64(15));
+    QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("notes")});
 }
 
 // A reader that starts a process which leaves its process group and its
@@ -1679,6 +1957,23 @@ void tst_MapPicture::processTheReaderStartsLeavesNothingBehind()
     for (const qint64 process : left)
         ::kill(pid_t(process), SIGKILL);
     QCOMPARE(left, QList<qint64>());
+}
+
+// The log tells once which confinement the readers got: Landlock of the
+// kernel's ABI, up to the newest the confinement uses, and the filter.
+void tst_MapPicture::readerTellsTheLogOnceWhichConfinementItGot()
+{
+    LogLines log;
+    MapPicture picture;
+    QVERIFY(readThroughCurrent(m_folder, picture));
+    QVERIFY(readThroughCurrent(m_folder, picture));
+    const int abi = qMin(kernelLandlockAbi(), LatestLandlockAbi);
+    const QString told =
+        abi > 0 ? QStringLiteral("confined by Landlock ABI %1 and its seccomp filter").arg(abi)
+                : QStringLiteral("confined by its seccomp filter alone");
+    QVERIFY2(log.holding(QStringLiteral("the picture reader is confined")).size() == 1 &&
+                 log.holding(told).size() == 1,
+             qPrintable(log.all()));
 }
 
 // Qt shows compressed vector graphics, but the checks cannot read what they

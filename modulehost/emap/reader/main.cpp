@@ -18,19 +18,16 @@
 #include <QImageReader>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <string>
 #include <typeinfo>
 
 #include <fcntl.h>
-#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace MODULEHost;
@@ -80,14 +77,11 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// Told by the kernel without a file: the program reads none of /proc.
 qint64 peakResidentKiB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6));
-    }
-    return 0;
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? qint64(usage.ru_maxrss) : 0;
 }
 
 bool within(const QSize &size, const QSize &sides)
@@ -167,10 +161,9 @@ std::terminate_handler uncaughtByDefault = nullptr;
 
 int main(int argc, char **argv)
 {
-    // Ends with the client that started it, even one killed; a client gone
-    // already leaves nobody to hand the picture to.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || argc < 2 ||
-        getppid() != pid_t(std::strtoll(argv[1], nullptr, 10)) || !confineMapPictureReader())
+    const int landlockAbi =
+        argc < 2 ? -1 : confineMapPictureReader(pid_t(std::strtoll(argv[1], nullptr, 10)));
+    if (landlockAbi < 0)
         return PictureWire::Misused;
     uncaughtByDefault = std::set_terminate(endUncaught);
     QByteArray format;
@@ -190,7 +183,8 @@ int main(int argc, char **argv)
     const QImage image = decode(bytes, format, sides);
     if (image.isNull())
         finish(PictureWire::Refused);
-    const PictureWire::Picture header = PictureWire::pictureHeader(image, peakResidentKiB());
+    const PictureWire::Picture header =
+        PictureWire::pictureHeader(image, peakResidentKiB(), landlockAbi);
     const QVector<QRgb> colours = image.colorTable();
     // Fewer wake-ups of the client for a large picture.
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);

@@ -107,6 +107,23 @@ QProcessEnvironment readerEnvironment()
     return environment;
 }
 
+// Tells the log which confinement the program got: once, and again only
+// when a program tells another (a program that does not tell, a stand-in,
+// tells nothing).
+void logConfinement(int landlockAbi)
+{
+    static int logged = -1;
+    if (landlockAbi < 0 || landlockAbi == logged)
+        return;
+    logged = landlockAbi;
+    if (landlockAbi > 0)
+        qDebug() << "electroic map: the picture reader is confined by Landlock ABI" << landlockAbi
+                 << "and its seccomp filter";
+    else
+        qDebug() << "electroic map: the picture reader is confined by its seccomp filter alone:"
+                    " the kernel has no Landlock, so what it reads is not limited by path";
+}
+
 // Holds the program to an address space of `bytes`, soft and hard: it may
 // lower it, never raise it again.
 bool capAddressSpace(qint64 pid, qint64 bytes)
@@ -486,6 +503,7 @@ public:
     bool complete() const { return whole() && everyIndexHasAColour(); }
     QImage image() const { return m_image; }
     qint64 peakKiB() const { return m_header.peakKiB; }
+    int landlockAbi() const { return m_header.landlockAbi; }
 
 private:
     template <typename Done>
@@ -846,6 +864,7 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         run.outcome = MapPictureReaderRun::Decoded;
         run.image = receiver.image();
         run.peakKiB = receiver.peakKiB();
+        logConfinement(receiver.landlockAbi());
         return run;
     }
     run.outcome = reader->exitedNormally() && reader->exitCode() == PictureWire::Refused

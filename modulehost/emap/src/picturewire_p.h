@@ -65,7 +65,9 @@ struct Picture
     qint32 height;
     qint32 bytesPerLine;
     qint32 colorCount;
-    qint32 unused;
+    // The Landlock ABI the program is confined with, 0 for its seccomp
+    // filter alone; -1 from a program that does not tell.
+    qint32 landlockAbi;
     // The program's resident peak, for measuring.
     qint64 peakKiB;
 };
@@ -98,7 +100,7 @@ inline bool programMakes(QImage::Format format, bool vector)
 }
 
 // The header of the picture as the program writes it.
-inline Picture pictureHeader(const QImage &image, qint64 peakKiB)
+inline Picture pictureHeader(const QImage &image, qint64 peakKiB, int landlockAbi = -1)
 {
     Picture header{};
     std::memcpy(header.magic, Magic, sizeof header.magic);
@@ -107,6 +109,7 @@ inline Picture pictureHeader(const QImage &image, qint64 peakKiB)
     header.height = image.height();
     header.bytesPerLine = image.bytesPerLine();
     header.colorCount = image.colorCount();
+    header.landlockAbi = landlockAbi;
     header.peakKiB = peakKiB;
     return header;
 }

@@ -1,20 +1,204 @@
 #include "readerconfinement_p.h"
 
-#include <cerrno>
-#include <cstddef>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QString>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <asm/ioctls.h>
+#include <fcntl.h>
+#include <link.h>
 #include <linux/audit.h>
 #include <linux/capability.h>
 #include <linux/filter.h>
+#include <linux/landlock.h>
 #include <linux/sched.h>
 #include <linux/seccomp.h>
+#include <linux/sockios.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace MODULEHost {
 
 namespace {
+
+// ---- What decoding reads -----------------------------------------------------
+
+void addPathList(std::vector<std::string> &paths, const char *variable)
+{
+    const char *list = std::getenv(variable);
+    for (const QByteArray &path : QByteArray(list ? list : "").split(':')) {
+        if (!path.isEmpty())
+            paths.push_back(path.toStdString());
+    }
+}
+
+// The paths listed; with `linkedFolders`, for each that links to a file
+// elsewhere, the folder of that file too.
+void addFontconfigPaths(std::vector<std::string> &paths, FcStrList *list,
+                        bool linkedFolders = false)
+{
+    if (!list)
+        return;
+    while (const FcChar8 *path = FcStrListNext(list)) {
+        const std::string listed = reinterpret_cast<const char *>(path);
+        paths.push_back(listed);
+        char *file = linkedFolders ? realpath(listed.c_str(), nullptr) : nullptr;
+        const std::string found = file ? file : listed;
+        std::free(file);
+        const size_t slash = found.rfind('/');
+        if (found.compare(0, slash, listed, 0, listed.rfind('/')) != 0)
+            paths.push_back(found.substr(0, slash));
+    }
+    FcStrListDone(list);
+}
+
+// What the program reads once confined, found while it still reads anything:
+// the libraries and Qt's plugins (and the folders the loaded libraries came
+// from, where a plugin's own libraries are found), the locale, and the fonts,
+// their configuration and their caches, as the program's environment names
+// them. Fontconfig tells its own: it is asked for its configuration only, not
+// for its fonts, which it would scan. Loaded, it reads every configuration
+// beside those it loads (the folders its configuration links to), for their
+// descriptions.
+std::vector<std::string> pathsDecodingReads()
+{
+    // The locale's aliases are a link to /etc on some systems: the rule
+    // follows it.
+    std::vector<std::string> paths = {"/etc/ld.so.cache",
+                                      "/lib",
+                                      "/lib64",
+                                      "/usr/lib",
+                                      "/usr/lib64",
+                                      "/usr/local/lib",
+                                      "/usr/share/locale",
+                                      "/usr/share/locale/locale.alias"};
+    addPathList(paths, "LD_LIBRARY_PATH");
+    addPathList(paths, "QT_PLUGIN_PATH");
+    const QString libraries = QLibraryInfo::location(QLibraryInfo::LibrariesPath);
+    const QByteArray fontFolder = qgetenv("QT_QPA_FONTDIR");
+    for (const QString &path : {QLibraryInfo::location(QLibraryInfo::PluginsPath), libraries,
+                                fontFolder.isEmpty() ? libraries + QLatin1String("/fonts")
+                                                     : QFile::decodeName(fontFolder)})
+        paths.push_back(QFile::encodeName(path).toStdString());
+    dl_iterate_phdr(
+        [](dl_phdr_info *library, size_t, void *found) {
+            const std::string name = library->dlpi_name ? library->dlpi_name : "";
+            const size_t slash = name.rfind('/');
+            if (slash != std::string::npos && slash > 0)
+                static_cast<std::vector<std::string> *>(found)->push_back(name.substr(0, slash));
+            return 0;
+        },
+        &paths);
+    // The program's own folder, where Qt looks for plugins too.
+    char program[4096];
+    const ssize_t size = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (size > 0) {
+        const std::string path(program, size_t(size));
+        paths.push_back(path.substr(0, path.rfind('/')));
+    }
+    FcConfig *fonts = FcConfigCreate();
+    if (fonts && FcConfigParseAndLoad(fonts, nullptr, FcFalse)) {
+        addFontconfigPaths(paths, FcConfigGetConfigFiles(fonts), true);
+        addFontconfigPaths(paths, FcConfigGetConfigDirs(fonts));
+        addFontconfigPaths(paths, FcConfigGetFontDirs(fonts));
+        addFontconfigPaths(paths, FcConfigGetCacheDirs(fonts));
+    }
+    if (fonts)
+        FcConfigDestroy(fonts);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
+// ---- Landlock ----------------------------------------------------------------
+
+// Rights of later ABIs than the system's headers may know.
+constexpr std::uint64_t LandlockTruncate = 1ULL << 14;           // ABI 3
+constexpr std::uint64_t LandlockIoctlDevice = 1ULL << 15;        // ABI 5
+constexpr std::uint64_t LandlockBindTcp = 1ULL << 0;             // ABI 4
+constexpr std::uint64_t LandlockConnectTcp = 1ULL << 1;          // ABI 4
+constexpr std::uint64_t LandlockScopeAbstractSocket = 1ULL << 0; // ABI 6
+constexpr std::uint64_t LandlockScopeSignal = 1ULL << 1;         // ABI 6
+// Every right on files of the first ABI: executing, writing, reading,
+// listing, removing and making of every kind.
+constexpr std::uint64_t LandlockFirstFileRights = (1ULL << 13) - 1;
+
+// The ruleset as ABI 6 has it; an older kernel takes it as long as what it
+// does not know is 0.
+struct LandlockRuleset
+{
+    std::uint64_t handledFileRights;
+    std::uint64_t handledNetworkRights;
+    std::uint64_t scoped;
+};
+
+struct __attribute__((packed)) LandlockPathBeneath
+{
+    std::uint64_t allowed;
+    std::int32_t parent;
+};
+
+// Confines the program to a Landlock domain of at most `mostAbi`: it may
+// read, and list, only the paths given, write or make nothing, start no
+// program, bind or connect no TCP port, and reach no process outside its
+// domain (no trace, no memory, no descriptor, and from ABI 6 no signal).
+// The ABI used; 0 where the kernel has no Landlock; -1 when it refused.
+int restrictByLandlock(const std::vector<std::string> &readable, int mostAbi)
+{
+    if (mostAbi <= 0)
+        return 0;
+    const long kernelAbi =
+        syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (kernelAbi < 0)
+        return errno == ENOSYS || errno == EOPNOTSUPP ? 0 : -1;
+    const int abi = int(std::min<long>({kernelAbi, long(mostAbi), long(LatestLandlockAbi)}));
+    LandlockRuleset ruleset{};
+    ruleset.handledFileRights =
+        LandlockFirstFileRights | (abi >= 2 ? LANDLOCK_ACCESS_FS_REFER : 0) |
+        (abi >= 3 ? LandlockTruncate : 0) | (abi >= 5 ? LandlockIoctlDevice : 0);
+    ruleset.handledNetworkRights = abi >= 4 ? LandlockBindTcp | LandlockConnectTcp : 0;
+    ruleset.scoped = abi >= 6 ? LandlockScopeAbstractSocket | LandlockScopeSignal : 0;
+    const int rules = int(syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0));
+    if (rules < 0)
+        return -1;
+    for (const std::string &path : readable) {
+        const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status;
+        if (fstat(fd, &status) == 0) {
+            const LandlockPathBeneath rule{
+                LANDLOCK_ACCESS_FS_READ_FILE |
+                    (S_ISDIR(status.st_mode) ? LANDLOCK_ACCESS_FS_READ_DIR : 0),
+                fd};
+            // A rule the kernel does not take only leaves that path unread.
+            syscall(SYS_landlock_add_rule, rules, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+        }
+        close(fd);
+    }
+    const bool restricted = syscall(SYS_landlock_restrict_self, rules, 0) == 0;
+    close(rules);
+    return restricted ? abi : -1;
+}
+
+// ---- The seccomp filter ------------------------------------------------------
 
 #if defined(__x86_64__)
 constexpr unsigned ThisArchitecture = AUDIT_ARCH_X86_64;
@@ -27,67 +211,294 @@ constexpr unsigned OtherInterface = 0xffffffffu;
 #error "The map picture reader's confinement knows no system calls of this architecture"
 #endif
 
+constexpr unsigned Allowed = SECCOMP_RET_ALLOW;
 constexpr unsigned Refused = SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA);
+// For a call the C library falls back from, or does without.
+constexpr unsigned Absent = SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA);
+
+// System calls from here on are newer than this filter, and absent to the
+// program but for those it lets through: both architectures number them
+// alike.
+constexpr unsigned FirstNewerCall = 452; // fchmodat2, Linux 6.6
+constexpr unsigned MapShadowStack = 453, FutexWake = 454, FutexWait = 455, FutexRequeue = 456,
+                   Mseal = 462;
+
+// Flags of an open that writes, truncates or makes a file; the C library's
+// O_TMPFILE holds O_DIRECTORY too, which a folder read for its list holds.
+constexpr unsigned WritingOpen = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | (O_TMPFILE & ~O_DIRECTORY);
+
+// The namespace flags of clone and unshare.
+constexpr unsigned NewNamespaces = CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC |
+                                   CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET | CLONE_NEWTIME;
+
+// An argument's low word, which holds every value the filter judges (a
+// process id, flags, a command); both architectures are little-endian.
+constexpr unsigned argument(int index)
+{
+    return unsigned(offsetof(seccomp_data, args) + sizeof(std::uint64_t) * size_t(index));
+}
 
 sock_filter statement(unsigned short code, unsigned value)
 {
     return sock_filter{code, 0, 0, value};
 }
 
-sock_filter jump(unsigned short code, unsigned value, unsigned char ifTrue, unsigned char ifFalse)
+sock_filter jump(unsigned short code, unsigned value, size_t ifTrue, size_t ifFalse)
 {
-    return sock_filter{code, ifTrue, ifFalse, value};
+    return sock_filter{code, static_cast<unsigned char>(ifTrue),
+                       static_cast<unsigned char>(ifFalse), value};
+}
+
+sock_filter ret(unsigned action)
+{
+    return statement(BPF_RET | BPF_K, action);
+}
+
+sock_filter loadArgument(int index)
+{
+    return statement(BPF_LD | BPF_W | BPF_ABS, argument(index));
+}
+
+// One argument and the values it may hold.
+struct Condition
+{
+    int argument;
+    std::vector<unsigned> values;
+};
+
+// The filter, a block a system call: each block is skipped unless the call
+// is its own, and ends in the call's verdict. Calls no block names are
+// allowed.
+class Filter
+{
+public:
+    Filter()
+    {
+        m_code = {
+            statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            jump(BPF_JMP | BPF_JEQ | BPF_K, ThisArchitecture, 1, 0),
+            ret(SECCOMP_RET_KILL_PROCESS),
+            statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            jump(BPF_JMP | BPF_JGE | BPF_K, OtherInterface, 0, 1),
+            ret(Refused),
+        };
+    }
+
+    // Refused, or answered by `action`, whatever its arguments.
+    void refuse(long call, unsigned action = Refused) { block(call, {ret(action)}); }
+
+    // Taken only while every argument named holds one of its values.
+    void allowOnly(long call, std::initializer_list<Condition> conditions)
+    {
+        std::vector<sock_filter> body;
+        for (const Condition &condition : conditions) {
+            body.push_back(loadArgument(condition.argument));
+            const size_t count = condition.values.size();
+            for (size_t i = 0; i < count; ++i)
+                body.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, condition.values[i], count - i, 0));
+            body.push_back(ret(Refused));
+        }
+        body.push_back(ret(Allowed));
+        block(call, body);
+    }
+
+    // Refused while the argument holds one of the values.
+    void refuseValues(long call, int index, std::initializer_list<unsigned> values)
+    {
+        std::vector<sock_filter> body{loadArgument(index)};
+        const size_t count = values.size();
+        for (size_t i = 0; i < count; ++i)
+            body.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, values.begin()[i], count - i, 0));
+        body.push_back(ret(Allowed));
+        body.push_back(ret(Refused));
+        block(call, body);
+    }
+
+    // Refused while the argument holds any of the bits.
+    void refuseBits(long call, int index, unsigned bits)
+    {
+        block(call, {loadArgument(index), jump(BPF_JMP | BPF_JSET | BPF_K, bits, 0, 1),
+                     ret(Refused), ret(Allowed)});
+    }
+
+    // Allowed only as a thread, in the program's namespaces.
+    void allowThreadsOnly(long call)
+    {
+        block(call,
+              {loadArgument(0), jump(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 0, 2),
+               jump(BPF_JMP | BPF_JSET | BPF_K, NewNamespaces, 1, 0), ret(Allowed), ret(Refused)});
+    }
+
+    // Calls from `first` on are absent, but for those named.
+    void absentFrom(unsigned first, std::initializer_list<unsigned> allowed)
+    {
+        std::vector<sock_filter> body;
+        const size_t count = allowed.size();
+        for (size_t i = 0; i < count; ++i)
+            body.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, allowed.begin()[i], count - i, 0));
+        body.push_back(ret(Absent));
+        body.push_back(ret(Allowed));
+        m_code.push_back(jump(BPF_JMP | BPF_JGE | BPF_K, first, 0, body.size()));
+        m_code.insert(m_code.end(), body.begin(), body.end());
+    }
+
+    // Applied to every thread of the program.
+    bool apply()
+    {
+        m_code.push_back(ret(Allowed));
+        const sock_fprog program{static_cast<unsigned short>(m_code.size()), m_code.data()};
+        return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) ==
+               0;
+    }
+
+private:
+    void block(long call, const std::vector<sock_filter> &body)
+    {
+        m_code.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, unsigned(call), 0, body.size()));
+        m_code.insert(m_code.end(), body.begin(), body.end());
+    }
+
+    std::vector<sock_filter> m_code;
+};
+
+// Calls that reach another process, start one, widen what the program
+// holds, or reach the user's files, sockets, keys or shared memory, whatever
+// their arguments.
+// clang-format off
+const long RefusedCalls[] = {
+    // Other processes.
+    __NR_ptrace, __NR_process_vm_readv, __NR_process_vm_writev, __NR_kcmp, __NR_pidfd_open,
+    __NR_pidfd_getfd, __NR_pidfd_send_signal, __NR_process_madvise, __NR_process_mrelease,
+    __NR_get_robust_list, __NR_migrate_pages, __NR_move_pages, __NR_tkill, __NR_ioprio_set,
+    __NR_perf_event_open,
+    // Programs, namespaces, sessions and groups, and what runs beside the
+    // filter's view.
+    __NR_execve, __NR_execveat, __NR_unshare, __NR_setns, __NR_setsid, __NR_setpgid, __NR_seccomp,
+    __NR_bpf, __NR_userfaultfd, __NR_io_uring_setup, __NR_io_uring_enter, __NR_io_uring_register,
+    // Sockets.
+    __NR_socket, __NR_socketpair, __NR_connect, __NR_bind, __NR_listen, __NR_accept, __NR_accept4,
+    __NR_sendto, __NR_sendmsg, __NR_sendmmsg, __NR_recvfrom, __NR_recvmsg, __NR_recvmmsg,
+    __NR_setsockopt, __NR_getsockopt, __NR_shutdown, __NR_getsockname, __NR_getpeername,
+    // Keys, and memory and queues shared between processes.
+    __NR_keyctl, __NR_add_key, __NR_request_key, __NR_msgget, __NR_msgsnd, __NR_msgrcv,
+    __NR_msgctl, __NR_semget, __NR_semop, __NR_semtimedop, __NR_semctl, __NR_shmget, __NR_shmat,
+    __NR_shmdt, __NR_shmctl, __NR_mq_open, __NR_mq_unlink, __NR_mq_timedsend,
+    __NR_mq_timedreceive, __NR_mq_notify, __NR_mq_getsetattr,
+    // Files: made, removed, renamed, linked, cut, their modes, owners, times
+    // and attributes changed, locked or watched.
+    __NR_mkdirat, __NR_unlinkat, __NR_renameat, __NR_renameat2, __NR_linkat, __NR_symlinkat,
+    __NR_mknodat, __NR_truncate, __NR_fchmod, __NR_fchmodat, __NR_fchown, __NR_fchownat,
+    __NR_utimensat, __NR_setxattr, __NR_lsetxattr, __NR_fsetxattr, __NR_removexattr,
+    __NR_lremovexattr, __NR_fremovexattr, __NR_open_by_handle_at, __NR_name_to_handle_at,
+    __NR_flock, __NR_inotify_init1, __NR_inotify_add_watch, __NR_fanotify_init,
+    __NR_fanotify_mark,
+    // The system's own: mounts, swap, modules, accounting, the kernel's log.
+    __NR_mount, __NR_umount2, __NR_pivot_root, __NR_chroot, __NR_open_tree, __NR_move_mount,
+    __NR_fsopen, __NR_fsconfig, __NR_fsmount, __NR_fspick, __NR_mount_setattr, __NR_quotactl,
+    __NR_quotactl_fd, __NR_swapon, __NR_swapoff, __NR_acct, __NR_syslog, __NR_vhangup,
+    __NR_reboot, __NR_kexec_load, __NR_kexec_file_load, __NR_init_module, __NR_finit_module,
+    __NR_delete_module,
+#if defined(__x86_64__)
+    // The older calls that newer ones above replaced.
+    __NR_fork, __NR_vfork, __NR_creat, __NR_mkdir, __NR_rmdir, __NR_unlink, __NR_rename,
+    __NR_link, __NR_symlink, __NR_mknod, __NR_chmod, __NR_chown, __NR_lchown, __NR_utime,
+    __NR_utimes, __NR_futimesat, __NR_inotify_init, __NR_uselib, __NR_iopl, __NR_ioperm,
+#endif
+};
+
+// The commands of fcntl it may give: none locks a file, names a process to
+// signal, takes a lease or watches a folder.
+const std::initializer_list<unsigned> AllowedFcntl = {
+    F_DUPFD, F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_GETLK, F_GETOWN, F_GETSIG, F_SETSIG,
+    F_GETOWN_EX, F_OFD_GETLK, F_GETLEASE, F_DUPFD_CLOEXEC, F_SETPIPE_SZ, F_GETPIPE_SZ,
+    F_ADD_SEALS, F_GET_SEALS,
+};
+
+// The prctl options it may give: it may read what it holds, name itself and
+// its memory, and narrow what it holds; nothing that widens a limit (its
+// parent-death signal, its dumping, who may trace it, its children).
+const std::initializer_list<unsigned> AllowedPrctl = {
+    PR_GET_PDEATHSIG, PR_GET_DUMPABLE, PR_GET_KEEPCAPS, PR_SET_NAME, PR_GET_NAME, PR_GET_SECCOMP,
+    PR_CAPBSET_READ, PR_CAPBSET_DROP, PR_GET_SECUREBITS, PR_GET_TIMERSLACK, PR_SET_TIMERSLACK,
+    PR_SET_NO_NEW_PRIVS, PR_GET_NO_NEW_PRIVS, PR_GET_TID_ADDRESS, PR_GET_THP_DISABLE,
+    PR_GET_SPECULATION_CTRL, PR_SET_VMA,
+};
+
+// Terminal and socket commands that type into a terminal, take one, or name
+// a process to signal.
+const std::initializer_list<unsigned> RefusedIoctl = {
+    TIOCSTI, TIOCLINUX, TIOCSCTTY, TIOCSPGRP, TIOCCONS, TIOCSETD, FIOSETOWN, SIOCSPGRP,
+};
+// clang-format on
+
+bool applyFilter()
+{
+    const unsigned self = unsigned(getpid());
+    Filter filter;
+    filter.absentFrom(FirstNewerCall, {MapShadowStack, FutexWake, FutexWait, FutexRequeue, Mseal});
+    for (const long call : RefusedCalls)
+        filter.refuse(call);
+    // A thread it may start; clone3, whose flags a filter cannot read, is
+    // absent, and the C library then starts its threads with clone.
+    filter.allowThreadsOnly(__NR_clone);
+    filter.refuse(__NR_clone3, Absent);
+    // Signals to itself only: its own process id, or a thread of it.
+    for (const long call : {__NR_kill, __NR_tgkill, __NR_rt_sigqueueinfo, __NR_rt_tgsigqueueinfo})
+        filter.allowOnly(call, {{0, {self}}});
+    // Its own limits and scheduling only.
+    for (const long call : {__NR_prlimit64, __NR_sched_setaffinity, __NR_sched_setscheduler,
+                            __NR_sched_setparam, __NR_sched_setattr})
+        filter.allowOnly(call, {{0, {0, self}}});
+    filter.allowOnly(__NR_setpriority, {{0, {PRIO_PROCESS}}, {1, {0, self}}});
+    // Only asking which personality it has.
+    filter.allowOnly(__NR_personality, {{0, {0xffffffffu}}});
+    filter.allowOnly(__NR_prctl, {{0, AllowedPrctl}});
+    filter.allowOnly(__NR_fcntl, {{1, AllowedFcntl}});
+    filter.refuseValues(__NR_ioctl, 1, RefusedIoctl);
+    // Files open for reading only; openat2, whose flags a filter cannot
+    // read, is absent.
+    filter.refuseBits(__NR_openat, 2, WritingOpen);
+#if defined(__x86_64__)
+    filter.refuseBits(__NR_open, 1, WritingOpen);
+#endif
+    filter.refuse(__NR_openat2, Absent);
+    return filter.apply();
+}
+
+int failedStep(const char *step)
+{
+    std::fprintf(stderr, "map picture reader: its confinement failed at %s: %s\n", step,
+                 std::strerror(errno));
+    return -1;
 }
 
 } // namespace
 
-// A filter of the system calls that start processes, rather than a process
-// group or a namespace: a process group is ended as a whole only while its
-// members stay in it, and a namespace of its own needs privileges (or user
-// namespaces) the client may not have. The filter needs neither, holds for
-// every thread, and leaves nothing to end. clone is let through only for a
-// thread; clone3, whose flags a filter cannot read, answers that it does
-// not exist, and the C library then starts its threads with clone.
-bool confineMapPictureReader()
+int confineMapPictureReader(pid_t client, int mostLandlockAbi)
 {
-    // No capability either: a client run with privileges hands none of
-    // them to a picture.
+    // Ends with the client that started it, even one killed; a client gone
+    // already leaves nobody to hand the picture to.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        return failedStep("its end with the client");
+    if (getppid() != client) {
+        std::fprintf(stderr, "map picture reader: not started by its client\n");
+        return -1;
+    }
+    const std::vector<std::string> readable = pathsDecodingReads();
+    // No capability: a client run with privileges hands none of them to a
+    // picture.
     __user_cap_header_struct capabilities{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capset, &capabilities, none) != 0 ||
-        prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return false;
-    const unsigned allow = SECCOMP_RET_ALLOW;
-    sock_filter filter[] = {
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, ThisArchitecture, 1, 0),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        jump(BPF_JMP | BPF_JGE | BPF_K, OtherInterface, 0, 1),
-        statement(BPF_RET | BPF_K, Refused),
-#if defined(__NR_fork)
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_fork, 0, 1),
-        statement(BPF_RET | BPF_K, Refused),
-#endif
-#if defined(__NR_vfork)
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_vfork, 0, 1),
-        statement(BPF_RET | BPF_K, Refused),
-#endif
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_execve, 0, 1),
-        statement(BPF_RET | BPF_K, Refused),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_execveat, 0, 1),
-        statement(BPF_RET | BPF_K, Refused),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 0, 1),
-        statement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
-        jump(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 0, 3),
-        // The flags, clone's first argument: its low word holds them.
-        statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-        jump(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 1, 0),
-        statement(BPF_RET | BPF_K, Refused),
-        statement(BPF_RET | BPF_K, allow),
-    };
-    const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+    if (syscall(SYS_capset, &capabilities, none) != 0)
+        return failedStep("its capabilities");
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return failedStep("no new privileges");
+    const int landlockAbi = restrictByLandlock(readable, mostLandlockAbi);
+    if (landlockAbi < 0)
+        return failedStep("its Landlock domain");
+    if (!applyFilter())
+        return failedStep("its seccomp filter");
+    return landlockAbi;
 }
 
 } // namespace MODULEHost
