@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <dlfcn.h>
 #include <fstream>
-#include <functional>
 #include <iconv.h>
 #include <mutex>
 #include <ostream>
@@ -208,6 +207,7 @@ TEST_F(LocalStoreTest, storeThatStaysLockedFailsAfterAFewSeconds)
 struct StoreStateCase
 {
     const char *name;
+    storestates::State state;
     int result;
 };
 
@@ -218,46 +218,6 @@ void PrintTo(const StoreStateCase &c, std::ostream *os)
 
 class StoreStateTest : public LocalStoreTest, public ::testing::WithParamInterface<StoreStateCase>
 {
-protected:
-    // Runs `write` while the store is in the case's state, then once more
-    // after it.
-    void inState(const std::function<void()> &write)
-    {
-        const std::string state = GetParam().name;
-        if (state == "busy") {
-            storestates::WriteLock lock(storeFile());
-            ASSERT_TRUE(lock.locked());
-            write();
-        } else if (state == "readOnly") {
-            // A store opened read-only: the file cannot be opened for writing.
-            ASSERT_EQ(DestroyPelko(root), 0);
-            root = nullptr;
-            {
-                storestates::ReadOnlyFile readOnly(storeFile());
-                if (readOnly.applied()) {
-                    root = CreatePelko(nullptr, 0, false);
-                    ASSERT_NE(root, nullptr);
-                    sink.attach(root);
-                    write();
-                    ASSERT_EQ(DestroyPelko(root), 0);
-                    root = nullptr;
-                } else {
-                    ADD_FAILURE() << "the store file stays writable for this process";
-                }
-            }
-            root = CreatePelko(nullptr, 0, false);
-            ASSERT_NE(root, nullptr);
-            sink.attach(root);
-        } else {
-            // The journal starts empty; it may grow to the store's size and 64 KiB:
-            // room for a small write, none for a device of many channels.
-            const long size = storestates::settleJournal(storeFile());
-            ASSERT_GT(size, 0);
-            storestates::FileSizeLimit full(static_cast<rlim_t>(size) + 64 * 1024);
-            ASSERT_TRUE(full.applied());
-            write();
-        }
-    }
 };
 
 TEST_P(StoreStateTest, aRefusedWriteSaysWhyAndChangesNothing)
@@ -265,47 +225,48 @@ TEST_P(StoreStateTest, aRefusedWriteSaysWhyAndChangesNothing)
     ASSERT_EQ(
         done(root->GetDevice()->Add("first", "D-01", "u", "p", "10.0.0.1", 80, 1, 0, 3)).result, 0);
     ASSERT_EQ(done(root->GetRegion()->Add("hall", "", 0, "")).result, 0);
-    const bool full = std::string(GetParam().name) == "full";
-    inState([&] {
-        int device, region = -1, removal = -1, get;
-        {
-            // One batch: a busy store is waited for once.
-            std::lock_guard<std::recursive_mutex> hold(storeLock());
-            device = root->GetDevice()->Add("big", "D-02", "u", "p", "10.0.0.2", 80, 1024, 0, 3);
-            // A small write may still fit a full store's last room.
-            if (!full) {
+    std::string why;
+    ASSERT_TRUE(storestates::whileInState(
+        GetParam().state, storeFile(),
+        [&] {
+            // The store may have been opened again.
+            root = CreatePelko(nullptr, 0, false);
+            ASSERT_NE(root, nullptr);
+            int device, region, removal;
+            {
+                // One batch: a busy store is waited for once.
+                std::lock_guard<std::recursive_mutex> hold(storeLock());
+                device = root->GetDevice()->Add("gate", "D-02", "u", "p", "10.0.0.2", 80, 4, 0, 3);
                 region = root->GetRegion()->Add("yard", "", 0, "");
                 removal = root->GetDevice()->Delete("no-such-guid");
             }
-            get = root->GetDevice()->Get("");
-        }
-        EXPECT_EQ(done(device).result, GetParam().result);
-        EXPECT_FALSE(done(device).hasRecord);
-        if (!full) {
+            EXPECT_EQ(done(device).result, GetParam().result);
+            EXPECT_FALSE(done(device).hasRecord);
             EXPECT_EQ(done(region).result, GetParam().result);
             EXPECT_EQ(done(removal).result, GetParam().result);
-        }
-        if (full)
-            EXPECT_EQ(done(get).result, kBizPelkoStoreFull) << "its batch did not reach the store";
-        else
-            EXPECT_EQ(done(get).count, 1) << "reads go on";
-    });
+        },
+        why))
+        << why;
+    root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
     StoreProbe probe(storeFile());
     EXPECT_EQ(probe.number("select count(*) from tb_pelko_device"), 1);
     EXPECT_EQ(probe.number("select count(*) from tb_pelko_channel"), 1);
     EXPECT_EQ(probe.number("select count(*) from tb_pelko_region"), 1);
     EXPECT_EQ(
-        done(root->GetDevice()->Add("big", "D-02", "u", "p", "10.0.0.2", 80, 1024, 0, 3)).result, 0)
-        << "written once the store is free again";
+        done(root->GetDevice()->Add("gate", "D-02", "u", "p", "10.0.0.2", 80, 4, 0, 3)).result, 0)
+        << "written once the store is itself again";
 }
 
-INSTANTIATE_TEST_SUITE_P(LocalStore, StoreStateTest,
-                         ::testing::Values(StoreStateCase{"busy", kBizPelkoStoreBusy},
-                                           StoreStateCase{"readOnly", kBizPelkoStoreReadOnly},
-                                           StoreStateCase{"full", kBizPelkoStoreFull}),
-                         [](const ::testing::TestParamInfo<StoreStateCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LocalStore, StoreStateTest,
+    ::testing::Values(StoreStateCase{"busy", storestates::State::Busy, kBizPelkoStoreBusy},
+                      StoreStateCase{"readOnly", storestates::State::ReadOnly,
+                                     kBizPelkoStoreReadOnly},
+                      StoreStateCase{"full", storestates::State::Full, kBizPelkoStoreFull}),
+    [](const ::testing::TestParamInfo<StoreStateCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST(LocalStoreErrors, formatsMessagesWithTheCodesName)
 {

@@ -4,6 +4,8 @@
 // read-only and full, made as another program, the file system or a full
 // disk makes them.
 
+#include <BizPelkoClientLib/BizPelkoClientLib.h>
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -150,6 +152,72 @@ inline long settleJournal(const std::string &file)
     {
     };
     return ok && ::stat(file.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Closes the client library's store and opens it again as the file allows
+// now (a state that only a new connection meets, such as a read-only file).
+// Its interfaces and their sinks stay as they were. False when it cannot be
+// opened.
+inline bool reopenLocalStore()
+{
+    try {
+        DestroyPelko(CreatePelko(nullptr, 0, false));
+        return CreatePelko(nullptr, 0, false) != nullptr;
+    } catch (const CppSQLite3Exception &) {
+        return false;
+    }
+}
+
+enum class State { Busy, ReadOnly, Full };
+
+// Runs `write` while the client library's store (`file`, open in this
+// process) is in `state`, and leaves it as it was. Full leaves its journal
+// room for less than two pages. False, with `why`, when the state could not
+// be made.
+template <class Write>
+bool whileInState(State state, const std::string &file, Write write, std::string &why)
+{
+    switch (state) {
+    case State::Busy: {
+        WriteLock lock(file);
+        if (!lock.locked()) {
+            why = "the store cannot be locked";
+            return false;
+        }
+        write();
+        return true;
+    }
+    case State::ReadOnly: {
+        bool made = false;
+        {
+            ReadOnlyFile readOnly(file);
+            made = readOnly.applied() && reopenLocalStore();
+            if (made)
+                write();
+        }
+        if (!reopenLocalStore()) {
+            why = "the store cannot be opened again";
+            return false;
+        }
+        if (!made)
+            why = "the store file stays writable for this process";
+        return made;
+    }
+    case State::Full: {
+        if (settleJournal(file) <= 0) {
+            why = "the store's journal cannot be emptied";
+            return false;
+        }
+        FileSizeLimit full(8 * 1024);
+        if (!full.applied()) {
+            why = "no file size limit";
+            return false;
+        }
+        write();
+        return true;
+    }
+    }
+    return false;
 }
 
 } // namespace storestates
