@@ -54,7 +54,8 @@ bool DataOptBase::Settle()
     for (const Pending &pending : m_pending) {
         if (pending.sid == kSkipped || pending.sid == kHeld) {
             Fail(pending.message);
-            ok = ok && pending.sid == kHeld;
+            if (pending.sid == kSkipped)
+                ok = false;
             continue;
         }
         const int result = pending.sid == kNotSent ? -1 : WaitFor(pending.sid);

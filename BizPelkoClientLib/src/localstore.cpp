@@ -76,8 +76,10 @@ int storeFailure(const CppSQLite3Exception &error)
         break;
     default:
         g_lastFailure = kLocalFailed;
-        return g_lastFailure;
+        break;
     }
+    // The batch ends on its last failure: the one that ended its transaction
+    // (the loop stops there), or its commit's.
     if (g_batchOpen)
         g_batchFailure = g_lastFailure;
     return g_lastFailure;

@@ -101,7 +101,7 @@ constexpr int kLocalFailed = -2;
 // The result of an operation whose statement failed: why the store refused
 // it when that was the store's state (kBizPelkoStoreBusy, ...ReadOnly,
 // ...Full), kLocalFailed otherwise. Remembered as the last failure and, in a
-// batch, as the reason the batch may not commit.
+// batch, as the reason the batch did not commit should it not.
 int storeFailure(const CppSQLite3Exception &error);
 // The store's state as the last failed statement gave it (see
 // storeFailure); `otherwise` when that failure was of any other kind.
