@@ -27,9 +27,11 @@ class WriteLock
 public:
     explicit WriteLock(const std::string &file)
     {
-        if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            m_locked =
-                sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        // The library may still be ending the transaction of its last answer.
+        sqlite3_busy_timeout(m_db, 5000);
+        m_locked = sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~WriteLock() { sqlite3_close(m_db); }
     WriteLock(const WriteLock &) = delete;
