@@ -6,11 +6,22 @@
 
 std::string DataOptBase::Result(int result)
 {
-    if (result == -1)
+    switch (result) {
+    case -1:
         return " (request not accepted)";
-    if (result == kBizPelkoDeviceNumberTaken)
+    case kBizPelkoDeviceNumberTaken:
         return " (the store already holds a device of that number)";
-    return " (result " + std::to_string(result) + ")";
+    case kBizPelkoChannelPlaced:
+        return " (the store already places that channel in that group)";
+    case kBizPelkoStoreBusy:
+        return " (the store is busy: another program holds it locked)";
+    case kBizPelkoStoreReadOnly:
+        return " (the store is read-only)";
+    case kBizPelkoStoreFull:
+        return " (the store is full)";
+    default:
+        return " (result " + std::to_string(result) + ")";
+    }
 }
 
 // ---- DataOptBase ----
@@ -41,18 +52,22 @@ bool DataOptBase::Settle()
 {
     bool ok = true;
     for (const Pending &pending : m_pending) {
-        if (pending.sid == kSkipped) {
+        if (pending.sid == kSkipped || pending.sid == kHeld) {
             Fail(pending.message);
-            ok = false;
+            if (pending.sid == kSkipped)
+                ok = false;
             continue;
         }
         const int result = pending.sid == kNotSent ? -1 : WaitFor(pending.sid);
-        if (result < 0) {
+        if (result < 0 && pending.heldResult != 0 && result == pending.heldResult) {
+            Fail(pending.held);
+        } else if (result < 0) {
             Fail(pending.message + Result(result));
             ok = false;
         }
     }
     m_pending.clear();
+    Settled();
     return ok;
 }
 
@@ -106,12 +121,17 @@ bool DataOptBase::LastPage(int sid, int result, int count, const char *what)
 
 bool DataOptBase::Skip(const std::string &where, const std::string &why)
 {
-    return Pend(kSkipped, where + " skipped: " + why);
+    return Pend({kSkipped, where + " skipped: " + why, 0, {}});
 }
 
-bool DataOptBase::Pend(int sid, std::string message)
+bool DataOptBase::Held(const std::string &message)
 {
-    m_pending.push_back({sid, std::move(message)});
+    return Pend({kHeld, message, 0, {}});
+}
+
+bool DataOptBase::Pend(Pending pending)
+{
+    m_pending.push_back(std::move(pending));
     return m_pending.size() < m_queueLimit || Settle();
 }
 
@@ -139,19 +159,21 @@ bool DeviceOpt::ImportLine(const std::string &line, const std::string &where)
         return Skip(where, error);
     const std::string name = NameToStore(FieldText(device.name));
     Print(FormatDeviceLine(device, LineForm::Console) + "\r\n");
+    // The store refuses a number it holds (letter case aside) once the batch
+    // that wrote it committed, whoever wrote it: that device is left as it is.
+    const std::string what = where + ": device \"" + FieldText(device.name) + "\"";
     return Queue(
         [&] {
             return m_device->Add(name.c_str(), device.devnum, device.user, device.pwd, device.ip,
                                  device.port, device.chcount, 0, device.type);
         },
-        where + ": device \"" + FieldText(device.name) + "\" was not added");
+        what + " was not added", kBizPelkoDeviceNumberTaken,
+        what + " held: the store already holds a device of that number");
 }
 
 void DeviceOpt::ClearRecords()
 {
-    m_loadLater = false;
-    m_devices.Clear();
-    m_channels.Clear();
+    LoadLater();
 }
 
 bool DeviceOpt::FetchDevices(DataTextFile *file)
@@ -167,7 +189,8 @@ bool DeviceOpt::FetchChannels()
 
 void DeviceOpt::LoadLater()
 {
-    ClearRecords();
+    m_devices.Clear();
+    m_channels.Clear();
     m_loadLater = true;
 }
 
@@ -272,10 +295,24 @@ bool GroupOpt::ExportTo(DataTextFile &file)
 bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
 {
     const tabREGIONINFO group = ParseGroupLine(line);
-    const std::string name = NameToStore(FieldText(group.name));
-    Print(FieldText(group.name) + "\r\n");
-    return Queue([&] { return m_region->Add(name.c_str(), "", 0, ""); },
-                 where + ": group \"" + FieldText(group.name) + "\" was not added");
+    const std::string fileName = FieldText(group.name);
+    const std::string name = NameToStore(fileName);
+    Print(fileName + "\r\n");
+    const std::string what = where + ": group \"" + fileName + "\"";
+    // A group of the name that an earlier line queued is known once the
+    // store has answered it.
+    bool ok = true;
+    if (m_queuedNames.count(fileName) > 0)
+        ok = Settle();
+    if (!LoadGroups())
+        return Skip(where, "the store's groups cannot be read") && ok;
+    // The store holds a group of that name: it is used, not added again.
+    std::string guid;
+    if (FindGroupGuid(fileName, guid))
+        return Held(what + " held: the store already holds a group of that name") && ok;
+    m_queuedNames.insert(fileName);
+    return Queue([&] { return m_region->Add(name.c_str(), "", 0, ""); }, what + " was not added") &&
+           ok;
 }
 
 bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &where,
@@ -292,14 +329,33 @@ bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &whe
     const std::string printed =
         FormatGroupChannelLine(record, FindGroupName(FieldText(record.regguid)));
     Print(printed + "\r\n");
+    const std::string what = where + ": group channel \"" + printed + "\"";
     return Queue(
         [&] { return m_region->ChannelAdd(record.regguid, record.changuid, name.c_str()); },
-        where + ": group channel \"" + printed + "\" was not added");
+        what + " was not added", kBizPelkoChannelPlaced,
+        what + " held: the store already places that channel in that group");
 }
 
 void GroupOpt::ClearRecords()
 {
+    // The next line that needs them reads the store's.
     ClearGroups();
+    m_loaded = false;
+}
+
+void GroupOpt::Settled()
+{
+    m_queuedNames.clear();
+}
+
+bool GroupOpt::LoadGroups()
+{
+    if (m_loaded)
+        return true;
+    m_quiet = true;
+    const bool read = FetchGroups();
+    m_quiet = false;
+    return read;
 }
 
 bool GroupOpt::FetchGroups(DataTextFile *file)
@@ -312,8 +368,9 @@ bool GroupOpt::FetchGroupChannels(DataTextFile *file)
     return Fetch(file, "group channels", [this] { return m_region->ChannelGet(""); });
 }
 
-bool GroupOpt::FindGroupGuid(const std::string &name, std::string &guid) const
+bool GroupOpt::FindGroupGuid(const std::string &name, std::string &guid)
 {
+    LoadGroups();
     const auto it = m_groupByName.find(name);
     if (it == m_groupByName.end())
         return false;
@@ -367,19 +424,24 @@ int GroupOpt::OnRegionGet(int sid, int result, tabREGIONINFO *records, int count
 {
     if (FirstPage()) {
         ClearGroups();
-        Print("Load group info..\r\n");
+        if (!m_quiet)
+            Print("Load group info..\r\n");
     }
     if (result < 0 || !records)
         count = 0;
     for (int i = 0; i < count; ++i) {
         const std::string &name = AppendGroup(records[i]);
+        if (m_quiet)
+            continue;
         Print(name + "\r\n\r\n");
         tabREGIONINFO group{};
         CopyField(group.name, name);
         WriteFetched(
             GroupLineFault(group), [&] { return name; }, [&] { return "group \"" + name + "\""; });
     }
-    LastPage(sid, result, count, "group");
+    if (result != kBizPelkoMoreRecords)
+        m_loaded = result >= 0;
+    LastPage(sid, result, count, m_quiet ? nullptr : "group");
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What every command shares: the code-page mode and where messages go.
@@ -43,12 +44,13 @@ public:
     virtual bool ExportTo(DataTextFile &file) = 0;
     // Queues the line's record. A line that is skipped or a record the store
     // does not add is reported on stderr, naming the line by `where`, when the
-    // queued lines are settled; false then. A blank line carries no record and
-    // is passed over.
+    // queued lines are settled; false then. A record the store holds already
+    // is not written again and is named there too, as held, without failing.
+    // A blank line carries no record and is passed over.
     virtual bool ImportLine(const std::string &line, const std::string &where) = 0;
     virtual void ClearRecords() = 0;
-    // Waits for every queued line's answer and reports the failures in line
-    // order; false when there was one.
+    // Waits for every queued line's answer and reports the failures and the
+    // held records in line order; false when there was a failure.
     bool Settle();
 
 protected:
@@ -60,11 +62,13 @@ protected:
         return sid < 0 ? -1 : WaitFor(sid);
     }
     // Sends through `send` without waiting; `failure` names the line and its
-    // record when the store does not add it. True unless this filled the
+    // record when the store does not add it, and `held` when the store answers
+    // `heldResult`: it holds the record already. True unless this filled the
     // queue and settling it found a failure.
-    template <typename Send> bool Queue(Send send, std::string failure)
+    template <typename Send>
+    bool Queue(Send send, std::string failure, int heldResult = 0, std::string held = {})
     {
-        return Pend(SendCounted(send), std::move(failure));
+        return Pend({SendCounted(send), std::move(failure), heldResult, std::move(held)});
     }
     // Fetches through `send` (a get of every record), whose records the sink
     // takes a page at a time, writing their lines to `file` when there is
@@ -95,12 +99,17 @@ protected:
     }
     // Reports the line as skipped when the queue is settled; true until then.
     bool Skip(const std::string &where, const std::string &why);
+    // Names the line's record as held when the queue is settled; no failure.
+    bool Held(const std::string &message);
+    // Called once the queue is settled.
+    virtual void Settled() {}
     // The sink's very last step.
     void Answer(int sid, int result);
     // Names pass through the mode's conversion on the way in and out.
     std::string NameFromStore(const char *name) const;
     std::string NameToStore(const std::string &name) const;
     void Print(const std::string &text) const;
+    // A line on stderr: a failure, or a record left as the store holds it.
     void Fail(const std::string &message) const;
     // Writes the text `line()` makes unless `fault` says it would not read
     // back; false after naming the record (`record()`) on stderr then.
@@ -116,15 +125,20 @@ protected:
     }
 
     MigrateContext &m_context;
+    // A fetch that prints nothing: the records are only kept.
+    bool m_quiet = false;
 
 private:
     static constexpr int kNotSent = -1;
     static constexpr int kSkipped = -2;
+    static constexpr int kHeld = -3;
 
     struct Pending
     {
-        int sid;             // or kNotSent, or kSkipped: reported as it is
+        int sid;             // or kNotSent; or kSkipped, kHeld: reported as it is
         std::string message; // the result is added to it
+        int heldResult = 0;  // the store's answer that it holds the record
+        std::string held;    // reported then instead, without failing
     };
 
     template <typename Send> int SendCounted(Send send)
@@ -141,7 +155,7 @@ private:
         return sid < 0 ? kNotSent : sid;
     }
     // Adds a line to the queue; settles it once it is full.
-    bool Pend(int sid, std::string message);
+    bool Pend(Pending pending);
     // Waits until every sent request is answered, then takes `sid`'s result.
     int WaitFor(int sid);
 
@@ -182,8 +196,9 @@ public:
     bool FetchDevices(DataTextFile *file = nullptr);
     bool FetchChannels();
     // Leaves the devices and channels to be read from the store when a
-    // group-channel line first needs them: an export lists every device but
-    // keeps none, and needs no channel at all.
+    // group-channel line first needs them, so that a line finds every device
+    // the store holds, whoever wrote it: an export lists every device but
+    // keeps none, and needs no channel at all. So it is at the start.
     void LoadLater();
     bool FindDeviceGuid(const std::string &devnum, std::string &guid);
     bool FindChannelGuid(const std::string &devguid, int channum, std::string &guid);
@@ -203,9 +218,7 @@ private:
     IBizPelkoDevice *m_device = nullptr;
     DeviceIndex m_devices;
     ChannelIndex m_channels;
-    bool m_loadLater = false;
-    // LoadNow's fetches print nothing.
-    bool m_quiet = false;
+    bool m_loadLater = true;
 };
 
 // Groups (areas) and the channels placed in them. The groups are kept (they
@@ -233,7 +246,9 @@ public:
     // One group-channel line, resolved against `lookup`; reported as ImportLine.
     bool ImportChannelLine(const std::string &line, const std::string &where,
                            GroupChannelLookup &lookup);
-    bool FindGroupGuid(const std::string &name, std::string &guid) const;
+    // The first group of that name that the store holds (read from it, without
+    // a word on the console, when not known yet) or that this run added.
+    bool FindGroupGuid(const std::string &name, std::string &guid);
     // The name of the first known group with that guid, or null.
     const std::string *FindGroupName(const std::string &guid) const;
 
@@ -246,13 +261,24 @@ public:
     int OnRegionChannelDelete(int sid, int result) override;
     int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count) override;
 
+protected:
+    void Settled() override;
+
 private:
     // Keeps the group's name and guid; returns the name as the file shows it.
     const std::string &AppendGroup(const tabREGIONINFO &group);
     void ClearGroups();
+    // Reads the store's groups quietly unless they are known; false when
+    // they cannot be read.
+    bool LoadGroups();
 
     IBizPelkoRegion *m_region = nullptr;
     std::vector<std::pair<std::string, std::string>> m_groups; // name, guid
     std::unordered_map<std::string, std::size_t> m_groupByName;
     std::unordered_map<std::string, std::size_t> m_groupByGuid;
+    // Whether m_groups holds the store's groups (and those added since).
+    bool m_loaded = false;
+    // Names of the group lines queued and not yet settled: a second line of
+    // one of them waits until the first is in the store, or not.
+    std::unordered_set<std::string> m_queuedNames;
 };

@@ -90,8 +90,10 @@ bool Migrator::ImportFromFile(const std::string &path)
             m_devices.ClearRecords();
             section = Section::Devices;
         } else if (line == kDeviceEnd) {
-            // The store made the added devices' channels; group channels need their guids.
-            ok = m_devices.FetchChannels() && ok;
+            // Group channels are resolved against the store's devices and
+            // channels (those it held and those it added): they are read when
+            // the first group-channel line needs them.
+            m_devices.LoadLater();
             Print("import devie info to db completed.\r\n");
             section = Section::None;
         } else if (line == kGroupStart) {

@@ -90,17 +90,32 @@ void GuidTexts::Clear()
     std::vector<std::string>().swap(m_other);
 }
 
+std::string DeviceIndex::Folded(std::string devnum)
+{
+    for (char &c : devnum) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return devnum;
+}
+
 void DeviceIndex::Add(const std::string &devnum, std::string_view guid)
 {
-    if (m_byNumber.find(devnum) == m_byNumber.end())
-        m_byNumber.emplace(devnum, m_guids.Add(guid));
+    if (m_byNumber.find(devnum) != m_byNumber.end())
+        return;
+    const GuidTexts::Id id = m_guids.Add(guid);
+    m_byNumber.emplace(devnum, id);
+    m_byFoldedNumber.emplace(Folded(devnum), id);
 }
 
 bool DeviceIndex::Find(const std::string &devnum, std::string &guid) const
 {
-    const auto it = m_byNumber.find(devnum);
-    if (it == m_byNumber.end())
-        return false;
+    auto it = m_byNumber.find(devnum);
+    if (it == m_byNumber.end()) {
+        it = m_byFoldedNumber.find(Folded(devnum));
+        if (it == m_byFoldedNumber.end())
+            return false;
+    }
     guid = m_guids.Text(it->second);
     return true;
 }
@@ -108,6 +123,7 @@ bool DeviceIndex::Find(const std::string &devnum, std::string &guid) const
 void DeviceIndex::Clear()
 {
     std::unordered_map<std::string, GuidTexts::Id>().swap(m_byNumber);
+    std::unordered_map<std::string, GuidTexts::Id>().swap(m_byFoldedNumber);
     m_guids.Clear();
 }
 

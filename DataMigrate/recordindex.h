@@ -89,7 +89,9 @@ private:
     std::unordered_map<std::string, Value> m_other;
 };
 
-// The first device of each device number.
+// The first device of each device number. A number that no device has as
+// it is written finds the first device whose number differs only in the
+// case of its ASCII letters: the store holds one device to such a number.
 class DeviceIndex
 {
 public:
@@ -100,7 +102,10 @@ public:
     bool Empty() const { return m_byNumber.empty(); }
 
 private:
+    static std::string Folded(std::string devnum);
+
     std::unordered_map<std::string, GuidTexts::Id> m_byNumber;
+    std::unordered_map<std::string, GuidTexts::Id> m_byFoldedNumber;
     GuidTexts m_guids;
 };
 

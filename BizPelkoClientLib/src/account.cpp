@@ -34,7 +34,8 @@ public:
                                           {m_record->username, m_record->roleguid, m_record->mail,
                                            m_record->phone, hash, "ozmif"}) > 0)
                         m_result = kLocalOk;
-                } catch (const CppSQLite3Exception &) {
+                } catch (const CppSQLite3Exception &error) {
+                    m_result = storeFailure(error);
                 }
             }
         }
@@ -136,7 +137,8 @@ public:
                 storeDb().getTable("SELECT password FROM tb_pelko_user WHERE username=?", {m_key});
             if (table.numRows() == 1 && verifyPassword(m_key2, table.getStringField(0, 0)))
                 m_result = kLocalOk;
-        } catch (const CppSQLite3Exception &) {
+        } catch (const CppSQLite3Exception &error) {
+            m_result = storeFailure(error);
         }
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -91,6 +92,7 @@ void CppSQLite3DB::open(const std::string &path, int busyTimeoutMs)
         throw makeStoreException(rc, text);
     }
     m_db = db;
+    m_busyTimeoutMs = busyTimeoutMs;
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
         // Reading the schema proves the file is a database before anything
@@ -118,6 +120,12 @@ void CppSQLite3DB::setCacheKiB(int kib)
     execDML("PRAGMA cache_size=" + std::to_string(-static_cast<long long>(kib)));
 }
 
+void CppSQLite3DB::setBusyWait(bool wait)
+{
+    if (m_db)
+        sqlite3_busy_timeout(m_db, wait ? m_busyTimeoutMs : 0);
+}
+
 void CppSQLite3DB::close()
 {
     if (!m_db)
@@ -137,7 +145,32 @@ bool CppSQLite3DB::inTransaction() const
 
 void CppSQLite3DB::raise(int code)
 {
-    throw makeStoreException(code, m_db ? sqlite3_errmsg(m_db) : "");
+    throw failure(code);
+}
+
+CppSQLite3Exception CppSQLite3DB::failure(int code) const
+{
+    // Read first: SQLite does not keep the system's error number of every
+    // failed write (not of its journal's), and errno still holds it unless
+    // a system call of SQLite's clean-up failed as well.
+    const int systemError = errno;
+    const std::string text = m_db ? sqlite3_errmsg(m_db) : "";
+    if (m_db && (code & 0xff) == SQLITE_IOERR) {
+        switch (sqlite3_extended_errcode(m_db)) {
+        case SQLITE_IOERR_WRITE:
+        case SQLITE_IOERR_FSYNC:
+        case SQLITE_IOERR_TRUNCATE:
+        case SQLITE_IOERR_SHMSIZE: {
+            const int error = sqlite3_system_errno(m_db) ? sqlite3_system_errno(m_db) : systemError;
+            if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+                return makeStoreException(SQLITE_FULL, text);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return makeStoreException(code, text);
 }
 
 sqlite3_stmt *CppSQLite3DB::prepare(const std::string &sql, const SqlArgs &args)
@@ -165,9 +198,9 @@ sqlite3_stmt *CppSQLite3DB::prepare(const std::string &sql, const SqlArgs &args)
                                        : sqlite3_bind_text(stmt, index, args[i].text(),
                                                            args[i].textSize(), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK) {
-            const std::string text = sqlite3_errmsg(m_db);
+            const CppSQLite3Exception error = failure(rc);
             release(stmt);
-            throw makeStoreException(rc, text);
+            throw error;
         }
     }
     return stmt;
@@ -192,10 +225,9 @@ int CppSQLite3DB::execDML(const std::string &sql, const SqlArgs &args)
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        const std::string text = sqlite3_errmsg(m_db);
-        const int code = sqlite3_errcode(m_db);
+        const CppSQLite3Exception error = failure(sqlite3_errcode(m_db));
         release(stmt);
-        throw makeStoreException(code, text);
+        throw error;
     }
     const int changes = sqlite3_changes(m_db);
     release(stmt);
@@ -247,10 +279,9 @@ void CppSQLite3DB::forEachRow(const std::string &sql, const SqlArgs &args,
         throw;
     }
     if (rc != SQLITE_DONE) {
-        const std::string text = sqlite3_errmsg(m_db);
-        const int code = sqlite3_errcode(m_db);
+        const CppSQLite3Exception error = failure(sqlite3_errcode(m_db));
         release(stmt);
-        throw makeStoreException(code, text);
+        throw error;
     }
     release(stmt);
 }

@@ -92,6 +92,9 @@ public:
     // The page cache's limit in KiB; open() sets kStoreCacheKiB.
     void setCacheKiB(int kib);
     static constexpr int kStoreCacheKiB = 65536;
+    // false: a statement that finds the file locked fails at once; true: it
+    // waits as open() said again.
+    void setBusyWait(bool wait);
     bool isOpen() const { return m_db != nullptr; }
     bool inTransaction() const;
 
@@ -107,8 +110,13 @@ private:
     sqlite3_stmt *prepare(const std::string &sql, const SqlArgs &args);
     void release(sqlite3_stmt *stmt);
     [[noreturn]] void raise(int code);
+    // The exception of a failed call whose code is `code`: a write the
+    // system refused for lack of room (no space, over a quota or the
+    // process's file size limit) is SQLITE_FULL, whichever code SQLite gave.
+    CppSQLite3Exception failure(int code) const;
 
     sqlite3 *m_db = nullptr;
+    int m_busyTimeoutMs = 0;
     // Prepared statements kept per text: the adds of a big import repeat a few
     // statements many thousand times. A statement in use is never handed out
     // twice; its text is looked up without copying it.

@@ -6,6 +6,8 @@
 #include "network_p.h"
 #include "records_p.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,9 +68,9 @@ private:
             return kBizPelkoBadChannelCount;
         if (!EnsureTable(kDeviceTable, kCreateDeviceTable) ||
             !EnsureIndex(kDeviceNumberIndex, kCreateDeviceNumberIndex))
-            return kDeviceTableFailed;
+            return storeStateFailure(kDeviceTableFailed);
         if (!EnsureTable(kChannelTable, kCreateChannelTable))
-            return kChannelFailed;
+            return storeStateFailure(kChannelFailed);
         const CBizPelkoDevice &d = *m_record;
         const std::string guid = MakeGuidText();
         std::vector<std::string> channels;
@@ -81,22 +83,26 @@ private:
         // number in between.
         std::optional<StoreTransaction> own;
         int written = kLocalFailed;
+        const std::string key = numberKey(d.devnum);
         try {
             if (!storeDb().inTransaction())
                 own.emplace(StoreTransaction::Immediate);
-            if (numberTaken(d.devnum))
+            if (numberTaken(d.devnum)) {
+                m_heldByBatch = writtenInBatch(key);
                 return kBizPelkoDeviceNumberTaken;
+            }
             written = writeRows(d, guid, channels);
             if (written == kLocalOk && own)
                 own->commit();
-        } catch (const CppSQLite3Exception &) {
-            written = kLocalFailed;
+        } catch (const CppSQLite3Exception &error) {
+            written = storeFailure(error);
         }
         if (written != kLocalOk) {
             if (!own)
                 removeRows(guid, channels);
             return written;
         }
+        noteBatchWrite(key);
         copyField(record.guid, guid);
         copyField(record.devnum, d.devnum);
         copyField(record.name, d.name);
@@ -109,6 +115,15 @@ private:
         record.vender = d.vender;
         record.status = 0;
         return kLocalOk;
+    }
+
+    // The number as the store compares numbers: ASCII letters in one case.
+    static std::string numberKey(std::string devnum)
+    {
+        std::transform(devnum.begin(), devnum.end(), devnum.begin(), [](unsigned char c) {
+            return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+        });
+        return "device:" + devnum;
     }
 
     // Whether the store holds a device of that number, letter case aside (as
@@ -152,7 +167,8 @@ private:
             for (const std::string &channel : channels)
                 db.execDML("DELETE FROM tb_pelko_channel WHERE guid=?", {channel});
             db.execDML("DELETE FROM tb_pelko_device WHERE guid=?", {guid});
-        } catch (const CppSQLite3Exception &) {
+        } catch (const CppSQLite3Exception &error) {
+            storeFailure(error);
             endBatch(false);
         }
     }
@@ -226,8 +242,8 @@ private:
                 db.execDML("DELETE FROM tb_pelko_channel WHERE device_guid=?", {m_key});
             transaction.commit();
             return kLocalOk;
-        } catch (const CppSQLite3Exception &) {
-            return kLocalFailed;
+        } catch (const CppSQLite3Exception &error) {
+            return storeFailure(error);
         }
     }
 };

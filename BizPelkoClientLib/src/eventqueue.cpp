@@ -126,6 +126,12 @@ void CBizPelkoCore::RunBatch()
 {
     std::vector<BizEventHandler *> batch;
     const bool inBatch = beginBatch();
+    // Another program held the store past the whole wait: the events waiting
+    // now run on their own without waiting for it again, so that a write
+    // fails at once instead of after the same wait once more, each.
+    const bool busy = !inBatch && storeStateFailure(kLocalFailed) == kBizPelkoStoreBusy;
+    if (busy)
+        storeDb().setBusyWait(false);
     while (batch.size() < kBatchLimit && (batch.empty() || isRunning())) {
         BizEventHandler *handler = Pop();
         if (!handler)
@@ -136,12 +142,14 @@ void CBizPelkoCore::RunBatch()
         } catch (const std::exception &) {
             // The event keeps the result it had: not started.
         }
-        // Without a transaction (another program holds the store past the
-        // busy wait) every waiting event runs on its own now: trying the
-        // transaction again for each would make each wait once more.
+        // Without a transaction every waiting event runs on its own now:
+        // trying the transaction again for each would make each wait once
+        // more.
         if (inBatch && !batchIntact())
             break;
     }
+    if (busy)
+        storeDb().setBusyWait(true);
     const bool committed = inBatch ? endBatch(true) : true;
     for (BizEventHandler *handler : batch) {
         handler->Report(committed);

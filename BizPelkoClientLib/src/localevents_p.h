@@ -20,14 +20,18 @@ public:
 
 protected:
     int sid() { return GetSid(); }
-    // The result for the sink: a success whose batch was not committed is lost.
+    // The result for the sink: a success whose batch was not committed is
+    // lost, and so is a refusal as held that rested on the batch's own
+    // writes; both report why the batch failed.
     int outcome(bool committed) const
     {
-        return (!committed && m_result >= 0) ? kLocalFailed : m_result;
+        return (!committed && (m_result >= 0 || m_heldByBatch)) ? batchFailure() : m_result;
     }
 
     Sink *m_sink;
     int m_result = kLocalNotStarted;
+    // The record was refused as held by a row that the open batch wrote.
+    bool m_heldByBatch = false;
 };
 
 template <class Sink, class Record> class RecordEvent : public LocalEvent<Sink>

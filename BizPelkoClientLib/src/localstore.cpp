@@ -2,6 +2,7 @@
 
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 #include <codepage/codepage.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <sys/random.h>
+#include <unordered_set>
 
 namespace {
 
@@ -46,7 +48,63 @@ void rememberInBatch(const char *name)
         batchTables().emplace_back(name);
 }
 
+// Under the store lock.
+int g_lastFailure = kLocalFailed;
+int g_batchFailure = kLocalFailed;
+bool g_batchOpen = false;
+
+std::unordered_set<std::string> &batchWrites()
+{
+    static std::unordered_set<std::string> keys;
+    return keys;
+}
+
 } // namespace
+
+int storeFailure(const CppSQLite3Exception &error)
+{
+    switch (error.errorCode() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        g_lastFailure = kBizPelkoStoreBusy;
+        break;
+    case SQLITE_READONLY:
+        g_lastFailure = kBizPelkoStoreReadOnly;
+        break;
+    case SQLITE_FULL:
+        g_lastFailure = kBizPelkoStoreFull;
+        break;
+    default:
+        g_lastFailure = kLocalFailed;
+        break;
+    }
+    // The batch ends on its last failure: the one that ended its transaction
+    // (the loop stops there), or its commit's.
+    if (g_batchOpen)
+        g_batchFailure = g_lastFailure;
+    return g_lastFailure;
+}
+
+int storeStateFailure(int otherwise)
+{
+    return g_lastFailure == kLocalFailed ? otherwise : g_lastFailure;
+}
+
+int batchFailure()
+{
+    return g_batchFailure;
+}
+
+void noteBatchWrite(const std::string &key)
+{
+    if (g_batchOpen)
+        batchWrites().insert(key);
+}
+
+bool writtenInBatch(const std::string &key)
+{
+    return g_batchOpen && batchWrites().count(key) > 0;
+}
 
 namespace {
 std::atomic<int> g_fetchPage{0};
@@ -104,6 +162,7 @@ void makeStoreStatics()
 {
     testFolder();
     batchTables();
+    batchWrites();
     storeLock();
     storeDb();
 }
@@ -229,7 +288,8 @@ bool EnsureTable(const char *name, const char *createStatement)
             rememberInBatch(name);
         }
         return true;
-    } catch (const CppSQLite3Exception &) {
+    } catch (const CppSQLite3Exception &error) {
+        storeFailure(error);
         return false;
     }
 }
@@ -243,7 +303,8 @@ bool EnsureIndex(const char *name, const char *createStatement)
         storeDb().execDML(createStatement);
         rememberInBatch(name);
         return true;
-    } catch (const CppSQLite3Exception &) {
+    } catch (const CppSQLite3Exception &error) {
+        storeFailure(error);
         return false;
     }
 }
@@ -267,8 +328,8 @@ int runChange(const std::string &sql, const SqlArgs &args)
     std::lock_guard<std::recursive_mutex> guard(storeLock());
     try {
         return storeDb().execDML(sql, args) > 0 ? kLocalOk : kLocalFailed;
-    } catch (const CppSQLite3Exception &) {
-        return kLocalFailed;
+    } catch (const CppSQLite3Exception &error) {
+        return storeFailure(error);
     }
 }
 
@@ -326,14 +387,18 @@ void StoreTransaction::commit()
 
 bool beginBatch()
 {
+    batchTables().clear();
+    batchWrites().clear();
+    g_batchFailure = kLocalFailed;
     try {
         // Takes the write lock at once: only here does SQLite wait for another
         // program's lock; a read transaction that later needs to write fails
         // at once instead.
-        batchTables().clear();
         storeDb().execDML("begin immediate transaction;");
+        g_batchOpen = true;
         return true;
-    } catch (const CppSQLite3Exception &) {
+    } catch (const CppSQLite3Exception &error) {
+        storeFailure(error);
         return false;
     }
 }
@@ -347,20 +412,26 @@ bool endBatch(bool commit)
 {
     CppSQLite3DB &db = storeDb();
     batchTables().clear();
-    if (!db.inTransaction())
-        return false;
-    if (commit) {
+    bool committed = false;
+    if (db.inTransaction()) {
         try {
-            db.execDML("commit transaction;");
-            return true;
-        } catch (const CppSQLite3Exception &) {
+            if (commit) {
+                db.execDML("commit transaction;");
+                committed = true;
+            }
+        } catch (const CppSQLite3Exception &error) {
+            storeFailure(error);
+        }
+        if (!committed) {
+            try {
+                db.execDML("rollback transaction;");
+            } catch (const CppSQLite3Exception &) {
+            }
         }
     }
-    try {
-        db.execDML("rollback transaction;");
-    } catch (const CppSQLite3Exception &) {
-    }
-    return false;
+    g_batchOpen = false;
+    batchWrites().clear();
+    return committed;
 }
 
 int runCascade(const char *mainSql, const std::string &key,
@@ -377,8 +448,8 @@ int runCascade(const char *mainSql, const std::string &key,
         }
         transaction.commit();
         return kLocalOk;
-    } catch (const CppSQLite3Exception &) {
-        return kLocalFailed;
+    } catch (const CppSQLite3Exception &error) {
+        return storeFailure(error);
     }
 }
 
@@ -417,7 +488,7 @@ int runSelect(const char *ownTable, const std::string &select, const char *keyCo
             expect(storeDb().execScalar(count, args));
         storeDb().forEachRow(sql, args, onRow);
         return kLocalOk;
-    } catch (const CppSQLite3Exception &) {
-        return kLocalFailed;
+    } catch (const CppSQLite3Exception &error) {
+        return storeFailure(error);
     }
 }

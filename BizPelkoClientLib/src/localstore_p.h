@@ -83,7 +83,8 @@ private:
 
 // The worker's batch: consecutive queued operations share one transaction, so a
 // burst of adds pays for one commit. Their results reach the sinks only after
-// the commit, as failures when it did not happen.
+// the commit, as failures (batchFailure) when it did not happen. False when the
+// transaction could not begin (storeStateFailure says why).
 bool beginBatch();
 // Whether the batch's transaction is still there (SQLite may end it on a
 // failure such as a full disk).
@@ -96,6 +97,23 @@ bool endBatch(bool commit);
 constexpr int kLocalOk = 0;
 constexpr int kLocalNotStarted = -1;
 constexpr int kLocalFailed = -2;
+
+// The result of an operation whose statement failed: why the store refused
+// it when that was the store's state (kBizPelkoStoreBusy, ...ReadOnly,
+// ...Full), kLocalFailed otherwise. Remembered as the last failure and, in a
+// batch, as the reason the batch did not commit should it not.
+int storeFailure(const CppSQLite3Exception &error);
+// The store's state as the last failed statement gave it (see
+// storeFailure); `otherwise` when that failure was of any other kind.
+int storeStateFailure(int otherwise);
+// Why the last batch did not commit: the store's state when a statement or
+// the commit gave it, kLocalFailed otherwise.
+int batchFailure();
+// Keys that an add wrote inside the batch now open (a device number folded
+// as the store compares it, a placement). A refusal as held that rests on
+// one of them holds only once the batch commits.
+void noteBatchWrite(const std::string &key);
+bool writtenInBatch(const std::string &key);
 
 // Shapes shared by the local operations. Each returns the result for the sink.
 // A statement that must change a row (edit, delete).

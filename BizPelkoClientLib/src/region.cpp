@@ -42,8 +42,11 @@ public:
                     m_out.level = r.level;
                     copyField(m_out.info, r.info);
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                m_result = storeFailure(error);
             }
+        } else if (m_record) {
+            m_result = storeStateFailure(kLocalNotStarted);
         }
         return m_result != kLocalNotStarted;
     }
@@ -138,18 +141,27 @@ public:
         StoreGuard guard(storeLock());
         if (m_record && EnsureTable(kPlacementTable, kCreatePlacementTable)) {
             const CBizPelkoRegionChannel &p = *m_record;
-            m_result = kLocalFailed;
+            // The area and channel are the row's key: an insert that adds no
+            // row found the channel placed there already.
+            const std::string key = "placement:" + p.regguid + '\n' + p.changuid;
             try {
-                if (storeDb().execDML("INSERT INTO tb_pelko_region_channel (region_guid,chan_guid,"
-                                      "name) VALUES (?,?,?)",
+                if (storeDb().execDML("INSERT OR IGNORE INTO tb_pelko_region_channel "
+                                      "(region_guid,chan_guid,name) VALUES (?,?,?)",
                                       {p.regguid, p.changuid, p.name}) > 0) {
                     m_result = kLocalOk;
+                    noteBatchWrite(key);
                     copyField(m_out.regguid, p.regguid);
                     copyField(m_out.changuid, p.changuid);
                     copyField(m_out.name, p.name);
+                } else {
+                    m_result = kBizPelkoChannelPlaced;
+                    m_heldByBatch = writtenInBatch(key);
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                m_result = storeFailure(error);
             }
+        } else if (m_record) {
+            m_result = storeStateFailure(kLocalNotStarted);
         }
         return m_result != kLocalNotStarted;
     }

@@ -73,7 +73,8 @@ public:
                     copyField(this->m_out.roleguid, role);
                     copyField(this->m_out.regguid, region);
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                this->m_result = storeFailure(error);
             }
         }
         return this->m_result != kLocalNotStarted;

@@ -40,7 +40,8 @@ public:
                     copyField(m_out.rolename, m_record->rolename);
                     copyField(m_out.info, m_record->info);
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                m_result = storeFailure(error);
             }
         }
         return m_result != kLocalNotStarted;
@@ -147,7 +148,8 @@ public:
                     copyField(m_out.type, m_record->type);
                     copyField(m_out.value, m_record->value);
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                m_result = storeFailure(error);
             }
         }
         return m_result != kLocalNotStarted;

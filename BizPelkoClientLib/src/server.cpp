@@ -40,7 +40,8 @@ public:
                     m_out.port = s.port;
                     m_out.type = s.type;
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                m_result = storeFailure(error);
             }
         }
         return m_result != kLocalNotStarted;

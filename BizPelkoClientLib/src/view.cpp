@@ -37,7 +37,8 @@ public:
                     copyField(m_out.name, m_record->name);
                     m_out.divide = m_record->divide;
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                m_result = storeFailure(error);
             }
         }
         return m_result != kLocalNotStarted;
@@ -138,7 +139,8 @@ public:
                     copyField(m_out.changuid, c.changuid);
                     m_out.position = c.position;
                 }
-            } catch (const CppSQLite3Exception &) {
+            } catch (const CppSQLite3Exception &error) {
+                m_result = storeFailure(error);
             }
         }
         return m_result != kLocalNotStarted;

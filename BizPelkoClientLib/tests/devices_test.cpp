@@ -2,7 +2,11 @@
 
 #include "localfixture.h"
 
+#include "../src/localstore_p.h"
+#include <storestates.h>
+
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -226,6 +230,86 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const ::testing::TestParamInfo<HeldNumberCase> &info) { return info.param.name; });
 
+// A batch that writes a number (or a placement) and then meets it again: the
+// second refusal as held is true only once the batch commits.
+struct HeldInBatchCase
+{
+    const char *name;
+    int first;       // result of the first write of each
+    int numberAgain; // result of the second write of the number
+    int placedAgain; // and of the placement
+};
+
+void PrintTo(const HeldInBatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HeldInBatchTest : public LocalDevicesTest,
+                        public ::testing::WithParamInterface<HeldInBatchCase>
+{
+};
+
+TEST_P(HeldInBatchTest, aRolledBackBatchFreesWhatItWrote)
+{
+    const HeldInBatchCase &c = GetParam();
+    const std::string area = addRegion("hall");
+    const tabDEVICEINFO existing = addDevice("first", "D-00", 1);
+    const std::string channel = channelsOf(existing.guid).front().changuid;
+    ASSERT_EQ(done(views()->Add("first", 1)).result, 0); // makes the view table
+    StoreProbe probe(storeFile());
+    std::optional<storestates::FileSizeLimit> full;
+    if (std::string(c.name) == "rolledBackByAFullStore") {
+        // Room for a small device, none for one of 1024 channels.
+        const long size = storestates::settleJournal(storeFile());
+        ASSERT_GT(size, 0);
+        full.emplace(static_cast<rlim_t>(size) + 64 * 1024);
+        ASSERT_TRUE(full->applied());
+    } else if (std::string(c.name) == "rolledBackByAStatement") {
+        ASSERT_EQ(probe.exec("CREATE TRIGGER boom BEFORE INSERT ON tb_pelko_view WHEN "
+                             "NEW.name='boom' BEGIN SELECT RAISE(ROLLBACK,'lost'); END;"),
+                  SQLITE_OK);
+    }
+    std::vector<int> sids;
+    {
+        std::lock_guard<std::recursive_mutex> hold(storeLock());
+        for (int twice = 0; twice < 2; ++twice) {
+            sids.push_back(
+                devices()->Add("gate", twice ? "d-05" : "D-05", "u", "p", "10.0.0.5", 80, 1, 0, 3));
+            sids.push_back(regions()->ChannelAdd(area.c_str(), channel.c_str(), "door"));
+        }
+        if (full)
+            devices()->Add("big", "D-06", "u", "p", "10.0.0.6", 80, 1024, 0, 3);
+        else if (std::string(c.name) == "rolledBackByAStatement")
+            views()->Add("boom", 1);
+    }
+    EXPECT_EQ(done(sids[0]).result, c.first);
+    EXPECT_EQ(done(sids[1]).result, c.first);
+    EXPECT_EQ(done(sids[2]).result, c.numberAgain);
+    EXPECT_EQ(done(sids[3]).result, c.placedAgain);
+
+    // A later write of either, with the store as before, is written once.
+    const bool written = c.first == 0;
+    EXPECT_EQ(done(devices()->Add("gate", "D-05", "u", "p", "10.0.0.5", 80, 1, 0, 3)).result,
+              written ? kBizPelkoDeviceNumberTaken : 0);
+    EXPECT_EQ(done(regions()->ChannelAdd(area.c_str(), channel.c_str(), "door")).result,
+              written ? kBizPelkoChannelPlaced : 0);
+    full.reset();
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_device where devnum='D-05' COLLATE "
+                           "NOCASE"),
+              1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_region_channel"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalDevices, HeldInBatchTest,
+    ::testing::Values(HeldInBatchCase{"committed", 0, kBizPelkoDeviceNumberTaken,
+                                      kBizPelkoChannelPlaced},
+                      HeldInBatchCase{"rolledBackByAFullStore", kBizPelkoStoreFull,
+                                      kBizPelkoStoreFull, kBizPelkoStoreFull},
+                      HeldInBatchCase{"rolledBackByAStatement", -2, -2, -2}),
+    [](const ::testing::TestParamInfo<HeldInBatchCase> &info) { return info.param.name; });
+
 TEST_F(LocalDevicesTest, listsDevicesByNameAndEditsOnlyTheirConnection)
 {
     const tabDEVICEINFO b = addDevice("b-cam", "D-2", 2);
@@ -404,7 +488,8 @@ TEST_F(LocalDevicesTest, keepsAreasAndTheirPlacements)
     const Outcome placed = done(regions()->ChannelAdd(r.guid, channels[1].changuid, "door"));
     ASSERT_EQ(placed.result, 0);
     EXPECT_STREQ(placed.record<tabREGIONCHANNELINFO>().name, "door");
-    EXPECT_EQ(done(regions()->ChannelAdd(r.guid, channels[1].changuid, "again")).result, -2);
+    EXPECT_EQ(done(regions()->ChannelAdd(r.guid, channels[1].changuid, "again")).result,
+              kBizPelkoChannelPlaced);
     ASSERT_EQ(done(regions()->ChannelAdd(r.guid, "vanished-channel", "ghost")).result, 0);
 
     ASSERT_EQ(done(regions()->ChannelEdit(r.guid, channels[1].changuid, "front door")).result, 0);

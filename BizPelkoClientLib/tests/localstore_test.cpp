@@ -4,6 +4,7 @@
 #include "localfixture.h"
 
 #include "../src/localstore_p.h"
+#include <storestates.h>
 
 #include <condition_variable>
 #include <dlfcn.h>
@@ -192,13 +193,80 @@ TEST_F(LocalStoreTest, storeThatStaysLockedFailsAfterAFewSeconds)
     const auto begin = std::chrono::steady_clock::now();
     const int add = root->GetView()->Add("second", 1);
     const int get = root->GetView()->Get("");
-    // The batch's transaction waits five seconds, then the add its own five.
-    EXPECT_EQ(done(add).result, -2);
+    // The batch's transaction waits five seconds; the add then fails at once,
+    // saying why.
+    EXPECT_EQ(done(add).result, kBizPelkoStoreBusy);
     const auto waited = std::chrono::steady_clock::now() - begin;
     EXPECT_GE(waited, std::chrono::milliseconds(4500));
     EXPECT_LT(waited, std::chrono::seconds(15));
     EXPECT_EQ(done(get).count, 1) << "reading is not kept out by another program's write";
 }
+
+// The store's states that refuse every write, each made as a program meets
+// it, and the result that says which.
+struct StoreStateCase
+{
+    const char *name;
+    storestates::State state;
+    int result;
+};
+
+void PrintTo(const StoreStateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StoreStateTest : public LocalStoreTest, public ::testing::WithParamInterface<StoreStateCase>
+{
+};
+
+TEST_P(StoreStateTest, aRefusedWriteSaysWhyAndChangesNothing)
+{
+    ASSERT_EQ(
+        done(root->GetDevice()->Add("first", "D-01", "u", "p", "10.0.0.1", 80, 1, 0, 3)).result, 0);
+    ASSERT_EQ(done(root->GetRegion()->Add("hall", "", 0, "")).result, 0);
+    std::string why;
+    ASSERT_TRUE(storestates::whileInState(
+        GetParam().state, storeFile(),
+        [&] {
+            // The store may have been opened again.
+            root = CreatePelko(nullptr, 0, false);
+            ASSERT_NE(root, nullptr);
+            int device, region, removal;
+            {
+                // One batch: a busy store is waited for once.
+                std::lock_guard<std::recursive_mutex> hold(storeLock());
+                device = root->GetDevice()->Add("gate", "D-02", "u", "p", "10.0.0.2", 80, 4, 0, 3);
+                region = root->GetRegion()->Add("yard", "", 0, "");
+                removal = root->GetDevice()->Delete("no-such-guid");
+            }
+            EXPECT_EQ(done(device).result, GetParam().result);
+            EXPECT_FALSE(done(device).hasRecord);
+            EXPECT_EQ(done(region).result, GetParam().result);
+            EXPECT_EQ(done(removal).result, GetParam().result);
+        },
+        why))
+        << why;
+    root = CreatePelko(nullptr, 0, false);
+    ASSERT_NE(root, nullptr);
+    StoreProbe probe(storeFile());
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_device"), 1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_channel"), 1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_region"), 1);
+    EXPECT_EQ(
+        done(root->GetDevice()->Add("gate", "D-02", "u", "p", "10.0.0.2", 80, 4, 0, 3)).result, 0)
+        << "written once the store is itself again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalStore, StoreStateTest,
+    ::testing::Values(StoreStateCase{"busy", storestates::State::Busy, kBizPelkoStoreBusy},
+                      StoreStateCase{"readOnly", storestates::State::ReadOnly,
+                                     kBizPelkoStoreReadOnly},
+                      StoreStateCase{"full", storestates::State::Full, kBizPelkoStoreFull}),
+    [](const ::testing::TestParamInfo<StoreStateCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST(LocalStoreErrors, formatsMessagesWithTheCodesName)
 {

@@ -3,11 +3,14 @@
 
 #include "migrateprocess.h"
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
+#include <storestates.h>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <iconv.h>
+#include <iterator>
 #include <mutex>
 #include <ostream>
 #include <sqlite3.h>
@@ -246,27 +249,225 @@ TEST_F(DataMigrateTest, printsWhatItImportsAndExports)
     EXPECT_NE(exported.err.find("password"), std::string::npos);
 }
 
-// The store holds one device to a number: a second import adds its groups
-// again, under new guids, but none of its devices, and so none of its
-// placements; each of those lines is named.
-TEST_F(DataMigrateTest, importingTwiceAddsNoDeviceAgain)
+// A second import of a file finds what it names in the store: nothing is
+// written again, each line is named as held, and nothing failed.
+TEST_F(DataMigrateTest, importingTwiceNamesEveryLineAsHeldAndChangesNothing)
 {
     install.WriteFile("in.txt", kBaseFile);
     ASSERT_EQ(install.Run({"in", install.PathOf("in.txt")}).exitCode, 0);
+    const auto first = install.Run({"out", install.PathOf("first.txt")});
     const auto again = install.Run({"in", install.PathOf("in.txt")});
-    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.exitCode, 0);
     const std::string at = "DataMigrate: \"" + install.PathOf("in.txt") + "\" line ";
-    const std::string held = " was not added (the store already holds a device of that number)\n";
-    EXPECT_EQ(again.err,
-              at + "2: device \"Dock camera\"" + held + at + "3: device \"Gate recorder\"" + held +
-                  at + "4: device \"Yard card\"" + held + at + "11 skipped: no device \"D100\"\n" +
-                  at + "12 skipped: no device \"D200\"\n" + at +
-                  "13 skipped: no device \"D300\"\n" + at + "14 skipped: no device \"D100\"\n");
+    const std::string device = " held: the store already holds a device of that number\n";
+    const std::string group = " held: the store already holds a group of that name\n";
+    const std::string placed = "\" held: the store already places that channel in that group\n";
+    EXPECT_EQ(again.err, at + "2: device \"Dock camera\"" + device + at +
+                             "3: device \"Gate recorder\"" + device + at +
+                             "4: device \"Yard card\"" + device + at + "7: group \"North\"" +
+                             group + at + "8: group \"South\"" + group + at +
+                             "11: group channel \"" + kBaseGroupChannels[0] + placed + at +
+                             "12: group channel \"" + kBaseGroupChannels[1] + placed + at +
+                             "13: group channel \"" + kBaseGroupChannels[2] + placed + at +
+                             "14: group channel \"" + kBaseGroupChannels[3] + placed);
+    // What the Parts print for the lines is printed as for the first import.
+    MigrateInstall fresh;
+    fresh.WriteFile("in.txt", kBaseFile);
+    EXPECT_EQ(again.out, fresh.Run({"in", fresh.PathOf("in.txt")}).out);
     ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, 0);
-    std::vector<std::string> groups = kBaseGroups;
-    groups.insert(groups.end(), kBaseGroups.begin(), kBaseGroups.end());
-    EXPECT_EQ(install.ReadFile("out.txt"), MigrationFile(kBaseDevices, groups, kBaseGroupChannels));
+    EXPECT_EQ(install.ReadFile("out.txt"), kBaseFile);
+    EXPECT_EQ(install.ReadFile("out.txt"), install.ReadFile("first.txt"));
 }
+
+// What the store holds, read from its tables: each group by name, each
+// placement as "group|device number|channel|name", each device as
+// "name|number|channels", in that order.
+struct StoreContents
+{
+    std::vector<std::string> groups;
+    std::vector<std::string> placements;
+    std::vector<std::string> devices;
+
+    bool operator==(const StoreContents &other) const
+    {
+        return groups == other.groups && placements == other.placements && devices == other.devices;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const StoreContents &c)
+{
+    const auto list = [&os](const char *what, const std::vector<std::string> &rows) {
+        os << what << ":";
+        for (const std::string &row : rows)
+            os << " [" << row << "]";
+        os << "\n";
+    };
+    list("groups", c.groups);
+    list("placements", c.placements);
+    list("devices", c.devices);
+    return os;
+}
+
+std::vector<std::string> Rows(sqlite3 *db, const char *sql)
+{
+    std::vector<std::string> rows;
+    sqlite3_stmt *stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            const unsigned char *text = sqlite3_column_text(stmt, c);
+            row += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char *>(text) : "");
+        }
+        rows.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+StoreContents ReadStore(const MigrateInstall &install)
+{
+    sqlite3 *db = nullptr;
+    StoreContents contents;
+    if (sqlite3_open_v2(install.PathOf("BIZPELKO.db").c_str(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        contents.groups = Rows(db, "SELECT name FROM tb_pelko_region ORDER BY name");
+        contents.placements =
+            Rows(db, "SELECT r.name, c.devnum, c.channel_num, p.name FROM tb_pelko_region_channel "
+                     "p JOIN tb_pelko_region r ON r.guid=p.region_guid JOIN tb_pelko_channel c ON "
+                     "c.guid=p.chan_guid ORDER BY 1, 2, 3, 4");
+        contents.devices =
+            Rows(db, "SELECT name, devnum, chcount FROM tb_pelko_device ORDER BY devnum");
+    }
+    sqlite3_close(db);
+    return contents;
+}
+
+int CountOf(const std::string &text, const std::string &what)
+{
+    int count = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+        ++count;
+    return count;
+}
+
+// The sample store as the sample client lays it out, imported again, and a
+// file that an export of it wrote imported back: the store stays as one
+// import left it, every line of a later import is named as held, and none
+// fails.
+struct ImportRun
+{
+    const char *label;
+    bool exported; // the file that "out" writes now, or the sample file
+    int held;      // lines named as held
+};
+
+TEST_F(DataMigrateTest, importsTheSampleFileOnceHoweverOftenItIsImported)
+{
+    std::ifstream sampleFile(PELKO_SAMPLE_FILE, std::ios::binary);
+    ASSERT_TRUE(sampleFile) << PELKO_SAMPLE_FILE;
+    install.WriteFile("sample.txt", std::string(std::istreambuf_iterator<char>(sampleFile), {}));
+    const StoreContents sample{
+        {"Entrance", "Parking"},
+        {"Entrance|N1000001|1|Gate camera 1", "Parking|V2000003|1|Ramp camera"},
+        {"Front Gate|N1000001|4", "Lobby NVR|N1000002|8", "Parking DVR|V2000003|4"}};
+    const ImportRun runs[] = {
+        {"the sample file", false, 0},
+        {"the sample file again", false, 7},
+        {"the file that out wrote from the store", true, 7},
+    };
+    for (const ImportRun &run : runs) {
+        SCOPED_TRACE(run.label);
+        std::string file = install.PathOf("sample.txt");
+        if (run.exported) {
+            file = install.PathOf("out.txt");
+            ASSERT_EQ(install.Run({"out", file}).exitCode, 0);
+        }
+        const auto imported = install.Run({"in", file});
+        EXPECT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_EQ(CountOf(imported.err, " held: "), run.held) << imported.err;
+        EXPECT_EQ(CountOf(imported.err, "\n"), run.held) << "nothing else: " << imported.err;
+        EXPECT_EQ(ReadStore(install), sample);
+    }
+}
+
+// A store that refuses every write whatever the line: each line says why,
+// the exit code says that lines were not written, and nothing is. A line of
+// a number that a failed batch wrote is written once there is room.
+struct RefusingStoreCase
+{
+    const char *name;
+    const char *reason;
+    bool roomForTheSmallDevice;
+};
+
+std::ostream &operator<<(std::ostream &os, const RefusingStoreCase &c)
+{
+    return os << c.name;
+}
+
+class RefusingStore : public DataMigrateTest, public testing::WithParamInterface<RefusingStoreCase>
+{
+};
+
+TEST_P(RefusingStore, namesWhyEachLineWasNotWritten)
+{
+    const RefusingStoreCase &c = GetParam();
+    install.WriteFile("base.txt", kBaseFile);
+    ASSERT_EQ(install.Run({"in", install.PathOf("base.txt")}).exitCode, 0);
+    const StoreContents base = ReadStore(install);
+    // A device of 1024 channels in one batch, then one of the same number in
+    // letters of the other case and of one channel in the next.
+    install.WriteFile(
+        "in.txt", Lines({"[deviceinfo start]", "Zed big|Z002|1024|u|p|ipc", "[deviceinfo end]",
+                         "[deviceinfo start]", "Zed small|z002|1|u|p|ipc", "[deviceinfo end]"}));
+    const std::string store = install.PathOf("BIZPELKO.db");
+    MigrateInstall::Result run;
+    if (std::string(c.name) == "busy") {
+        storestates::WriteLock lock(store);
+        ASSERT_TRUE(lock.locked());
+        run = install.Run({"in", install.PathOf("in.txt")});
+    } else if (std::string(c.name) == "readOnly") {
+        storestates::ReadOnlyFile readOnly(store);
+        ASSERT_TRUE(readOnly.applied()) << "the store file stays writable for this process";
+        run = install.Run({"in", install.PathOf("in.txt")});
+    } else {
+        // The journal starts empty and may grow to the store's size and 32
+        // KiB: room for a device of one channel, none for one of 1024.
+        const long size = storestates::settleJournal(store);
+        ASSERT_GT(size, 0);
+        ASSERT_LT(size, 100 * 1024);
+        MigrateInstall::Limits full;
+        full.fileSize = size + 32 * 1024;
+        run = install.Run({"in", install.PathOf("in.txt")}, "", full);
+    }
+    const std::string at = "DataMigrate: \"" + install.PathOf("in.txt") + "\" line ";
+    std::string expected = at + "2: device \"Zed big\" was not added (" + c.reason + ")\n";
+    StoreContents after = base;
+    if (c.roomForTheSmallDevice)
+        after.devices.push_back("Zed small|z002|1");
+    else
+        expected += at + "5: device \"Zed small\" was not added (" + c.reason + ")\n";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(ReadStore(install), after);
+
+    // Once the store is itself again, the file adds what the store lacks.
+    const auto again = install.Run({"in", install.PathOf("in.txt")});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(CountOf(again.err, " held: "), c.roomForTheSmallDevice ? 2 : 1) << again.err;
+    EXPECT_EQ(ReadStore(install).devices.size(), base.devices.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataMigrate, RefusingStore,
+    testing::Values(RefusingStoreCase{"busy", "the store is busy: another program holds it locked",
+                                      false},
+                    RefusingStoreCase{"readOnly", "the store is read-only", false},
+                    RefusingStoreCase{"full", "the store is full", true}),
+    [](const testing::TestParamInfo<RefusingStoreCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(DataMigrateTest, interactiveRunSetsTheModeForEachCommand)
 {
@@ -424,6 +625,8 @@ struct MalformedCase
     int exitCode;
     // A record the import added that the export cannot write whole.
     int exportExitCode = 0;
+    // Lines named as held: the store holds what they name.
+    int held = 0;
 };
 
 std::ostream &operator<<(std::ostream &os, const MalformedCase &c)
@@ -444,7 +647,11 @@ TEST_P(MalformedImport, keepsTheStoreWhole)
     install.WriteFile("case.txt", c.file);
     const auto imported = install.Run({"in", install.PathOf("case.txt")});
     EXPECT_EQ(imported.exitCode, c.exitCode) << imported.err;
-    EXPECT_EQ(imported.err.empty(), c.exitCode == 0) << imported.err;
+    EXPECT_EQ(imported.err.empty(), c.exitCode == 0 && c.held == 0) << imported.err;
+    int held = 0;
+    for (std::size_t at = 0; (at = imported.err.find(" held: ", at)) != std::string::npos; ++at)
+        ++held;
+    EXPECT_EQ(held, c.held) << imported.err;
 
     ASSERT_EQ(install.Run({"out", install.PathOf("out.txt")}).exitCode, c.exportExitCode);
     auto devices = kBaseDevices;
@@ -510,13 +717,17 @@ INSTANTIATE_TEST_SUITE_P(
             {"Zone"},
             {"Zone                |D904                |2 |ok                  "},
             1},
-        MalformedCase{
-            "group channels before the device section",
-            Lines({"[groupchannelinfo start]", "North|D100|1|early", "[groupchannelinfo end]"}),
-            {},
-            {},
-            {},
-            1},
+        // Resolved against the store: a placement it holds already, and one it
+        // lacks.
+        MalformedCase{"group channels before the device section",
+                      Lines({"[groupchannelinfo start]", "North|D100|1|early", "South|D200|4|late",
+                             "[groupchannelinfo end]"}),
+                      {},
+                      {},
+                      {"South               |D200                |4 |late                "},
+                      0,
+                      0,
+                      1},
         MalformedCase{"section without its end marker",
                       Lines({"[groupinfo start]", "Zfirst"}) + "Zlast",
                       {},
@@ -552,28 +763,49 @@ INSTANTIATE_TEST_SUITE_P(
                       {""},
                       {},
                       0},
-        MalformedCase{"devices whose number the store holds, in any letter case",
-                      Lines({"[deviceinfo start]", "Zed dock|d100|1|u|p|ipc",
-                             "Zed gate|D200|1|u|p|ipc", "[deviceinfo end]"}),
-                      {},
-                      {},
-                      {},
-                      1},
+        // A held device's channels are placed by its number in any letter case.
+        MalformedCase{
+            "devices whose number the store holds, in any letter case",
+            Lines({"[deviceinfo start]", "Zed dock|d100|1|u|p|ipc", "Zed gate|D200|1|u|p|ipc",
+                   "[deviceinfo end]", "[groupchannelinfo start]", "South|d100|1|dock",
+                   "South|d200|2|gate", "[groupchannelinfo end]"}),
+            {},
+            {},
+            {"South               |D100                |1 |dock                ",
+             "South               |D200                |2 |gate                "},
+            0,
+            0,
+            2},
         MalformedCase{"one number twice in the file",
                       Lines({"[deviceinfo start]", kZedDevice, "Zed twin|d904|1|u|p|ipc",
                              "[deviceinfo end]"}),
                       {kZedDeviceOut},
                       {},
                       {},
+                      0,
+                      0,
                       1},
+        MalformedCase{"one group twice in the file, and one the store holds",
+                      Lines({"[groupinfo start]", "Zone", "North", "Zone", "[groupinfo end]",
+                             "[groupchannelinfo start]", "Zone|D300|1|yard", "North|D300|1|yard",
+                             "[groupchannelinfo end]"}),
+                      {},
+                      {"Zone"},
+                      {"Zone                |D300                |1 |yard                ",
+                       "North               |D300                |1 |yard                "},
+                      0,
+                      0,
+                      2},
         MalformedCase{
-            "a placement the store refuses",
+            "a placement twice in the file",
             Lines({"[deviceinfo start]", kZedDevice, "[deviceinfo end]", "[groupinfo start]",
                    "Zone", "[groupinfo end]", "[groupchannelinfo start]", "Zone|D904|1|first",
                    "Zone|D904|1|again", "[groupchannelinfo end]"}),
             {kZedDeviceOut},
             {"Zone"},
             {"Zone                |D904                |1 |first               "},
+            0,
+            0,
             1}));
 
 // ---- failures ----
@@ -639,8 +871,9 @@ TEST_F(DataMigrateTest, reportsEachSkippedLineByItsNumber)
                             {"Zone                |D904                |2 |ok                  "}));
 }
 
-// Lines are queued to the store a long stretch at a time; what went wrong is
-// still reported in line order, across more lines than one stretch holds.
+// Lines are queued to the store a long stretch at a time; what went wrong,
+// and what the store held already, is still reported in line order, across
+// more lines than one stretch holds.
 TEST_F(DataMigrateTest, reportsSkippedAndRefusedLinesInLineOrderAcrossALongSection)
 {
     std::vector<std::string> lines = {"[deviceinfo start]",
@@ -662,7 +895,8 @@ TEST_F(DataMigrateTest, reportsSkippedAndRefusedLinesInLineOrderAcrossALongSecti
             lines.push_back("Zone|D904|1|again");
             expected += at + number +
                         ": group channel \"Zone                |D904                |1 |again     "
-                        "          \" was not added (result -2)\n";
+                        "          \" held: the store already places that channel in that "
+                        "group\n";
         }
     }
     lines.push_back("Zone|D904|2|last");

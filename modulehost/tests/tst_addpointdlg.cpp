@@ -3,6 +3,7 @@
 #include "pointaddressrows.h"
 #include <dialogtest.h>
 #include <pointconfigstore.h>
+#include <storestates.h>
 
 #include <cfgparser/systemconfig.h>
 #include <toolmanager/pelkotoolmanager.h>
@@ -24,6 +25,8 @@
 using namespace MODULEHost;
 using dialogtest::field;
 using UI_PARTS::ModalRequest;
+
+Q_DECLARE_METATYPE(storestates::State)
 
 // The add device dialog against the data center on a local store.
 class tst_AddPointDlg : public QObject
@@ -51,6 +54,8 @@ private slots:
     void groupOptionPlacesEveryChannel_data();
     void groupOptionPlacesEveryChannel();
     void failedDeviceAddKeepsTheInput();
+    void failedDeviceAddSaysWhyTheStoreRefusedIt_data();
+    void failedDeviceAddSaysWhyTheStoreRefusedIt();
     void numberAnotherProgramAddedGetsTheKnownNumberTip_data();
     void numberAnotherProgramAddedGetsTheKnownNumberTip();
     void laterFailureOfTheSameNumberBringsNoKnownNumberTipBack();
@@ -62,6 +67,8 @@ private slots:
 
 private:
     void setLimits(int total, int onvif);
+    // Loads the client's built Chinese catalog into `translator` and installs it.
+    static bool installChinese(QTranslator &translator);
     // Fills the form (text set as if pasted) and confirms with "Sure".
     void fillAndConfirm(AddPointDlg &dialog, const QString &name, const QString &number,
                         const QString &channels = QStringLiteral("1"),
@@ -104,6 +111,13 @@ void tst_AddPointDlg::init()
 void tst_AddPointDlg::cleanupTestCase()
 {
     m_store.close();
+}
+
+bool tst_AddPointDlg::installChinese(QTranslator &translator)
+{
+    return translator.load(QStringLiteral("pelkoclient_zh_cn.qm"),
+                           QCoreApplication::applicationDirPath() + QStringLiteral("/languages")) &&
+           QCoreApplication::installTranslator(&translator);
 }
 
 void tst_AddPointDlg::setLimits(int total, int onvif)
@@ -436,6 +450,69 @@ void tst_AddPointDlg::failedDeviceAddKeepsTheInput()
     QVERIFY(m_store.storedPlacements().isEmpty());
 }
 
+void tst_AddPointDlg::failedDeviceAddSaysWhyTheStoreRefusedIt_data()
+{
+    QTest::addColumn<storestates::State>("state");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    const QString english = QStringLiteral("Add device fail!\n");
+    const QString chinese = QStringLiteral("添加设备失败！\n");
+    using storestates::State;
+    QTest::newRow("busy, English")
+        << State::Busy << false << QStringLiteral("Add Devices")
+        << english + QStringLiteral("The local database is busy: another program holds it locked.");
+    QTest::newRow("busy, Chinese")
+        << State::Busy << true << QStringLiteral("添加设备")
+        << chinese + QStringLiteral("本地数据库正忙：另一个程序锁定了它。");
+    QTest::newRow("read-only, English")
+        << State::ReadOnly << false << QStringLiteral("Add Devices")
+        << english + QStringLiteral("The local database is read-only.");
+    QTest::newRow("read-only, Chinese") << State::ReadOnly << true << QStringLiteral("添加设备")
+                                        << chinese + QStringLiteral("本地数据库为只读。");
+    QTest::newRow("full, English") << State::Full << false << QStringLiteral("Add Devices")
+                                   << english + QStringLiteral("The local database is full.");
+    QTest::newRow("full, Chinese") << State::Full << true << QStringLiteral("添加设备")
+                                   << chinese + QStringLiteral("本地数据库已满。");
+}
+
+// A store that cannot be written whatever the device: the box says why, the
+// input stays, nothing is written; once the store is itself again the same
+// input is added.
+void tst_AddPointDlg::failedDeviceAddSaysWhyTheStoreRefusedIt()
+{
+    QTranslator translator;
+    if (FETCHED(bool, chinese))
+        QVERIFY(installChinese(translator));
+    UI_PARTS::ModalResponder responder;
+    AddPointDlg dialog;
+    std::string why;
+    QVERIFY2(
+        storestates::whileInState(
+            FETCHED(storestates::State, state),
+            QFile::encodeName(m_store.folder.filePath(QStringLiteral("BIZPELKO.db"))).toStdString(),
+            [&] {
+                fillAndConfirm(dialog, QStringLiteral("Gate"), QStringLiteral("A1234"),
+                               QStringLiteral("2"));
+            },
+            why),
+        why.c_str());
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().icon, QStringLiteral("error"));
+    QCOMPARE(responder.last().title, FETCHED(QString, title));
+    QCOMPARE(responder.last().text, FETCHED(QString, text));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
+    QCOMPARE(field<QLineEdit>(dialog, "_deviceNoEdit")->text(), QStringLiteral("A1234"));
+    QVERIFY(m_store.storedDevices().isEmpty());
+
+    QTest::mouseClick(field<QPushButton>(dialog, "_sureBtn"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_store.storedDevices().size(), 1);
+}
+
 void tst_AddPointDlg::numberAnotherProgramAddedGetsTheKnownNumberTip_data()
 {
     QTest::addColumn<bool>("chinese");
@@ -451,12 +528,8 @@ void tst_AddPointDlg::numberAnotherProgramAddedGetsTheKnownNumberTip()
     QVERIFY(m_store.addDeviceElsewhere(QStringLiteral("Imported"), QStringLiteral("B0000005")));
     QVERIFY(!m_store.core()->isExistByCloudNo(QStringLiteral("B0000005")));
     QTranslator chinese;
-    if (FETCHED(bool, chinese)) {
-        QVERIFY(
-            chinese.load(QStringLiteral("pelkoclient_zh_cn.qm"),
-                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")));
-        QCoreApplication::installTranslator(&chinese);
-    }
+    if (FETCHED(bool, chinese))
+        QVERIFY(installChinese(chinese));
     UI_PARTS::ModalResponder responder;
     AddPointDlg dialog;
     field<QCheckBox>(dialog, "_defineCheckbox")->setChecked(true);

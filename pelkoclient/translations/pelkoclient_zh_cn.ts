@@ -306,6 +306,18 @@
         <source>Port can&apos;t be more than 65535!</source>
         <translation>端口不能大于 65535！</translation>
     </message>
+    <message>
+        <source>The local database is busy: another program holds it locked.</source>
+        <translation>本地数据库正忙：另一个程序锁定了它。</translation>
+    </message>
+    <message>
+        <source>The local database is read-only.</source>
+        <translation>本地数据库为只读。</translation>
+    </message>
+    <message>
+        <source>The local database is full.</source>
+        <translation>本地数据库已满。</translation>
+    </message>
 </context>
 <context>
     <name>MODULEHost::AddPresetDlg</name>

@@ -10,6 +10,27 @@
 
 namespace DATACore {
 
+namespace {
+
+// Why the store refused a write, from the client library's result.
+UserManagerCore::StoreRefusal storeRefusalOf(int result)
+{
+    switch (result) {
+    case kBizPelkoDeviceNumberTaken:
+        return UserManagerCore::StoreRefusal::NumberTaken;
+    case kBizPelkoStoreBusy:
+        return UserManagerCore::StoreRefusal::Busy;
+    case kBizPelkoStoreReadOnly:
+        return UserManagerCore::StoreRefusal::ReadOnly;
+    case kBizPelkoStoreFull:
+        return UserManagerCore::StoreRefusal::Full;
+    default:
+        return UserManagerCore::StoreRefusal::None;
+    }
+}
+
+} // namespace
+
 // ---- devices -------------------------------------------------------------
 
 bool UserManagerCore::AddDevice(const QString &name, const QString &devNo, const QString &user,
@@ -26,9 +47,11 @@ bool UserManagerCore::AddDevice(const QString &name, const QString &devNo, const
                  : -1;
     CallBackPayload answer;
     const bool added = runWrite(sid, EvDeviceAdd, &answer);
-    m_deviceNumberRefused = !added && answer.result == kBizPelkoDeviceNumberTaken;
-    if (m_deviceNumberRefused)
+    m_deviceAddRefusal = added ? StoreRefusal::None : storeRefusalOf(answer.result);
+    if (m_deviceAddRefusal == StoreRefusal::NumberTaken)
         qDebug() << "add device refused: the store holds a device numbered" << devNo;
+    else if (m_deviceAddRefusal != StoreRefusal::None)
+        qDebug() << "add device refused: the store cannot be written, result" << answer.result;
     if (!added)
         return false;
     UDeviceInfo device;

@@ -5,9 +5,14 @@
 #include <BizPelkoClientLib/BizPelkoClientLib.h>
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
+#include <storestates.h>
+
 #include <QtTest>
 
 using namespace DATACore;
+
+Q_DECLARE_METATYPE(UserManagerCore::StoreRefusal)
+Q_DECLARE_METATYPE(storestates::State)
 
 // The data center on the client library's local store (a login without a
 // server): results come from the library's worker threads.
@@ -21,6 +26,8 @@ private slots:
     void accountsRolesAndLogin();
     void devicesAndChannels();
     void secondAddOfANumberIsRefused();
+    void deviceAddSaysWhyTheStoreRefusedIt_data();
+    void deviceAddSaysWhyTheStoreRefusedIt();
     void areasGrantsAndPlacements();
     void viewsAndServers();
     void deleteDeviceTakesItsPlacementsAlong();
@@ -108,17 +115,56 @@ void tst_LocalStore::secondAddOfANumberIsRefused()
     QVERIFY(!core()->AddDevice(QStringLiteral("Gate 2"), QStringLiteral("no-1"), {}, {},
                                QStringLiteral("10.0.0.7"), 80, 1, 0, 0, 0));
     QVERIFY(core()->deviceNumberRefused());
+    QCOMPARE(core()->deviceAddRefusal(), UserManagerCore::StoreRefusal::NumberTaken);
     QCOMPARE(added.count(), 0);
     QCOMPARE(core()->GetDevice(QString()), cached);
     // Any other failure is no refused number.
     QVERIFY(!core()->AddDevice(QStringLiteral("Huge"), QStringLiteral("NO-9"), {}, {},
                                QStringLiteral("10.0.0.8"), 80, kBizPelkoMaxChannels + 1, 0, 0, 0));
     QVERIFY(!core()->deviceNumberRefused());
+    QCOMPARE(core()->deviceAddRefusal(), UserManagerCore::StoreRefusal::None);
     bool answered = false;
     const QList<UDeviceInfo> stored = core()->getDeviceFromSDK(QString(), answered);
     QVERIFY(answered);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).guid, m_deviceGuid);
+}
+
+void tst_LocalStore::deviceAddSaysWhyTheStoreRefusedIt_data()
+{
+    QTest::addColumn<storestates::State>("state");
+    QTest::addColumn<UserManagerCore::StoreRefusal>("refusal");
+    QTest::newRow("busy") << storestates::State::Busy << UserManagerCore::StoreRefusal::Busy;
+    QTest::newRow("read-only") << storestates::State::ReadOnly
+                               << UserManagerCore::StoreRefusal::ReadOnly;
+    QTest::newRow("full") << storestates::State::Full << UserManagerCore::StoreRefusal::Full;
+}
+
+void tst_LocalStore::deviceAddSaysWhyTheStoreRefusedIt()
+{
+    QFETCH(storestates::State, state);
+    QFETCH(UserManagerCore::StoreRefusal, refusal);
+    QSignalSpy added(core(), &UserManagerCore::signalAddDevice);
+    const QList<UDeviceInfo> cached = core()->GetDevice(QString());
+    bool refused = false;
+    std::string why;
+    QVERIFY2(
+        storestates::whileInState(
+            state, QFile::encodeName(m_store.filePath(QStringLiteral("BIZPELKO.db"))).toStdString(),
+            [&] {
+                refused = !core()->AddDevice(QStringLiteral("Yard"), QStringLiteral("NO-77"), {},
+                                             {}, QStringLiteral("10.0.0.7"), 80, 4, 0, 0, 0);
+            },
+            why),
+        why.c_str());
+    QVERIFY(refused);
+    QCOMPARE(core()->deviceAddRefusal(), refusal);
+    QVERIFY(!core()->deviceNumberRefused());
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(core()->GetDevice(QString()), cached);
+    bool answered = false;
+    QCOMPARE(core()->getDeviceFromSDK(QString(), answered).size(), cached.size());
+    QVERIFY(answered);
 }
 
 void tst_LocalStore::areasGrantsAndPlacements()

@@ -36,6 +36,21 @@ constexpr int kBizPelkoBadChannelCount = -6;
 // Result of a local device add whose device number (letter case aside) the store
 // already holds, whichever program wrote it: the store holds one device to a number.
 constexpr int kBizPelkoDeviceNumberTaken = -7;
+// Results of a local operation that the store could not carry out for the
+// state of the store rather than of the record: another program holds it
+// locked past the wait (busy), it cannot be written (a file or medium that
+// is read-only), or its disk is full. A success whose batch of operations
+// did not reach the store for one of these reasons reports that reason.
+constexpr int kBizPelkoStoreBusy = -8;
+constexpr int kBizPelkoStoreReadOnly = -9;
+constexpr int kBizPelkoStoreFull = -10;
+// Result of a local placement of a channel in an area that the store holds
+// already: nothing is written.
+constexpr int kBizPelkoChannelPlaced = -11;
+// A refusal as held (kBizPelkoDeviceNumberTaken, kBizPelkoChannelPlaced)
+// counts only what the store holds once the batch that wrote it committed:
+// a number or placement that a rolled-back batch wrote is free again, and a
+// refusal that rested on it reports the batch's failure instead.
 
 // Result of a page of a local fetch that more pages follow
 // (BizPelkoSetLocalFetchPage).

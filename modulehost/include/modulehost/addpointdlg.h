@@ -5,6 +5,7 @@
 #include <modulehost/pointdialogbase.h>
 
 #include <pelkodatacenter/datarecords.h>
+#include <pelkodatacenter/usermanagercore.h>
 
 namespace MODULEHost {
 
@@ -17,7 +18,8 @@ namespace MODULEHost {
 // Failures: input errors are tool tips and keep the dialog open, and so is a
 // number the store refuses because it holds it already (another program added
 // it); a refused write (role without "pointConfig") and a failed device add
-// show a box and keep the input; a limit refusal, a channel list that never comes and a
+// show a box and keep the input (a store that cannot be written says why:
+// busy, read-only or full); a limit refusal, a channel list that never comes and a
 // failed group step show a box and close the dialog.
 class MODULEHOST_EXPORT AddPointDlg : public PointDialogBase
 {
@@ -48,6 +50,9 @@ private:
     // is changed: the wait dialog's going hands the activation back a moment
     // later, and the change of the active window takes a tip away.
     void showNumberRefused();
+    // Why the store could not be written, for the failed add's box; empty
+    // when it did not say.
+    QString storeRefusalText(DATACore::UserManagerCore::StoreRefusal refusal) const;
 
     // Steps of the add after the device exists; false when the dialog closed
     // on a failure.

@@ -153,7 +153,11 @@ void AddPointDlg::slotAddOneDevice()
             showNumberRefused();
             return;
         }
-        PARSERCFG::PelkomessageBox::error(this, tr("Add Devices"), tr("Add device fail!"),
+        QString text = tr("Add device fail!");
+        const QString why = storeRefusalText(dataCenter()->deviceAddRefusal());
+        if (!why.isEmpty())
+            text += QLatin1Char('\n') + why;
+        PARSERCFG::PelkomessageBox::error(this, tr("Add Devices"), text,
                                           PARSERCFG::PelkomessageBox::Ok);
         return;
     }
@@ -213,6 +217,23 @@ bool AddPointDlg::placeInGroup(const QString &deviceGuid, const QString &name)
             return false;
     }
     return true;
+}
+
+QString AddPointDlg::storeRefusalText(DATACore::UserManagerCore::StoreRefusal refusal) const
+{
+    using Refusal = DATACore::UserManagerCore::StoreRefusal;
+    switch (refusal) {
+    case Refusal::Busy:
+        return tr("The local database is busy: another program holds it locked.");
+    case Refusal::ReadOnly:
+        return tr("The local database is read-only.");
+    case Refusal::Full:
+        return tr("The local database is full.");
+    case Refusal::None:
+    case Refusal::NumberTaken:
+        break;
+    }
+    return QString();
 }
 
 void AddPointDlg::showNumberRefused()

@@ -100,10 +100,14 @@ public:
     bool AddDevice(const QString &name, const QString &devNo, const QString &user,
                    const QString &password, const QString &ip, int port, int channelCount,
                    int vender, int type, int online);
-    // Whether the last AddDevice was refused because the store already holds a
-    // device of that number (written by this client or another program). An
-    // account server's refusal does not say why: that is a failure like any other.
-    bool deviceNumberRefused() const { return m_deviceNumberRefused; }
+    // Why the last AddDevice failed, where the local store said so: it holds a
+    // device of that number already (written by this client or another
+    // program), or it could not be written (busy: locked by another program;
+    // read-only; full). None after a success and for any other failure: an
+    // account server's refusal does not say why.
+    enum class StoreRefusal { None, NumberTaken, Busy, ReadOnly, Full };
+    StoreRefusal deviceAddRefusal() const { return m_deviceAddRefusal; }
+    bool deviceNumberRefused() const { return m_deviceAddRefusal == StoreRefusal::NumberTaken; }
     bool EditDevice(const QString &guid, const QString &devNo, const QString &name,
                     const QString &user, const QString &password, const QString &ip, int port);
     bool DeleteDevice(const QString &guid);
@@ -298,7 +302,7 @@ private:
     bool m_created = false;
     QObject *m_receiver = nullptr;
 
-    bool m_deviceNumberRefused = false;
+    StoreRefusal m_deviceAddRefusal = StoreRefusal::None;
 
     bool m_loggedIn = false;
     QString m_userName;
