@@ -9,6 +9,7 @@
 #include "founddevice.h"
 #include "pointconfigsettings.h"
 #include <pointconfigstore.h>
+#include <storestates.h>
 
 #include <cfgparser/systemconfig.h>
 #include <streamview/streamview_sim.h>
@@ -111,6 +112,7 @@ private slots:
     void configuredDevicesAreRefusedAndOthersAdded_data();
     void configuredDevicesAreRefusedAndOthersAdded();
     void refusedAddsAreListedAfterTheBatch();
+    void refusedAddsSayWhyTheStoreRefusedThem();
     void deleteRemovesOnlyDeletedDevices();
     void deleteForgetsTheNumberTheRowShows();
     void writesNeedThePointConfigRight();
@@ -280,6 +282,31 @@ void tst_PointSettingPage::refusedAddsAreListedAfterTheBatch()
     QCOMPARE(responder.last().title, QStringLiteral("Add Devices"));
     QCOMPARE(responder.last().text, QStringLiteral("Add device fail!\nBig"));
     QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
+}
+
+// A store that cannot be written: the names come with the reason, as the add
+// dialog's box gives it.
+void tst_PointSettingPage::refusedAddsSayWhyTheStoreRefusedThem()
+{
+    script(0,
+           {foundDevice({"Yard", "A30", "10.0.0.30"}), foundDevice({"Lane", "A31", "10.0.0.31"})});
+    UI_PARTS::ModalResponder responder;
+    PointSettingPage page;
+    checkOnline(page, QStringLiteral("A30"));
+    checkOnline(page, QStringLiteral("A31"));
+    std::string why;
+    QVERIFY2(
+        storestates::whileInState(
+            storestates::State::Busy,
+            QFile::encodeName(m_store.folder.filePath(QStringLiteral("BIZPELKO.db"))).toStdString(),
+            [&] { page.slotAddSelectedDevicesToLocal(); }, why),
+        why.c_str());
+    QCOMPARE(page.configuredNumbers(), QStringList());
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.last().title, QStringLiteral("Add Devices"));
+    QCOMPARE(responder.last().text,
+             QStringLiteral("Add device fail!\nYard, Lane\n"
+                            "The local database is busy: another program holds it locked."));
 }
 
 void tst_PointSettingPage::deleteRemovesOnlyDeletedDevices()

@@ -39,6 +39,11 @@ public slots:
     void slotDeviceNoChange(const QString &text);
     void slotAddOneDevice();
 
+public:
+    // Why the store could not be written, for a failed add's box (this
+    // dialog's and the point settings page's); empty when it did not say.
+    static QString storeRefusalText(DATACore::UserManagerCore::StoreRefusal refusal);
+
 protected:
     void confirm() override { slotAddOneDevice(); }
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -50,9 +55,6 @@ private:
     // is changed: the wait dialog's going hands the activation back a moment
     // later, and the change of the active window takes a tip away.
     void showNumberRefused();
-    // Why the store could not be written, for the failed add's box; empty
-    // when it did not say.
-    QString storeRefusalText(DATACore::UserManagerCore::StoreRefusal refusal) const;
 
     // Steps of the add after the device exists; false when the dialog closed
     // on a failure.

@@ -219,7 +219,7 @@ bool AddPointDlg::placeInGroup(const QString &deviceGuid, const QString &name)
     return true;
 }
 
-QString AddPointDlg::storeRefusalText(DATACore::UserManagerCore::StoreRefusal refusal) const
+QString AddPointDlg::storeRefusalText(DATACore::UserManagerCore::StoreRefusal refusal)
 {
     using Refusal = DATACore::UserManagerCore::StoreRefusal;
     switch (refusal) {

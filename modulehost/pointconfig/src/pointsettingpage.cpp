@@ -404,11 +404,16 @@ void PointSettingPage::addDevicesToLocal(const QList<UDeviceInfo> &devices)
     const int maxOnvif = config->maxAddOnvifDeviceCount();
     auto *core = DATACore::UserManagerCore::instance();
     QStringList failed;
-    const auto reportFailures = [this, &failed] {
-        if (!failed.isEmpty())
-            warn(this, QT_TRANSLATE_NOOP("QObject", "Add Devices"),
-                 QObject::tr("Add device fail!") + QLatin1Char('\n') +
-                     failed.join(QStringLiteral(", ")));
+    // Why the store refused the last of them, when it said.
+    QString why;
+    const auto reportFailures = [this, &failed, &why] {
+        if (failed.isEmpty())
+            return;
+        QString text =
+            QObject::tr("Add device fail!") + QLatin1Char('\n') + failed.join(QStringLiteral(", "));
+        if (!why.isEmpty())
+            text += QLatin1Char('\n') + why;
+        warn(this, QT_TRANSLATE_NOOP("QObject", "Add Devices"), text);
     };
     for (const UDeviceInfo &device : qAsConst(kept)) {
         // Each added device reaches localDeviceNumbers through signalAddDevice
@@ -425,8 +430,12 @@ void PointSettingPage::addDevicesToLocal(const QList<UDeviceInfo> &devices)
         }
         if (!core->AddDevice(device.name, device.devNo, device.user, device.password, device.ip,
                              device.port, device.channelCount, device.vender, device.type,
-                             device.online))
+                             device.online)) {
             failed << deviceLabel(device);
+            const QString reason = AddPointDlg::storeRefusalText(core->deviceAddRefusal());
+            if (!reason.isEmpty())
+                why = reason;
+        }
     }
     _onlineTable->updateSeqNum();
     const bool refreshed = refreshChannels();
