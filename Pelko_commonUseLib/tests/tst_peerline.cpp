@@ -71,6 +71,7 @@ class TestPeerLine : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void runsCallsInOrderOffTheGuiThread();
@@ -87,6 +88,15 @@ private slots:
     void exitDuringAWaitEndsItAndTheLoop();
     void exitRouteStaysOpenWhileAWaitShows();
 };
+
+void TestPeerLine::initTestCase()
+{
+    // The dialog's first show loads its style and picture: the holds measured
+    // below are those of the peer's calls.
+    WaitDialog *dialog = WaitDialog::getInstance();
+    dialog->showWaitDialog(QStringLiteral("warming up"), 1000);
+    dialog->hideWaitDialog();
+}
 
 void TestPeerLine::cleanup()
 {
@@ -286,6 +296,7 @@ void TestPeerLine::waitIdleIsBounded()
     clock.restart();
     QVERIFY(!line.waitIdle(5000));
     QVERIFY(clock.elapsed() < 100);
+    COMMONUSELIB::ExitDeadline::resetForTesting();
     peer.release();
     QVERIFY(line.waitIdle(5000));
 }
