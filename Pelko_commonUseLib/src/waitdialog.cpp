@@ -2,13 +2,19 @@
 
 #include <uiparts/modalresponder.h>
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -37,7 +43,23 @@ bool isBlockedInput(QEvent::Type type)
     }
 }
 
+bool isMouseInput(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
+bool isWithin(QObject *watched, const QWidget *widget)
+{
+    auto *watchedWidget = qobject_cast<QWidget *>(watched);
+    return widget && watchedWidget &&
+           (watchedWidget == widget || widget->isAncestorOf(watchedWidget));
+}
+
 } // namespace
+
+QPointer<QAction> WaitDialog::s_exitAction;
+QPointer<QWidget> WaitDialog::s_closeButton;
 
 WaitDialog *WaitDialog::s_waitDialog = nullptr;
 
@@ -45,6 +67,7 @@ struct WaitDialog::Form
 {
     QLabel *titleLabel = nullptr;
     QLabel *gifLabel = nullptr;
+    QPushButton *cancelButton = nullptr;
 
     void setupUi(QDialog *dialog)
     {
@@ -75,7 +98,19 @@ struct WaitDialog::Form
         row->addWidget(gifLabel);
         row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         grid->addLayout(row, 2, 0);
-        grid->addItem(new QSpacerItem(20, 52, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
+        grid->addItem(new QSpacerItem(20, 12, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 0);
+        // Only while a wait that may be cancelled runs.
+        auto *cancelRow = new QHBoxLayout;
+        cancelRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        cancelButton = new QPushButton(dialog);
+        cancelButton->setObjectName(QStringLiteral("_waitCancelButton"));
+        cancelButton->setText(QCoreApplication::translate("COMMONUSELIB::WaitDialog", "Cancel"));
+        cancelButton->setFocusPolicy(Qt::NoFocus);
+        cancelButton->hide();
+        cancelRow->addWidget(cancelButton);
+        cancelRow->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        grid->addLayout(cancelRow, 4, 0);
+        grid->addItem(new QSpacerItem(20, 12, QSizePolicy::Minimum, QSizePolicy::Fixed), 5, 0);
     }
 };
 
@@ -97,7 +132,11 @@ void WaitDialog::init()
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setModal(true);
+    // Not modal: the application-wide filter keeps input from the rest,
+    // and lets the way to the Exit through, which a modal window would block.
+    setModal(false);
+    m_cancel = m_form->cancelButton;
+    connect(m_cancel, &QPushButton::clicked, this, &WaitDialog::cancelWaits);
     auto *movie = new QMovie(QStringLiteral(":/waitDlg/rolling.gif"), QByteArray(), this);
     m_form->gifLabel->setMovie(movie);
     movie->start();
@@ -110,6 +149,17 @@ WaitDialog *WaitDialog::getInstance()
     return s_waitDialog;
 }
 
+WaitDialog *WaitDialog::existingInstance()
+{
+    return s_waitDialog;
+}
+
+void WaitDialog::setExitRoute(QAction *exitAction, QWidget *closeButton)
+{
+    s_exitAction = exitAction;
+    s_closeButton = closeButton;
+}
+
 void WaitDialog::release()
 {
     delete s_waitDialog;
@@ -117,6 +167,11 @@ void WaitDialog::release()
 }
 
 void WaitDialog::showWaitDialog(const QString &notice, const QUuid &flag, int timeoutMs)
+{
+    startWait(notice, flag, timeoutMs);
+}
+
+void WaitDialog::startWait(const QString &notice, const QUuid &flag, int timeoutMs)
 {
     if (!notice.isEmpty())
         setNotice(notice);
@@ -127,9 +182,12 @@ void WaitDialog::showWaitDialog(const QString &notice, const QUuid &flag, int ti
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &WaitDialog::slotWaitTimeout);
     m_waits.insert(flag, timer);
-    timer->start(timeoutMs);
+    // Without a time-out the timer only holds the wait's place.
+    if (timeoutMs >= 0)
+        timer->start(timeoutMs);
     if (isVisible())
         return;
+    m_modalAtShow = QApplication::activeModalWidget();
     QCoreApplication::instance()->installEventFilter(this);
     show();
     if (UI_PARTS::ModalResponder *responder = UI_PARTS::ModalResponder::active())
@@ -149,9 +207,34 @@ void WaitDialog::showWaitDialog(const QString &notice, int timeoutMs)
     showWaitDialog(notice, QUuid(), timeoutMs);
 }
 
+void WaitDialog::showCancellableWait(const QString &notice, const QUuid &flag)
+{
+    m_cancellable.insert(flag);
+    showCancel();
+    // Its caller bounds it.
+    startWait(notice, flag, -1);
+}
+
+void WaitDialog::showCancel()
+{
+    m_cancel->setVisible(!m_cancellable.isEmpty());
+}
+
+void WaitDialog::cancelWaits()
+{
+    // Each owner ends its own wait; a handler may begin or end others.
+    const QList<QUuid> flags = m_cancellable.values();
+    for (const QUuid &flag : flags) {
+        if (m_cancellable.contains(flag))
+            emit signalWaitCancelled(flag);
+    }
+}
+
 void WaitDialog::hideWaitDialog(const QUuid &flag)
 {
     QTimer *timer = m_waits.take(flag);
+    m_cancellable.remove(flag);
+    showCancel();
     if (!timer)
         return;
     delete timer;
@@ -161,6 +244,8 @@ void WaitDialog::hideWaitDialog(const QUuid &flag)
 void WaitDialog::dropWaitDialog(const QUuid &flag)
 {
     QTimer *timer = m_waits.take(flag);
+    m_cancellable.remove(flag);
+    showCancel();
     if (!timer)
         return;
     delete timer;
@@ -196,6 +281,8 @@ void WaitDialog::slotWaitTimeout()
     if (!timer || m_waits.value(flag) != timer)
         return;
     m_waits.remove(flag);
+    m_cancellable.remove(flag);
+    showCancel();
     timer->deleteLater();
     closeIfIdle();
     emit signalWaitTimeout(flag);
@@ -203,9 +290,72 @@ void WaitDialog::slotWaitTimeout()
 
 bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this)
+    if (isQuestionOnTop(watched))
         return false;
-    return isBlockedInput(event->type());
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isExitKey(key)) {
+            // Its window may not be the active one: the action is triggered
+            // here, once the key's handling is over.
+            QMetaObject::invokeMethod(s_exitAction.data(), &QAction::trigger, Qt::QueuedConnection);
+            return true;
+        }
+        // An open menu (the Exit's) closes on Escape first.
+        if (key->key() == Qt::Key_Escape && !m_cancellable.isEmpty() &&
+            !QApplication::activePopupWidget()) {
+            cancelWaits();
+            return true;
+        }
+    }
+    if (isExitRoute(watched, event))
+        return false;
+    // No other shortcut acts while a wait shows.
+    if (event->type() == QEvent::Shortcut)
+        return true;
+    return isBlockedInput(event->type()) && !isWithin(watched, this);
+}
+
+bool WaitDialog::isQuestionOnTop(QObject *watched) const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal != m_modalAtShow && modal != this && isWithin(watched, modal);
+}
+
+bool WaitDialog::isExitKey(const QKeyEvent *key)
+{
+    QAction *exit = s_exitAction;
+    if (!exit || exit->shortcut().isEmpty())
+        return false;
+    const QKeySequence pressed(int(key->modifiers()) | key->key());
+    return pressed.matches(exit->shortcut()) == QKeySequence::ExactMatch;
+}
+
+bool WaitDialog::isExitRoute(QObject *watched, QEvent *event)
+{
+    if (isWithin(watched, s_closeButton))
+        return isBlockedInput(event->type());
+    QAction *exit = s_exitAction;
+    if (!exit)
+        return false;
+    if (event->type() == QEvent::Shortcut)
+        return watched == exit;
+    const QList<QWidget *> holders = exit->associatedWidgets();
+    for (QWidget *holder : holders) {
+        auto *menu = qobject_cast<QMenu *>(holder);
+        if (!menu)
+            continue;
+        // The menu that holds the Exit, open or opening.
+        if (isWithin(watched, menu))
+            return isBlockedInput(event->type());
+        // Its entry in the menu bar, and no other entry of the bar.
+        for (QWidget *barHolder : menu->menuAction()->associatedWidgets()) {
+            auto *bar = qobject_cast<QMenuBar *>(barHolder);
+            if (bar && watched == bar && isMouseInput(event->type()))
+                return bar->actionAt(static_cast<QMouseEvent *>(event)->pos()) ==
+                       menu->menuAction();
+        }
+    }
+    return false;
 }
 
 void WaitDialog::paintEvent(QPaintEvent *event)

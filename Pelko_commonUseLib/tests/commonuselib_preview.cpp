@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -59,9 +60,16 @@ int main(int argc, char *argv[])
 
     WaitDialog *wait = WaitDialog::getInstance();
     wait->showWaitDialog(QStringLiteral("Searching records..."), false);
+    const QUuid peerWait = QUuid::createUuid();
     QTimer::singleShot(800, [&] {
         shoot(out + QStringLiteral("/waitdialog.png"));
         wait->hideWaitDialog();
+        // A wait for a peer, which the operator may cancel.
+        wait->showCancellableWait(QStringLiteral("Connecting..."), peerWait);
+    });
+    QTimer::singleShot(1600, [&] {
+        shoot(out + QStringLiteral("/waitdialog_cancellable.png"));
+        wait->hideWaitDialog(peerWait);
         app.quit();
     });
     app.exec();

@@ -113,7 +113,6 @@ void TestCommonWaitDialog::isOneInstanceUntilReleased()
     QCOMPARE(WaitDialog::getInstance(), wait);
     QCOMPARE(wait->objectName(), QStringLiteral("COMMONUSELIB__WaitDialog"));
     QCOMPARE(wait->windowFlags(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    QVERIFY(wait->isModal());
     QPointer<WaitDialog> old = wait;
     WaitDialog::release();
     QVERIFY(old.isNull());

@@ -127,6 +127,10 @@
 <context>
     <name>COMMONUSELIB::WaitDialog</name>
     <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
         <source>Dialog</source>
         <translation>Dialog</translation>
     </message>

@@ -6,6 +6,7 @@
 #include "workspace_p.h"
 #include <pelkocore/icore.h>
 
+#include <Pelko_commonUseLib/waitdialog.h>
 #include <cfgparser/pelkomessagebox.h>
 #include <cfgparser/systemconfig.h>
 #include <logkeeper/qlogger.h>
@@ -152,6 +153,8 @@ void MainWindow::initializeMenus()
     ActionMngr *actions = ActionMngr::instance();
     actions->createMenus(m_titleWid);
     connect(actions->menus()->exitAction, &QAction::triggered, this, &MainWindow::closeWindow);
+    // The operator may leave while a page waits for a peer.
+    COMMONUSELIB::WaitDialog::setExitRoute(actions->menus()->exitAction, m_closeBtn);
     connect(actions->menus()->fullScreenAction, &QAction::triggered, this, &MainWindow::slotWndMax);
 }
 

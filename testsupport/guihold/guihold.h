@@ -37,10 +37,12 @@ template <typename Call> qint64 heldMs(Call call)
     return (clock.nsecsElapsed() - (queuedNs() - queued)) / 1000000;
 }
 
-// Runs the event loop until `done` (asked every 5 ms, at most `giveUpMs`) and
-// gives the thread's longest stretch away from the loop meanwhile, as a timer
-// in the loop sees it; -1 when `done` never came.
-inline qint64 longestGuiHold(const std::function<bool()> &done, int giveUpMs = 15000)
+// Runs the event loop until `done` (asked every `beatMs`, at most `giveUpMs`)
+// and gives the thread's longest stretch away from the loop meanwhile, as a
+// timer of that period in the loop sees it (also in an event loop that the
+// work runs itself); -1 when `done` never came.
+inline qint64 longestGuiHold(const std::function<bool()> &done, int giveUpMs = 15000,
+                             int beatMs = 5)
 {
     QElapsedTimer clock;
     clock.start();
@@ -63,7 +65,7 @@ inline qint64 longestGuiHold(const std::function<bool()> &done, int giveUpMs = 1
             loop.quit();
         }
     });
-    heartbeat.start(5);
+    heartbeat.start(beatMs);
     QTimer::singleShot(giveUpMs, &loop, &QEventLoop::quit);
     loop.exec();
     return came ? longestNs / 1000000 : -1;

@@ -3,12 +3,17 @@
 #include <Pelko_commonUseLib/moveabledialog.h>
 
 #include <QHash>
+#include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QAction;
+class QKeyEvent;
+class QPushButton;
 class QTimer;
 
 namespace COMMONUSELIB {
@@ -25,6 +30,11 @@ namespace COMMONUSELIB {
 // flag whose wait already runs only changes the notice and keeps that wait's
 // time-out. With an active UI_PARTS::ModalResponder the dialog being up is
 // recorded as one Wait request whose title is the notice. GUI thread only.
+//
+// A wait for a peer may be cancelled: while one runs the dialog shows Cancel,
+// and Cancel or Escape ends each such wait by signalWaitCancelled. Whatever
+// waits, the way to the application's Exit stays open (setExitRoute), and so
+// does a question put up on top of the wait (the Exit's own).
 class COMMONUSELIB_EXPORT WaitDialog : public MoveableDialog
 {
     Q_OBJECT
@@ -32,13 +42,23 @@ class COMMONUSELIB_EXPORT WaitDialog : public MoveableDialog
 public:
     // Created without a parent on first use; release() deletes it.
     static WaitDialog *getInstance();
+    // The dialog when one exists, without making one.
+    static WaitDialog *existingInstance();
     static void release();
+
+    // What leads to the application's Exit, usable while any wait shows: the
+    // action (its shortcut, and the menus and menu bar entries that hold it)
+    // and the main window's close button. Either may be null.
+    static void setExitRoute(QAction *exitAction, QWidget *closeButton);
 
     void showWaitDialog(const QString &notice, const QUuid &flag, int timeoutMs);
     // A null flag and the default time-out of 15 s; without time-out the
     // null-flag wait's timer is stopped, also when that wait already runs.
     void showWaitDialog(const QString &notice, bool withTimeout);
     void showWaitDialog(const QString &notice, int timeoutMs);
+    // A wait that the operator may cancel, without a time-out of its own (its
+    // caller bounds it).
+    void showCancellableWait(const QString &notice, const QUuid &flag);
     // Ends the wait of that flag only, without a signal; without a flag, the
     // wait started without one.
     void hideWaitDialog(const QUuid &flag = QUuid());
@@ -49,6 +69,9 @@ public:
 
 signals:
     void signalWaitTimeout(QUuid flag);
+    // Cancel or Escape, once for each cancellable wait that ran; the wait
+    // itself runs on until its owner ends it.
+    void signalWaitCancelled(QUuid flag);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -56,6 +79,7 @@ protected:
 
 private slots:
     void slotWaitTimeout();
+    void cancelWaits();
 
 private:
     struct Form;
@@ -64,12 +88,29 @@ private:
     ~WaitDialog() override;
     void init();
     void closeIfIdle(bool processEvents = true);
+    // A negative time-out: none.
+    void startWait(const QString &notice, const QUuid &flag, int timeoutMs);
+    void showCancel();
+    // Whether `watched` lies in a question put up on top of the wait.
+    bool isQuestionOnTop(QObject *watched) const;
+    // Whether the event goes on the way to the Exit.
+    static bool isExitRoute(QObject *watched, QEvent *event);
+    static bool isExitKey(const QKeyEvent *key);
 
     static WaitDialog *s_waitDialog;
 
     std::unique_ptr<Form> m_form;
     // The running waits: flag -> its time-out timer (a child of the dialog).
     QHash<QUuid, QTimer *> m_waits;
+    // The waits among them that Cancel ends.
+    QSet<QUuid> m_cancellable;
+    QPushButton *m_cancel = nullptr;
+    // The question that was up when the dialog showed: a later one (the
+    // Exit's) is put up on top of the wait.
+    QPointer<QWidget> m_modalAtShow;
+
+    static QPointer<QAction> s_exitAction;
+    static QPointer<QWidget> s_closeButton;
 };
 
 // The wait of a page's blocking requests (a data-center add, edit or delete)

@@ -12,6 +12,7 @@ void InitServerSetupSdk()
     Internal::record(Call{"InitServerSetupSdk", {}, {}, {}, 0, {}});
     Internal::startAlarmsFromEnvironment();
     Internal::setMatricesFromEnvironment();
+    Internal::setCallRuleFromEnvironment();
 }
 
 void ReleaseServerSetupSdk()

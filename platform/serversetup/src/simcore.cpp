@@ -1,6 +1,10 @@
 #include "simcore_p.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
 
 namespace ServerSetupSim {
 namespace Internal {
@@ -226,6 +230,35 @@ int connectAtOnce(Caller &caller, const char *name, int mode, const char *user, 
     const Answer answer = caller.askConnect(
         name, {std::to_string(mode), text(user), caller.ip + ":" + std::to_string(port)}, password);
     return settle(answer, [&] { return connectAnswer(caller.ip, port) == CONN_OK ? 0 : -1; });
+}
+
+void setCallRuleFromEnvironment()
+{
+    const char *value = std::getenv("SERVERSETUP_SIM_LATE");
+    if (!value || !*value)
+        return;
+    // "<milliseconds or never>:<call>[,<call>...]"
+    const std::string text(value);
+    const size_t colon = text.find(':');
+    const std::string delay = colon == std::string::npos ? std::string() : text.substr(0, colon);
+    std::set<std::string> names;
+    std::istringstream list(colon == std::string::npos ? std::string() : text.substr(colon + 1));
+    for (std::string name; std::getline(list, name, ',');) {
+        if (!name.empty())
+            names.insert(name);
+    }
+    const bool never = delay == "never";
+    const bool digits = !delay.empty() && delay.size() <= 7 &&
+                        delay.find_first_not_of("0123456789") == std::string::npos;
+    if ((!never && !digits) || names.empty()) {
+        std::fprintf(stderr, "serversetup: SERVERSETUP_SIM_LATE ignored; expected "
+                             "<milliseconds or never>:<call>[,<call>...]\n");
+        return;
+    }
+    const Answer answer = never ? Answer::never() : Answer::late(std::atoi(delay.c_str()));
+    setCallRule([names, answer](const std::string &, const std::string &call) {
+        return names.count(call) ? answer : Answer{};
+    });
 }
 
 } // namespace Internal

@@ -229,6 +229,8 @@ void resetAlarms();
 void startAlarmsFromEnvironment();
 // The X86 decoder switch of the running client, read there too.
 void setMatricesFromEnvironment();
+// Late or silent calls for the running client: SERVERSETUP_SIM_LATE.
+void setCallRuleFromEnvironment();
 
 } // namespace Internal
 } // namespace ServerSetupSim

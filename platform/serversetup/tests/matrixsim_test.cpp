@@ -237,6 +237,34 @@ TEST_F(LinuxDecoderTest, CallsNeedAConnection)
     ReleaseBaseMatrixConfig(other);
 }
 
+// The running client's switch makes the named calls late, and only those;
+// a switch that does not read as its format changes nothing.
+TEST_F(LinuxDecoderTest, TheLateSwitchHoldsOnlyTheCallsItNames)
+{
+    const auto timed = [this](auto call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    const auto split = [this] { m_decoder->setCellSplit(0, 4, 0); };
+    const auto zoom = [this] {
+        int on = 0, window = 0;
+        m_decoder->getWindowZoom(0, &on, &window);
+    };
+    for (const char *value : {"300", "soon:base matrix setCellSplit", "300:"}) {
+        setenv("SERVERSETUP_SIM_LATE", value, 1);
+        InitServerSetupSdk();
+        EXPECT_LT(timed(split), 200) << value;
+    }
+    setenv("SERVERSETUP_SIM_LATE", "300:base matrix setCellSplit,base matrix nothing", 1);
+    InitServerSetupSdk();
+    unsetenv("SERVERSETUP_SIM_LATE");
+    EXPECT_GE(timed(split), 290);
+    EXPECT_LT(timed(zoom), 200);
+}
+
 TEST_F(LinuxDecoderTest, CellsComeBackAsTheyWereSet)
 {
     const MatrixCellRect arranged[2] = {{1, 0, 1000000, 0, 1000000, 1000000},

@@ -1,0 +1,250 @@
+#include <Pelko_commonUseLib/peerline.h>
+
+#include <Pelko_commonUseLib/exitdeadline.h>
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace COMMONUSELIB {
+
+// ---------------------------------------------------------------------------
+// PeerCall
+
+bool PeerCall::hasBegun() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_begun;
+}
+
+void PeerCall::drop()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_end != End::Pending)
+        return;
+    m_end = End::Dropped;
+    m_givenUp = true;
+    m_hear = nullptr;
+}
+
+bool PeerCall::settle(End end)
+{
+    std::function<void(End)> hear;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_end != End::Pending)
+            return false;
+        m_end = end;
+        m_givenUp = true;
+        hear = std::move(m_hear);
+        m_hear = nullptr;
+    }
+    // Outside the lock: the caller may post, drop or ask again from here.
+    if (hear)
+        hear(end);
+    return true;
+}
+
+bool PeerCall::begin()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_givenUp)
+        return false;
+    m_begun = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// PeerLine
+
+struct PeerLine::State
+{
+    struct Task
+    {
+        std::shared_ptr<PeerCall> call; // null for a call sent anyway
+        std::function<void()> work;
+    };
+
+    QString name;
+    mutable std::mutex lock;
+    std::condition_variable wake; // a task came, or the line went
+    mutable std::condition_variable idle;
+    std::deque<Task> queue;
+    // Posted and not yet ended on the line's thread.
+    int unfinished = 0;
+    bool threadRunning = false;
+    bool closed = false;
+    // Lives on the thread the line was made on and takes the answers there;
+    // deleted with the line under the lock, so the line's thread posts only
+    // to a live one.
+    QObject *mailbox = nullptr;
+    // The calls not yet heard, on the line's own thread's side: the line's
+    // end drops them. Touched on the thread the line was made on only.
+    std::vector<std::weak_ptr<PeerCall>> outstanding;
+
+    static void run(const std::shared_ptr<State> &state);
+    // Queues the task and starts the line's thread when it has none; false,
+    // and nothing queued, when no thread can be started. Under the lock.
+    static bool enqueue(const std::shared_ptr<State> &state, Task task);
+};
+
+bool PeerLine::State::enqueue(const std::shared_ptr<State> &state, Task task)
+{
+    if (!state->threadRunning) {
+        try {
+            std::thread(&State::run, state).detach();
+        } catch (const std::system_error &error) {
+            // Sent nowhere rather than on the GUI thread: the peer may hold it.
+            qWarning() << "peer line" << state->name
+                       << ": no thread for its calls:" << error.what();
+            return false;
+        }
+        state->threadRunning = true;
+    }
+    state->queue.push_back(std::move(task));
+    ++state->unfinished;
+    state->wake.notify_all();
+    return true;
+}
+
+void PeerLine::State::run(const std::shared_ptr<State> &state)
+{
+    std::unique_lock<std::mutex> guard(state->lock);
+    for (;;) {
+        state->wake.wait(guard, [&] { return state->closed || !state->queue.empty(); });
+        if (state->queue.empty()) {
+            state->threadRunning = false;
+            return;
+        }
+        Task task = std::move(state->queue.front());
+        state->queue.pop_front();
+        guard.unlock();
+        const bool runs = !task.call || task.call->begin();
+        if (runs)
+            task.work();
+        // What the work captured goes here, off the lock and the GUI thread.
+        task.work = nullptr;
+        guard.lock();
+        --state->unfinished;
+        if (runs && task.call && state->mailbox) {
+            QMetaObject::invokeMethod(
+                state->mailbox, [call = task.call] { call->settle(PeerCall::End::Answered); },
+                Qt::QueuedConnection);
+        }
+        if (state->unfinished == 0)
+            state->idle.notify_all();
+    }
+}
+
+PeerLine::PeerLine(const QString &name) : m_state(std::make_shared<State>())
+{
+    m_state->name = name;
+    m_state->mailbox = new QObject;
+}
+
+PeerLine::~PeerLine()
+{
+    std::vector<std::shared_ptr<PeerCall>> left;
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        m_state->closed = true;
+        delete m_state->mailbox;
+        m_state->mailbox = nullptr;
+        for (const std::weak_ptr<PeerCall> &weak : m_state->outstanding) {
+            if (std::shared_ptr<PeerCall> call = weak.lock())
+                left.push_back(std::move(call));
+        }
+        m_state->outstanding.clear();
+        m_state->wake.notify_all();
+    }
+    // Heard as dropped, later: a wait for one of them ends, and nothing of
+    // the receiver runs inside this destructor.
+    for (const std::shared_ptr<PeerCall> &call : left) {
+        if (!call->isPending())
+            continue;
+        std::function<void(PeerCall::End)> hear;
+        {
+            std::lock_guard<std::mutex> guard(call->m_lock);
+            hear = std::move(call->m_hear);
+            call->m_hear = nullptr;
+            call->m_end = PeerCall::End::Dropped;
+            call->m_givenUp = true;
+        }
+        if (hear)
+            QTimer::singleShot(0, [hear] { hear(PeerCall::End::Dropped); });
+    }
+}
+
+std::shared_ptr<PeerCall> PeerLine::postCall(QObject *receiver, std::function<void()> work,
+                                             std::function<void(PeerCall::End)> hear, int limitMs)
+{
+    std::shared_ptr<PeerCall> call(new PeerCall);
+    const QPointer<QObject> alive(receiver);
+    call->m_hear = [alive, hear = std::move(hear)](PeerCall::End end) {
+        if (alive)
+            hear(end);
+    };
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        if (!State::enqueue(m_state, State::Task{call, std::move(work)}))
+            return nullptr;
+        // Heard ones go as new ones come: the list stays as long as the
+        // calls on their way.
+        auto &outstanding = m_state->outstanding;
+        outstanding.erase(std::remove_if(outstanding.begin(), outstanding.end(),
+                                         [](const std::weak_ptr<PeerCall> &weak) {
+                                             const auto held = weak.lock();
+                                             return !held || !held->isPending();
+                                         }),
+                          outstanding.end());
+        outstanding.push_back(call);
+    }
+    QTimer *limit = new QTimer(m_state->mailbox);
+    limit->setSingleShot(true);
+    limit->setTimerType(Qt::PreciseTimer);
+    QObject::connect(limit, &QTimer::timeout, limit,
+                     [weak = std::weak_ptr<PeerCall>(call), limit, name = m_state->name] {
+                         limit->deleteLater();
+                         const std::shared_ptr<PeerCall> timed = weak.lock();
+                         if (timed && timed->isPending()) {
+                             qDebug() << "peer line" << name << ": a call got no answer in time";
+                             timed->settle(PeerCall::End::TimedOut);
+                         }
+                     });
+    limit->start(std::max(0, limitMs));
+    return call;
+}
+
+void PeerLine::sendAnyway(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    State::enqueue(m_state, State::Task{nullptr, std::move(work)});
+}
+
+bool PeerLine::isBusy() const
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    return m_state->unfinished > 0;
+}
+
+bool PeerLine::waitIdle(int waitMs) const
+{
+    std::unique_lock<std::mutex> guard(m_state->lock);
+    return m_state->idle.wait_for(guard, std::chrono::milliseconds(ExitDeadline::waitMs(waitMs)),
+                                  [this] { return m_state->unfinished == 0; });
+}
+
+const QString &PeerLine::name() const
+{
+    return m_state->name;
+}
+
+} // namespace COMMONUSELIB
