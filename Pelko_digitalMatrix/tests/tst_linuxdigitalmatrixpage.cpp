@@ -418,8 +418,8 @@ void tst_LinuxDigitalMatrixPage::connectLoadsTheWallAndTheToggleDisconnects()
 
     ServerSetupSim::clearCalls();
     click(page, "connectServerBtn");
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QVERIFY(!barConnected(page));
     QVERIFY(!channelView(page)->isCellsArranged());
     QVERIFY(!field<QWidget>(page, "matrixOperButtonsWt")->isEnabled());
@@ -498,7 +498,7 @@ void tst_LinuxDigitalMatrixPage::leavingAConnectedServerDisconnectsAndComingBack
     QCOMPARE(ChannelCellsFixture::wall().configMode, 1);
 
     serverRow(page)->setCurSelServerBt(1);
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QCOMPARE(ChannelCellsFixture::wall().configMode, 0);
     QCOMPARE(page.currentServerIndex(), 1);
     QVERIFY(!barConnected(page));
@@ -517,7 +517,7 @@ void tst_LinuxDigitalMatrixPage::leavingAConnectedServerDisconnectsAndComingBack
     // Wall B shows its last hint and stays disconnected.
     ServerSetupSim::clearCalls();
     serverRow(page)->setCurSelServerBt(1);
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect fail!"));
     QVERIFY(!barConnected(page));
 }
@@ -541,7 +541,7 @@ void tst_LinuxDigitalMatrixPage::addedServerIsSelectedAndEditReconnects()
              QStringLiteral("Add matrix server..."));
     QVERIFY(!waitShown());
     // Wall A was disconnected once for the add.
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
 
     // Editing a connected server connects with the new record.
     serverRow(page)->setCurSelServerBt(0);
@@ -574,7 +574,7 @@ void tst_LinuxDigitalMatrixPage::serverLeftForAnAddedOneReconnectsWhenSelectedAg
     click(page, "addServerBt");
     QCOMPARE(page.servers().size(), 3);
     QCOMPARE(page.currentServerIndex(), 2);
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
 
     serverRow(page)->setCurSelServerBt(1);
     QVERIFY(!barConnected(page));
@@ -622,7 +622,7 @@ void tst_LinuxDigitalMatrixPage::refusedRequestsShowTheirMessage()
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
     QVERIFY(!barConnected(page));
     QVERIFY(!field<QWidget>(page, "cellSceneWidget")->isEnabled());
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QCOMPARE(page.servers().size(), 2);
     QCOMPARE(page.servers().front().name, QStringLiteral("Wall A"));
     QCOMPARE(serverRow(page)->getServerCount(), 2);
@@ -652,7 +652,7 @@ void tst_LinuxDigitalMatrixPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll
     click(page, "connectServerBtn");
     ServerSetupSim::clearCalls();
     click(page, "deleteServerBtn");
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QVERIFY(page.servers().isEmpty());
     QCOMPARE(serverRow(page)->getServerCount(), 0);
     QCOMPARE(deletedAll.size(), 1);
@@ -724,6 +724,8 @@ void tst_LinuxDigitalMatrixPage::cancelAndBackStepReturnToTheConfiguredWall()
     Operator op;
     enterArrangementMode(page, op, 1, 2);
     click(page, "cancelBt");
+    // Configuration mode off goes out unwaited: its result is not read.
+    QVERIFY(ChannelCellsFixture::settle());
     QCOMPARE(callNames().mid(0, 1), QStringList({"setConfigMode"}));
     QCOMPARE(decoderCalls().front(), QStringLiteral("setConfigMode 0"));
     QVERIFY(!arrangementMode(page));
@@ -906,9 +908,9 @@ void tst_LinuxDigitalMatrixPage::rebootAndReset()
     ServerSetupSim::setCallRule(nullptr);
     ServerSetupSim::clearCalls();
     click(page, buttonName.constData());
-    QCOMPARE(callNames(), QStringList({call, "setConfigMode", "disconnectServer"}));
+    QTRY_COMPARE(callNames(), QStringList({call, "setConfigMode", "disconnectServer"}));
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(op.boxes, QStringList({question, question, failure, question}));
 }
 
@@ -953,9 +955,12 @@ void tst_LinuxDigitalMatrixPage::upgradeIsPolledUntilFinished()
     QVERIFY(!upgradeNoticeShown(page));
     QVERIFY(serverRow(page)->isEnabled());
     QVERIFY(field<QWidget>(page, "serverOperWidget")->isEnabled());
-    QVERIFY(op.responder.requests(ModalRequest::Wait).isEmpty());
+    // The client's wait showed for the request only, not for the upgrade.
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).size(), 1);
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).front().title,
+             QStringLiteral("Waiting for the matrix server..."));
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(callNames().mid(callNames().size() - 2),
              QStringList({"setConfigMode", "disconnectServer"}));
 }
@@ -1012,7 +1017,9 @@ void tst_LinuxDigitalMatrixPage::upgradeHoldsThePageOnlyAndTheClientStaysInUse()
          {"matrixOperButtonsWt", "AreaTreeWidget", "channelsOperWidget", "cellSceneWidget"})
         QVERIFY2(!field<QWidget>(*page, name)->isEnabled(), name);
     QVERIFY(!waitShown());
-    QVERIFY(op.responder.requests(ModalRequest::Wait).isEmpty());
+    // The client's wait showed for the request only, and has ended.
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).size(), 1);
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).front().answer, 0);
 
     // The rest of the client takes clicks.
     QTabBar *bar = tabs.tabBar();
@@ -1078,7 +1085,7 @@ void tst_LinuxDigitalMatrixPage::slowUpgradeStateReadsHoldNoGuiThread()
     QVERIFY(!upgradeNoticeShown(page));
     QVERIFY(serverRow(page)->isEnabled());
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(callNames().mid(callNames().size() - 2),
              QStringList({"setConfigMode", "disconnectServer"}));
 }
