@@ -556,7 +556,7 @@ std::shared_ptr<BaseConnectionEnd> DigitalMatrixInteractionPort::closeBaseServer
 
 std::shared_ptr<COMMONUSELIB::PeerCall> DigitalMatrixInteractionPort::hearBaseEnd(
     const std::shared_ptr<BaseConnectionEnd> &end, QObject *receiver,
-    std::function<void(COMMONUSELIB::PeerCall::End, int)> answer)
+    std::function<void(COMMONUSELIB::PeerCall::End, int)> answer, int limitMs)
 {
     // Each on a line of its own: an end the decoder holds keeps no other
     // from being heard, and the next connection's line waits for none.
@@ -569,13 +569,13 @@ std::shared_ptr<COMMONUSELIB::PeerCall> DigitalMatrixInteractionPort::hearBaseEn
         std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("Linux decoder end")));
     return m_endHearings.back()->post<int>(
         receiver,
-        [end] {
+        [end, limitMs] {
             // Given up a little after the call's own limit: the thread is free
             // again even when the decoder never answers.
-            end->wait(COMMONUSELIB::PeerLine::DefaultLimitMs + EndHearingSlackMs);
+            end->wait(limitMs + EndHearingSlackMs);
             return end->result();
         },
-        std::move(answer));
+        std::move(answer), limitMs);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,11 +53,14 @@ struct EditorWindow
         column->addWidget(other);
         window.resize(400, 320);
     }
+    // Shown and active, with the decoder's map (read off the GUI thread) on
+    // its cells.
     bool show()
     {
         window.show();
         QApplication::setActiveWindow(&window);
-        return QTest::qWaitForWindowActive(&window);
+        return QTest::qWaitForWindowActive(&window) &&
+               QTest::qWaitFor([this] { return cell(0) && cell(0)->getShowNum() > 0; });
     }
     CanSelectWithNumWidget *cell(int index) const { return editor->cells().value(index); }
 };

@@ -3,11 +3,13 @@
 #include "fakebasematrix.h"
 #include "matrixchannels.h"
 #include "pointconfigstore.h"
+#include <guihold.h>
 
 #include <cfgparser/systemconfig.h>
 #include <codepage/codepage_qstring.h>
 #include <serversetup/serversetup_sim.h>
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QtTest>
 
@@ -162,6 +164,11 @@ private slots:
     void turnShowStatesMapBothWays();
     void turnShowIntervalZeroReadsAsThirty();
     void zoomAndUpgradeStateReadTheAnswer();
+
+    void callsRunOffTheGuiThreadInTheOrderPosted();
+    void endOfAConnectionGoesAfterTheCallOnItsWayAndHoldsNothing();
+    void endOfAConnectionIsHeard_data();
+    void endOfAConnectionIsHeard();
 
 private:
     void setMatrixStream(int stream);
@@ -880,6 +887,121 @@ void tst_DigitalMatrixInteractionPort::zoomAndUpgradeStateReadTheAnswer()
     // The decoder restarted: the next read fails, which also ends the wait.
     QVERIFY(readUpgradeState(*m_port, &result));
     QVERIFY(result != 0);
+}
+
+void tst_DigitalMatrixInteractionPort::callsRunOffTheGuiThreadInTheOrderPosted()
+{
+    // Each call takes the decoder 200 ms: the GUI thread goes on meanwhile.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call.rfind("base matrix ", 0) == 0 ? ServerSetupSim::Answer::late(200)
+                                                  : ServerSetupSim::Answer{};
+    });
+    QList<int> results;
+    auto post = [&](const BaseCall<int> &call) {
+        QVERIFY(m_port->baseLine().post<int>(
+            m_port.get(), call, [&results](COMMONUSELIB::PeerCall::End end, int result) {
+                results << (end == COMMONUSELIB::PeerCall::End::Answered ? result : -99);
+            }));
+    };
+    post(m_port->setCellsArrange(1, 2));
+    post(m_port->setCellSplit(0, 4));
+    post(m_port->setCellMerge(1, 1, 2, true));
+    const qint64 held = PelkoTest::longestGuiHold([&] { return results.size() == 3; }, 5000, 10);
+    QVERIFY2(held >= 0 && held < 100, qPrintable(QString::number(held)));
+    QCOMPARE(results, QList<int>({0, 0, 0}));
+    QCOMPARE(callNames(),
+             (std::vector<std::string>{"base matrix setCells", "base matrix setCellSplit",
+                                       "base matrix setCell"}));
+}
+
+void tst_DigitalMatrixInteractionPort::endOfAConnectionGoesAfterTheCallOnItsWayAndHoldsNothing()
+{
+    // The decoder holds a state read; a split is queued behind it.
+    ServerSetupSim::holdBaseMatrixCalls("base matrix getUpgradeState");
+    COMMONUSELIB::PeerLine &old = m_port->baseLine();
+    QList<COMMONUSELIB::PeerCall::End> heard;
+    old.post<UpgradeStateAnswer>(
+        m_port.get(), m_port->getUpgradeState(),
+        [&heard](COMMONUSELIB::PeerCall::End end, UpgradeStateAnswer) { heard << end; });
+    old.post<int>(m_port.get(), m_port->setCellSplit(0, 4),
+                  [&heard](COMMONUSELIB::PeerCall::End end, int) { heard << end; });
+    QTRY_COMPARE(ServerSetupSim::heldBaseMatrixCalls(), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    const std::shared_ptr<BaseConnectionEnd> end = m_port->closeBaseServer();
+    QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(&m_port->baseLine() != &old);
+    QVERIFY(!end->wait(0));
+
+    // The next connection waits for nothing of the old one.
+    clock.restart();
+    bool connected = false;
+    m_port->baseLine().post<int>(m_port.get(), m_port->connectBaseServer(linuxDecoder()),
+                                 [&connected](COMMONUSELIB::PeerCall::End end, int result) {
+                                     connected = end == COMMONUSELIB::PeerCall::End::Answered &&
+                                                 result == 0;
+                                 });
+    QTRY_VERIFY(connected);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(callsNamed("base matrix disconnectServer").empty());
+
+    // Both calls of the old line were given up with it: a wait for either
+    // has ended.
+    QCOMPARE(heard, QList<COMMONUSELIB::PeerCall::End>({COMMONUSELIB::PeerCall::End::Dropped,
+                                                        COMMONUSELIB::PeerCall::End::Dropped}));
+    // The end goes out once the decoder answers the read; the call queued
+    // behind the read is never sent.
+    ServerSetupSim::releaseBaseMatrixCalls();
+    QVERIFY(end->wait(5000));
+    QCOMPARE(end->result(), 0);
+    QCOMPARE(callsNamed("base matrix disconnectServer").size(), size_t(1));
+    QCOMPARE(callsNamed("base matrix setConfigMode").size(), size_t(1));
+    QVERIFY(callsNamed("base matrix setCellSplit").empty());
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.size(), 2);
+}
+
+void tst_DigitalMatrixInteractionPort::endOfAConnectionIsHeard_data()
+{
+    QTest::addColumn<QString>("decoder");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("result"); // when answered
+    QTest::newRow("answered") << "answers" << int(COMMONUSELIB::PeerCall::End::Answered) << 0;
+    QTest::newRow("refused") << "refuses" << int(COMMONUSELIB::PeerCall::End::Answered) << 6;
+    QTest::newRow("held past the limit")
+        << "holds" << int(COMMONUSELIB::PeerCall::End::TimedOut) << 0;
+}
+
+void tst_DigitalMatrixInteractionPort::endOfAConnectionIsHeard()
+{
+    QFETCH(QString, decoder);
+    QFETCH(int, end);
+    QFETCH(int, result);
+    if (decoder == QLatin1String("holds"))
+        ServerSetupSim::holdBaseMatrixCalls("base matrix disconnectServer");
+    if (decoder == QLatin1String("refuses"))
+        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+            return call == "base matrix disconnectServer" ? ServerSetupSim::Answer::fails(6)
+                                                          : ServerSetupSim::Answer{};
+        });
+    QObject page;
+    QList<QPair<int, int>> heard;
+    const std::shared_ptr<BaseConnectionEnd> ended = m_port->closeBaseServer();
+    m_port->hearBaseEnd(
+        ended, &page,
+        [&heard](COMMONUSELIB::PeerCall::End how, int answer) {
+            heard << qMakePair(int(how), answer);
+        },
+        300);
+    QTRY_COMPARE(heard.size(), 1);
+    QCOMPARE(heard.front().first, end);
+    if (end == int(COMMONUSELIB::PeerCall::End::Answered))
+        QCOMPARE(heard.front().second, result);
+    ServerSetupSim::releaseBaseMatrixCalls();
+    QVERIFY(ended->wait(5000));
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.size(), 1);
 }
 
 QTEST_MAIN(tst_DigitalMatrixInteractionPort)

@@ -10,6 +10,7 @@
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
 #include "channelcellsfixture.h"
+#include "linuxpagesite.h"
 #include <childexit.h>
 #include <dialogtest.h>
 #include <guihold.h>
@@ -42,137 +43,9 @@
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
 using UI_PARTS::ModalRequest;
+using namespace linuxpagesite;
 
 namespace {
-
-// Drives every dialog the page opens as the operator would: boxes are
-// recorded as "title: text" and answered Ok unless an answer is queued (true
-// Ok, false Cancel); the server dialog is saved with `serverName` (a new
-// one at 10.0.0.35 with the user "admin"); the row and column dialog takes
-// the queued wall (2 x 2 without one) or is cancelled when `rowColumnCancel`;
-// the upgrade dialog upgrades from USB.
-struct Operator
-{
-    UI_PARTS::ModalResponder responder;
-    QStringList boxes;
-    QList<bool> boxAnswers;
-    QList<QPair<int, int>> walls;
-    QList<QPair<int, int>> offeredWalls;
-    bool rowColumnCancel = false;
-    bool upgradeCancel = false;
-    int serverDialogs = 0;
-    QString serverName = QStringLiteral("Wall Z");
-
-    Operator()
-    {
-        responder.setDialogHandler([this](QDialog *dialog) { return answer(dialog); });
-    }
-
-    int answer(QDialog *dialog)
-    {
-        if (auto *server = qobject_cast<ModifyDigitalMatrixServerDlg *>(dialog)) {
-            ++serverDialogs;
-            field<QLineEdit>(*server, "serverName")->setText(serverName);
-            auto *ip = field<COMMONUSELIB::IpAddressFrame>(*server, "ipFrame");
-            if (ip->getIp().isEmpty())
-                ip->setIp(QStringLiteral("10.0.0.35"));
-            auto *user = field<QLineEdit>(*server, "user");
-            if (user->text().isEmpty())
-                user->setText(QStringLiteral("admin"));
-            QTest::mouseClick(field<QPushButton>(*server, "saveBt"), Qt::LeftButton);
-            return server->result();
-        }
-        if (auto *wall = qobject_cast<MatrixRowColumnSetDlg *>(dialog)) {
-            int rows = 0;
-            int columns = 0;
-            wall->getRowColumn(&rows, &columns);
-            offeredWalls << qMakePair(rows, columns);
-            if (rowColumnCancel)
-                return QDialog::Rejected;
-            const QPair<int, int> chosen = walls.isEmpty() ? qMakePair(2, 2) : walls.takeFirst();
-            field<QLineEdit>(*wall, "rowLineEt")->setText(QString::number(chosen.first));
-            field<QLineEdit>(*wall, "columnLineEt")->setText(QString::number(chosen.second));
-            QTest::mouseClick(field<QPushButton>(*wall, "okBt"), Qt::LeftButton);
-            return wall->result();
-        }
-        if (auto *upgrade = qobject_cast<LinuxMatrixUpgradeDlg *>(dialog)) {
-            if (upgradeCancel)
-                return QDialog::Rejected;
-            field<QComboBox>(*upgrade, "upgradeType")->setCurrentIndex(0);
-            QTest::mouseClick(field<QPushButton>(*upgrade, "saveBt"), Qt::LeftButton);
-            return upgrade->result();
-        }
-        boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
-                     field<QLabel>(*dialog, "text")->text();
-        const bool ok = boxAnswers.isEmpty() || boxAnswers.takeFirst();
-        QTest::mouseClick(field<QPushButton>(*dialog, ok ? "firstbutton" : "secondbutton"),
-                          Qt::LeftButton);
-        return dialog->result();
-    }
-};
-
-// The Linux decoder calls sent since the last clearCalls, without the
-// interface's name: "setConfigMode 0", "disconnectServer".
-QStringList decoderCalls()
-{
-    QStringList calls;
-    const std::string prefix = "base matrix ";
-    for (const std::string &line : ServerSetupSim::callLog()) {
-        if (line.rfind(prefix, 0) == 0)
-            calls << QString::fromStdString(line.substr(prefix.size()));
-    }
-    return calls;
-}
-
-QStringList callNames()
-{
-    QStringList names;
-    for (const QString &call : decoderCalls())
-        names << call.section(QLatin1Char(' '), 0, 0);
-    return names;
-}
-
-QString hint(LinuxDigitalMatrixPage &page)
-{
-    return field<QLabel>(page, "serverConnectInfo")->text();
-}
-
-bool barConnected(LinuxDigitalMatrixPage &page)
-{
-    return field<QPushButton>(page, "connectServerBtn")->isChecked();
-}
-
-void click(LinuxDigitalMatrixPage &page, const char *button)
-{
-    QTest::mouseClick(field<QPushButton>(page, button), Qt::LeftButton);
-}
-
-MatrixServerSelWidget *serverRow(LinuxDigitalMatrixPage &page)
-{
-    return field<MatrixServerSelWidget>(page, "serverSelWidget");
-}
-
-ConfigChannelsWidget *channelView(LinuxDigitalMatrixPage &page)
-{
-    return field<ConfigChannelsWidget>(page, "page");
-}
-
-AdjustCellNumWidget *arrangeView(LinuxDigitalMatrixPage &page)
-{
-    return field<AdjustCellNumWidget>(page, "page_2");
-}
-
-bool arrangementMode(LinuxDigitalMatrixPage &page)
-{
-    return field<QStackedWidget>(page, "cellSceneWidget")->currentIndex() == 1 &&
-           field<QPushButton>(page, "saveConfigBt")->isVisibleTo(&page) &&
-           field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->isHidden();
-}
-
-bool waitShown()
-{
-    return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
-}
 
 // Selects Wall A, which the page left connected: it connects again by
 // itself and loads its wall.
@@ -194,14 +67,6 @@ bool upgradeNoticeShown(LinuxDigitalMatrixPage &page)
     return notice && notice->isVisibleTo(&page) &&
            field<QLabel>(page, "upgradeNoticeText")->text() ==
                QStringLiteral("Linux matrix upgrading...");
-}
-
-QTreeWidgetItem *treeItem(LinuxDigitalMatrixPage &page, const QString &text)
-{
-    QTreeWidget *tree = field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget();
-    const QList<QTreeWidgetItem *> found =
-        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.value(0);
 }
 
 using PelkoTest::longestGuiHold;
@@ -251,16 +116,6 @@ int sentTo(const char *ip, const QString &call)
             ++count;
     }
     return count;
-}
-
-void select(LinuxDigitalMatrixPage &page, const QStringList &texts)
-{
-    field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget()->clearSelection();
-    for (const QString &text : texts) {
-        QTreeWidgetItem *item = treeItem(page, text);
-        QVERIFY2(item, qPrintable(text));
-        item->setSelected(true);
-    }
 }
 
 } // namespace

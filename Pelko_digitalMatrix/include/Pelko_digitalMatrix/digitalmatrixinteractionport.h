@@ -146,10 +146,11 @@ public:
     // it since: an old connection never ends a newer one's configuration.
     std::shared_ptr<BaseConnectionEnd> closeBaseServer();
     // Hears the end's result on `receiver`'s thread (TimedOut past the
-    // usual limit); nothing once the receiver is gone or the call dropped.
+    // limit); nothing once the receiver is gone or the call dropped.
     std::shared_ptr<COMMONUSELIB::PeerCall>
     hearBaseEnd(const std::shared_ptr<BaseConnectionEnd> &end, QObject *receiver,
-                std::function<void(COMMONUSELIB::PeerCall::End, int)> answer);
+                std::function<void(COMMONUSELIB::PeerCall::End, int)> answer,
+                int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
 
     // The logic screen numbers (1 to 4 in output order) as the decoder
     // reports them, or 1, 2, 3, 4 when the answer is no whole map; none
