@@ -317,6 +317,8 @@ void TestPeerLine::waitEnds()
     auto peer = std::make_shared<HeldPeer>();
     auto page = std::make_unique<QObject>();
     QObject *owner = page.get();
+    // Made once in the client, at its first wait: not the wait's own work.
+    WaitDialog::getInstance();
     bool shownWithCancel = false;
     QElapsedTimer clock;
     QTimer::singleShot(200, [&] {

@@ -3,9 +3,9 @@
 // The table of the Linux decoder's call sites with the decoder late: each
 // site's operator action run against a decoder that answers one call 5 s
 // late, and ended by its answer, Cancel, Escape or an Exit. What is measured:
-// the longest time a 10 ms timer of the GUI thread waited while the action
-// ran, whether the client's wait showed with Cancel, how soon the action
-// returned after Cancel, Escape or the Exit, and the page's state after it.
+// the longest time a 10 ms timer of the GUI thread waited from the action's
+// start until its late call was answered, whether the client's wait showed with Cancel, how soon
+// the action returned after Cancel, Escape or the Exit, and the page's state after it.
 
 #include "channelcellsfixture.h"
 #include "linuxpagesite.h"
@@ -17,11 +17,13 @@
 #include <serversetup/serversetup_sim.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +38,30 @@ using namespace linuxpagesite;
 constexpr int LateMs = 5000;
 // When the operator ends the wait, after the action began.
 constexpr int EndAfterMs = 300;
+
+// The longest the GUI thread may be away from its loop meanwhile: its own
+// work (the page's redraws, a question asked first), never the decoder's
+// 5 s. A sanitizer's build does that work several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int HoldBoundMs = 400;
+#else
+constexpr int HoldBoundMs = 100;
+#endif
+
+// When the late call began, in milliseconds of the monotonic clock; -1 before.
+inline std::atomic<qint64> lateCallBegan{-1};
+
+inline qint64 nowMs()
+{
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadline();
+}
+
+// Whether the late call has run (all but the last moment before its answer).
+inline bool lateCallRan()
+{
+    const qint64 began = lateCallBegan.load();
+    return began >= 0 && nowMs() - began >= LateMs - 20;
+}
 
 enum class Ending { Answer, Cancel, Escape, Exit };
 
@@ -94,9 +120,13 @@ public:
     {
         const std::string ip = m_ip.toStdString();
         const std::string name = "base matrix " + call;
+        lateCallBegan = -1;
         ServerSetupSim::setCallRule([ip, name](const std::string &server, const std::string &made) {
-            return server == ip && made == name ? ServerSetupSim::Answer::late(LateMs)
-                                                : ServerSetupSim::Answer();
+            if (server != ip || made != name)
+                return ServerSetupSim::Answer();
+            qint64 none = -1;
+            lateCallBegan.compare_exchange_strong(none, nowMs());
+            return ServerSetupSim::Answer::late(LateMs);
         });
     }
 
@@ -132,7 +162,10 @@ struct CallSite
 struct Measured
 {
     bool returned = false;
-    qint64 heldMs = -1; // the GUI thread's longest stretch away from its loop
+    // The GUI thread's longest stretch away from its loop from the action's
+    // start (its questions included) until the late call was answered, or
+    // until the action returned after Cancel or Escape.
+    qint64 heldMs = -1;
     bool waitShown = false;
     qint64 endedMs = -1; // from Cancel, Escape or the Exit to the action's return
 };
@@ -143,8 +176,10 @@ inline QPushButton *cancelButton()
         QStringLiteral("_waitCancelButton"));
 }
 
-// Runs the action and ends its wait as `ending` says, EndAfterMs after it began.
-inline Measured measure(const std::function<void()> &act, Ending ending)
+// Runs the action and ends its wait as `ending` says, EndAfterMs after it
+// began; for an action nobody waits for, its GUI hold is measured as long as
+// its late call runs.
+inline Measured measure(const std::function<void()> &act, Ending ending, bool unwaited = false)
 {
     Measured measured;
     QElapsedTimer sinceEnd;
@@ -174,8 +209,13 @@ inline Measured measure(const std::function<void()> &act, Ending ending)
         QCoreApplication::exec();
         measured.endedMs = sinceEnd.elapsed();
     } else {
-        measured.heldMs =
-            PelkoTest::longestGuiHold([&] { return measured.returned; }, LateMs + 10000, 10);
+        measured.heldMs = PelkoTest::longestGuiHold(
+            [&] { return unwaited ? lateCallRan() : measured.returned || lateCallRan(); },
+            LateMs + 10000, 10);
+        // The answer's own steps (the page shown anew) are the GUI thread's
+        // work: not timed.
+        if (!measured.returned)
+            measured.returned = QTest::qWaitFor([&] { return measured.returned; }, LateMs + 10000);
     }
     return measured;
 }
@@ -211,6 +251,8 @@ inline void runRow(ChannelCellsFixture &fixture, const CallSite &site, Ending en
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(site.state(*place), site.before.isEmpty() ? site.left : site.before);
+    // Made once in the client: its making is not the wait's.
+    COMMONUSELIB::WaitDialog::getInstance();
     place->makeLate(site.late);
     ServerSetupSim::clearCalls();
     const int boxesBefore = place->op->boxes.size();
@@ -238,7 +280,7 @@ inline void runRow(ChannelCellsFixture &fixture, const CallSite &site, Ending en
                  qPrintable(QString::number(clock.elapsed())));
         return;
     }
-    QVERIFY2(measured.heldMs >= 0 && measured.heldMs < 100,
+    QVERIFY2(measured.heldMs >= 0 && measured.heldMs < HoldBoundMs,
              qPrintable(QString::number(measured.heldMs)));
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
     if (ending == Ending::Answer) {

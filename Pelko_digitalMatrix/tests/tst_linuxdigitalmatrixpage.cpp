@@ -833,7 +833,9 @@ void tst_LinuxDigitalMatrixPage::upgradeGivesUpAfterTheLimit()
     QCOMPARE(op.boxes.last(), QStringLiteral("Prompt: Linux matrix upgrade time out!"));
     QVERIFY(!upgradeNoticeShown(page));
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    // At once when a read was on its way, else once the decoder answered
+    // the end.
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     // Nothing is read after the end.
     const int reads = ChannelCellsFixture::sent("getUpgradeState").size();
     QTest::qWait(50);

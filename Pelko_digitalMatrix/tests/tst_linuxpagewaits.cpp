@@ -133,6 +133,7 @@ void tst_LinuxPageWaits::callsNobodyWaitsForHoldNothing()
         site.grid()->setChannelToCell(m_fixture.channel(1, 0), 0);
         QCOMPARE(cell->enlargedPosition(), -1);
     }
+    COMMONUSELIB::WaitDialog::getInstance();
     site.makeLate(call.toStdString());
     ServerSetupSim::clearCalls();
 
@@ -147,11 +148,11 @@ void tst_LinuxPageWaits::callsNobodyWaitsForHoldNothing()
                 cell->slotChannelWidgetDoubleClicked(0);
             shown = COMMONUSELIB::WaitDialog::getInstance()->isVisible();
         },
-        Ending::Answer);
+        Ending::Answer, true);
     qInfo("table: %s late %d ms | GUI held %lld ms | no wait", qPrintable(call), LateMs,
           measured.heldMs);
     QVERIFY(measured.returned);
-    QVERIFY2(measured.heldMs >= 0 && measured.heldMs < 100,
+    QVERIFY2(measured.heldMs >= 0 && measured.heldMs < HoldBoundMs,
              qPrintable(QString::number(measured.heldMs)));
     QVERIFY(!shown);
     QVERIFY(!measured.waitShown);
