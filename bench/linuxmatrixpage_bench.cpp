@@ -90,9 +90,10 @@ void fillDecoder()
     decoder.port = 6000;
     decoder.kind = 2;
     decoder.user = QStringLiteral("admin");
-    port->connectBaseServer(decoder);
-    port->setScreenArrange(2, 2);
-    port->setCellsArrange(2, 2);
+    // The filling is no step of the page: its calls run here, one by one.
+    port->connectBaseServer(decoder)();
+    port->setScreenArrange(2, 2)();
+    port->setCellsArrange(2, 2)();
     for (int cell = 0; cell < Devices; ++cell) {
         QList<CellChannelInfo> channels;
         for (int c = 0; c < ChannelsEach; ++c) {
@@ -101,11 +102,11 @@ void fillDecoder()
             info.position = c;
             channels << info;
         }
-        port->setCellSplit(cell, ChannelsEach);
-        if (port->setCellChannels(cell, ChannelsEach, channels) != 0)
+        port->setCellSplit(cell, ChannelsEach)();
+        if (port->setCellChannels(cell, ChannelsEach, channels)() != 0)
             std::fprintf(stderr, "the decoder took no channels\n");
     }
-    port->disconnectBaseServer();
+    port->disconnectBaseServer()();
     ServerSetupSim::clearCalls();
     slowDecoder(true);
 }

@@ -307,6 +307,11 @@ bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // The window system hands input to a window first, which passes it on
+    // to the widget under it: judged there, where the dialog's Cancel and the
+    // way to the Exit are told apart from the rest.
+    if (!watched->isWidgetType())
+        return false;
     if (isExitRoute(watched, event))
         return false;
     // No other shortcut acts while a wait shows.

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -298,6 +299,7 @@ void TestPeerLine::waitIdleIsBounded()
     QVERIFY(clock.elapsed() < 100);
     COMMONUSELIB::ExitDeadline::resetForTesting();
     peer.release();
+    QTRY_VERIFY(!line.isBusy());
     QVERIFY(line.waitIdle(5000));
 }
 
@@ -307,6 +309,9 @@ void TestPeerLine::waitEnds_data()
     QTest::addColumn<int>("end");
     QTest::newRow("the peer answers") << "answer" << int(PeerWait::Answered);
     QTest::newRow("Cancel") << "cancel" << int(PeerWait::Cancelled);
+    // As the window system delivers a click: to the dialog's window first.
+    QTest::newRow("Cancel clicked through its window")
+        << "cancel window" << int(PeerWait::Cancelled);
     QTest::newRow("Escape") << "escape" << int(PeerWait::Cancelled);
     QTest::newRow("past the limit") << "limit" << int(PeerWait::TimedOut);
     QTest::newRow("the page goes") << "page" << int(PeerWait::Quit);
@@ -322,6 +327,8 @@ void TestPeerLine::waitEnds()
     auto peer = std::make_shared<HeldPeer>();
     auto page = std::make_unique<QObject>();
     QObject *owner = page.get();
+    // Made once in the client, at its first wait: not the wait's own work.
+    WaitDialog::getInstance();
     bool shownWithCancel = false;
     QElapsedTimer clock;
     QTimer::singleShot(200, [&] {
@@ -332,6 +339,9 @@ void TestPeerLine::waitEnds()
             peer->release();
         else if (how == QLatin1String("cancel"))
             QTest::mouseClick(cancelButton(), Qt::LeftButton);
+        else if (how == QLatin1String("cancel window"))
+            QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                              cancelButton()->mapTo(dialog, cancelButton()->rect().center()));
         else if (how == QLatin1String("escape"))
             QTest::keyClick(dialog, Qt::Key_Escape);
         else if (how == QLatin1String("page"))
@@ -416,6 +426,10 @@ void TestPeerLine::exitRouteStaysOpenWhileAWaitShows()
     QTest::mouseClick(search, Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     QTest::mouseClick(close, Qt::LeftButton);
+    // As the window system delivers clicks: through the window.
+    QWindow *handle = window.windowHandle();
+    QTest::mouseClick(handle, Qt::LeftButton, {}, search->mapTo(&window, search->rect().center()));
+    QTest::mouseClick(handle, Qt::LeftButton, {}, close->mapTo(&window, close->rect().center()));
     QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     QTRY_COMPARE(exits.count(), 1);
     // File opens; View does not.
@@ -428,7 +442,7 @@ void TestPeerLine::exitRouteStaysOpenWhileAWaitShows()
     QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
     QTRY_COMPARE(exits.count(), 2);
 
-    QCOMPARE(closes.count(), 1);
+    QCOMPARE(closes.count(), 2);
     QCOMPARE(searches.count(), 0);
     QCOMPARE(others.count(), 0);
     QVERIFY(wait.isRunning());

@@ -5,6 +5,7 @@
 #include <Pelko_commonUseLib/messagebox.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QPointer>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -144,8 +145,20 @@ void CellChannelsCheckDlg::requestDeletion(const QString &question, const QStrin
                                                  COMMONUSELIB::MessageBox::Cancel) !=
         COMMONUSELIB::MessageBox::Ok)
         return;
-    for (const QString &channelGuid : channelGuids)
+    // Each request waits for the decoder, and the dialog may go with its cell
+    // meanwhile.
+    const QPointer<CellChannelsCheckDlg> self(this);
+    m_deletionLeft = false;
+    for (const QString &channelGuid : channelGuids) {
         emit signalDeleteChannelFromCell(channelGuid);
+        if (!self || m_deletionLeft)
+            return;
+    }
+}
+
+void CellChannelsCheckDlg::slotDeletionLeft()
+{
+    m_deletionLeft = true;
 }
 
 void CellChannelsCheckDlg::slotDeleteChannelFromTable(QString channelGuid, bool deleteSuccess)

@@ -6,6 +6,7 @@
 #include <Pelko_digitalMatrix/matrixtoolbars.h>
 #include <Pelko_digitalMatrix/turnshowtimesetdlg.h>
 
+#include "decoderwait_p.h"
 #include "dialogparts_p.h"
 
 #include <QContextMenuEvent>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextLayout>
 #include <QVariant>
 
@@ -363,7 +365,12 @@ void CellForConfigChannels::updatePageCount()
 
 void CellForConfigChannels::setChannels(const QList<CellChannelInfo> &channels)
 {
+    // The decoder holds the channels already: they are shown whether the
+    // turn show stopped or not.
+    const QPointer<CellForConfigChannels> self(this);
     turnShowControl(Stop);
+    if (!self)
+        return;
     m_channels.clear();
     for (const CellChannelInfo &channel : channels)
         m_channels.insert(channel.position, channel);
@@ -374,7 +381,10 @@ void CellForConfigChannels::setChannels(const QList<CellChannelInfo> &channels)
 
 void CellForConfigChannels::setChannelToPosition(const CellChannelInfo &info)
 {
+    const QPointer<CellForConfigChannels> self(this);
     turnShowControl(Stop);
+    if (!self)
+        return;
     if (info.position < 0 || info.position >= m_channelWidgets.size())
         return;
     CellChannelInfo stored = info;
@@ -402,11 +412,22 @@ int CellForConfigChannels::getChannelPosition(const QString &channelGuid) const
 
 void CellForConfigChannels::slotSplitScreenNum(int num, bool stopTurnShow, bool affectServer)
 {
-    if (stopTurnShow)
+    m_left = false;
+    if (stopTurnShow) {
+        const QPointer<CellForConfigChannels> self(this);
         turnShowControl(Stop);
-    if (affectServer && port()->setCellSplit(getIndex(), num) != 0) {
-        showPrompt(tr("split screen fail!"));
-        return;
+        // The operator left: the split goes no further.
+        if (!self || m_left)
+            return;
+    }
+    if (affectServer) {
+        const Sent sent = send(port()->setCellSplit(getIndex(), num));
+        if (sent == Sent::Left)
+            return;
+        if (sent == Sent::Refused) {
+            showPrompt(tr("split screen fail!"));
+            return;
+        }
     }
     resizeChannelWidgets(num);
     setSplitScreenCount(num);
@@ -428,7 +449,7 @@ bool CellForConfigChannels::deleteChannelOfWidget(int index)
     const CellChannelInfo channel = widget->getChannelInfo();
     if (channel.channelGuid.isEmpty() || channel.position == -1)
         return true;
-    if (port()->deleteCellChannel(getIndex(), channel.position) != 0)
+    if (send(port()->deleteCellChannel(getIndex(), channel.position)) != Sent::Accepted)
         return false;
     m_channels.remove(channel.position);
     widget->setChannelInfo(CellChannelInfo{});
@@ -439,7 +460,7 @@ bool CellForConfigChannels::deleteChannelAtPosition(int position)
 {
     if (!turnShowControl(Stop))
         return false;
-    if (port()->deleteCellChannel(getIndex(), position) != 0)
+    if (send(port()->deleteCellChannel(getIndex(), position)) != Sent::Accepted)
         return false;
     m_channels.remove(position);
     if (position >= 0 && position < m_channelWidgets.size())
@@ -463,7 +484,14 @@ bool CellForConfigChannels::deleteAllChannels()
 
 void CellForConfigChannels::slotDeleteChannelFromCell(QString channelGuid)
 {
+    const QPointer<CellForConfigChannels> self(this);
     const bool deleted = deleteChannelByGuid(channelGuid);
+    if (!self)
+        return;
+    if (m_left) {
+        emit signalDeleteChannelFromCellLeft();
+        return;
+    }
     emit signalDeleteChannelFromCellFinished(channelGuid, deleted);
 }
 
@@ -483,6 +511,7 @@ void CellForConfigChannels::showTurnShowState(int state)
 
 bool CellForConfigChannels::turnShowControl(int operation)
 {
+    m_left = false;
     if (!isTurnShowState(operation))
         return false;
     if (!isTurnShowState(m_turnShow.state) || !TurnShowAllowed[m_turnShow.state][operation])
@@ -493,9 +522,12 @@ bool CellForConfigChannels::turnShowControl(int operation)
         QT_TR_NOOP("Pause turn show fail!"),
         QT_TR_NOOP("Continue turn show fail!"),
     };
-    TurnShowInfo sent = m_turnShow;
-    sent.state = operation;
-    if (port()->setTurnShow(getIndex(), sent, getSplitScreenCount()) != 0) {
+    TurnShowInfo turnShow = m_turnShow;
+    turnShow.state = operation;
+    const Sent sent = send(port()->setTurnShow(getIndex(), turnShow, getSplitScreenCount()));
+    if (sent == Sent::Left)
+        return false;
+    if (sent == Sent::Refused) {
         showPrompt(tr(failures[operation]));
         return false;
     }
@@ -526,16 +558,27 @@ void CellForConfigChannels::slotTurnShowContinueActionTriggred()
 
 void CellForConfigChannels::slotTurnShowTimeSetActionTriggered()
 {
-    TurnShowTimeSetDlg dialog(m_turnShow.interval, this);
-    if (dialog.exec() != QDialog::Accepted)
+    m_left = false;
+    // On the heap: the wall may be rebuilt while it runs, and the dialog go
+    // with its cell.
+    const QPointer<TurnShowTimeSetDlg> dialog = new TurnShowTimeSetDlg(m_turnShow.interval, this);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
         return;
-    TurnShowInfo sent = m_turnShow;
-    sent.interval = dialog.turnShowTime();
-    if (port()->setTurnShow(getIndex(), sent, getSplitScreenCount()) != 0) {
+    const int interval = dialog->turnShowTime();
+    delete dialog.data();
+    if (!accepted)
+        return;
+    TurnShowInfo turnShow = m_turnShow;
+    turnShow.interval = interval;
+    const Sent sent = send(port()->setTurnShow(getIndex(), turnShow, getSplitScreenCount()));
+    if (sent == Sent::Left)
+        return;
+    if (sent == Sent::Refused) {
         showPrompt(tr("Set turn show time fail!"));
         return;
     }
-    m_turnShow.interval = sent.interval;
+    m_turnShow.interval = interval;
 }
 
 // ---------------------------------------------------------------------------
@@ -583,7 +626,8 @@ void CellForConfigChannels::showOneChannelWidget(int position)
     const int first = m_currentPage * getSplitScreenCount();
     for (ChannelWidget *widget : qAsConst(m_channelWidgets))
         widget->setVisible(widget->getIndex() + first == position);
-    port()->setWindowZoom(getIndex(), position, 1);
+    // Its result is not read: nobody waits for it.
+    sendToDecoder(port()->setWindowZoom(getIndex(), position, 1));
     setSplitLineVisible(false);
     m_enlargedPosition = position;
 }
@@ -594,7 +638,7 @@ void CellForConfigChannels::showAllChannelWidgets()
         widget->show();
     setSplitLineVisible(true);
     if (m_enlargedPosition != -1)
-        port()->setWindowZoom(getIndex(), 0, 0);
+        sendToDecoder(port()->setWindowZoom(getIndex(), 0, 0));
     m_enlargedPosition = -1;
 }
 
@@ -603,8 +647,17 @@ void CellForConfigChannels::showAllChannelWidgets()
 
 void CellForConfigChannels::loadFromServer()
 {
-    int split = 0;
-    port()->getCellChannels(getIndex(), &m_channels, &split);
+    const COMMONUSELIB::PeerReply<CellRead> reply =
+        waitForDecoder<CellRead>(this, port()->readCell(getIndex(), m_turnShow));
+    if (!reply.answered())
+        return;
+    applyRead(reply.value);
+}
+
+void CellForConfigChannels::applyRead(const CellRead &read)
+{
+    m_channels = port()->cellChannelsOf(read.channels);
+    const int split = read.channels.split;
     if (split <= 0)
         return;
     resizeChannelWidgets(split);
@@ -612,16 +665,14 @@ void CellForConfigChannels::loadFromServer()
     updatePageCount();
     refreshChannelWidgets();
     showAllChannelWidgets();
-    int enlarged = -1;
-    port()->getWindowZoom(getIndex(), &enlarged);
+    const int enlarged = read.zoom.window;
     // A window the cell's split does not hold would hide every sub-window:
     // it reads as none, and nothing goes back to the decoder for it.
     if (enlarged >= 0 && enlarged < getSplitScreenCount())
         showOneChannelWidget(enlarged);
     // A state the decoder names otherwise stays as it was.
-    TurnShowInfo turnShow = m_turnShow;
-    if (port()->getTurnShow(getIndex(), &turnShow) == 0)
-        m_turnShow = turnShow;
+    if (read.turnShow.result == 0)
+        m_turnShow = read.turnShow.info;
     showTurnShowState(m_turnShow.state);
 }
 
@@ -678,26 +729,45 @@ void CellForConfigChannels::slotDeleteChannelActionTriggered()
         showPrompt(tr("no channel is selected!"));
         return;
     }
+    const QPointer<CellForConfigChannels> self(this);
     if (askQuestion(
-            tr("Make sure delete the channel:%1?").arg(channel.channelName.toHtmlEscaped())))
+            tr("Make sure delete the channel:%1?").arg(channel.channelName.toHtmlEscaped())) &&
+        self)
         deleteChannelOfWidget(m_menuWindow);
 }
 
 void CellForConfigChannels::slotDeleteAllChannelsActionTriggered()
 {
-    if (!m_channels.isEmpty() && askQuestion(tr("Make sure clear cell channels?")))
+    const QPointer<CellForConfigChannels> self(this);
+    if (!m_channels.isEmpty() && askQuestion(tr("Make sure clear cell channels?")) && self)
         deleteAllChannels();
 }
 
 void CellForConfigChannels::slotCheckChannelsActionTriggered()
 {
-    CellChannelsCheckDlg dialog(this);
-    dialog.setCellChannels(m_channels.values());
-    connect(this, &CellForConfigChannels::signalDeleteChannelFromCellFinished, &dialog,
+    // On the heap: it goes with the cell should the wall be rebuilt meanwhile.
+    const QPointer<CellChannelsCheckDlg> dialog = new CellChannelsCheckDlg(this);
+    dialog->setCellChannels(m_channels.values());
+    connect(this, &CellForConfigChannels::signalDeleteChannelFromCellFinished, dialog,
             &CellChannelsCheckDlg::slotDeleteChannelFromTable);
-    connect(&dialog, &CellChannelsCheckDlg::signalDeleteChannelFromCell, this,
+    connect(this, &CellForConfigChannels::signalDeleteChannelFromCellLeft, dialog,
+            &CellChannelsCheckDlg::slotDeletionLeft);
+    connect(dialog, &CellChannelsCheckDlg::signalDeleteChannelFromCell, this,
             &CellForConfigChannels::slotDeleteChannelFromCell);
-    dialog.exec();
+    dialog->exec();
+    delete dialog.data();
+}
+
+CellForConfigChannels::Sent CellForConfigChannels::send(BaseCall<int> call)
+{
+    const DecoderReply reply = askDecoder(this, std::move(call));
+    if (reply.ownerGone)
+        return Sent::Left;
+    if (reply.left()) {
+        m_left = true;
+        return Sent::Left;
+    }
+    return reply.accepted() ? Sent::Accepted : Sent::Refused;
 }
 
 bool CellForConfigChannels::askQuestion(const QString &text)

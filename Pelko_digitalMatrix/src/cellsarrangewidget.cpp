@@ -199,8 +199,24 @@ void AdjustCellNumWidget::setRowsColumns(int rows, int columns)
 {
     if (qint64(rows) * columns == 0)
         return;
+    const quint64 generation = ++m_generation;
     CellsArrangeWidget::setRowsColumns(rows, columns);
-    setShowNumList(DigitalMatrixInteractionPort::instance()->getLogicScreenMap());
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    port->baseLine().post<std::vector<int>>(
+        this, port->getLogicScreenMap(),
+        [this, generation](COMMONUSELIB::PeerCall::End end, std::vector<int> screens) {
+            if (end == COMMONUSELIB::PeerCall::End::Answered && generation == m_generation)
+                setShowNumList(DigitalMatrixInteractionPort::instance()->logicScreensOf(screens));
+        });
+}
+
+void AdjustCellNumWidget::setRowsColumns(int rows, int columns, const QStringList &screens)
+{
+    if (qint64(rows) * columns == 0)
+        return;
+    ++m_generation;
+    CellsArrangeWidget::setRowsColumns(rows, columns);
+    setShowNumList(screens);
 }
 
 void AdjustCellNumWidget::createCells(int rows, int columns)

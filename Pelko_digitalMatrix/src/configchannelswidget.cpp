@@ -4,7 +4,7 @@
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 
 #include "decoderrecords_p.h"
-
+#include "decoderwait_p.h"
 #include "dialogparts_p.h"
 
 #include <QGridLayout>
@@ -35,6 +35,7 @@ ConfigChannelsWidget::~ConfigChannelsWidget() = default;
 
 void ConfigChannelsWidget::resetCells()
 {
+    ++m_generation;
     m_cellsArranged = false;
     m_checkedCellIndex = -1;
     m_mergedCellIndex = -1;
@@ -50,6 +51,7 @@ void ConfigChannelsWidget::setRowsColumns(int rows, int columns)
 {
     if (qint64(rows) * columns == 0)
         return;
+    ++m_generation;
     CellsArrangeWidget::setRowsColumns(rows, columns);
     connectCellsSignals();
     m_cellsArranged = true;
@@ -88,6 +90,11 @@ QList<CellForConfigChannels *> ConfigChannelsWidget::channelCells() const
             cells.append(channelCell);
     }
     return cells;
+}
+
+bool ConfigChannelsWidget::isCellStill(const QPointer<CellForConfigChannels> &cell, int index) const
+{
+    return cell && getCellByIndex(index) == cell;
 }
 
 CellForConfigChannels *ConfigChannelsWidget::getCellByIndex(int index) const
@@ -156,22 +163,46 @@ void ConfigChannelsWidget::startCheckedCellTurnShow()
 
 void ConfigChannelsWidget::loadCellsFromServer()
 {
-    int rows = 0;
-    int columns = 0;
-    int merged = -1;
-    const QStringList screens = port()->getLogicScreenMap();
-    port()->getCellsArrange(&rows, &columns, &merged);
+    const quint64 generation = m_generation;
+    const COMMONUSELIB::PeerReply<WallRead> reply =
+        waitForDecoder<WallRead>(this, port()->readWall());
+    if (reply.ownerGone || generation != m_generation)
+        return;
+    if (reply.end == COMMONUSELIB::PeerWait::TimedOut)
+        showPrompt(decoderNoAnswerText());
+    if (reply.answered())
+        applyWall(reply.value);
+}
+
+void ConfigChannelsWidget::refreshCellsFromServer()
+{
+    const quint64 generation = m_generation;
+    port()->baseLine().post<WallRead>(
+        this, port()->readWall(),
+        [this, generation](COMMONUSELIB::PeerCall::End end, WallRead wall) {
+            if (end == COMMONUSELIB::PeerCall::End::Answered && generation == m_generation)
+                applyWall(wall);
+        });
+}
+
+void ConfigChannelsWidget::applyWall(const WallRead &wall)
+{
+    const QStringList screens = port()->logicScreensOf(wall.screens);
+    const int rows = wall.arrange.rows;
+    const int columns = wall.arrange.columns;
     // An arrangement the wall cannot hold (the decoder's rectangles are read
     // as they come) would build cells without end: it is skipped like none.
     if (!DecoderRecords::isWallArrangement(rows, columns))
         return;
     setRowsColumns(rows, columns);
     setShowNumList(screens);
+    const int merged = wall.arrange.mergedCell;
     if (CellForConfigChannels *cell = getCellByIndex(merged))
         cell->setOtherCellsHidden(true);
     slotHideCellsButThisIndex(merged, false);
-    for (CellForConfigChannels *cell : channelCells())
-        cell->loadFromServer();
+    const QList<CellForConfigChannels *> cells = channelCells();
+    for (int i = 0; i < cells.size() && i < int(wall.cells.size()); ++i)
+        cells[i]->applyRead(wall.cells[size_t(i)]);
 }
 
 void ConfigChannelsWidget::slotHideCellsButThisIndex(int index, bool flag)
@@ -184,10 +215,18 @@ void ConfigChannelsWidget::slotHideCellsButThisIndex(int index, bool flag)
         merged->setOtherCellsHidden(false);
         return;
     }
-    if (flag && port()->setCellMerge(index, m_rows, m_columns, true) != 0) {
-        showPrompt(tr("Merge cell fail!"));
-        merged->setOtherCellsHidden(false);
-        return;
+    if (flag) {
+        const QPointer<CellForConfigChannels> cell(merged);
+        const DecoderReply reply =
+            askDecoder(this, port()->setCellMerge(index, m_rows, m_columns, true));
+        if (reply.ownerGone || !isCellStill(cell, index))
+            return;
+        if (!reply.accepted()) {
+            if (reply.refused())
+                showPrompt(tr("Merge cell fail!"));
+            merged->setOtherCellsHidden(false);
+            return;
+        }
     }
     for (COMMONUSELIB::CanSelectWithNumWidget *cell : qAsConst(m_cells))
         cell->setVisible(cell == merged);
@@ -196,13 +235,21 @@ void ConfigChannelsWidget::slotHideCellsButThisIndex(int index, bool flag)
 
 void ConfigChannelsWidget::slotShowAllCells()
 {
-    if (m_mergedCellIndex != -1 &&
-        port()->setCellMerge(m_mergedCellIndex, m_rows, m_columns, false) != 0) {
-        showPrompt(tr("Restore cell fail!"));
-        // The cell stays alone on the grid: its next double click restores.
-        if (CellForConfigChannels *merged = getCellByIndex(m_mergedCellIndex))
-            merged->setOtherCellsHidden(true);
-        return;
+    if (m_mergedCellIndex != -1) {
+        const int index = m_mergedCellIndex;
+        const quint64 generation = m_generation;
+        const DecoderReply reply =
+            askDecoder(this, port()->setCellMerge(index, m_rows, m_columns, false));
+        if (reply.ownerGone || generation != m_generation)
+            return;
+        if (!reply.accepted()) {
+            if (reply.refused())
+                showPrompt(tr("Restore cell fail!"));
+            // The cell stays alone on the grid: its next double click restores.
+            if (CellForConfigChannels *merged = getCellByIndex(index))
+                merged->setOtherCellsHidden(true);
+            return;
+        }
     }
     for (COMMONUSELIB::CanSelectWithNumWidget *cell : qAsConst(m_cells))
         cell->show();
@@ -234,11 +281,17 @@ void ConfigChannelsWidget::setChannelsToCell(const QList<CellChannelInfo> &chann
         return;
     }
     const int split = getCellSplitScreenCount(cell);
-    if (port()->setCellChannels(cell, split, channels) != 0) {
+    const QPointer<CellForConfigChannels> alive(target);
+    const DecoderReply reply = askDecoder(this, port()->setCellChannels(cell, split, channels));
+    if (reply.ownerGone || !isCellStill(alive, cell) || reply.left())
+        return;
+    if (reply.refused()) {
         showPrompt(tr("set cell channels fail!"));
         return;
     }
     target->setChannels(channels);
+    if (!isCellStill(alive, cell))
+        return;
     if (channels.size() > split && !target->isTurnShowStarted() &&
         askQuestion(tr("Whether start turn show?")))
         startCellTurnShow(cell);
@@ -263,7 +316,12 @@ void ConfigChannelsWidget::setChannelToCell(const CellChannelInfo &info, int cel
     if (!target)
         return;
     const bool occupied = !target->getChannelAtPosition(info.position).channelGuid.isEmpty();
-    if (port()->setCellChannel(cell, info, occupied ? 1 : 0) != 0) {
+    const QPointer<CellForConfigChannels> alive(target);
+    const DecoderReply reply =
+        askDecoder(this, port()->setCellChannel(cell, info, occupied ? 1 : 0));
+    if (reply.ownerGone || !isCellStill(alive, cell) || reply.left())
+        return;
+    if (reply.refused()) {
         showPrompt(occupied ? tr("modify cell channel fail") : tr("add channel to cell fail"));
         return;
     }
@@ -286,7 +344,11 @@ void ConfigChannelsWidget::clearCellChannels(int cell)
         showPrompt(tr("Cell has none channels!"));
         return;
     }
-    if (askQuestion(tr("Make sure delete cell channels?")) && !target->deleteAllChannels())
+    // The cell, and the grid with it, may go during the question or the waits.
+    const QPointer<CellForConfigChannels> alive(target);
+    if (!askQuestion(tr("Make sure delete cell channels?")) || !isCellStill(alive, cell))
+        return;
+    if (!target->deleteAllChannels() && alive && !alive->wasLeft())
         showPrompt(tr("Delete cell channels fail!"));
 }
 
@@ -303,9 +365,16 @@ void ConfigChannelsWidget::clearAllCellsChannels()
     }
     if (!askQuestion(tr("Make sure delete all channels?")))
         return;
-    for (CellForConfigChannels *cell : channelCells()) {
+    QList<QPointer<CellForConfigChannels>> cells;
+    for (CellForConfigChannels *cell : channelCells())
+        cells.append(cell);
+    for (const QPointer<CellForConfigChannels> &cell : qAsConst(cells)) {
+        // Gone with a rebuilt wall (and maybe the grid): nothing more.
+        if (!cell)
+            return;
         if (!cell->deleteAllChannels()) {
-            showPrompt(tr("clear channels fail!"));
+            if (cell && !cell->wasLeft())
+                showPrompt(tr("clear channels fail!"));
             return;
         }
     }

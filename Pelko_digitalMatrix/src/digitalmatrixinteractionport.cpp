@@ -1,6 +1,5 @@
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 
-#include <Pelko_digitalMatrix/decoderjob.h>
 #include <Pelko_digitalMatrix/digitalmatrixconfigsignals.h>
 
 #include "decoderrecords_p.h"
@@ -18,7 +17,8 @@
 #include <QMutexLocker>
 #include <QSet>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -36,6 +36,10 @@ constexpr int SecondStream = 2;
 // The Linux decoder's logic screen map call takes no capacity: it gets room
 // for a wall larger than the four screens read from it.
 constexpr int LogicScreenBufferBytes = 16;
+
+// A heard end of a connection frees its thread this long after the limit
+// that reports it as not answered.
+constexpr int EndHearingSlackMs = 1000;
 
 // GBK text read back, however long (an upgrade address may be).
 QString fromAnsi(const QByteArray &ansi)
@@ -125,40 +129,65 @@ void countConfigModeSet(const QByteArray &decoder)
     ++s_configModeSets[decoder];
 }
 
-// Reads the upgrade state: the decoder's result; *finished when that is not 0
-// (the state is unknown) or the upgrade has finished.
-int readUpgradeState(IBaseMatrixConfig *base, bool *finished)
-{
-    MatrixUpgradeState state{};
-    const int answer = base->getUpgradeState(&state);
-    *finished = answer != 0 || state.bFinished != 0;
-    return answer;
-}
-
 } // namespace
 
-struct DigitalMatrixInteractionPort::BaseLine
+// The Linux decoder's interface of one connection, shared by the calls on its
+// line. It takes one call at a time, also when an ended connection's last
+// calls still run beside a new connection's (a port that cannot make a new
+// interface keeps one).
+class BaseInterface
 {
-    std::mutex lock;
-    IBaseMatrixConfig *config = nullptr;
-    void (*release)(IBaseMatrixConfig *) = nullptr;
-    // Calls started off the GUI thread that have not returned.
-    std::atomic<int> away{0};
-    // The decoder last connected through this interface ("address:port"),
-    // set on the GUI thread before any call is handed off.
-    QByteArray decoder;
-
-    ~BaseLine()
+public:
+    BaseInterface(IBaseMatrixConfig *config, void (*release)(IBaseMatrixConfig *))
+        : m_config(config), m_release(release)
     {
-        if (config && release)
-            release(config);
     }
+    ~BaseInterface()
+    {
+        if (m_config && m_release)
+            m_release(m_config);
+    }
+    BaseInterface(const BaseInterface &) = delete;
+    BaseInterface &operator=(const BaseInterface &) = delete;
+
+    bool has() const { return m_config != nullptr; }
+    // On the line: the operation's result, NoInterfaceResult without one.
     int call(const std::function<int(IBaseMatrixConfig *)> &operation)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        return config ? operation(config) : NoInterfaceResult;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_config ? operation(m_config) : DigitalMatrixInteractionPort::NoInterfaceResult;
     }
+
+    // The decoder it was last connected to ("address:port"), set on the GUI
+    // thread when the connect is prepared.
+    QByteArray decoder;
+
+private:
+    std::mutex m_lock;
+    IBaseMatrixConfig *const m_config;
+    void (*const m_release)(IBaseMatrixConfig *);
 };
+
+bool BaseConnectionEnd::wait(int waitMs) const
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_done.wait_for(guard, std::chrono::milliseconds(std::max(0, waitMs)),
+                           [this] { return m_answered; });
+}
+
+int BaseConnectionEnd::result() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_result;
+}
+
+void BaseConnectionEnd::answered(int result)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_result = result;
+    m_answered = true;
+    m_done.notify_all();
+}
 
 DecoderInterfaces DecoderInterfaces::fromLibrary()
 {
@@ -186,10 +215,10 @@ void DigitalMatrixInteractionPort::release()
 
 DigitalMatrixInteractionPort::DigitalMatrixInteractionPort(const DecoderInterfaces &interfaces,
                                                            QObject *parent)
-    : QObject(parent), m_interfaces(interfaces), m_base(std::make_shared<BaseLine>())
+    : QObject(parent), m_interfaces(interfaces),
+      m_base(std::make_shared<BaseInterface>(interfaces.base, interfaces.releaseBase)),
+      m_baseLine(std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("Linux decoder")))
 {
-    m_base->config = m_interfaces.base;
-    m_base->release = m_interfaces.releaseBase;
     // The X86 decoder answers through the hub only; the Linux decoder has no
     // callbacks and is asked for everything.
     if (m_interfaces.matrix)
@@ -204,7 +233,8 @@ DigitalMatrixInteractionPort::~DigitalMatrixInteractionPort()
         if (m_interfaces.releaseMatrix)
             m_interfaces.releaseMatrix(m_interfaces.matrix);
     }
-    // The Linux decoder's interface goes with the last call that shares it.
+    // The Linux decoder's interface goes with the last call that shares it;
+    // the ends of connections go out on their lines.
 }
 
 void DigitalMatrixInteractionPort::adoptMatrix(IMatrixConfig *matrix)
@@ -387,164 +417,196 @@ int DigitalMatrixInteractionPort::setMonitorRect(int monitor, RECT rect)
 }
 
 // ---------------------------------------------------------------------------
-// Linux decoder: connection and maintenance
+// Linux decoder: the connection's line
 
-int DigitalMatrixInteractionPort::withBase(
-    const std::function<int(IBaseMatrixConfig *)> &call) const
+template <typename... Params, typename... Args>
+BaseCall<int> DigitalMatrixInteractionPort::baseCall(int (IBaseMatrixConfig::*operation)(Params...),
+                                                     Args... args) const
 {
-    return m_base->call(call);
+    return [base = m_base, operation, args...] {
+        return base->call([&](IBaseMatrixConfig *config) { return (config->*operation)(args...); });
+    };
 }
 
-int DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInfo &info)
+namespace {
+
+// A call that sends nothing and gives this result.
+BaseCall<int> answerAtOnce(int result)
 {
-    if (!m_base->config)
-        return NoInterfaceResult;
+    return [result] { return result; };
+}
+
+} // namespace
+
+COMMONUSELIB::PeerLine &DigitalMatrixInteractionPort::baseLine()
+{
+    return *m_baseLine;
+}
+
+void DigitalMatrixInteractionPort::startBaseConnection()
+{
+    // The line left drops its calls not begun; its end goes on, unwaited.
+    m_baseLine = std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("Linux decoder"));
+    if (!m_base->has() || !m_interfaces.createBase)
+        return;
+    // The end keeps the old interface as long as it needs it.
+    if (IBaseMatrixConfig *fresh = m_interfaces.createBase()) {
+        m_base = std::make_shared<BaseInterface>(fresh, m_interfaces.releaseBase);
+        m_interfaces.base = fresh;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Linux decoder: connection and maintenance
+
+BaseCall<int> DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatrixServerInfo &info)
+{
+    if (!m_base->has())
+        return answerAtOnce(NoInterfaceResult);
     QByteArray user;
     QByteArray password;
     QByteArray ip;
     if (!toWholeAnsi(info.user, &user) || !toWholeAnsi(info.password, &password) ||
         !toWholeAnsi(info.ip, &ip))
-        return RefusedResult;
-    const int connected = withBase([&](IBaseMatrixConfig *base) {
-        const int connected = base->connectServer(1, user.constData(), password.constData(),
-                                                  ip.constData(), info.port);
-        return connected == 0 ? base->login() : connected;
-    });
+        return answerAtOnce(RefusedResult);
     m_base->decoder = ip + ':' + QByteArray::number(info.port);
-    return connected;
+    return [base = m_base, user, password, ip, port = info.port] {
+        return base->call([&](IBaseMatrixConfig *config) {
+            const int connected = config->connectServer(1, user.constData(), password.constData(),
+                                                        ip.constData(), port);
+            return connected == 0 ? config->login() : connected;
+        });
+    };
 }
 
-int DigitalMatrixInteractionPort::disconnectBaseServer()
+BaseCall<int> DigitalMatrixInteractionPort::disconnectBaseServer()
 {
-    return callBase(&IBaseMatrixConfig::disconnectServer);
+    return baseCall(&IBaseMatrixConfig::disconnectServer);
 }
 
-int DigitalMatrixInteractionPort::rebootBaseServer()
+BaseCall<int> DigitalMatrixInteractionPort::rebootBaseServer()
 {
-    return callBase(&IBaseMatrixConfig::reboot);
+    return baseCall(&IBaseMatrixConfig::reboot);
 }
 
-int DigitalMatrixInteractionPort::restoreBaseDefault(int mode)
+BaseCall<int> DigitalMatrixInteractionPort::restoreBaseDefault(int mode)
 {
-    return callBase(&IBaseMatrixConfig::restoreDefault, mode);
+    return baseCall(&IBaseMatrixConfig::restoreDefault, mode);
 }
 
-int DigitalMatrixInteractionPort::upgradeBaseServer(int kind, const QString &address)
+BaseCall<int> DigitalMatrixInteractionPort::upgradeBaseServer(int kind, const QString &address)
 {
-    if (!m_base->config)
-        return NoInterfaceResult;
+    if (!m_base->has())
+        return answerAtOnce(NoInterfaceResult);
     QByteArray ansi;
     if (!toWholeAnsi(address, &ansi))
-        return RefusedResult;
-    return withBase([&](IBaseMatrixConfig *base) { return base->upgrade(kind, ansi.constData()); });
+        return answerAtOnce(RefusedResult);
+    return [base = m_base, kind, ansi] {
+        return base->call(
+            [&](IBaseMatrixConfig *config) { return config->upgrade(kind, ansi.constData()); });
+    };
 }
 
-bool DigitalMatrixInteractionPort::getUpgradeState(int *result)
+BaseCall<UpgradeStateAnswer> DigitalMatrixInteractionPort::getUpgradeState()
 {
-    bool finished = false;
-    const int answer =
-        withBase([&](IBaseMatrixConfig *base) { return readUpgradeState(base, &finished); });
-    if (result)
-        *result = answer;
-    return answer != 0 || finished;
+    return [base = m_base] {
+        UpgradeStateAnswer answer;
+        MatrixUpgradeState state{};
+        answer.result =
+            base->call([&](IBaseMatrixConfig *config) { return config->getUpgradeState(&state); });
+        answer.finished = answer.result != 0 || state.bFinished != 0;
+        return answer;
+    };
 }
 
-std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::getUpgradeStateLater(
-    QObject *receiver, std::function<void(bool finished, int result)> answer)
+BaseCall<int> DigitalMatrixInteractionPort::setScreenArrange(int rows, int columns)
 {
-    ++m_base->away;
-    std::shared_ptr<DecoderJob> job = DecoderJob::start(
-        [line = m_base, answer = std::move(answer)]() -> DecoderJob::Answer {
-            bool finished = false;
-            const int result = line->call(
-                [&](IBaseMatrixConfig *base) { return readUpgradeState(base, &finished); });
-            --line->away;
-            return
-                [answer, finished = result != 0 || finished, result] { answer(finished, result); };
-        },
-        receiver);
-    if (!job)
-        --m_base->away;
-    return job;
+    return baseCall(&IBaseMatrixConfig::setScreenArrange, rows, columns);
 }
 
-int DigitalMatrixInteractionPort::closeBaseServer()
+BaseCall<int> DigitalMatrixInteractionPort::setConfigMode(int on)
 {
-    if (m_base->away > 0 && closeBaseServerLater())
-        return 0;
-    return withBase(&closeBase);
+    return [base = m_base, decoder = m_base->decoder, on] {
+        return base->call([&](IBaseMatrixConfig *config) {
+            // Counted as it goes out: an old end checking from now on leaves
+            // the mode to this connection.
+            if (on != 0)
+                countConfigModeSet(decoder);
+            return config->setConfigMode(on);
+        });
+    };
 }
 
-int DigitalMatrixInteractionPort::closeBase(IBaseMatrixConfig *base)
+std::shared_ptr<BaseConnectionEnd> DigitalMatrixInteractionPort::closeBaseServer()
 {
-    base->setConfigMode(0);
-    return base->disconnectServer();
-}
-
-std::shared_ptr<DecoderJob> DigitalMatrixInteractionPort::closeBaseServerLater()
-{
-    const std::shared_ptr<BaseLine> line = m_base;
-    const QByteArray decoder = line->decoder;
+    auto end = std::make_shared<BaseConnectionEnd>();
+    const QByteArray decoder = m_base->decoder;
     const quint64 setsBefore = configModeSets(decoder);
-    std::shared_ptr<DecoderJob> job = DecoderJob::start(
-        [line, decoder, setsBefore]() -> DecoderJob::Answer {
-            line->call([&](IBaseMatrixConfig *base) {
-                // Set since by a newer connection: the mode is that one's.
-                if (configModeSets(decoder) == setsBefore)
-                    base->setConfigMode(0);
-                return base->disconnectServer();
-            });
-            return nullptr;
+    m_baseLine->sendAnyway([base = m_base, decoder, setsBefore, end] {
+        end->answered(base->call([&](IBaseMatrixConfig *config) {
+            // Set since by a newer connection: the mode is that one's.
+            if (configModeSets(decoder) == setsBefore)
+                config->setConfigMode(0);
+            return config->disconnectServer();
+        }));
+    });
+    startBaseConnection();
+    return end;
+}
+
+std::shared_ptr<COMMONUSELIB::PeerCall> DigitalMatrixInteractionPort::hearBaseEnd(
+    const std::shared_ptr<BaseConnectionEnd> &end, QObject *receiver,
+    std::function<void(COMMONUSELIB::PeerCall::End, int)> answer, int limitMs)
+{
+    // Each on a line of its own: an end the decoder holds keeps no other
+    // from being heard, and the next connection's line waits for none.
+    m_endHearings.erase(std::remove_if(m_endHearings.begin(), m_endHearings.end(),
+                                       [](const std::unique_ptr<COMMONUSELIB::PeerLine> &line) {
+                                           return !line->isBusy();
+                                       }),
+                        m_endHearings.end());
+    m_endHearings.push_back(
+        std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("Linux decoder end")));
+    return m_endHearings.back()->post<int>(
+        receiver,
+        [end, limitMs] {
+            // Given up a little after the call's own limit: the thread is free
+            // again even when the decoder never answers.
+            end->wait(limitMs + EndHearingSlackMs);
+            return end->result();
         },
-        nullptr);
-    if (!job || !line->config || !m_interfaces.createBase)
-        return job;
-    // The end may wait long for a call on its way, or the decoder may not
-    // answer it at all: nothing the GUI thread calls next waits for it.
-    IBaseMatrixConfig *fresh = m_interfaces.createBase();
-    if (fresh) {
-        m_base = std::make_shared<BaseLine>();
-        m_base->config = fresh;
-        m_base->release = m_interfaces.releaseBase;
-        m_interfaces.base = fresh;
-    }
-    return job;
-}
-
-int DigitalMatrixInteractionPort::setScreenArrange(int rows, int columns)
-{
-    return callBase(&IBaseMatrixConfig::setScreenArrange, rows, columns);
-}
-
-int DigitalMatrixInteractionPort::setConfigMode(int on)
-{
-    // Counted before it goes out: an old end checking meanwhile already
-    // leaves the mode to this connection.
-    if (on != 0 && m_base->config)
-        countConfigModeSet(m_base->decoder);
-    return callBase(&IBaseMatrixConfig::setConfigMode, on);
+        std::move(answer), limitMs);
 }
 
 // ---------------------------------------------------------------------------
 // Linux decoder: logic screens
 
-QStringList DigitalMatrixInteractionPort::getLogicScreenMap()
+BaseCall<std::vector<int>> DigitalMatrixInteractionPort::getLogicScreenMap()
+{
+    if (!m_base->has())
+        return [] { return std::vector<int>(); };
+    return [base = m_base] {
+        unsigned char bytes[LogicScreenBufferBytes] = {};
+        int count = 0;
+        const bool answered = base->call([&](IBaseMatrixConfig *config) {
+            return config->getLogicScreenMap(bytes, &count);
+        }) == 0;
+        return DecoderRecords::readLogicScreenMap(bytes, answered ? count : 0);
+    };
+}
+
+QStringList DigitalMatrixInteractionPort::logicScreensOf(const std::vector<int> &screens)
 {
     m_logicScreenOrder.clear();
-    if (!m_base->config)
-        return m_logicScreenOrder;
-    unsigned char bytes[LogicScreenBufferBytes] = {};
-    int count = 0;
-    const bool answered = callBase(&IBaseMatrixConfig::getLogicScreenMap, bytes, &count) == 0;
-    for (int screen : DecoderRecords::readLogicScreenMap(bytes, answered ? count : 0))
+    for (int screen : screens)
         m_logicScreenOrder.append(QString::number(screen));
     return m_logicScreenOrder;
 }
 
-int DigitalMatrixInteractionPort::setLogicScreenMap(const QStringList &screens)
+BaseCall<int> DigitalMatrixInteractionPort::setLogicScreenMap(const QStringList &screens)
 {
-    if (!m_base->config)
-        return NoInterfaceResult;
+    if (!m_base->has())
+        return answerAtOnce(NoInterfaceResult);
     if (m_logicScreenOrder.size() <= screens.size()) {
         m_logicScreenOrder = screens;
     } else {
@@ -556,63 +618,76 @@ int DigitalMatrixInteractionPort::setLogicScreenMap(const QStringList &screens)
                 m_logicScreenOrder.swapItemsAt(i, at);
         }
     }
-    QByteArray bytes;
+    std::vector<unsigned char> bytes;
     for (const QString &screen : qAsConst(m_logicScreenOrder))
-        bytes.append(char((screen.toInt() & 0xFF) - 1));
-    return callBase(&IBaseMatrixConfig::setLogicScreenMap,
-                    reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
+        bytes.push_back(static_cast<unsigned char>((screen.toInt() & 0xFF) - 1));
+    return [base = m_base, bytes] {
+        return base->call([&](IBaseMatrixConfig *config) {
+            return config->setLogicScreenMap(bytes.data(), int(bytes.size()));
+        });
+    };
 }
 
 // ---------------------------------------------------------------------------
 // Linux decoder: cells
 
-int DigitalMatrixInteractionPort::getCellsArrange(int *rows, int *columns, int *mergedCell)
+BaseCall<CellsArrangeAnswer> DigitalMatrixInteractionPort::getCellsArrange()
 {
-    DecoderRecords::CellsArrange arrange;
-    MatrixCellInfo cells[MATRIX_MAX_CELLS] = {};
-    int count = 0;
-    const int result = callBase(&IBaseMatrixConfig::getCells, cells, int(MATRIX_MAX_CELLS), &count);
-    if (result == 0)
-        arrange = DecoderRecords::readCellsArrange(cells, count);
-    if (rows)
-        *rows = arrange.rows;
-    if (columns)
-        *columns = arrange.columns;
-    if (mergedCell)
-        *mergedCell = arrange.mergedCell;
-    return result;
+    return [base = m_base] {
+        CellsArrangeAnswer answer;
+        MatrixCellInfo cells[MATRIX_MAX_CELLS] = {};
+        int count = 0;
+        answer.result = base->call([&](IBaseMatrixConfig *config) {
+            return config->getCells(cells, int(MATRIX_MAX_CELLS), &count);
+        });
+        if (answer.result == 0) {
+            const DecoderRecords::CellsArrange arrange =
+                DecoderRecords::readCellsArrange(cells, count);
+            answer.rows = arrange.rows;
+            answer.columns = arrange.columns;
+            answer.mergedCell = arrange.mergedCell;
+        }
+        return answer;
+    };
 }
 
-int DigitalMatrixInteractionPort::setCellsArrange(int rows, int columns)
-{
-    if (!DecoderRecords::isWallArrangement(rows, columns))
-        return RefusedResult;
-    const std::vector<MatrixCellRect> cells = DecoderRecords::cellsOfArrangement(rows, columns);
-    return callBase(&IBaseMatrixConfig::setCells, cells.data(), int(cells.size()));
-}
-
-int DigitalMatrixInteractionPort::setCellMerge(int cell, int rows, int columns, bool merge)
+BaseCall<int> DigitalMatrixInteractionPort::setCellsArrange(int rows, int columns)
 {
     if (!DecoderRecords::isWallArrangement(rows, columns))
-        return RefusedResult;
-    const MatrixCellRect rect = DecoderRecords::cellMergeRect(cell, rows, columns, merge);
-    return callBase(&IBaseMatrixConfig::setCell, &rect);
+        return answerAtOnce(RefusedResult);
+    return [base = m_base, cells = DecoderRecords::cellsOfArrangement(rows, columns)] {
+        return base->call([&](IBaseMatrixConfig *config) {
+            return config->setCells(cells.data(), int(cells.size()));
+        });
+    };
 }
 
-int DigitalMatrixInteractionPort::clearCells(int rows, int columns)
+BaseCall<int> DigitalMatrixInteractionPort::setCellMerge(int cell, int rows, int columns,
+                                                         bool merge)
+{
+    if (!DecoderRecords::isWallArrangement(rows, columns))
+        return answerAtOnce(RefusedResult);
+    return [base = m_base, rect = DecoderRecords::cellMergeRect(cell, rows, columns, merge)] {
+        return base->call([&](IBaseMatrixConfig *config) { return config->setCell(&rect); });
+    };
+}
+
+BaseCall<int> DigitalMatrixInteractionPort::clearCells(int rows, int columns)
 {
     if (rows < 1 || columns < 1)
-        return 0;
+        return answerAtOnce(0);
     // The wall holds no cell past its fourth.
     const int cells = int(qMin<qint64>(qint64(rows) * columns, MATRIX_MAX_CELLS));
-    return withBase([cells](IBaseMatrixConfig *base) {
-        for (int cell = 0; cell < cells; ++cell) {
-            const int result = base->clearCell(cell);
-            if (result != 0)
-                return result;
-        }
-        return 0;
-    });
+    return [base = m_base, cells] {
+        return base->call([cells](IBaseMatrixConfig *config) {
+            for (int cell = 0; cell < cells; ++cell) {
+                const int result = config->clearCell(cell);
+                if (result != 0)
+                    return result;
+            }
+            return 0;
+        });
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -643,82 +718,100 @@ bool DigitalMatrixInteractionPort::buildChannelSource(const CellChannelInfo &cha
     return whole;
 }
 
-int DigitalMatrixInteractionPort::setCellChannels(int cell, int turnShow,
-                                                  const QList<CellChannelInfo> &channels)
+BaseCall<int> DigitalMatrixInteractionPort::setCellChannels(int cell, int turnShow,
+                                                            const QList<CellChannelInfo> &channels)
 {
-    if (!m_base->config)
-        return NoInterfaceResult;
+    if (!m_base->has())
+        return answerAtOnce(NoInterfaceResult);
     const int count = qMin(channels.size(), MATRIX_MAX_CELL_CHANNELS);
     std::vector<MatrixChannelSource> records(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (!buildChannelSource(channels[i], &records[size_t(i)]))
-            return RefusedResult;
+            return answerAtOnce(RefusedResult);
     }
-    return callBase(&IBaseMatrixConfig::setCellChannels, cell,
-                    static_cast<const MatrixChannelSource *>(records.data()), count, turnShow);
+    return [base = m_base, cell, turnShow, records] {
+        return base->call([&](IBaseMatrixConfig *config) {
+            return config->setCellChannels(cell, records.data(), int(records.size()), turnShow);
+        });
+    };
 }
 
-int DigitalMatrixInteractionPort::setCellChannel(int cell, const CellChannelInfo &channel, int op)
+BaseCall<int> DigitalMatrixInteractionPort::setCellChannel(int cell, const CellChannelInfo &channel,
+                                                           int op)
 {
     if (op != 0 && op != 1)
-        return RefusedResult;
-    if (!m_base->config)
-        return NoInterfaceResult;
+        return answerAtOnce(RefusedResult);
+    if (!m_base->has())
+        return answerAtOnce(NoInterfaceResult);
     MatrixChannelSource record;
     if (!buildChannelSource(channel, &record))
-        return RefusedResult;
-    return callBase(op == 0 ? &IBaseMatrixConfig::addCellChannel
-                            : &IBaseMatrixConfig::modifyCellChannel,
-                    cell, static_cast<const MatrixChannelSource *>(&record));
+        return answerAtOnce(RefusedResult);
+    return [base = m_base, cell, record, op] {
+        return base->call([&](IBaseMatrixConfig *config) {
+            return op == 0 ? config->addCellChannel(cell, &record)
+                           : config->modifyCellChannel(cell, &record);
+        });
+    };
 }
 
-int DigitalMatrixInteractionPort::deleteCellChannel(int cell, int position)
+BaseCall<int> DigitalMatrixInteractionPort::deleteCellChannel(int cell, int position)
 {
-    return callBase(&IBaseMatrixConfig::deleteCellChannel, cell, position);
+    return baseCall(&IBaseMatrixConfig::deleteCellChannel, cell, position);
 }
 
-int DigitalMatrixInteractionPort::getCellChannels(int cell, QMap<int, CellChannelInfo> *channels,
-                                                  int *extra)
+BaseCall<CellChannelsAnswer> DigitalMatrixInteractionPort::getCellChannels(int cell)
 {
-    int split = 0;
-    if (extra)
-        *extra = 0;
-    if (channels)
-        channels->clear();
-    MatrixChannelSource records[MATRIX_MAX_CELL_CHANNELS];
-    std::memset(records, 0, sizeof records);
-    int count = 0;
-    const int result = callBase(&IBaseMatrixConfig::getCellChannels, cell, records,
-                                int(MATRIX_MAX_CELL_CHANNELS), &count, &split);
-    if (extra)
-        *extra = split;
-    if (result != 0 || !channels)
-        return result;
-    for (const DecoderRecords::ChannelSourceEntry &entry :
-         DecoderRecords::readChannelSources(records, count)) {
-        const QString deviceNumber =
-            ansiToQString(QByteArray::fromStdString(entry.deviceNumber).constData());
+    return [base = m_base, cell] {
+        CellChannelsAnswer answer;
+        MatrixChannelSource records[MATRIX_MAX_CELL_CHANNELS];
+        std::memset(records, 0, sizeof records);
+        int count = 0;
+        int split = 0;
+        answer.result = base->call([&](IBaseMatrixConfig *config) {
+            return config->getCellChannels(cell, records, int(MATRIX_MAX_CELL_CHANNELS), &count,
+                                           &split);
+        });
+        answer.split = split;
+        if (answer.result != 0)
+            return answer;
+        for (const DecoderRecords::ChannelSourceEntry &entry :
+             DecoderRecords::readChannelSources(records, count))
+            answer.sources.push_back(ChannelSourceAnswer{
+                entry.position, QByteArray::fromStdString(entry.deviceNumber), entry.channel});
+        return answer;
+    };
+}
+
+QMap<int, CellChannelInfo>
+DigitalMatrixInteractionPort::cellChannelsOf(const CellChannelsAnswer &answer) const
+{
+    QMap<int, CellChannelInfo> channels;
+    if (answer.result != 0)
+        return channels;
+    for (const ChannelSourceAnswer &source : answer.sources) {
+        const QString deviceNumber = ansiToQString(source.deviceNumber.constData());
         const UDeviceInfo device = dataCenter()->getDeviceInfoByDeviceID(deviceNumber);
         // A stream choice was sent as the channel number: such devices show
         // their first channel.
-        const int channelNumber = device.type == StreamChoiceDeviceType ? 1 : entry.channel;
+        const int channelNumber = device.type == StreamChoiceDeviceType ? 1 : source.channel;
         const QString guid =
             dataCenter()->channelInfoByDeviceNo(deviceNumber, channelNumber).channelGuid;
         const DeviceChancelInfo channel = dataCenter()->getChannelInfoByChannelGuid(guid);
-        channels->insert(entry.position, CellChannelInfo{QString(), channel.channelGuid,
-                                                         channel.channelName, entry.position});
+        channels.insert(source.position, CellChannelInfo{QString(), channel.channelGuid,
+                                                         channel.channelName, source.position});
     }
-    return 0;
+    return channels;
 }
 
 // ---------------------------------------------------------------------------
 // Linux decoder: turn show, zoom and split
 
-int DigitalMatrixInteractionPort::setTurnShow(int cell, const TurnShowInfo &info, int windows)
+BaseCall<int> DigitalMatrixInteractionPort::setTurnShow(int cell, const TurnShowInfo &info,
+                                                        int windows)
 {
     const int decoderState = DecoderRecords::decoderTurnShowState(info.state);
     if (decoderState < 0)
-        return RefusedResult;
+        return answerAtOnce(RefusedResult);
     MatrixTurnShow record;
     std::memset(&record, 0, sizeof record);
     record.nInterval = uint8_t(info.interval & 0xFF);
@@ -726,42 +819,90 @@ int DigitalMatrixInteractionPort::setTurnShow(int cell, const TurnShowInfo &info
     // Starting or stopping redraws the cell: its split is set again.
     const bool splitAgain =
         info.state == TurnShowInfo::Started || info.state == TurnShowInfo::Stopped;
-    return withBase([&](IBaseMatrixConfig *base) {
-        const int result = base->setTurnShow(cell, &record);
-        return result == 0 && splitAgain ? base->setCellSplit(cell, windows, 0) : result;
-    });
+    return [base = m_base, cell, record, splitAgain, windows] {
+        return base->call([&](IBaseMatrixConfig *config) {
+            const int result = config->setTurnShow(cell, &record);
+            return result == 0 && splitAgain ? config->setCellSplit(cell, windows, 0) : result;
+        });
+    };
 }
 
-int DigitalMatrixInteractionPort::getTurnShow(int cell, TurnShowInfo *info)
+BaseCall<TurnShowAnswer> DigitalMatrixInteractionPort::getTurnShow(int cell,
+                                                                   const TurnShowInfo &previous)
 {
-    MatrixTurnShow record;
-    std::memset(&record, 0, sizeof record);
-    const int result = callBase(&IBaseMatrixConfig::getTurnShow, cell, &record);
-    if (result != 0 || !info)
-        return result;
-    info->interval = DecoderRecords::turnShowInterval(record.nInterval);
-    info->state = DecoderRecords::turnShowStateOfDecoder(record.nState, info->state);
-    return 0;
+    return [base = m_base, cell, previous] {
+        TurnShowAnswer answer;
+        answer.info = previous;
+        MatrixTurnShow record;
+        std::memset(&record, 0, sizeof record);
+        answer.result = base->call(
+            [&](IBaseMatrixConfig *config) { return config->getTurnShow(cell, &record); });
+        if (answer.result == 0) {
+            answer.info.interval = DecoderRecords::turnShowInterval(record.nInterval);
+            answer.info.state =
+                DecoderRecords::turnShowStateOfDecoder(record.nState, previous.state);
+        }
+        return answer;
+    };
 }
 
-int DigitalMatrixInteractionPort::setWindowZoom(int cell, int window, int on)
+BaseCall<int> DigitalMatrixInteractionPort::setWindowZoom(int cell, int window, int on)
 {
-    return callBase(&IBaseMatrixConfig::setWindowZoom, cell, on, window);
+    return baseCall(&IBaseMatrixConfig::setWindowZoom, cell, on, window);
 }
 
-int DigitalMatrixInteractionPort::getWindowZoom(int cell, int *window)
+BaseCall<WindowZoomAnswer> DigitalMatrixInteractionPort::getWindowZoom(int cell)
 {
-    int on = 0;
-    int enlarged = 0;
-    const int result = callBase(&IBaseMatrixConfig::getWindowZoom, cell, &on, &enlarged);
-    if (window)
-        *window = result == 0 && on != 0 ? enlarged : -1;
-    return result;
+    return [base = m_base, cell] {
+        WindowZoomAnswer answer;
+        int on = 0;
+        int enlarged = 0;
+        answer.result = base->call(
+            [&](IBaseMatrixConfig *config) { return config->getWindowZoom(cell, &on, &enlarged); });
+        answer.window = answer.result == 0 && on != 0 ? enlarged : -1;
+        return answer;
+    };
 }
 
-int DigitalMatrixInteractionPort::setCellSplit(int cell, int windows)
+BaseCall<int> DigitalMatrixInteractionPort::setCellSplit(int cell, int windows)
 {
-    return callBase(&IBaseMatrixConfig::setCellSplit, cell, windows, 0);
+    return baseCall(&IBaseMatrixConfig::setCellSplit, cell, windows, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Linux decoder: the wall in one call
+
+BaseCall<CellRead> DigitalMatrixInteractionPort::readCell(int cell, const TurnShowInfo &turnShow)
+{
+    return [channels = getCellChannels(cell), zoom = getWindowZoom(cell),
+            turnShow = getTurnShow(cell, turnShow)] {
+        CellRead read;
+        read.channels = channels();
+        // A cell without a split shows nothing more.
+        if (read.channels.split > 0) {
+            read.zoom = zoom();
+            read.turnShow = turnShow();
+        }
+        return read;
+    };
+}
+
+BaseCall<WallRead> DigitalMatrixInteractionPort::readWall()
+{
+    std::vector<BaseCall<CellRead>> cells;
+    for (int cell = 0; cell < MATRIX_MAX_CELLS; ++cell)
+        cells.push_back(readCell(cell));
+    return [screens = getLogicScreenMap(), arrange = getCellsArrange(), cells] {
+        WallRead wall;
+        wall.screens = screens();
+        wall.arrange = arrange();
+        // An arrangement the wall cannot hold is read like none.
+        if (DecoderRecords::isWallArrangement(wall.arrange.rows, wall.arrange.columns)) {
+            for (int cell = 0; cell < wall.arrange.rows * wall.arrange.columns; ++cell)
+                wall.cells.push_back(cells[size_t(cell)]());
+        }
+        return wall;
+    };
 }
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

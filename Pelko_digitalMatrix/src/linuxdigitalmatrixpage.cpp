@@ -3,7 +3,6 @@
 #include <Pelko_digitalMatrix/areatreeformatrixconfig.h>
 #include <Pelko_digitalMatrix/cellsarrangewidget.h>
 #include <Pelko_digitalMatrix/configchannelswidget.h>
-#include <Pelko_digitalMatrix/decoderjob.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/digitalmatrixserveroperwidget.h>
 #include <Pelko_digitalMatrix/linuxmatrixupgradedlg.h>
@@ -12,6 +11,7 @@
 #include <Pelko_digitalMatrix/matrixserverselwidget.h>
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
+#include "decoderwait_p.h"
 #include "dialogparts_p.h"
 
 #include <Pelko_commonUseLib/exitdeadline.h>
@@ -20,13 +20,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <optional>
+#include <vector>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
@@ -67,11 +70,10 @@ LinuxDigitalMatrixPage::~LinuxDigitalMatrixPage()
 {
     if (m_upgradeRead)
         m_upgradeRead->drop();
-    if (!m_holdsConnection)
-        return;
-    // At the client's end this wait shares the deadline of all exit waits.
-    if (const std::shared_ptr<DecoderJob> close = port()->closeBaseServerLater())
-        close->drop(COMMONUSELIB::ExitDeadline::waitMs(CloseWaitMs));
+    // At the client's end this wait shares the deadline of all exit waits;
+    // an end not taken by then goes on without the page.
+    if (const std::shared_ptr<BaseConnectionEnd> end = closeConnection())
+        end->wait(COMMONUSELIB::ExitDeadline::waitMs(CloseWaitMs));
 }
 
 void LinuxDigitalMatrixPage::setUpgradeTiming(int pollMs, int limitMs)
@@ -312,28 +314,64 @@ void LinuxDigitalMatrixPage::resetStatusToInitial()
     setWidgetsEnabled(false);
 }
 
-int LinuxDigitalMatrixPage::closeConnection()
+std::shared_ptr<BaseConnectionEnd> LinuxDigitalMatrixPage::closeConnection()
 {
     if (!m_holdsConnection)
-        return 0;
+        return nullptr;
     m_holdsConnection = false;
-    // With a state read on its way the end goes on without the page, which
-    // shows the decoder disconnected at once.
+    ++m_connection;
+    // The end goes out after the calls on their way, without the page.
     return port()->closeBaseServer();
 }
 
-int LinuxDigitalMatrixPage::disconnectLinuxMatrixServer()
+std::shared_ptr<BaseConnectionEnd> LinuxDigitalMatrixPage::disconnectLinuxMatrixServer()
 {
     resetStatusToInitial();
     return closeConnection();
 }
 
+void LinuxDigitalMatrixPage::disconnectShowingResult(bool hear)
+{
+    const std::shared_ptr<BaseConnectionEnd> end = disconnectLinuxMatrixServer();
+    m_serverOperWidget->setServerConnectOk(false);
+    if (!end || !hear || !hasCurrentServer()) {
+        showDisconnected(0);
+        return;
+    }
+    m_serverOperWidget->setConnectServerHint(tr("Digital matrix server disconnecting..."));
+    const quint64 connection = m_connection;
+    const QString guid = m_serverList.at(m_curServerIndex).guid;
+    port()->hearBaseEnd(
+        end, this, [this, connection, guid](COMMONUSELIB::PeerCall::End heard, int answer) {
+            if (heard == COMMONUSELIB::PeerCall::End::Dropped)
+                return;
+            // No answer within the limit is a failure.
+            const int result =
+                heard == COMMONUSELIB::PeerCall::End::Answered ? answer : BaseNoAnswer;
+            if (connection == m_connection) {
+                showDisconnected(result);
+                return;
+            }
+            // The operator has left the server since: its
+            // saved state takes the answer, unless it was
+            // connected again.
+            const auto saved = m_serverStatus.find(guid);
+            if (saved != m_serverStatus.end() && saved->size() == 3 &&
+                saved->at(0) != connectedFlag())
+                (*saved)[1] = disconnectHint(result);
+        });
+}
+
+QString LinuxDigitalMatrixPage::disconnectHint(int result)
+{
+    return result == 0 ? tr("Digital matrix server disconnect!")
+                       : tr("Digital matrix server disconnect fail!");
+}
+
 void LinuxDigitalMatrixPage::showDisconnected(int result)
 {
     m_serverOperWidget->setServerConnectOk(false);
-    m_serverOperWidget->setConnectServerHint(result == 0
-                                                 ? tr("Digital matrix server disconnect!")
-                                                 : tr("Digital matrix server disconnect fail!"));
+    m_serverOperWidget->setConnectServerHint(disconnectHint(result));
 }
 
 bool LinuxDigitalMatrixPage::hasCurrentServer() const
@@ -364,6 +402,8 @@ void LinuxDigitalMatrixPage::slotServerSelChanged(const QString &preServerGuid,
     if (!preServerGuid.isEmpty())
         m_serverStatus.insert(preServerGuid, m_serverOperWidget->getServerStatus());
     closeConnection();
+    // An answer for the server left goes to its saved state.
+    ++m_connection;
     resetStatusToInitial();
     m_curServerIndex = m_serverSelWidget->getServerIndex(curServerGuid);
     const auto saved = m_serverStatus.constFind(curServerGuid);
@@ -388,24 +428,51 @@ void LinuxDigitalMatrixPage::slotConnectServerBtClicked(bool checked)
 {
     if (!checked) {
         // The toggle has already turned off: the page held the connection.
-        resetStatusToInitial();
-        showDisconnected(closeConnection());
+        disconnectShowingResult();
         return;
     }
     if (!hasCurrentServer()) {
         m_serverOperWidget->setServerConnectOk(false);
         return;
     }
-    if (port()->connectBaseServer(m_serverList.at(m_curServerIndex)) != 0) {
+    connectCurrentServer();
+}
+
+void LinuxDigitalMatrixPage::connectCurrentServer()
+{
+    // What the bar showed before the toggle: a Cancel goes back to it.
+    const QString hintBefore = m_serverOperWidget->getServerStatus().value(1);
+    // Not connected until connect and login both succeeded.
+    m_serverOperWidget->setServerConnectOk(false);
+    // Held from now on, so that whatever ends the page's connection during
+    // the wait also ends a connect that goes out.
+    closeConnection();
+    m_holdsConnection = true;
+    const quint64 connection = ++m_connection;
+    const DecoderReply reply = askDecoder(
+        this, port()->connectBaseServer(m_serverList.at(m_curServerIndex)), connectWaitNotice());
+    // Gone, or the connection ended meanwhile (its end went out then).
+    if (reply.ownerGone || connection != m_connection)
+        return;
+    if (!reply.accepted()) {
+        // A refused connect leaves nothing to end; one left or past its
+        // limit may still go through, and is ended.
+        if (reply.refused() && !reply.timedOut())
+            m_holdsConnection = false;
+        else
+            closeConnection();
         resetStatusToInitial();
         m_serverOperWidget->setServerConnectOk(false);
-        m_serverOperWidget->setConnectServerHint(tr("Digital matrix server connect fail!"));
+        m_serverOperWidget->setConnectServerHint(
+            reply.refused() ? tr("Digital matrix server connect fail!") : hintBefore);
         return;
     }
-    m_holdsConnection = true;
     m_serverOperWidget->setServerConnectOk(true);
     m_serverOperWidget->setConnectServerHint(tr("Digital matrix server connect ok!"));
+    const QPointer<LinuxDigitalMatrixPage> self(this);
     m_configChannelsWidget->loadCellsFromServer();
+    if (!self || connection != m_connection)
+        return;
     setWidgetsEnabled(true);
 }
 
@@ -564,13 +631,31 @@ void LinuxDigitalMatrixPage::slotConfigMatrixBtClicked()
     int rows = 0;
     int columns = 0;
     configuredRowsColumns(&rows, &columns);
-    MatrixRowColumnSetDlg dialog(this);
-    dialog.setRowColumn(rows, columns);
-    if (dialog.exec() != QDialog::Accepted)
+    {
+        MatrixRowColumnSetDlg dialog(this);
+        dialog.setRowColumn(rows, columns);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        dialog.getRowColumn(&rows, &columns);
+    }
+    // Configuration mode on, then the map the editor starts from.
+    const quint64 connection = m_connection;
+    const COMMONUSELIB::PeerReply<std::vector<int>> reply = waitForDecoder<std::vector<int>>(
+        this, [mode = port()->setConfigMode(1), map = port()->getLogicScreenMap()] {
+            mode();
+            return map();
+        });
+    if (reply.ownerGone || connection != m_connection)
         return;
-    port()->setConfigMode(1);
-    dialog.getRowColumn(&rows, &columns);
-    m_cellsArrangeWidget->setRowsColumns(rows, columns);
+    if (!reply.answered()) {
+        // Channel mode stays: the mode is left again should the 1 have gone
+        // out.
+        sendToDecoder(port()->setConfigMode(0));
+        if (reply.end == COMMONUSELIB::PeerWait::TimedOut)
+            showPrompt(decoderNoAnswerText());
+        return;
+    }
+    m_cellsArrangeWidget->setRowsColumns(rows, columns, port()->logicScreensOf(reply.value));
     setMatrixStatus(1);
 }
 
@@ -581,7 +666,8 @@ void LinuxDigitalMatrixPage::slotCancelBtClicked()
     int rows = 0;
     int columns = 0;
     configuredRowsColumns(&rows, &columns);
-    port()->setConfigMode(0);
+    // Nobody waits for it: its result is not read.
+    sendToDecoder(port()->setConfigMode(0));
     m_cellsArrangeWidget->setRowsColumns(rows, columns);
     setMatrixStatus(0);
 }
@@ -598,30 +684,62 @@ void LinuxDigitalMatrixPage::slotSaveConfigBtClicked()
     int rows = 0;
     int columns = 0;
     m_cellsArrangeWidget->getRowsColumns(rows, columns);
-
-    // The first refusal ends it; what the decoder took stays, and the cells
-    // show what it holds now.
-    const auto refused = [this](const QString &message) {
-        showPrompt(message);
-        m_configChannelsWidget->loadCellsFromServer();
-    };
-    if (port()->setScreenArrange(rows, columns) != 0)
-        return refused(tr("Set matrix row and column arrange fail!"));
-    if (m_configChannelsWidget->isCellsArranged()) {
-        int oldRows = 0;
-        int oldColumns = 0;
+    int oldRows = 0;
+    int oldColumns = 0;
+    if (m_configChannelsWidget->isCellsArranged())
         m_configChannelsWidget->getRowsColumns(oldRows, oldColumns);
-        if (port()->clearCells(oldRows, oldColumns) != 0)
-            return refused(tr("clear cells fail!"));
+
+    // The four steps in order, each only once the one before succeeded, and
+    // configuration mode off after them. A step not begun when the wait ends
+    // is not sent.
+    const std::vector<BaseCall<int>> steps = {
+        port()->setScreenArrange(rows, columns), port()->clearCells(oldRows, oldColumns),
+        port()->setLogicScreenMap(numbers), port()->setCellsArrange(rows, columns)};
+    const BaseCall<int> modeOff = port()->setConfigMode(0);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto current = std::make_shared<std::atomic<int>>(0);
+    const quint64 connection = m_connection;
+    const DecoderReply reply = askDecoder(this, [steps, modeOff, stop, current] {
+        for (size_t step = 0; step < steps.size(); ++step) {
+            if (*stop)
+                return BaseNoAnswer;
+            *current = int(step);
+            const int result = steps[step]();
+            if (result != 0)
+                return result;
+        }
+        modeOff();
+        return 0;
+    });
+    if (!reply.accepted())
+        *stop = true;
+    if (reply.ownerGone || connection != m_connection)
+        return;
+    if (reply.left()) {
+        // What the decoder took stays: the cells show what it holds now.
+        m_configChannelsWidget->refreshCellsFromServer();
+        return;
     }
-    if (port()->setLogicScreenMap(numbers) != 0)
-        return refused(tr("Set logic screen map fail!"));
-    if (port()->setCellsArrange(rows, columns) != 0)
-        return refused(tr("set cells info fail!"));
+    if (reply.refused()) {
+        static const char *const failures[] = {
+            QT_TR_NOOP("Set matrix row and column arrange fail!"),
+            QT_TR_NOOP("clear cells fail!"),
+            QT_TR_NOOP("Set logic screen map fail!"),
+            QT_TR_NOOP("set cells info fail!"),
+        };
+        // The first refusal ends it; what the decoder took stays, and the
+        // cells show what it holds now. A step past its limit holds the line:
+        // the cells are read without a wait then.
+        showPrompt(tr(failures[qBound(0, current->load(), 3)]));
+        if (reply.timedOut())
+            m_configChannelsWidget->refreshCellsFromServer();
+        else
+            m_configChannelsWidget->loadCellsFromServer();
+        return;
+    }
     m_configChannelsWidget->setRowsColumns(rows, columns);
     m_configChannelsWidget->setShowNumList(numbers);
     setMatrixStatus(0);
-    port()->setConfigMode(0);
 }
 
 void LinuxDigitalMatrixPage::slotClearChannelsBtClicked()
@@ -659,16 +777,20 @@ void LinuxDigitalMatrixPage::slotDeleteChannelsFromCellBtClicked()
 // ---------------------------------------------------------------------------
 // Maintenance
 
-void LinuxDigitalMatrixPage::restartDecoder(const QString &question, int (*command)(),
+void LinuxDigitalMatrixPage::restartDecoder(const QString &question, BaseCall<int> (*command)(),
                                             const QString &failure)
 {
     if (!askQuestion(question))
         return;
-    if (command() != 0) {
+    const quint64 connection = m_connection;
+    const DecoderReply reply = askDecoder(this, command());
+    if (reply.ownerGone || connection != m_connection || reply.left())
+        return;
+    if (reply.refused()) {
         showPrompt(failure);
         return;
     }
-    showDisconnected(disconnectLinuxMatrixServer());
+    disconnectShowingResult();
 }
 
 void LinuxDigitalMatrixPage::slotRebootBtClicked()
@@ -702,19 +824,24 @@ void LinuxDigitalMatrixPage::slotGetUpgradeProcessTimeout()
     // One read at a time: a tick while the decoder still answers is skipped.
     if (m_upgradeRead)
         return;
-    const int read = ++m_upgradeReadNumber;
-    // Null when it could not start: the next tick tries again.
-    m_upgradeRead = port()->getUpgradeStateLater(this, [this, read](bool finished, int result) {
-        applyUpgradeState(read, finished, result);
-    });
+    // Null when no thread could run it: the next tick tries again.
+    m_upgradeRead = port()->baseLine().post<UpgradeStateAnswer>(
+        this, port()->getUpgradeState(),
+        [this](COMMONUSELIB::PeerCall::End end, UpgradeStateAnswer state) {
+            applyUpgradeState(end, state);
+        });
 }
 
-void LinuxDigitalMatrixPage::applyUpgradeState(int read, bool finished, int result)
+void LinuxDigitalMatrixPage::applyUpgradeState(COMMONUSELIB::PeerCall::End end,
+                                               const UpgradeStateAnswer &state)
 {
-    if (read != m_upgradeReadNumber || !m_upgradeRead)
-        return;
     m_upgradeRead.reset();
-    if (!finished)
+    if (end == COMMONUSELIB::PeerCall::End::Dropped)
+        return;
+    // A read past its limit has failed, as a refused one has.
+    const bool answered = end == COMMONUSELIB::PeerCall::End::Answered;
+    const int result = answered ? state.result : BaseNoAnswer;
+    if (answered && !state.finished)
         return;
     QString message;
     switch (result) {
@@ -742,7 +869,6 @@ void LinuxDigitalMatrixPage::stopUpgradePolling()
     if (m_upgradeRead) {
         m_upgradeRead->drop();
         m_upgradeRead.reset();
-        ++m_upgradeReadNumber;
     }
     m_upgradeTimer->stop();
     m_upgradeLimitTimer->stop();
@@ -751,8 +877,11 @@ void LinuxDigitalMatrixPage::stopUpgradePolling()
 
 void LinuxDigitalMatrixPage::finishUpgrade(const QString &message)
 {
+    // With a read on its way the end goes after it: the page does not wait
+    // to hear it.
+    const bool readAway = m_upgradeRead != nullptr;
     stopUpgradePolling();
-    showDisconnected(disconnectLinuxMatrixServer());
+    disconnectShowingResult(!readAway);
     showPrompt(message);
 }
 

@@ -1,5 +1,6 @@
 #include <Pelko_digitalMatrix/linuxmatrixupgradedlg.h>
 
+#include "decoderwait_p.h"
 #include "dialogparts_p.h"
 
 #include <Pelko_commonUseLib/messagebox.h>
@@ -146,9 +147,14 @@ void LinuxMatrixUpgradeDlg::slotSaveBtClicked()
         COMMONUSELIB::MessageBox::Ok)
         return;
     // The decoder takes the address as ASCII: what GBK cannot hold goes
-    // percent-encoded, so it is the address the operator confirmed.
-    if (DigitalMatrixInteractionPort::instance()->upgradeBaseServer(type, sentAddress(address)) !=
-        0) {
+    // percent-encoded, so it is the address the operator confirmed. The
+    // dialog stays open when the operator leaves the wait.
+    const DecoderReply reply = askDecoder(
+        this,
+        DigitalMatrixInteractionPort::instance()->upgradeBaseServer(type, sentAddress(address)));
+    if (reply.left())
+        return;
+    if (reply.refused()) {
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("Linux matrix upgrade fail!"),
                                              COMMONUSELIB::MessageBox::Ok);
         return;

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ public:
         decoder.kind = 2;
         decoder.user = QStringLiteral("admin");
         decoder.password = QStringLiteral("wallpw");
-        if (m_deviceGuid.isEmpty() || port()->connectBaseServer(decoder) != 0)
+        if (m_deviceGuid.isEmpty() || port()->connectBaseServer(decoder)() != 0)
             return false;
         ServerSetupSim::clearCalls();
         responder.reset(new UI_PARTS::ModalResponder);
@@ -99,6 +100,13 @@ public:
                 found.append(QString::fromStdString(line));
         }
         return found;
+    }
+    // Whether the calls posted on the decoder's line so far have run, within
+    // the usual wait of a test (those nobody waits for: a window's zoom,
+    // configuration mode off).
+    static bool settle()
+    {
+        return QTest::qWaitFor([] { return !port()->baseLine().isBusy(); });
     }
     static ServerSetupSim::BaseMatrixWall wall()
     {

@@ -148,38 +148,38 @@ int main(int argc, char *argv[])
     decoder.kind = 2;
     decoder.user = QStringLiteral("admin");
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    if (port->connectBaseServer(decoder) != 0)
+    if (port->connectBaseServer(decoder)() != 0)
         std::fprintf(stderr, "the simulated decoder did not connect\n");
     const int splits[] = {4, 9, 1, 4};
     const QList<CellChannelInfo> cellChannels[] = {
         deviceChannels(gateGuid, 1, 4), deviceChannels(gateGuid, 1, 9),
         deviceChannels(hallGuid, 1, 1), deviceChannels(hallGuid, 1, 4)};
     for (int cell = 0; cell < 4; ++cell) {
-        port->setCellSplit(cell, splits[cell]);
-        port->setCellChannels(cell, splits[cell], cellChannels[cell]);
+        port->setCellSplit(cell, splits[cell])();
+        port->setCellChannels(cell, splits[cell], cellChannels[cell])();
     }
-    port->disconnectBaseServer();
+    port->disconnectBaseServer()();
     // A second decoder with empty cells of 1, 4, 9 and 4 windows.
     decoder.ip = QStringLiteral("10.0.0.31");
-    if (port->connectBaseServer(decoder) != 0)
+    if (port->connectBaseServer(decoder)() != 0)
         std::fprintf(stderr, "the second simulated decoder did not connect\n");
     const int emptySplits[] = {1, 4, 9, 4};
     for (int cell = 0; cell < 4; ++cell)
-        port->setCellSplit(cell, emptySplits[cell]);
-    port->disconnectBaseServer();
+        port->setCellSplit(cell, emptySplits[cell])();
+    port->disconnectBaseServer()();
     // A third whose cells of 1, 4, 16 and 1 windows show the two names.
     decoder.ip = QStringLiteral("10.0.0.32");
-    if (port->connectBaseServer(decoder) != 0)
+    if (port->connectBaseServer(decoder)() != 0)
         std::fprintf(stderr, "the third simulated decoder did not connect\n");
     const int nameSplits[] = {1, 4, 16, 1};
     const QList<CellChannelInfo> named[] = {
         deviceChannels(cameraGuid, 1, 1), deviceChannels(cameraGuid, 1, 2),
         deviceChannels(cameraGuid, 1, 2), deviceChannels(cameraGuid, 2, 1)};
     for (int cell = 0; cell < 4; ++cell) {
-        port->setCellSplit(cell, nameSplits[cell]);
-        port->setCellChannels(cell, nameSplits[cell], named[cell]);
+        port->setCellSplit(cell, nameSplits[cell])();
+        port->setCellChannels(cell, nameSplits[cell], named[cell])();
     }
-    port->disconnectBaseServer();
+    port->disconnectBaseServer()();
 
     QCursor::setPos(1500, 950);
     LinuxDigitalMatrixPage page;

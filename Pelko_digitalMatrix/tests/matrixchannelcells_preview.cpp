@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     decoder.port = 6000;
     decoder.kind = 2;
     decoder.user = QStringLiteral("admin");
-    if (DigitalMatrixInteractionPort::instance()->connectBaseServer(decoder) != 0)
+    if (DigitalMatrixInteractionPort::instance()->connectBaseServer(decoder)() != 0)
         std::fprintf(stderr, "the simulated decoder did not connect\n");
 
     QDialog page;

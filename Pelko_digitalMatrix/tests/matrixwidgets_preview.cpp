@@ -77,11 +77,11 @@ int main(int argc, char *argv[])
     decoder.kind = 2;
     decoder.user = QStringLiteral("admin");
     auto *port = DigitalMatrixInteractionPort::instance();
-    if (port->connectBaseServer(decoder) != 0)
+    if (port->connectBaseServer(decoder)() != 0)
         std::fprintf(stderr, "the simulated decoder did not connect\n");
-    port->getLogicScreenMap();
+    port->logicScreensOf(port->getLogicScreenMap()());
     port->setLogicScreenMap(
-        {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")});
+        {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")})();
 
     LinuxMatrixUpgradeDlg upgrade;
     upgrade.findChild<QComboBox *>(QStringLiteral("upgradeType"))->setCurrentIndex(1);

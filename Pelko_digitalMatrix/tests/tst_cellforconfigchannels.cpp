@@ -161,7 +161,7 @@ void tst_CellForConfigChannels::splitKeepsSubWindowsAndShowsTheChannelAtEachInde
 {
     CellForConfigChannels cell(0);
     cell.slotSplitScreenNum(4);
-    QVERIFY(ChannelCellsFixture::port()->setCellChannels(0, 4, m_fixture.channels(9)) == 0);
+    QVERIFY(ChannelCellsFixture::port()->setCellChannels(0, 4, m_fixture.channels(9))() == 0);
     cell.setChannels(m_fixture.channels(9));
     QCOMPARE(shownNames(cell), QStringList({"ch1", "ch2", "ch3", "ch4"}));
     const QList<ChannelWidget *> four = cell.channelWidgets();
@@ -383,7 +383,7 @@ void tst_CellForConfigChannels::menuOpensOnlyWithChannelsAndDeletesAfterTheQuest
 
     const QString markup = QStringLiteral("<b>Yard</b>");
     const QList<CellChannelInfo> channels{m_fixture.channel(1, 0), m_fixture.channel(2, 3, markup)};
-    QCOMPARE(ChannelCellsFixture::port()->setCellChannels(1, 4, channels), 0);
+    QCOMPARE(ChannelCellsFixture::port()->setCellChannels(1, 4, channels)(), 0);
     cell.setChannels(channels);
     QContextMenuEvent onChannel(QContextMenuEvent::Mouse, inLastWindow);
     QApplication::sendEvent(&cell, &onChannel);
@@ -413,7 +413,7 @@ void tst_CellForConfigChannels::deletionsStopOnTheFirstRefusal()
 {
     CellForConfigChannels cell(0);
     cell.slotSplitScreenNum(4);
-    QCOMPARE(ChannelCellsFixture::port()->setCellChannels(0, 4, m_fixture.channels(3)), 0);
+    QCOMPARE(ChannelCellsFixture::port()->setCellChannels(0, 4, m_fixture.channels(3))(), 0);
     cell.setChannels(m_fixture.channels(3));
     QVERIFY(cell.turnShowControl(0));
 
@@ -445,13 +445,13 @@ void tst_CellForConfigChannels::deletionsStopOnTheFirstRefusal()
 void tst_CellForConfigChannels::loadReadsChannelsSplitZoomAndTurnShow()
 {
     DigitalMatrixInteractionPort *port = ChannelCellsFixture::port();
-    QCOMPARE(port->setCellSplit(1, 9), 0);
-    QCOMPARE(port->setCellChannels(1, 9, {m_fixture.channel(4, 0), m_fixture.channel(5, 7)}), 0);
-    QCOMPARE(port->setWindowZoom(1, 7, 1), 0);
+    QCOMPARE(port->setCellSplit(1, 9)(), 0);
+    QCOMPARE(port->setCellChannels(1, 9, {m_fixture.channel(4, 0), m_fixture.channel(5, 7)})(), 0);
+    QCOMPARE(port->setWindowZoom(1, 7, 1)(), 0);
     TurnShowInfo paused;
     paused.interval = 0; // read back as 30
     paused.state = TurnShowInfo::Paused;
-    QCOMPARE(port->setTurnShow(1, paused, 9), 0);
+    QCOMPARE(port->setTurnShow(1, paused, 9)(), 0);
     ServerSetupSim::clearCalls();
 
     CellForConfigChannels cell(1);
@@ -464,6 +464,8 @@ void tst_CellForConfigChannels::loadReadsChannelsSplitZoomAndTurnShow()
     QCOMPARE(cell.enlargedPosition(), 7);
     QVERIFY(cell.channelWidgets()[0]->isHidden());
     QVERIFY(!cell.channelWidgets()[7]->isHidden());
+    // The enlargement goes back to the decoder, unwaited.
+    QVERIFY(ChannelCellsFixture::settle());
     QCOMPARE(ChannelCellsFixture::sent("setWindowZoom"),
              QStringList({"base matrix setWindowZoom 1 1 7"}));
     QCOMPARE(cell.getTurnShowInfo().interval, 30);
@@ -490,9 +492,9 @@ void tst_CellForConfigChannels::zoomAnswerOutsideTheSplitShowsEveryWindow()
     QFETCH(int, window);
     QFETCH(int, enlarged);
     DigitalMatrixInteractionPort *port = ChannelCellsFixture::port();
-    QCOMPARE(port->setCellSplit(2, split), 0);
-    QCOMPARE(port->setCellChannels(2, split, {m_fixture.channel(1, 0)}), 0);
-    QCOMPARE(port->setWindowZoom(2, window, 1), 0);
+    QCOMPARE(port->setCellSplit(2, split)(), 0);
+    QCOMPARE(port->setCellChannels(2, split, {m_fixture.channel(1, 0)})(), 0);
+    QCOMPARE(port->setWindowZoom(2, window, 1)(), 0);
     ServerSetupSim::clearCalls();
 
     CellForConfigChannels cell(2);
@@ -501,6 +503,7 @@ void tst_CellForConfigChannels::zoomAnswerOutsideTheSplitShowsEveryWindow()
     QCOMPARE(cell.enlargedPosition(), enlarged);
     for (ChannelWidget *widget : cell.channelWidgets())
         QCOMPARE(widget->isHidden(), enlarged != -1 && widget->getIndex() != enlarged);
+    QVERIFY(ChannelCellsFixture::settle());
     QCOMPARE(ChannelCellsFixture::sent("setWindowZoom"),
              enlarged == -1
                  ? QStringList()

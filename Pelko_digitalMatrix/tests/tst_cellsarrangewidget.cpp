@@ -53,11 +53,14 @@ struct EditorWindow
         column->addWidget(other);
         window.resize(400, 320);
     }
+    // Shown and active, with the decoder's map (read off the GUI thread) on
+    // its cells.
     bool show()
     {
         window.show();
         QApplication::setActiveWindow(&window);
-        return QTest::qWaitForWindowActive(&window);
+        return QTest::qWaitForWindowActive(&window) &&
+               QTest::qWaitFor([this] { return cell(0) && cell(0)->getShowNum() > 0; });
     }
     CanSelectWithNumWidget *cell(int index) const { return editor->cells().value(index); }
 };
@@ -102,10 +105,10 @@ void tst_CellsArrangeWidget::init()
     decoder.kind = 2;
     decoder.user = QStringLiteral("admin");
     auto *port = DigitalMatrixInteractionPort::instance();
-    QCOMPARE(port->connectBaseServer(decoder), 0);
-    port->getLogicScreenMap();
+    QCOMPARE(port->connectBaseServer(decoder)(), 0);
+    port->logicScreensOf(port->getLogicScreenMap()());
     QCOMPARE(port->setLogicScreenMap({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"),
-                                      QStringLiteral("2")}),
+                                      QStringLiteral("2")})(),
              0);
 }
 
@@ -183,8 +186,9 @@ void tst_CellsArrangeWidget::checkingACellUnchecksTheOthers()
 void tst_CellsArrangeWidget::editorShowsTheDecodersMap()
 {
     AdjustCellNumWidget editor;
+    // The map is read off the GUI thread: the numbers show once it answers.
     editor.setRowsColumns(2, 2);
-    QCOMPARE(shown(editor), QStringLiteral("3 1 / 4 2"));
+    QTRY_COMPARE(shown(editor), QStringLiteral("3 1 / 4 2"));
     // The editor's cells are not checked by a click.
     for (CanSelectWithNumWidget *cell : editor.cells())
         QVERIFY(qobject_cast<CellForAdjustNum *>(cell));
@@ -197,7 +201,22 @@ void tst_CellsArrangeWidget::editorShowsTheDecodersMap()
                                                        : ServerSetupSim::Answer{};
     });
     editor.setRowsColumns(1, 4);
-    QCOMPARE(shown(editor), QStringLiteral("1 2 3 4"));
+    QTRY_COMPARE(shown(editor), QStringLiteral("1 2 3 4"));
+
+    // A map answered after the grid was built again with numbers of its own
+    // is not shown over them.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "base matrix getLogicScreenMap" ? ServerSetupSim::Answer::late(300)
+                                                       : ServerSetupSim::Answer{};
+    });
+    ServerSetupSim::clearCalls();
+    editor.setRowsColumns(2, 2);
+    editor.setRowsColumns(1, 2, {QStringLiteral("2"), QStringLiteral("1")});
+    // Its answer is on its way to the GUI thread once the line is idle.
+    QTRY_VERIFY(!DigitalMatrixInteractionPort::instance()->baseLine().isBusy());
+    QCoreApplication::processEvents();
+    QCOMPARE(ServerSetupSim::callLog().size(), size_t(1));
+    QCOMPARE(shown(editor), QStringLiteral("2 1"));
 }
 
 void tst_CellsArrangeWidget::draggingOneCellOntoAnotherExchangesTheirNumbers_data()

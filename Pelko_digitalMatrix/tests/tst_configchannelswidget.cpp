@@ -352,6 +352,8 @@ void tst_ConfigChannelsWidget::doubleClicksEnlargeThenMergeThenShowAll()
     for (ChannelWidget *other : cell->channelWidgets())
         QCOMPARE(other->isHidden(), other != window);
     QCOMPARE(visibleCells(*m_grid), QList<int>({0, 1, 2, 3}));
+    // The zoom goes to the decoder unwaited: its result is not read.
+    QVERIFY(ChannelCellsFixture::settle());
     QCOMPARE(ChannelCellsFixture::sent("setWindowZoom"),
              QStringList({"base matrix setWindowZoom 1 1 2"}));
 
@@ -367,6 +369,7 @@ void tst_ConfigChannelsWidget::doubleClicksEnlargeThenMergeThenShowAll()
     QCOMPARE(cell->enlargedPosition(), -1);
     for (ChannelWidget *other : cell->channelWidgets())
         QVERIFY(!other->isHidden());
+    QVERIFY(ChannelCellsFixture::settle());
     QCOMPARE(ChannelCellsFixture::sent("setWindowZoom").last(),
              QStringLiteral("base matrix setWindowZoom 1 0 0"));
     QVERIFY(m_fixture.prompts().isEmpty());
@@ -453,10 +456,10 @@ void tst_ConfigChannelsWidget::restoreAfterRearrangingSendsNoStaleCell()
 void tst_ConfigChannelsWidget::loadShowsAMergedCellAloneWithoutSendingIt()
 {
     DigitalMatrixInteractionPort *port = ChannelCellsFixture::port();
-    QCOMPARE(port->setLogicScreenMap({"2", "1", "4", "3"}), 0);
-    QCOMPARE(port->setCellSplit(2, 4), 0);
-    QCOMPARE(port->setCellChannels(2, 4, m_fixture.channels(3)), 0);
-    QCOMPARE(port->setCellMerge(2, 2, 2, true), 0);
+    QCOMPARE(port->setLogicScreenMap({"2", "1", "4", "3"})(), 0);
+    QCOMPARE(port->setCellSplit(2, 4)(), 0);
+    QCOMPARE(port->setCellChannels(2, 4, m_fixture.channels(3))(), 0);
+    QCOMPARE(port->setCellMerge(2, 2, 2, true)(), 0);
     ServerSetupSim::clearCalls();
 
     m_grid->loadCellsFromServer();

@@ -3,11 +3,13 @@
 #include "fakebasematrix.h"
 #include "matrixchannels.h"
 #include "pointconfigstore.h"
+#include <guihold.h>
 
 #include <cfgparser/systemconfig.h>
 #include <codepage/codepage_qstring.h>
 #include <serversetup/serversetup_sim.h>
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QtTest>
 
@@ -47,6 +49,58 @@ std::vector<std::string> callNames()
     for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
         names.push_back(call.name);
     return names;
+}
+
+// The Linux decoder's calls run here, one by one, as the connection's line
+// runs them: what they send and how they read the answers is under test.
+int run(const BaseCall<int> &call)
+{
+    return call();
+}
+
+int readCellsArrange(DigitalMatrixInteractionPort &port, int *rows, int *columns, int *merged)
+{
+    const CellsArrangeAnswer answer = port.getCellsArrange()();
+    *rows = answer.rows;
+    *columns = answer.columns;
+    *merged = answer.mergedCell;
+    return answer.result;
+}
+
+QStringList readLogicScreens(DigitalMatrixInteractionPort &port)
+{
+    return port.logicScreensOf(port.getLogicScreenMap()());
+}
+
+int readCellChannels(DigitalMatrixInteractionPort &port, int cell,
+                     QMap<int, CellChannelInfo> *channels, int *extra)
+{
+    const CellChannelsAnswer answer = port.getCellChannels(cell)();
+    *channels = port.cellChannelsOf(answer);
+    *extra = answer.split;
+    return answer.result;
+}
+
+int readTurnShow(DigitalMatrixInteractionPort &port, int cell, TurnShowInfo *info)
+{
+    const TurnShowAnswer answer = port.getTurnShow(cell, *info)();
+    *info = answer.info;
+    return answer.result;
+}
+
+int readWindowZoom(DigitalMatrixInteractionPort &port, int cell, int *window)
+{
+    const WindowZoomAnswer answer = port.getWindowZoom(cell)();
+    *window = answer.window;
+    return answer.result;
+}
+
+// Whether the upgrade has finished (or its state is unknown).
+bool readUpgradeState(DigitalMatrixInteractionPort &port, int *result)
+{
+    const UpgradeStateAnswer answer = port.getUpgradeState()();
+    *result = answer.result;
+    return answer.finished;
 }
 
 constexpr int Unit = MATRIX_CELL_UNIT;
@@ -111,6 +165,11 @@ private slots:
     void turnShowIntervalZeroReadsAsThirty();
     void zoomAndUpgradeStateReadTheAnswer();
 
+    void callsRunOffTheGuiThreadInTheOrderPosted();
+    void endOfAConnectionGoesAfterTheCallOnItsWayAndHoldsNothing();
+    void endOfAConnectionIsHeard_data();
+    void endOfAConnectionIsHeard();
+
 private:
     void setMatrixStream(int stream);
 
@@ -133,7 +192,7 @@ void tst_DigitalMatrixInteractionPort::init()
     setMatrixStream(1);
     ServerSetupSim::reset();
     m_port.reset(new DigitalMatrixInteractionPort(DecoderInterfaces::fromLibrary()));
-    QCOMPARE(m_port->connectBaseServer(linuxDecoder()), 0);
+    QCOMPARE(run(m_port->connectBaseServer(linuxDecoder())), 0);
     ServerSetupSim::clearCalls();
 }
 
@@ -245,30 +304,30 @@ void tst_DigitalMatrixInteractionPort::missingInterfaceSendsNothingAndFails()
         QVERIFY(port.groupPollingCtrl(0, POLLING_START) != 0);
     }
     if (!withLinux) {
-        QVERIFY(port.connectBaseServer(linuxDecoder()) != 0);
-        QVERIFY(port.rebootBaseServer() != 0);
-        QVERIFY(port.getLogicScreenMap().isEmpty());
-        QVERIFY(port.setLogicScreenMap({QStringLiteral("2"), QStringLiteral("1")}) != 0);
+        QVERIFY(run(port.connectBaseServer(linuxDecoder())) != 0);
+        QVERIFY(run(port.rebootBaseServer()) != 0);
+        QVERIFY(readLogicScreens(port).isEmpty());
+        QVERIFY(run(port.setLogicScreenMap({QStringLiteral("2"), QStringLiteral("1")})) != 0);
         int rows = 0, columns = 0, merged = 0;
-        QVERIFY(port.getCellsArrange(&rows, &columns, &merged) != 0);
+        QVERIFY(readCellsArrange(port, &rows, &columns, &merged) != 0);
         QCOMPARE(QList<int>({rows, columns, merged}), QList<int>({-1, -1, -1}));
-        QVERIFY(port.setCellsArrange(2, 2) != 0);
-        QVERIFY(port.setCellMerge(0, 2, 2, true) != 0);
-        QVERIFY(port.clearCells(2, 2) != 0);
-        QVERIFY(port.setCellChannels(0, 0, {CellChannelInfo()}) != 0);
+        QVERIFY(run(port.setCellsArrange(2, 2)) != 0);
+        QVERIFY(run(port.setCellMerge(0, 2, 2, true)) != 0);
+        QVERIFY(run(port.clearCells(2, 2)) != 0);
+        QVERIFY(run(port.setCellChannels(0, 0, {CellChannelInfo()})) != 0);
         QMap<int, CellChannelInfo> channels{{3, CellChannelInfo()}};
         int extra = 7;
-        QVERIFY(port.getCellChannels(0, &channels, &extra) != 0);
+        QVERIFY(readCellChannels(port, 0, &channels, &extra) != 0);
         QVERIFY(channels.isEmpty());
         QCOMPARE(extra, 0);
         TurnShowInfo turnShow;
-        QVERIFY(port.setTurnShow(0, turnShow, 4) != 0);
-        QVERIFY(port.getTurnShow(0, &turnShow) != 0);
+        QVERIFY(run(port.setTurnShow(0, turnShow, 4)) != 0);
+        QVERIFY(readTurnShow(port, 0, &turnShow) != 0);
         int window = 0;
-        QVERIFY(port.getWindowZoom(0, &window) != 0);
+        QVERIFY(readWindowZoom(port, 0, &window) != 0);
         QCOMPARE(window, -1);
         int result = 0;
-        QVERIFY(port.getUpgradeState(&result));
+        QVERIFY(readUpgradeState(port, &result));
         QVERIFY(result != 0);
     }
     QCOMPARE(callNames(), std::vector<std::string>());
@@ -280,7 +339,7 @@ void tst_DigitalMatrixInteractionPort::linuxLoginFollowsOnlyASuccessfulConnect()
         return call == "base matrix connectServer" ? ServerSetupSim::Answer::fails(3)
                                                    : ServerSetupSim::Answer{};
     });
-    QVERIFY(m_port->connectBaseServer(linuxDecoder()) != 0);
+    QVERIFY(run(m_port->connectBaseServer(linuxDecoder())) != 0);
     QCOMPARE(callNames(), std::vector<std::string>{"base matrix connectServer"});
 
     ServerSetupSim::clearCalls();
@@ -288,7 +347,7 @@ void tst_DigitalMatrixInteractionPort::linuxLoginFollowsOnlyASuccessfulConnect()
         return call == "base matrix login" ? ServerSetupSim::Answer::fails(5)
                                            : ServerSetupSim::Answer{};
     });
-    QCOMPARE(m_port->connectBaseServer(linuxDecoder()), 5);
+    QCOMPARE(run(m_port->connectBaseServer(linuxDecoder())), 5);
     QCOMPARE(callNames(),
              (std::vector<std::string>{"base matrix connectServer", "base matrix login"}));
     const ServerSetupSim::Call connect = callsNamed("base matrix connectServer").at(0);
@@ -317,7 +376,7 @@ void tst_DigitalMatrixInteractionPort::decoderTextsGbkCannotHoldAreRefused()
     decoder.user = field == QLatin1String("user") ? text : decoder.user;
     decoder.password = field == QLatin1String("password") ? text : decoder.password;
     decoder.ip = field == QLatin1String("ip") ? text : decoder.ip;
-    QCOMPARE(m_port->connectBaseServer(decoder), result);
+    QCOMPARE(run(m_port->connectBaseServer(decoder)), result);
     // The X86 decoder's login gives it as its login result.
     if (field == QLatin1String("ip"))
         QCOMPARE(m_port->connectServer(decoder.ip, 9000), result);
@@ -325,7 +384,7 @@ void tst_DigitalMatrixInteractionPort::decoderTextsGbkCannotHoldAreRefused()
         QCOMPARE(int(m_port->login(decoder.user, decoder.password)), result);
     if (result == 0)
         return;
-    QCOMPARE(m_port->upgradeBaseServer(2, text), result);
+    QCOMPARE(run(m_port->upgradeBaseServer(2, text)), result);
     QCOMPARE(callNames(), std::vector<std::string>());
 }
 
@@ -360,7 +419,7 @@ void tst_DigitalMatrixInteractionPort::cellsArrangeIsSentOnlyWhenTheWallHoldsIt(
     QFETCH(int, columns);
     QFETCH(int, result);
     QFETCH(std::vector<MatrixCellRect>, sent);
-    QCOMPARE(m_port->setCellsArrange(rows, columns), result);
+    QCOMPARE(run(m_port->setCellsArrange(rows, columns)), result);
     const auto calls = callsNamed("base matrix setCells");
     if (sent.empty()) {
         QCOMPARE(callNames(), std::vector<std::string>());
@@ -374,17 +433,17 @@ void tst_DigitalMatrixInteractionPort::cellsArrangeIsSentOnlyWhenTheWallHoldsIt(
 void tst_DigitalMatrixInteractionPort::cellsArrangeReadsBackFromTheDecoder()
 {
     int rows = 0, columns = 0, merged = 0;
-    QCOMPARE(m_port->setCellsArrange(1, 2), 0);
-    QCOMPARE(m_port->getCellsArrange(&rows, &columns, &merged), 0);
+    QCOMPARE(run(m_port->setCellsArrange(1, 2)), 0);
+    QCOMPARE(readCellsArrange(*m_port, &rows, &columns, &merged), 0);
     QCOMPARE(QList<int>({rows, columns, merged}), QList<int>({1, 2, -1}));
 
-    QCOMPARE(m_port->setCellsArrange(2, 2), 0);
-    QCOMPARE(m_port->setCellMerge(1, 2, 2, true), 0);
-    QCOMPARE(m_port->getCellsArrange(&rows, &columns, &merged), 0);
+    QCOMPARE(run(m_port->setCellsArrange(2, 2)), 0);
+    QCOMPARE(run(m_port->setCellMerge(1, 2, 2, true)), 0);
+    QCOMPARE(readCellsArrange(*m_port, &rows, &columns, &merged), 0);
     QCOMPARE(QList<int>({rows, columns, merged}), QList<int>({2, 2, 1}));
 
-    QCOMPARE(m_port->setCellMerge(1, 2, 2, false), 0);
-    QCOMPARE(m_port->getCellsArrange(&rows, &columns, &merged), 0);
+    QCOMPARE(run(m_port->setCellMerge(1, 2, 2, false)), 0);
+    QCOMPARE(readCellsArrange(*m_port, &rows, &columns, &merged), 0);
     QCOMPARE(QList<int>({rows, columns, merged}), QList<int>({2, 2, -1}));
 }
 
@@ -436,7 +495,7 @@ void tst_DigitalMatrixInteractionPort::cellsArrangeAnswersAreReadBounded()
     decoder.cellCount = count;
     DigitalMatrixInteractionPort port(DecoderInterfaces{nullptr, &decoder, nullptr, nullptr});
     int rows = 0, columns = 0, merged = 0;
-    QCOMPARE(port.getCellsArrange(&rows, &columns, &merged), result);
+    QCOMPARE(readCellsArrange(port, &rows, &columns, &merged), result);
     QCOMPARE(QList<int>({rows, columns, merged}), read);
 }
 
@@ -469,7 +528,7 @@ void tst_DigitalMatrixInteractionPort::cellMergeSendsOneRectangle()
     QFETCH(bool, merge);
     QFETCH(int, result);
     QFETCH(std::vector<MatrixCellRect>, sent);
-    QCOMPARE(m_port->setCellMerge(cell, rows, columns, merge), result);
+    QCOMPARE(run(m_port->setCellMerge(cell, rows, columns, merge)), result);
     const auto calls = callsNamed("base matrix setCell");
     QCOMPARE(calls.size(), sent.size());
     if (!sent.empty())
@@ -513,22 +572,22 @@ void tst_DigitalMatrixInteractionPort::logicScreenAnswerIsUsedOnlyWhenWhole()
     decoder.logicMap = bytes;
     decoder.logicMapCount = count;
     DigitalMatrixInteractionPort port(DecoderInterfaces{nullptr, &decoder, nullptr, nullptr});
-    QCOMPARE(port.getLogicScreenMap(), order);
+    QCOMPARE(readLogicScreens(port), order);
 }
 
 void tst_DigitalMatrixInteractionPort::logicScreenOrderIsBroughtIntoLine()
 {
-    QCOMPARE(m_port->getLogicScreenMap(), QStringList({"1", "2", "3", "4"}));
-    QCOMPARE(m_port->setLogicScreenMap({QStringLiteral("2"), QStringLiteral("1")}), 0);
+    QCOMPARE(readLogicScreens(*m_port), QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(run(m_port->setLogicScreenMap({QStringLiteral("2"), QStringLiteral("1")})), 0);
     const auto sent = callsNamed("base matrix setLogicScreenMap");
     QCOMPARE(sent.size(), size_t(1));
     QCOMPARE(sent[0].args, std::vector<std::string>{"4"});
     QCOMPARE(sent[0].records, std::string("\x01\x00\x02\x03", 4));
-    QCOMPARE(m_port->getLogicScreenMap(), QStringList({"2", "1", "3", "4"}));
+    QCOMPARE(readLogicScreens(*m_port), QStringList({"2", "1", "3", "4"}));
 
     // Each screen named changes places with the one at its position.
     ServerSetupSim::clearCalls();
-    QCOMPARE(m_port->setLogicScreenMap({QStringLiteral("4"), QStringLiteral("3")}), 0);
+    QCOMPARE(run(m_port->setLogicScreenMap({QStringLiteral("4"), QStringLiteral("3")})), 0);
     QCOMPARE(callsNamed("base matrix setLogicScreenMap").at(0).records,
              std::string("\x03\x02\x00\x01", 4));
 }
@@ -557,7 +616,7 @@ void tst_DigitalMatrixInteractionPort::protocolFollowsTheDeviceNumber()
     const QString deviceGuid = addMatrixDevice(device);
     QVERIFY(!deviceGuid.isEmpty());
     const CellChannelInfo channel{QString(), matrixChannelGuid(deviceGuid, 2), QString(), 5};
-    QCOMPARE(m_port->setCellChannel(1, channel, 0), 0);
+    QCOMPARE(run(m_port->setCellChannel(1, channel, 0)), 0);
 
     const auto sent = callsNamed("base matrix addCellChannel");
     QCOMPARE(sent.size(), size_t(1));
@@ -579,10 +638,10 @@ void tst_DigitalMatrixInteractionPort::protocolFollowsTheDeviceNumber()
     // Modifying the same position goes as the other operation; any other is
     // refused unsent.
     ServerSetupSim::clearCalls();
-    QCOMPARE(m_port->setCellChannel(1, channel, 1), 0);
+    QCOMPARE(run(m_port->setCellChannel(1, channel, 1)), 0);
     QCOMPARE(callNames(), std::vector<std::string>{"base matrix modifyCellChannel"});
     ServerSetupSim::clearCalls();
-    QCOMPARE(m_port->setCellChannel(1, channel, 2), -4);
+    QCOMPARE(run(m_port->setCellChannel(1, channel, 2)), -4);
     QCOMPARE(callNames(), std::vector<std::string>());
 }
 
@@ -615,7 +674,7 @@ void tst_DigitalMatrixInteractionPort::streamChoiceGoesAsTheChannelNumber()
     QVERIFY(!deviceGuid.isEmpty());
     const CellChannelInfo channel{QStringLiteral("area"), matrixChannelGuid(deviceGuid, number),
                                   QString(), 0};
-    QCOMPARE(m_port->setCellChannels(2, 1, {channel}), 0);
+    QCOMPARE(run(m_port->setCellChannels(2, 1, {channel})), 0);
     const auto calls = callsNamed("base matrix setCellChannels");
     QCOMPARE(calls.size(), size_t(1));
     QCOMPARE(calls[0].args, (std::vector<std::string>{"2", "1", "1"}));
@@ -623,7 +682,7 @@ void tst_DigitalMatrixInteractionPort::streamChoiceGoesAsTheChannelNumber()
 
     QMap<int, CellChannelInfo> channels;
     int extra = 0;
-    QCOMPARE(m_port->getCellChannels(2, &channels, &extra), 0);
+    QCOMPARE(readCellChannels(*m_port, 2, &channels, &extra), 0);
     QCOMPARE(extra, 1);
     QCOMPARE(channels.keys(), QList<int>{0});
     const CellChannelInfo read = channels.value(0);
@@ -668,9 +727,9 @@ void tst_DigitalMatrixInteractionPort::sourceTextsThatDoNotFitAreRefused()
     QVERIFY(!deviceGuid.isEmpty());
     const CellChannelInfo channel{QString(), matrixChannelGuid(deviceGuid, 1), QString(), 0};
 
-    QCOMPARE(m_port->setCellChannel(0, channel, 0), result);
-    QCOMPARE(m_port->setCellChannel(0, channel, 1), result);
-    QCOMPARE(m_port->setCellChannels(0, 0, {channel}), result);
+    QCOMPARE(run(m_port->setCellChannel(0, channel, 0)), result);
+    QCOMPARE(run(m_port->setCellChannel(0, channel, 1)), result);
+    QCOMPARE(run(m_port->setCellChannels(0, 0, {channel})), result);
     if (result != 0) {
         QCOMPARE(callNames(), std::vector<std::string>());
         return;
@@ -695,7 +754,7 @@ void tst_DigitalMatrixInteractionPort::cellTakesAtMostSixteenChannels()
     for (int i = 0; i < 20; ++i)
         channels.append(
             CellChannelInfo{QString(), matrixChannelGuid(deviceGuid, i + 1), QString(), i % 16});
-    QCOMPARE(m_port->setCellChannels(3, 0, channels), 0);
+    QCOMPARE(run(m_port->setCellChannels(3, 0, channels)), 0);
     const auto calls = callsNamed("base matrix setCellChannels");
     QCOMPARE(calls.size(), size_t(1));
     QCOMPARE(calls[0].args, (std::vector<std::string>{"3", "16", "0"}));
@@ -725,7 +784,7 @@ void tst_DigitalMatrixInteractionPort::channelAnswersAreReadBounded()
     DigitalMatrixInteractionPort port(DecoderInterfaces{nullptr, &decoder, nullptr, nullptr});
     QMap<int, CellChannelInfo> channels;
     int extra = 0;
-    QCOMPARE(port.getCellChannels(0, &channels, &extra), 0);
+    QCOMPARE(readCellChannels(port, 0, &channels, &extra), 0);
     QCOMPARE(extra, 9);
     QCOMPARE(channels.size(), 14);
     QVERIFY(!channels.contains(3) && !channels.contains(4));
@@ -734,12 +793,12 @@ void tst_DigitalMatrixInteractionPort::channelAnswersAreReadBounded()
     QVERIFY(channels.value(5).channelGuid.isEmpty());
 
     decoder.channelCount = -2;
-    QCOMPARE(port.getCellChannels(0, &channels, &extra), 0);
+    QCOMPARE(readCellChannels(port, 0, &channels, &extra), 0);
     QVERIFY(channels.isEmpty());
 
     decoder.result = 4;
     decoder.channelCount = 2;
-    QCOMPARE(port.getCellChannels(0, &channels, &extra), 4);
+    QCOMPARE(readCellChannels(port, 0, &channels, &extra), 4);
     QVERIFY(channels.isEmpty());
 }
 
@@ -764,7 +823,7 @@ void tst_DigitalMatrixInteractionPort::turnShowStatesMapBothWays()
     TurnShowInfo info;
     info.interval = 12;
     info.state = state;
-    QCOMPARE(m_port->setTurnShow(1, info, 4), 0);
+    QCOMPARE(run(m_port->setTurnShow(1, info, 4)), 0);
     const auto sent = callsNamed("base matrix setTurnShow");
     QCOMPARE(sent.size(), size_t(1));
     const MatrixTurnShow record = sent[0].recordsAs<MatrixTurnShow>().at(0);
@@ -777,7 +836,7 @@ void tst_DigitalMatrixInteractionPort::turnShowStatesMapBothWays()
         QCOMPARE(splits[0].args, (std::vector<std::string>{"1", "4", "0"}));
 
     TurnShowInfo read;
-    QCOMPARE(m_port->getTurnShow(1, &read), 0);
+    QCOMPARE(readTurnShow(*m_port, 1, &read), 0);
     QCOMPARE(read.state, readBack);
     QCOMPARE(read.interval, 12);
 }
@@ -786,7 +845,7 @@ void tst_DigitalMatrixInteractionPort::turnShowIntervalZeroReadsAsThirty()
 {
     TurnShowInfo read;
     read.interval = 5;
-    QCOMPARE(m_port->getTurnShow(0, &read), 0);
+    QCOMPARE(readTurnShow(*m_port, 0, &read), 0);
     QCOMPARE(read.interval, 30);
     QCOMPARE(read.state, int(TurnShowInfo::Stopped));
 
@@ -794,14 +853,14 @@ void tst_DigitalMatrixInteractionPort::turnShowIntervalZeroReadsAsThirty()
     // leaves the state as it was.
     TurnShowInfo unknown;
     unknown.state = 4;
-    QCOMPARE(m_port->setTurnShow(0, unknown, 1), -4);
+    QCOMPARE(run(m_port->setTurnShow(0, unknown, 1)), -4);
     QVERIFY(callsNamed("base matrix setTurnShow").empty());
     FakeBaseMatrix decoder;
     decoder.turnShow.nState = 7;
     decoder.turnShow.nInterval = 200;
     DigitalMatrixInteractionPort port(DecoderInterfaces{nullptr, &decoder, nullptr, nullptr});
     read.state = TurnShowInfo::Paused;
-    QCOMPARE(port.getTurnShow(0, &read), 0);
+    QCOMPARE(readTurnShow(port, 0, &read), 0);
     QCOMPARE(read.state, int(TurnShowInfo::Paused));
     QCOMPARE(read.interval, 200);
 }
@@ -809,25 +868,140 @@ void tst_DigitalMatrixInteractionPort::turnShowIntervalZeroReadsAsThirty()
 void tst_DigitalMatrixInteractionPort::zoomAndUpgradeStateReadTheAnswer()
 {
     int window = 0;
-    QCOMPARE(m_port->getWindowZoom(0, &window), 0);
+    QCOMPARE(readWindowZoom(*m_port, 0, &window), 0);
     QCOMPARE(window, -1);
-    QCOMPARE(m_port->setWindowZoom(0, 3, 1), 0);
+    QCOMPARE(run(m_port->setWindowZoom(0, 3, 1)), 0);
     QCOMPARE(callsNamed("base matrix setWindowZoom").at(0).args,
              (std::vector<std::string>{"0", "1", "3"}));
-    QCOMPARE(m_port->getWindowZoom(0, &window), 0);
+    QCOMPARE(readWindowZoom(*m_port, 0, &window), 0);
     QCOMPARE(window, 3);
 
     int result = -1;
-    QVERIFY(!m_port->getUpgradeState(&result));
+    QVERIFY(!readUpgradeState(*m_port, &result));
     QCOMPARE(result, 0);
     ServerSetupSim::setUpgradeReads(2);
-    QCOMPARE(m_port->upgradeBaseServer(2, QStringLiteral("http://10.0.0.9/fw.bin")), 0);
-    QVERIFY(!m_port->getUpgradeState(&result));
-    QVERIFY(m_port->getUpgradeState(&result));
+    QCOMPARE(run(m_port->upgradeBaseServer(2, QStringLiteral("http://10.0.0.9/fw.bin"))), 0);
+    QVERIFY(!readUpgradeState(*m_port, &result));
+    QVERIFY(readUpgradeState(*m_port, &result));
     QCOMPARE(result, 0);
     // The decoder restarted: the next read fails, which also ends the wait.
-    QVERIFY(m_port->getUpgradeState(&result));
+    QVERIFY(readUpgradeState(*m_port, &result));
     QVERIFY(result != 0);
+}
+
+void tst_DigitalMatrixInteractionPort::callsRunOffTheGuiThreadInTheOrderPosted()
+{
+    // Each call takes the decoder 200 ms: the GUI thread goes on meanwhile.
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call.rfind("base matrix ", 0) == 0 ? ServerSetupSim::Answer::late(200)
+                                                  : ServerSetupSim::Answer{};
+    });
+    QList<int> results;
+    auto post = [&](const BaseCall<int> &call) {
+        QVERIFY(m_port->baseLine().post<int>(
+            m_port.get(), call, [&results](COMMONUSELIB::PeerCall::End end, int result) {
+                results << (end == COMMONUSELIB::PeerCall::End::Answered ? result : -99);
+            }));
+    };
+    post(m_port->setCellsArrange(1, 2));
+    post(m_port->setCellSplit(0, 4));
+    post(m_port->setCellMerge(1, 1, 2, true));
+    const qint64 held = PelkoTest::longestGuiHold([&] { return results.size() == 3; }, 5000, 10);
+    QVERIFY2(held >= 0 && held < 100, qPrintable(QString::number(held)));
+    QCOMPARE(results, QList<int>({0, 0, 0}));
+    QCOMPARE(callNames(),
+             (std::vector<std::string>{"base matrix setCells", "base matrix setCellSplit",
+                                       "base matrix setCell"}));
+}
+
+void tst_DigitalMatrixInteractionPort::endOfAConnectionGoesAfterTheCallOnItsWayAndHoldsNothing()
+{
+    // The decoder holds a state read; a split is queued behind it.
+    ServerSetupSim::holdBaseMatrixCalls("base matrix getUpgradeState");
+    COMMONUSELIB::PeerLine &old = m_port->baseLine();
+    QList<COMMONUSELIB::PeerCall::End> heard;
+    old.post<UpgradeStateAnswer>(
+        m_port.get(), m_port->getUpgradeState(),
+        [&heard](COMMONUSELIB::PeerCall::End end, UpgradeStateAnswer) { heard << end; });
+    old.post<int>(m_port.get(), m_port->setCellSplit(0, 4),
+                  [&heard](COMMONUSELIB::PeerCall::End end, int) { heard << end; });
+    QTRY_COMPARE(ServerSetupSim::heldBaseMatrixCalls(), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    const std::shared_ptr<BaseConnectionEnd> end = m_port->closeBaseServer();
+    QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(&m_port->baseLine() != &old);
+    QVERIFY(!end->wait(0));
+
+    // The next connection waits for nothing of the old one.
+    clock.restart();
+    bool connected = false;
+    m_port->baseLine().post<int>(m_port.get(), m_port->connectBaseServer(linuxDecoder()),
+                                 [&connected](COMMONUSELIB::PeerCall::End end, int result) {
+                                     connected = end == COMMONUSELIB::PeerCall::End::Answered &&
+                                                 result == 0;
+                                 });
+    QTRY_VERIFY(connected);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(callsNamed("base matrix disconnectServer").empty());
+
+    // Both calls of the old line were given up with it: a wait for either
+    // has ended.
+    QCOMPARE(heard, QList<COMMONUSELIB::PeerCall::End>({COMMONUSELIB::PeerCall::End::Dropped,
+                                                        COMMONUSELIB::PeerCall::End::Dropped}));
+    // The end goes out once the decoder answers the read; the call queued
+    // behind the read is never sent.
+    ServerSetupSim::releaseBaseMatrixCalls();
+    QVERIFY(end->wait(5000));
+    QCOMPARE(end->result(), 0);
+    QCOMPARE(callsNamed("base matrix disconnectServer").size(), size_t(1));
+    QCOMPARE(callsNamed("base matrix setConfigMode").size(), size_t(1));
+    QVERIFY(callsNamed("base matrix setCellSplit").empty());
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.size(), 2);
+}
+
+void tst_DigitalMatrixInteractionPort::endOfAConnectionIsHeard_data()
+{
+    QTest::addColumn<QString>("decoder");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("result"); // when answered
+    QTest::newRow("answered") << "answers" << int(COMMONUSELIB::PeerCall::End::Answered) << 0;
+    QTest::newRow("refused") << "refuses" << int(COMMONUSELIB::PeerCall::End::Answered) << 6;
+    QTest::newRow("held past the limit")
+        << "holds" << int(COMMONUSELIB::PeerCall::End::TimedOut) << 0;
+}
+
+void tst_DigitalMatrixInteractionPort::endOfAConnectionIsHeard()
+{
+    QFETCH(QString, decoder);
+    QFETCH(int, end);
+    QFETCH(int, result);
+    if (decoder == QLatin1String("holds"))
+        ServerSetupSim::holdBaseMatrixCalls("base matrix disconnectServer");
+    if (decoder == QLatin1String("refuses"))
+        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+            return call == "base matrix disconnectServer" ? ServerSetupSim::Answer::fails(6)
+                                                          : ServerSetupSim::Answer{};
+        });
+    QObject page;
+    QList<QPair<int, int>> heard;
+    const std::shared_ptr<BaseConnectionEnd> ended = m_port->closeBaseServer();
+    m_port->hearBaseEnd(
+        ended, &page,
+        [&heard](COMMONUSELIB::PeerCall::End how, int answer) {
+            heard << qMakePair(int(how), answer);
+        },
+        300);
+    QTRY_COMPARE(heard.size(), 1);
+    QCOMPARE(heard.front().first, end);
+    if (end == int(COMMONUSELIB::PeerCall::End::Answered))
+        QCOMPARE(heard.front().second, result);
+    ServerSetupSim::releaseBaseMatrixCalls();
+    QVERIFY(ended->wait(5000));
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.size(), 1);
 }
 
 QTEST_MAIN(tst_DigitalMatrixInteractionPort)

@@ -10,6 +10,7 @@
 #include <Pelko_digitalMatrix/modifydigitalmatrixserverdlg.h>
 
 #include "channelcellsfixture.h"
+#include "linuxpagesite.h"
 #include <childexit.h>
 #include <dialogtest.h>
 #include <guihold.h>
@@ -42,137 +43,9 @@
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
 using UI_PARTS::ModalRequest;
+using namespace linuxpagesite;
 
 namespace {
-
-// Drives every dialog the page opens as the operator would: boxes are
-// recorded as "title: text" and answered Ok unless an answer is queued (true
-// Ok, false Cancel); the server dialog is saved with `serverName` (a new
-// one at 10.0.0.35 with the user "admin"); the row and column dialog takes
-// the queued wall (2 x 2 without one) or is cancelled when `rowColumnCancel`;
-// the upgrade dialog upgrades from USB.
-struct Operator
-{
-    UI_PARTS::ModalResponder responder;
-    QStringList boxes;
-    QList<bool> boxAnswers;
-    QList<QPair<int, int>> walls;
-    QList<QPair<int, int>> offeredWalls;
-    bool rowColumnCancel = false;
-    bool upgradeCancel = false;
-    int serverDialogs = 0;
-    QString serverName = QStringLiteral("Wall Z");
-
-    Operator()
-    {
-        responder.setDialogHandler([this](QDialog *dialog) { return answer(dialog); });
-    }
-
-    int answer(QDialog *dialog)
-    {
-        if (auto *server = qobject_cast<ModifyDigitalMatrixServerDlg *>(dialog)) {
-            ++serverDialogs;
-            field<QLineEdit>(*server, "serverName")->setText(serverName);
-            auto *ip = field<COMMONUSELIB::IpAddressFrame>(*server, "ipFrame");
-            if (ip->getIp().isEmpty())
-                ip->setIp(QStringLiteral("10.0.0.35"));
-            auto *user = field<QLineEdit>(*server, "user");
-            if (user->text().isEmpty())
-                user->setText(QStringLiteral("admin"));
-            QTest::mouseClick(field<QPushButton>(*server, "saveBt"), Qt::LeftButton);
-            return server->result();
-        }
-        if (auto *wall = qobject_cast<MatrixRowColumnSetDlg *>(dialog)) {
-            int rows = 0;
-            int columns = 0;
-            wall->getRowColumn(&rows, &columns);
-            offeredWalls << qMakePair(rows, columns);
-            if (rowColumnCancel)
-                return QDialog::Rejected;
-            const QPair<int, int> chosen = walls.isEmpty() ? qMakePair(2, 2) : walls.takeFirst();
-            field<QLineEdit>(*wall, "rowLineEt")->setText(QString::number(chosen.first));
-            field<QLineEdit>(*wall, "columnLineEt")->setText(QString::number(chosen.second));
-            QTest::mouseClick(field<QPushButton>(*wall, "okBt"), Qt::LeftButton);
-            return wall->result();
-        }
-        if (auto *upgrade = qobject_cast<LinuxMatrixUpgradeDlg *>(dialog)) {
-            if (upgradeCancel)
-                return QDialog::Rejected;
-            field<QComboBox>(*upgrade, "upgradeType")->setCurrentIndex(0);
-            QTest::mouseClick(field<QPushButton>(*upgrade, "saveBt"), Qt::LeftButton);
-            return upgrade->result();
-        }
-        boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
-                     field<QLabel>(*dialog, "text")->text();
-        const bool ok = boxAnswers.isEmpty() || boxAnswers.takeFirst();
-        QTest::mouseClick(field<QPushButton>(*dialog, ok ? "firstbutton" : "secondbutton"),
-                          Qt::LeftButton);
-        return dialog->result();
-    }
-};
-
-// The Linux decoder calls sent since the last clearCalls, without the
-// interface's name: "setConfigMode 0", "disconnectServer".
-QStringList decoderCalls()
-{
-    QStringList calls;
-    const std::string prefix = "base matrix ";
-    for (const std::string &line : ServerSetupSim::callLog()) {
-        if (line.rfind(prefix, 0) == 0)
-            calls << QString::fromStdString(line.substr(prefix.size()));
-    }
-    return calls;
-}
-
-QStringList callNames()
-{
-    QStringList names;
-    for (const QString &call : decoderCalls())
-        names << call.section(QLatin1Char(' '), 0, 0);
-    return names;
-}
-
-QString hint(LinuxDigitalMatrixPage &page)
-{
-    return field<QLabel>(page, "serverConnectInfo")->text();
-}
-
-bool barConnected(LinuxDigitalMatrixPage &page)
-{
-    return field<QPushButton>(page, "connectServerBtn")->isChecked();
-}
-
-void click(LinuxDigitalMatrixPage &page, const char *button)
-{
-    QTest::mouseClick(field<QPushButton>(page, button), Qt::LeftButton);
-}
-
-MatrixServerSelWidget *serverRow(LinuxDigitalMatrixPage &page)
-{
-    return field<MatrixServerSelWidget>(page, "serverSelWidget");
-}
-
-ConfigChannelsWidget *channelView(LinuxDigitalMatrixPage &page)
-{
-    return field<ConfigChannelsWidget>(page, "page");
-}
-
-AdjustCellNumWidget *arrangeView(LinuxDigitalMatrixPage &page)
-{
-    return field<AdjustCellNumWidget>(page, "page_2");
-}
-
-bool arrangementMode(LinuxDigitalMatrixPage &page)
-{
-    return field<QStackedWidget>(page, "cellSceneWidget")->currentIndex() == 1 &&
-           field<QPushButton>(page, "saveConfigBt")->isVisibleTo(&page) &&
-           field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->isHidden();
-}
-
-bool waitShown()
-{
-    return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
-}
 
 // Selects Wall A, which the page left connected: it connects again by
 // itself and loads its wall.
@@ -194,14 +67,6 @@ bool upgradeNoticeShown(LinuxDigitalMatrixPage &page)
     return notice && notice->isVisibleTo(&page) &&
            field<QLabel>(page, "upgradeNoticeText")->text() ==
                QStringLiteral("Linux matrix upgrading...");
-}
-
-QTreeWidgetItem *treeItem(LinuxDigitalMatrixPage &page, const QString &text)
-{
-    QTreeWidget *tree = field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget();
-    const QList<QTreeWidgetItem *> found =
-        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.value(0);
 }
 
 using PelkoTest::longestGuiHold;
@@ -251,16 +116,6 @@ int sentTo(const char *ip, const QString &call)
             ++count;
     }
     return count;
-}
-
-void select(LinuxDigitalMatrixPage &page, const QStringList &texts)
-{
-    field<AreaTreeForMatrixConfig>(page, "AreaTreeWidget")->getTreeWidget()->clearSelection();
-    for (const QString &text : texts) {
-        QTreeWidgetItem *item = treeItem(page, text);
-        QVERIFY2(item, qPrintable(text));
-        item->setSelected(true);
-    }
 }
 
 } // namespace
@@ -418,8 +273,8 @@ void tst_LinuxDigitalMatrixPage::connectLoadsTheWallAndTheToggleDisconnects()
 
     ServerSetupSim::clearCalls();
     click(page, "connectServerBtn");
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QVERIFY(!barConnected(page));
     QVERIFY(!channelView(page)->isCellsArranged());
     QVERIFY(!field<QWidget>(page, "matrixOperButtonsWt")->isEnabled());
@@ -498,7 +353,7 @@ void tst_LinuxDigitalMatrixPage::leavingAConnectedServerDisconnectsAndComingBack
     QCOMPARE(ChannelCellsFixture::wall().configMode, 1);
 
     serverRow(page)->setCurSelServerBt(1);
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QCOMPARE(ChannelCellsFixture::wall().configMode, 0);
     QCOMPARE(page.currentServerIndex(), 1);
     QVERIFY(!barConnected(page));
@@ -517,7 +372,7 @@ void tst_LinuxDigitalMatrixPage::leavingAConnectedServerDisconnectsAndComingBack
     // Wall B shows its last hint and stays disconnected.
     ServerSetupSim::clearCalls();
     serverRow(page)->setCurSelServerBt(1);
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server connect fail!"));
     QVERIFY(!barConnected(page));
 }
@@ -541,7 +396,7 @@ void tst_LinuxDigitalMatrixPage::addedServerIsSelectedAndEditReconnects()
              QStringLiteral("Add matrix server..."));
     QVERIFY(!waitShown());
     // Wall A was disconnected once for the add.
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
 
     // Editing a connected server connects with the new record.
     serverRow(page)->setCurSelServerBt(0);
@@ -574,7 +429,7 @@ void tst_LinuxDigitalMatrixPage::serverLeftForAnAddedOneReconnectsWhenSelectedAg
     click(page, "addServerBt");
     QCOMPARE(page.servers().size(), 3);
     QCOMPARE(page.currentServerIndex(), 2);
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
 
     serverRow(page)->setCurSelServerBt(1);
     QVERIFY(!barConnected(page));
@@ -622,7 +477,7 @@ void tst_LinuxDigitalMatrixPage::refusedRequestsShowTheirMessage()
     QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
     QVERIFY(!barConnected(page));
     QVERIFY(!field<QWidget>(page, "cellSceneWidget")->isEnabled());
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QCOMPARE(page.servers().size(), 2);
     QCOMPARE(page.servers().front().name, QStringLiteral("Wall A"));
     QCOMPARE(serverRow(page)->getServerCount(), 2);
@@ -652,7 +507,7 @@ void tst_LinuxDigitalMatrixPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll
     click(page, "connectServerBtn");
     ServerSetupSim::clearCalls();
     click(page, "deleteServerBtn");
-    QCOMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
     QVERIFY(page.servers().isEmpty());
     QCOMPARE(serverRow(page)->getServerCount(), 0);
     QCOMPARE(deletedAll.size(), 1);
@@ -724,6 +579,8 @@ void tst_LinuxDigitalMatrixPage::cancelAndBackStepReturnToTheConfiguredWall()
     Operator op;
     enterArrangementMode(page, op, 1, 2);
     click(page, "cancelBt");
+    // Configuration mode off goes out unwaited: its result is not read.
+    QVERIFY(ChannelCellsFixture::settle());
     QCOMPARE(callNames().mid(0, 1), QStringList({"setConfigMode"}));
     QCOMPARE(decoderCalls().front(), QStringLiteral("setConfigMode 0"));
     QVERIFY(!arrangementMode(page));
@@ -906,9 +763,9 @@ void tst_LinuxDigitalMatrixPage::rebootAndReset()
     ServerSetupSim::setCallRule(nullptr);
     ServerSetupSim::clearCalls();
     click(page, buttonName.constData());
-    QCOMPARE(callNames(), QStringList({call, "setConfigMode", "disconnectServer"}));
+    QTRY_COMPARE(callNames(), QStringList({call, "setConfigMode", "disconnectServer"}));
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(op.boxes, QStringList({question, question, failure, question}));
 }
 
@@ -953,9 +810,12 @@ void tst_LinuxDigitalMatrixPage::upgradeIsPolledUntilFinished()
     QVERIFY(!upgradeNoticeShown(page));
     QVERIFY(serverRow(page)->isEnabled());
     QVERIFY(field<QWidget>(page, "serverOperWidget")->isEnabled());
-    QVERIFY(op.responder.requests(ModalRequest::Wait).isEmpty());
+    // The client's wait showed for the request only, not for the upgrade.
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).size(), 1);
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).front().title,
+             QStringLiteral("Waiting for the matrix server..."));
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(callNames().mid(callNames().size() - 2),
              QStringList({"setConfigMode", "disconnectServer"}));
 }
@@ -973,7 +833,9 @@ void tst_LinuxDigitalMatrixPage::upgradeGivesUpAfterTheLimit()
     QCOMPARE(op.boxes.last(), QStringLiteral("Prompt: Linux matrix upgrade time out!"));
     QVERIFY(!upgradeNoticeShown(page));
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    // At once when a read was on its way, else once the decoder answered
+    // the end.
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     // Nothing is read after the end.
     const int reads = ChannelCellsFixture::sent("getUpgradeState").size();
     QTest::qWait(50);
@@ -1012,7 +874,9 @@ void tst_LinuxDigitalMatrixPage::upgradeHoldsThePageOnlyAndTheClientStaysInUse()
          {"matrixOperButtonsWt", "AreaTreeWidget", "channelsOperWidget", "cellSceneWidget"})
         QVERIFY2(!field<QWidget>(*page, name)->isEnabled(), name);
     QVERIFY(!waitShown());
-    QVERIFY(op.responder.requests(ModalRequest::Wait).isEmpty());
+    // The client's wait showed for the request only, and has ended.
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).size(), 1);
+    QCOMPARE(op.responder.requests(ModalRequest::Wait).front().answer, 0);
 
     // The rest of the client takes clicks.
     QTabBar *bar = tabs.tabBar();
@@ -1078,7 +942,7 @@ void tst_LinuxDigitalMatrixPage::slowUpgradeStateReadsHoldNoGuiThread()
     QVERIFY(!upgradeNoticeShown(page));
     QVERIFY(serverRow(page)->isEnabled());
     QVERIFY(!barConnected(page));
-    QCOMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(callNames().mid(callNames().size() - 2),
              QStringList({"setConfigMode", "disconnectServer"}));
 }

@@ -68,7 +68,7 @@ void tst_LinuxMatrixUpgradeDlg::init()
     decoder.port = 6000;
     decoder.kind = 2;
     decoder.user = QStringLiteral("admin");
-    QCOMPARE(DigitalMatrixInteractionPort::instance()->connectBaseServer(decoder), 0);
+    QCOMPARE(DigitalMatrixInteractionPort::instance()->connectBaseServer(decoder)(), 0);
     ServerSetupSim::clearCalls();
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
@@ -169,8 +169,11 @@ void tst_LinuxMatrixUpgradeDlg::saveChecksTheAddressThenAsksAndSends()
         return;
     }
     QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
-    QCOMPARE(responder.last().text, QStringLiteral("Do you want to upgrade matrix server from %1?")
-                                        .arg(typeIndex == 0 ? QStringLiteral("USB") : address));
+    QCOMPARE(responder.requests(ModalRequest::MessageBox).last().text,
+             QStringLiteral("Do you want to upgrade matrix server from %1?")
+                 .arg(typeIndex == 0 ? QStringLiteral("USB") : address));
+    // The request goes out while the operator waits, off the GUI thread.
+    QCOMPARE(responder.count(ModalRequest::Wait), 1);
     const auto calls = upgradeCalls();
     QCOMPARE(calls.size(), size_t(1));
     QCOMPARE(calls[0].server, std::string(DecoderIp));

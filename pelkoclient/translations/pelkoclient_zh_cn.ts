@@ -2532,6 +2532,22 @@
         <source>unknow error!</source>
         <translation>未知错误！</translation>
     </message>
+    <message>
+        <source>Connecting...</source>
+        <translation>正在连接...</translation>
+    </message>
+    <message>
+        <source>Waiting for the matrix server...</source>
+        <translation>正在等待矩阵服务器...</translation>
+    </message>
+    <message>
+        <source>The matrix server did not answer!</source>
+        <translation>矩阵服务器无应答！</translation>
+    </message>
+    <message>
+        <source>Digital matrix server disconnecting...</source>
+        <translation>数字矩阵服务器正在断开...</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_DIGITALMATRIX_MODULE::LinuxMatrixUpgradeDlg</name>

@@ -52,11 +52,15 @@ public slots:
     void slotClearChannelsBtClicked();
     void slotClosedBtClicked();
     void slotDeleteChannelFromTable(QString channelGuid, bool deleteSuccess);
+    // The operator left the wait of a deletion: the deletions asked with it
+    // go no further.
+    void slotDeletionLeft();
 
 private:
     void setupUi();
     void init();
-    // Asks the question; on Ok, one deletion request per key.
+    // Asks the question; on Ok, one deletion request per key, until the
+    // operator leaves the wait of one.
     void requestDeletion(const QString &question, const QStringList &channelGuids);
 
     QLabel *m_title = nullptr;
@@ -65,6 +69,7 @@ private:
     QPushButton *m_deleteChannelsBt = nullptr;
     QPushButton *m_clearChannelsBt = nullptr;
     QPushButton *m_quitBt = nullptr;
+    bool m_deletionLeft = false;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Pelko_digitalMatrix/basematrixcalls.h>
 #include <Pelko_digitalMatrix/digitalmatrix_global.h>
 #include <Pelko_digitalMatrix/digitalmatrixrecords.h>
 
@@ -70,10 +71,14 @@ private:
 // One screen of the Linux decoder's wall in the channel configuration grid:
 // split into 1, 4, 9 or 16 sub-windows, holding its channels by position and
 // playing more channels than windows in turn. Every change goes to the decoder
-// first (DigitalMatrixInteractionPort::instance()); the cell changes only when
-// the decoder accepted, and reports refusals in "Prompt" boxes. The delete
-// operations report nothing themselves: they return false and the caller
-// says so.
+// first (DigitalMatrixInteractionPort::instance()), off the GUI thread, while
+// the operator waits with Cancel; the cell changes only when the decoder
+// accepted, and reports refusals, and calls past their limit, in "Prompt"
+// boxes. A wait ended by Cancel, Escape or an Exit changes nothing and tells
+// nothing (wasLeft()). The delete operations report nothing themselves: they
+// return false and the caller says so. A cell may be destroyed during one of
+// its waits (its wall rebuilt): its operations then return at once, and a
+// caller that holds it checks its own guarded pointer.
 class PELKO_DIGITALMATRIX_EXPORT CellForConfigChannels : public COMMONUSELIB::CanSelectWithNumWidget
 {
     Q_OBJECT
@@ -112,8 +117,13 @@ public:
     TurnShowInfo getTurnShowInfo() const { return m_turnShow; }
     void setOtherCellsHidden(bool hidden) { m_otherCellsHidden = hidden; }
     bool isOtherCellsHidden() const { return m_otherCellsHidden; }
-    // Reads the cell's channels, split, enlarged window and turn show.
+    // Reads the cell's channels, split, enlarged window and turn show while
+    // the operator waits, and shows them (applyRead).
     void loadFromServer();
+    void applyRead(const CellRead &read);
+    // Whether the last operation ended because the operator left its wait
+    // (Cancel, Escape, an Exit): its false is no refusal and is not told.
+    bool wasLeft() const { return m_left; }
 
     // Enlarges the sub-window showing a channel position in the cell and on
     // the decoder (nothing for -1); showAllChannelWidgets undoes it.
@@ -133,6 +143,8 @@ signals:
     void signalSetSelChannelsToCheckedCell(int channelWtindex);
     void signalSetSelChannelsToCheckedCell();
     void signalDeleteChannelFromCellFinished(QString channelGuid, bool deleteSuccess);
+    // The operator left the wait of a deletion the channels dialog asked for.
+    void signalDeleteChannelFromCellLeft();
 
 public slots:
     void slotTurnShowStartActionTriggered();
@@ -170,6 +182,11 @@ private:
     int visibleChannelWidgetCount() const;
     bool askQuestion(const QString &text);
     void showPrompt(const QString &text);
+    // A change sent while the operator waits. Left: the operator ended the
+    // wait (wasLeft() then says so) or the cell is gone; the caller returns
+    // at once without touching the cell.
+    enum class Sent { Accepted, Refused, Left };
+    Sent send(BaseCall<int> call);
 
     SplitScreenToolBar *m_splitScreenToolBar = nullptr;
     SwitchChannelsShowToolBar *m_switchChannelsShowToolBar = nullptr;
@@ -190,6 +207,7 @@ private:
     QAction *m_pauseAction = nullptr;
     QAction *m_continueAction = nullptr;
     QAction *m_timeSetAction = nullptr;
+    bool m_left = false;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

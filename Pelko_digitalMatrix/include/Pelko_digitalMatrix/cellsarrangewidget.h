@@ -104,8 +104,11 @@ public:
     ~AdjustCellNumWidget() override;
 
     // Rebuilds the grid and shows the decoder's logic screen map
-    // (DigitalMatrixInteractionPort::instance()).
+    // (DigitalMatrixInteractionPort::instance()), read off the GUI thread: the
+    // numbers show once it answers, unless the grid was rebuilt since.
     void setRowsColumns(int rows, int columns) override;
+    // Rebuilds the grid with a map read already.
+    void setRowsColumns(int rows, int columns, const QStringList &screens);
     void createCells(int rows, int columns) override;
 
 public slots:
@@ -119,6 +122,8 @@ protected:
 
 private:
     int m_pressedCellIndex = -1;
+    // Counts the rebuilds: a map answered after one is not shown.
+    quint64 m_generation = 0;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <Pelko_digitalMatrix/basematrixcalls.h>
 #include <Pelko_digitalMatrix/cellforconfigchannels.h>
 #include <Pelko_digitalMatrix/cellsarrangewidget.h>
 #include <Pelko_digitalMatrix/digitalmatrix_global.h>
 #include <Pelko_digitalMatrix/digitalmatrixrecords.h>
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QPushButton;
@@ -15,9 +17,11 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 // The Linux decoder's wall as a grid of channel cells, mirroring the decoder:
 // loadCellsFromServer reads the arrangement, the screen numbers, the merged
 // cell and every cell's channels; each change is sent to the decoder
-// (DigitalMatrixInteractionPort::instance()) and applied only when it
-// accepts. Without an arrangement the grid shows one empty placeholder cell
-// that cannot be checked. Questions and refusals are "Prompt" boxes.
+// (DigitalMatrixInteractionPort::instance()), off the GUI thread while the
+// operator waits with Cancel, and applied only when it accepts. A wait ended
+// by Cancel, Escape or an Exit changes nothing and tells nothing. Without an
+// arrangement the grid shows one empty placeholder cell that cannot be
+// checked. Questions and refusals are "Prompt" boxes.
 class PELKO_DIGITALMATRIX_EXPORT ConfigChannelsWidget : public CellsArrangeWidget
 {
     Q_OBJECT
@@ -57,7 +61,11 @@ public:
     // Cell by cell; the first refusal ends it and the cells after keep theirs.
     void clearAllCellsChannels();
     // Rows or columns below 1 from the decoder keep what the grid shows.
+    // The operator waits for the read; refreshCellsFromServer reads without
+    // a wait and shows the wall only when the grid has not changed since.
     void loadCellsFromServer();
+    void refreshCellsFromServer();
+    void applyWall(const WallRead &wall);
 
 signals:
     void signalSetSelChannelsToCheckedCell(int channelWtIndex);
@@ -73,12 +81,17 @@ public slots:
 
 private:
     void connectCellsSignals();
+    // Whether the cell waited for is still the grid's cell of that index
+    // (the grid may be rebuilt during a wait).
+    bool isCellStill(const QPointer<CellForConfigChannels> &cell, int index) const;
     QList<CellForConfigChannels *> channelCells() const;
     bool askQuestion(const QString &text);
     void showPrompt(const QString &text);
 
     bool m_cellsArranged = false;
     int m_mergedCellIndex = -1;
+    // Counts the grid's rebuilds: a read answered after one is not shown.
+    quint64 m_generation = 0;
 };
 
 // The strip beside the grid: set the area tree's selection to the checked

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <Pelko_digitalMatrix/basematrixcalls.h>
 #include <Pelko_digitalMatrix/digitalmatrix_global.h>
 #include <Pelko_digitalMatrix/digitalmatrixrecords.h>
+
+#include <Pelko_commonUseLib/peerline.h>
 
 #include <serversetup/serversetup.h>
 
@@ -12,10 +15,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
-class DecoderJob;
+class BaseInterface;
 
 // The decoder interfaces a port works through, and how it gives them back.
 struct DecoderInterfaces
@@ -28,7 +32,7 @@ struct DecoderInterfaces
     // when the port keeps the one it has.
     IMatrixConfig *(*createMatrix)() = nullptr;
     // The same for the Linux decoder, whose interface the end of a
-    // connection off the GUI thread keeps.
+    // connection keeps on the line of that connection.
     IBaseMatrixConfig *(*createBase)() = nullptr;
 
     // New interfaces from the server configuration library.
@@ -37,7 +41,8 @@ struct DecoderInterfaces
 
 // The only owner of the two decoder interfaces: every decoder operation of the
 // module, and the adding and editing of decoder server records, goes through
-// it. Called on the GUI thread; each operation waits for the decoder's answer.
+// it. Called on the GUI thread; the Linux decoder's operations give calls
+// that run off it (below).
 //
 // Results are the decoder's (0 success) unless said. Without an interface (a
 // factory gave none) every operation on it sends nothing and reports failure:
@@ -46,12 +51,9 @@ struct DecoderInterfaces
 // the buffer handed over, cells outside 0 to 3 and positions outside 0 to 15
 // skipped, texts read only up to their field width.
 //
-// The Linux decoder takes one call at a time: a call waits for the one on its
-// way. Calls that run off the GUI thread (the ...Later operations) get a
-// share of the interface, which is released when the port and every such
-// call are done with it. The end of a connection never makes the GUI thread
-// wait for one of them: it goes to a thread of its own with that interface,
-// and the port goes on with a new one (see closeBaseServer).
+// The Linux decoder takes one call at a time, in the order posted on its
+// connection's line. Each call holds a share of the interface it was made
+// for, which is released when the port and every such call are done with it.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrixInteractionPort : public QObject
 {
     Q_OBJECT
@@ -110,65 +112,79 @@ public:
     int setMontorVideoFullScreen(int monitor, POINT point);
     int setMonitorRect(int monitor, RECT rect);
 
-    // Linux decoder.
+    // Linux decoder ----------------------------------------------------------
+    //
+    // No call reaches the Linux decoder from the GUI thread. Each operation
+    // below is prepared on the GUI thread (texts in GBK, channel sources from
+    // the data center) and gives the call that runs on the connection's line,
+    // baseLine(): under the operator's wait (COMMONUSELIB::waitForPeer), or
+    // posted (PeerLine::post) where nobody waits. A call touches nothing of
+    // the GUI and gives the decoder's result (0 success) or its answer; the GUI
+    // thread turns an answer into page data where that needs the data center
+    // (cellChannelsOf) or the port's own state (logicScreensOf).
+
+    // The line of the present connection; a new one after closeBaseServer.
+    COMMONUSELIB::PeerLine &baseLine();
+
     // connectServer(1, user, password, ip, port), and login only when that
     // succeeded.
-    int connectBaseServer(const DigitalMatrixServerInfo &info);
-    int disconnectBaseServer();
-    int rebootBaseServer();
-    int restoreBaseDefault(int mode);
-    int upgradeBaseServer(int kind, const QString &address);
-    // *result = the decoder's result; true when that is not 0 (the upgrade
-    // state is unknown) or the upgrade has finished.
-    bool getUpgradeState(int *result);
-    int setScreenArrange(int rows, int columns);
-    int setConfigMode(int on);
+    BaseCall<int> connectBaseServer(const DigitalMatrixServerInfo &info);
+    BaseCall<int> disconnectBaseServer();
+    BaseCall<int> rebootBaseServer();
+    BaseCall<int> restoreBaseDefault(int mode);
+    BaseCall<int> upgradeBaseServer(int kind, const QString &address);
+    BaseCall<UpgradeStateAnswer> getUpgradeState();
+    BaseCall<int> setScreenArrange(int rows, int columns);
+    BaseCall<int> setConfigMode(int on);
 
-    // Ends the connection: configuration mode off, then the disconnect,
-    // whose result it gives. While a call runs off the GUI thread, both go
-    // to closeBaseServerLater instead, and the result is 0: the decoder may
-    // never answer that call.
-    int closeBaseServer();
+    // Ends the present connection: configuration mode off, then the
+    // disconnect, sent on its line after the calls on their way and whatever
+    // happens to the page. The calls posted on it and not begun are dropped,
+    // and the port goes on with a new line (and, where it can make one, a
+    // new interface), so that nothing called later waits for the end. The
+    // mode is left alone when a newer connection to the same decoder has set
+    // it since: an old connection never ends a newer one's configuration.
+    std::shared_ptr<BaseConnectionEnd> closeBaseServer();
+    // Hears the end's result on `receiver`'s thread (TimedOut past the
+    // limit); nothing once the receiver is gone or the call dropped.
+    std::shared_ptr<COMMONUSELIB::PeerCall>
+    hearBaseEnd(const std::shared_ptr<BaseConnectionEnd> &end, QObject *receiver,
+                std::function<void(COMMONUSELIB::PeerCall::End, int)> answer,
+                int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
 
-    // Off the GUI thread, each on a thread of its own (null when none can be
-    // started): getUpgradeState, whose (finished, result) `answer` gets on
-    // `receiver`'s thread; and the end of a connection, configuration mode
-    // off and then the disconnect, after the call on its way. For the
-    // latter the port goes on with a new interface, so that nothing called
-    // later waits for the end (a port over given interfaces without
-    // createBase keeps its own).
-    std::shared_ptr<DecoderJob>
-    getUpgradeStateLater(QObject *receiver, std::function<void(bool finished, int result)> answer);
-    std::shared_ptr<DecoderJob> closeBaseServerLater();
+    // The logic screen numbers (1 to 4 in output order) as the decoder
+    // reports them, or 1, 2, 3, 4 when the answer is no whole map; none
+    // without an interface. logicScreensOf keeps them as the order
+    // setLogicScreenMap brings into line, and gives them as text.
+    BaseCall<std::vector<int>> getLogicScreenMap();
+    QStringList logicScreensOf(const std::vector<int> &screens);
+    BaseCall<int> setLogicScreenMap(const QStringList &screens);
 
-    // The logic screen order ("1" to "4" in output order) as the decoder
-    // reports it, or "1", "2", "3", "4" when the answer is no whole map.
-    QStringList getLogicScreenMap();
-    // Brings the stored order into line with `screens` and sends it.
-    int setLogicScreenMap(const QStringList &screens);
-
-    // Rows, columns and merged cell of the decoder's wall (all -1 when it
-    // reports none).
-    int getCellsArrange(int *rows, int *columns, int *mergedCell);
-    int setCellsArrange(int rows, int columns);
-    int setCellMerge(int cell, int rows, int columns, bool merge);
-    int clearCells(int rows, int columns);
+    BaseCall<CellsArrangeAnswer> getCellsArrange();
+    BaseCall<int> setCellsArrange(int rows, int columns);
+    BaseCall<int> setCellMerge(int cell, int rows, int columns, bool merge);
+    BaseCall<int> clearCells(int rows, int columns);
 
     // At most 16 channels; the position of each record is its `position`.
-    int setCellChannels(int cell, int turnShow, const QList<CellChannelInfo> &channels);
+    BaseCall<int> setCellChannels(int cell, int turnShow, const QList<CellChannelInfo> &channels);
     // op 0 adds the channel, op 1 modifies it.
-    int setCellChannel(int cell, const CellChannelInfo &channel, int op);
-    int deleteCellChannel(int cell, int position);
-    // The cell's channels by position; *extra = the decoder's further value
-    // (the cell's split).
-    int getCellChannels(int cell, QMap<int, CellChannelInfo> *channels, int *extra);
+    BaseCall<int> setCellChannel(int cell, const CellChannelInfo &channel, int op);
+    BaseCall<int> deleteCellChannel(int cell, int position);
+    BaseCall<CellChannelsAnswer> getCellChannels(int cell);
+    // The channels of an answer by position, found in the data center.
+    QMap<int, CellChannelInfo> cellChannelsOf(const CellChannelsAnswer &answer) const;
 
-    int setTurnShow(int cell, const TurnShowInfo &info, int windows);
-    int getTurnShow(int cell, TurnShowInfo *info);
-    int setWindowZoom(int cell, int window, int on);
-    // *window = the enlarged window, -1 when the call fails or none is.
-    int getWindowZoom(int cell, int *window);
-    int setCellSplit(int cell, int windows);
+    BaseCall<int> setTurnShow(int cell, const TurnShowInfo &info, int windows);
+    // The turn show read over `previous`, which a failed read leaves alone.
+    BaseCall<TurnShowAnswer> getTurnShow(int cell, const TurnShowInfo &previous);
+    BaseCall<int> setWindowZoom(int cell, int window, int on);
+    BaseCall<WindowZoomAnswer> getWindowZoom(int cell);
+    BaseCall<int> setCellSplit(int cell, int windows);
+
+    // One cell as the decoder holds it (its turn show read over `turnShow`),
+    // and the whole wall (new cells), each in one call.
+    BaseCall<CellRead> readCell(int cell, const TurnShowInfo &turnShow = TurnShowInfo());
+    BaseCall<WallRead> readWall();
 
 private:
     // A decoder operation, or NoInterfaceResult without the interface.
@@ -177,33 +193,33 @@ private:
     {
         return m_interfaces.matrix ? (m_interfaces.matrix->*operation)(args...) : NoInterfaceResult;
     }
+    // The Linux decoder operation with these (plain) arguments, as a call on
+    // the connection's line.
     template <typename... Params, typename... Args>
-    int callBase(int (IBaseMatrixConfig::*operation)(Params...), Args... args)
-    {
-        return withBase([&](IBaseMatrixConfig *base) { return (base->*operation)(args...); });
-    }
-    // Runs `call` on the Linux decoder once the call on its way has ended;
-    // NoInterfaceResult without an interface.
-    int withBase(const std::function<int(IBaseMatrixConfig *)> &call) const;
-    // Configuration mode off, then the disconnect's result.
-    static int closeBase(IBaseMatrixConfig *base);
+    BaseCall<int> baseCall(int (IBaseMatrixConfig::*operation)(Params...), Args... args) const;
+    // A new line, and a new interface where one can be made, for the next
+    // connection.
+    void startBaseConnection();
 
     static void onConnectCallBack(void *user, ConnType status);
     static void onMatrixInfoCallBack(void *user, int screens, int rows, int columns);
     static void onLayoutCallBack(void *user, _MIRRORLAYOUT *layout);
     static void onUnusedCallBack(void *user);
 
-    // Fills a channel source; false when a text that must be whole does not
-    // fit its field.
+    // Fills a channel source (GUI thread: it reads the data center); false
+    // when a text that must be whole does not fit its field.
     bool buildChannelSource(const CellChannelInfo &channel, MatrixChannelSource *record) const;
 
     // Takes up an X86 interface: its callbacks, and its answers heard.
     static void adoptMatrix(IMatrixConfig *matrix);
 
     DecoderInterfaces m_interfaces;
-    // The Linux decoder's interface, shared with the calls off the GUI thread.
-    struct BaseLine;
-    std::shared_ptr<BaseLine> m_base;
+    // The Linux decoder: the interface of the present connection, shared with
+    // the calls on its line (and kept by them), and the line.
+    std::shared_ptr<BaseInterface> m_base;
+    std::unique_ptr<COMMONUSELIB::PeerLine> m_baseLine;
+    // The lines that hear the ends of connections, until they are idle.
+    std::vector<std::unique_ptr<COMMONUSELIB::PeerLine>> m_endHearings;
     QStringList m_logicScreenOrder;
 };
 

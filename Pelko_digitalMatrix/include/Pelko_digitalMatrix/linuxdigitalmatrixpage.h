@@ -1,8 +1,10 @@
 #pragma once
 
+#include <Pelko_digitalMatrix/basematrixcalls.h>
 #include <Pelko_digitalMatrix/digitalmatrix_global.h>
 #include <Pelko_digitalMatrix/digitalmatrixrecords.h>
 
+#include <Pelko_commonUseLib/peerline.h>
 #include <Pelko_commonUseLib/waitdialog.h>
 #include <pelkodatacenter/datarecords.h>
 
@@ -24,7 +26,6 @@ class AdjustCellNumWidget;
 class AreaTreeForMatrixConfig;
 class ChannelsOperWidget;
 class ConfigChannelsWidget;
-class DecoderJob;
 class DigitalMatrixServerOperWidget;
 class MatrixOperButtonsWt;
 class MatrixServerSelWidget;
@@ -39,17 +40,24 @@ class MatrixServerSelWidget;
 //
 // Servers are added, edited and deleted through the data center, whose
 // signals keep the list; the decoder is reached only through
-// DigitalMatrixInteractionPort::instance(). The bar's state is kept per
-// server: leaving a connected decoder disconnects it, and selecting it again
-// connects again, as does the server left for an added one. The waits of the
-// data-center requests run under the page's own flag, and go with the page;
-// an upgrade holds only the page, under its own notice, and its state is read
-// off the GUI thread, one read at a time. Ending the connection while a read
-// is on its way (the upgrade limit, a server switch, an edit or a delete)
-// never waits for it: the decoder is shown disconnected at once, and the end
-// goes on off the GUI thread. Destroying a connected page ends the connection
-// without waiting long for the decoder. Boxes are "Prompt" information boxes
-// with the page as parent.
+// DigitalMatrixInteractionPort::instance(), whose calls run off the GUI
+// thread on the connection's line. The bar's state is kept per server:
+// leaving a connected decoder disconnects it, and selecting it again connects
+// again, as does the server left for an added one. The bar shows a decoder
+// connected only once its connect and login succeeded.
+//
+// Where the operator waits for the decoder (connect, Config Matrix, Save
+// Config, reboot, reset, the cells' changes) the client's wait shows with
+// Cancel; Cancel, Escape and an Exit end it at once and leave the page as it
+// was before (a connect is then ended again), and a call past its limit is a
+// failure told as a refusal. The end of a connection never holds the page:
+// the bar shows not connected at once, the end goes out on the connection's
+// line, and the hint tells its result once the decoder answers. The waits of
+// the data-center requests run under the page's own flag, and go with the
+// page; an upgrade holds only the page, under its own notice, and its state
+// is read off the GUI thread, one read at a time. Destroying a connected page
+// waits at most CloseWaitMs for the decoder to take the end. Boxes are
+// "Prompt" information boxes with the page as parent.
 class PELKO_DIGITALMATRIX_EXPORT LinuxDigitalMatrixPage : public QWidget
 {
     Q_OBJECT
@@ -122,13 +130,21 @@ private:
     void getMatrixServersAlreadyConfig();
     static DigitalMatrixServerInfo convertMatrixServerInfo(const UServerInfo &serverInfo);
     void resetStatusToInitial();
-    // Configuration mode off and disconnect; the disconnect's result.
-    int closeConnection();
-    // Back to the initial state, and closeConnection() when the bar shows
-    // connected; 0 when there was no connection.
-    int disconnectLinuxMatrixServer();
+    // Ends the page's connection off the GUI thread (configuration mode off
+    // and disconnect); null when the page held none.
+    std::shared_ptr<BaseConnectionEnd> closeConnection();
+    // Back to the initial state, and closeConnection().
+    std::shared_ptr<BaseConnectionEnd> disconnectLinuxMatrixServer();
+    // The disconnect sequence: the bar not connected at once, and its hint
+    // for the decoder's answer to the end once it comes; at once "disconnect"
+    // when the page does not hear it (an upgrade's read was on its way).
+    void disconnectShowingResult(bool hear = true);
     // The bar not connected, with the hint for that result.
     void showDisconnected(int result);
+    static QString disconnectHint(int result);
+    // Connects the current server while the operator waits, and loads its
+    // wall.
+    void connectCurrentServer();
     void setMatrixStatus(int status);
     void setWidgetsEnabled(bool enabled);
     bool hasCurrentServer() const;
@@ -147,10 +163,11 @@ private:
     void configuredRowsColumns(int *rows, int *columns) const;
     // Reboot or reset: asks, sends the command, and disconnects once the
     // decoder took it; a refusal keeps the connection.
-    void restartDecoder(const QString &question, int (*command)(), const QString &failure);
+    void restartDecoder(const QString &question, BaseCall<int> (*command)(),
+                        const QString &failure);
     void stopUpgradePolling();
     // The answer of a state read, on the GUI thread.
-    void applyUpgradeState(int read, bool finished, int result);
+    void applyUpgradeState(COMMONUSELIB::PeerCall::End end, const UpgradeStateAnswer &state);
     void finishUpgrade(const QString &message);
     // Holds the page (server row, work area, server bar) under the upgrade
     // notice, or gives it back.
@@ -171,13 +188,16 @@ private:
     // Ends a poll that never sees the upgrade finish.
     QTimer *m_upgradeLimitTimer = nullptr;
     QFrame *m_upgradeNotice = nullptr;
-    // The state read on its way (until its answer is applied), and the number
-    // of the latest read, so that the answer of one given up is not taken.
-    std::shared_ptr<DecoderJob> m_upgradeRead;
-    int m_upgradeReadNumber = 0;
-    // The page has the selected decoder connected; the bar may still show
-    // it connected while an add or edit runs after its disconnect.
+    // The state read on its way, until its answer is applied; dropped when
+    // the poll stops.
+    std::shared_ptr<COMMONUSELIB::PeerCall> m_upgradeRead;
+    // The page has the selected decoder connected, or is connecting it; the
+    // bar may still show it connected while an add or edit runs after its
+    // disconnect.
     bool m_holdsConnection = false;
+    // Counts the changes of the page's connection (connects, ends, server
+    // switches): an answer to an earlier one changes nothing on the bar.
+    quint64 m_connection = 0;
     QList<DigitalMatrixServerInfo> m_serverList;
     // Server guid -> the bar's state: connected "1" or "0", connect hint,
     // other hint.

@@ -15,7 +15,9 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 // an FTP address. Save checks the address, asks, and sends the request
 // through DigitalMatrixInteractionPort::instance(); only a request the
 // decoder accepted accepts the dialog, so exec() returning accepted means the
-// upgrade has begun. A refused request is reported and the dialog stays.
+// upgrade has begun. A refused request, or one past its limit, is reported
+// and the dialog stays; the operator's wait for the answer shows with
+// Cancel, which also keeps the dialog open.
 class PELKO_DIGITALMATRIX_EXPORT LinuxMatrixUpgradeDlg : public COMMONUSELIB::MoveableDialog
 {
     Q_OBJECT
