@@ -21,6 +21,7 @@
 #include <Pelko_electronicMap/elemapserversetup.h>
 
 #include "alarmlogin.h"
+#include "alarmsent.h"
 #include "arearightsserver.h"
 #include "fakealarmsound.h"
 #include "storagefolder.h"
@@ -73,7 +74,7 @@ QString raise(const char *device, const QString &area, const QDateTime &time, bo
 // Until the hub has emitted every notice the server sent.
 bool noticesDelivered()
 {
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
     return QTest::qWaitFor([] { return AlarmConfigSignals::instance()->waitingNotices() == 0; },
                            10000);
 }
@@ -114,6 +115,7 @@ QStringList newestFirst(const QStringList &guids)
 // The alarm interface's calls named so ("alarm handleAlarm").
 std::vector<ServerSetupSim::Call> sent(const char *name)
 {
+    alarmServerIdle();
     std::vector<ServerSetupSim::Call> out;
     for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
         if (call.name == name)
@@ -406,7 +408,7 @@ void tst_AlarmRightsServer::anotherAreasAlarmsAreNeitherHandledNorShielded()
     port->queryDeviceControlState(QLatin1String(ParkingCamera));
     port->queryDeviceShieldAlarmTypes(QLatin1String(ParkingCamera));
     port->queryAreaDeployAlarmTypes(Parking);
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
 
     const bool mine = !operatorRow(who);
     QCOMPARE(handled.size(), mine ? 2 : 1);
@@ -452,7 +454,6 @@ void tst_AlarmRightsServer::alarmSettingsListAndArmOnlyTheRolesAreas()
         ServerSetupSim::clearCalls();
         QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("setCtrlBtn")),
                           Qt::LeftButton);
-        ServerSetupSim::waitIdle();
         for (const ServerSetupSim::Call &call : sent("alarm setDeviceControl"))
             armed << QString::fromStdString(call.args.at(0));
     }
@@ -498,7 +499,7 @@ void tst_AlarmRightsServer::mapMarksOnlyTheRolesAlarmAreas()
     const int again = m_map.calls().size();
     PELKO_CONTACTBRIDGE::ContactSignals::instance()->sendGetAreaUnhandleAlarmCount(Entrance);
     PELKO_CONTACTBRIDGE::ContactSignals::instance()->sendGetAreaUnhandleAlarmCount(Parking);
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
     QTRY_COMPARE(marked(again), expected);
 }
 
