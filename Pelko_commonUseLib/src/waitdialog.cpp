@@ -290,6 +290,11 @@ void WaitDialog::slotWaitTimeout()
 
 bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window system's input comes to a window first, which hands it on
+    // to the widget it is for: that widget's event is judged below. Held
+    // here, no click would reach Cancel, the way to the Exit or a question.
+    if (watched->isWindowType())
+        return false;
     if (isQuestionOnTop(watched))
         return false;
     if (event->type() == QEvent::KeyPress) {
