@@ -388,10 +388,13 @@ void tst_AlarmServerWaits::operatorsConnectWaitShowsAndEndsAtOnce()
     if (end != QLatin1String("answer")) {
         QTimer::singleShot(1000, &page, [&] {
             sinceEnd.start();
+            // As the window system hands the input over: to the window first.
             if (end == QLatin1String("Cancel"))
-                QTest::mouseClick(cancelButton(), Qt::LeftButton);
+                QTest::mouseClick(WaitDialog::getInstance()->windowHandle(), Qt::LeftButton, {},
+                                  cancelButton()->mapTo(WaitDialog::getInstance(),
+                                                        cancelButton()->rect().center()));
             else
-                QTest::keyClick(&page, Qt::Key_Escape);
+                QTest::keyClick(page.windowHandle(), Qt::Key_Escape);
         });
     }
     const qint64 held = PelkoTest::longestGuiHold([] { return !waitShown(); }, 3 * LateMs, 10);

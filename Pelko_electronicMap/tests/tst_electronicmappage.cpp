@@ -557,10 +557,14 @@ void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce()
     if (end != QLatin1String("limit")) {
         QTimer::singleShot(1000, page, [&] {
             sinceEnd.start();
+            // As the window system hands the input over: to the window first.
+            auto *wait = COMMONUSELIB::WaitDialog::getInstance();
             if (end == QLatin1String("Cancel"))
-                QTest::mouseClick(waitCancelButton(), Qt::LeftButton);
+                QTest::mouseClick(
+                    wait->windowHandle(), Qt::LeftButton, {},
+                    waitCancelButton()->mapTo(wait, waitCancelButton()->rect().center()));
             else
-                QTest::keyClick(page, Qt::Key_Escape);
+                QTest::keyClick(page->window()->windowHandle(), Qt::Key_Escape);
         });
     }
     QElapsedTimer clock;

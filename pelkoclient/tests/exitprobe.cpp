@@ -71,6 +71,20 @@ bool leavesDuringAWait()
     std::_Exit(3);
 }
 
+// Input as the window system hands it over: to the widget's window first,
+// which passes it on to the widget, through every filter on the way.
+void click(QWidget *widget, const QPoint &at)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, at));
+}
+
+void click(QWidget *widget)
+{
+    click(widget, widget->rect().center());
+}
+
 QAction *exitAction(QWidget *mainWindow)
 {
     const QKeySequence exitKeys(Qt::CTRL | Qt::Key_Q);
@@ -88,10 +102,9 @@ void leaveByInput(QWidget *mainWindow)
     say("asking in the event loop");
     const QString way = setting("PELKO_EXITPROBE_WAY");
     if (way == QLatin1String("keys")) {
-        QTest::keyClick(mainWindow, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(mainWindow->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
     } else if (way == QLatin1String("button")) {
-        QTest::mouseClick(mainWindow->findChild<QPushButton *>(QStringLiteral("_closeBtn")),
-                          Qt::LeftButton);
+        click(mainWindow->findChild<QPushButton *>(QStringLiteral("_closeBtn")));
     } else if (way == QLatin1String("menu")) {
         QAction *exit = exitAction(mainWindow);
         QMenu *file = nullptr;
@@ -100,14 +113,12 @@ void leaveByInput(QWidget *mainWindow)
         auto *bar = mainWindow->findChild<QMenuBar *>();
         if (!file || !bar)
             fail("no File menu");
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
-                          bar->actionGeometry(file->menuAction()).center());
+        click(bar, bar->actionGeometry(file->menuAction()).center());
         // The menu opens on the press; its entry is clicked once it shows.
         QTimer::singleShot(100, file, [file, exit] {
             if (!file->isVisible())
                 fail("the File menu did not open");
-            QTest::mouseClick(file, Qt::LeftButton, Qt::NoModifier,
-                              file->actionGeometry(exit).center());
+            click(file, file->actionGeometry(exit).center());
         });
     } else {
         fail("no such way");
@@ -148,7 +159,7 @@ void openWaitingView(QWidget *mainWindow)
     const bool map = setting("PELKO_EXITPROBE_WAIT") == QLatin1String("map");
     onceShown<QWidget>(map ? QStringLiteral("_emapSet") : QStringLiteral("_alarmConfig"),
                        mainWindow, [map, mainWindow](QWidget *tile) {
-                           QTest::mouseClick(tile, Qt::LeftButton);
+                           click(tile);
                            if (map)
                                return; // its first show loads the map
                            // The alarm server's bar, on the page that shows.
@@ -158,7 +169,7 @@ void openWaitingView(QWidget *mainWindow)
                                                       QStringLiteral("connectServerBtn"));
                                                   if (!connect || !connect->isVisible())
                                                       fail("no alarm server to connect");
-                                                  QTest::mouseClick(connect, Qt::LeftButton);
+                                                  click(connect);
                                               });
                        });
 }
@@ -269,7 +280,7 @@ private:
         auto *ok = box->findChild<QPushButton *>(QStringLiteral("_okBtn"));
         // Over a wait, the question takes the operator's click.
         if (leavesDuringAWait())
-            QTest::mouseClick(ok, Qt::LeftButton);
+            click(ok);
         else
             ok->click();
     }
