@@ -290,6 +290,10 @@ void WaitDialog::slotWaitTimeout()
 
 bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only input and shortcuts are judged; any other event (some go to
+    // objects not fully made yet) passes untouched.
+    if (!isBlockedInput(event->type()) && event->type() != QEvent::Shortcut)
+        return false;
     // The window system's input comes to a window first, which hands it on
     // to the widget it is for: that widget's event is judged below. Held
     // here, no click would reach Cancel, the way to the Exit or a question.

@@ -288,6 +288,9 @@ void TestPeerLine::waitIdleIsBounded()
     QVERIFY(!line.waitIdle(5000));
     QVERIFY(clock.elapsed() < 100);
     peer.release();
+    // Past the deadline a wait takes no time at all: the released call is
+    // waited for as before the end.
+    COMMONUSELIB::ExitDeadline::resetForTesting();
     QVERIFY(line.waitIdle(5000));
 }
 
@@ -313,6 +316,11 @@ void TestPeerLine::waitEnds()
     auto page = std::make_unique<QObject>();
     QObject *owner = page.get();
     bool shownWithCancel = false;
+    // The dialog's first show loads its style and animation, which costs the
+    // sanitizers' build more than a beat: that is not the wait's.
+    const QUuid warmUp = QUuid::createUuid();
+    WaitDialog::getInstance()->showWaitDialog(QString(), warmUp, 1000);
+    WaitDialog::getInstance()->hideWaitDialog(warmUp);
     QElapsedTimer clock;
     QTimer::singleShot(200, [&] {
         WaitDialog *dialog = WaitDialog::getInstance();
