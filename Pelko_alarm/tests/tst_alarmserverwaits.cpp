@@ -66,7 +66,28 @@ struct LateCall
     const char *call; // as the call log names it
     std::function<void()> ask;
     Hear answer; // none: the call returns late, answered by nothing
+    // Before the server is late: what the call needs, made and delivered.
+    std::function<void()> prepare = nullptr;
 };
+
+// The alarm the handling row handles: raised, and its window up, beforehand.
+QString &alarmToHandle()
+{
+    static QString guid;
+    return guid;
+}
+
+void raiseAlarmToHandle()
+{
+    QSignalSpy arrived(AlarmConfigSignals::instance(), &AlarmConfigSignals::signalAlarmFromServer);
+    ServerSetupSim::Alarm alarm;
+    alarm.deviceNo = "KX5";
+    alarm.alarmType = "VideoMotion";
+    alarm.areaGuid = "area-1";
+    alarmToHandle() = QString::fromStdString(ServerSetupSim::raiseAlarm(alarm));
+    QVERIFY(arrived.wait(10000));
+    QCoreApplication::processEvents();
+}
 
 AlarmInteractionPort *port()
 {
@@ -132,17 +153,13 @@ const QMap<QString, LateCall> &lateCalls()
         {"handling",
          {"alarm handleAlarm",
           [] {
-              ServerSetupSim::Alarm alarm;
-              alarm.deviceNo = "KX5";
-              alarm.alarmType = "VideoMotion";
-              alarm.areaGuid = "area-1";
               AlarmHint hint;
-              hint.alarmGuid = QString::fromStdString(ServerSetupSim::raiseAlarm(alarm));
+              hint.alarmGuid = alarmToHandle();
               hint.deviceId = QStringLiteral("KX5");
               AlarmHintList alarms{hint};
               port()->handleAlarms(alarms);
           },
-          answeredBy(&AlarmConfigSignals::signalAlarmHandleCompleteNotice)}},
+          answeredBy(&AlarmConfigSignals::signalAlarmHandleCompleteNotice), &raiseAlarmToHandle}},
         {"deploy",
          {"alarm openDeviceAlarmType",
           [] {
@@ -291,6 +308,10 @@ void tst_AlarmServerWaits::noCallHoldsTheGuiThreadWhileTheServerIsLate()
 {
     QFETCH(QString, site);
     const LateCall &late = lateCalls()[site];
+    if (late.prepare)
+        late.prepare();
+    if (QTest::currentTestFailed())
+        return;
     makeLate(late.call);
     QObject context;
     bool answered = false;
