@@ -12,6 +12,7 @@
 #include <pelkodatacenter/usermanagercore.h>
 #include <toolmanager/pelkotoolmanager.h>
 
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,8 +21,8 @@ namespace PELKO_ALARM_MODULE {
 
 namespace {
 
-// Every wait of the page ends by itself after this long: the data center and
-// the alarm server answer well within it.
+// The data center's waits end by themselves after this long: it answers well
+// within it. The connect's limit is the connection's own.
 constexpr int WaitTimeoutMs = 15000;
 // The first connection waits for the main window to come up.
 constexpr int ConnectAfterStartMs = 1000;
@@ -80,8 +81,11 @@ AlarmConfigPage::AlarmConfigPage(QWidget *parent) : QWidget(parent)
 
 AlarmConfigPage::~AlarmConfigPage()
 {
-    // A wait of this page must not outlive it.
-    endConnectWait();
+    // A wait of this page must not outlive it, nor the attempt it waited for.
+    if (m_connectWait->isRunning()) {
+        if (AlarmServerSetup *setup = AlarmServerSetup::existing())
+            setup->abandonConnect();
+    }
     endServerWait();
 }
 
@@ -119,6 +123,10 @@ void AlarmConfigPage::init()
     m_pictureHint->setObjectName(QStringLiteral("pictureHint"));
     m_layout->addWidget(m_pictureHint);
 
+    m_connectWait = new COMMONUSELIB::PeerWait(this);
+    connect(m_connectWait, &COMMONUSELIB::PeerWait::ended, this,
+            &AlarmConfigPage::connectWaitEnded);
+
     m_tabWidget->setEnabled(false);
     // After the module's release no page brings the alarm library's
     // interface back: the page acts as without a server.
@@ -145,8 +153,6 @@ void AlarmConfigPage::init()
             &AlarmConfigPage::slotAlarmServerConnectResult);
     connect(hub, &AlarmConfigSignals::signalAlarmServerLoginResult, this,
             &AlarmConfigPage::slotAlarmServerLoginResult);
-    connect(waitDialog(), &COMMONUSELIB::WaitDialog::signalWaitTimeout, this,
-            &AlarmConfigPage::slotConnectServerTimeout);
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
     connect(core, &DATACore::UserManagerCore::signalAddServer, this,
             &AlarmConfigPage::slotAddAlarmServerToDB);
@@ -186,13 +192,6 @@ void AlarmConfigPage::endServerWait()
         waitDialog()->hideWaitDialog(m_serverWaitId);
 }
 
-void AlarmConfigPage::endConnectWait()
-{
-    // The null flag belongs to other callers: this page never waits under it.
-    if (!m_connectWaitId.isNull())
-        waitDialog()->hideWaitDialog(m_connectWaitId);
-}
-
 void AlarmConfigPage::slotConnectServerBtClicked(bool checked)
 {
     AlarmServerSetup *setup = AlarmServerSetup::existing();
@@ -206,24 +205,48 @@ void AlarmConfigPage::slotConnectServerBtClicked(bool checked)
         m_serverOperWidget->setServerConnectOk(false);
         return;
     }
-    endConnectWait();
-    m_connectWaitId = QUuid::createUuid();
-    waitDialog()->showWaitDialog(tr("Connect Alarm Server"), m_connectWaitId, WaitTimeoutMs);
+    m_hintBeforeConnect = m_serverOperWidget->getServerStatus().value(1);
+    // The connection's attempt bounds the wait: past its limit it reports a
+    // connect time-out, which ends the wait as any other result does.
+    const QPointer<AlarmConfigPage> alive(this);
+    m_connectWait->begin(tr("Connect Alarm Server"), 0);
+    if (!alive || !m_connectWait->isRunning())
+        return;
     setup->connectServer();
+    if (!setup->isConnecting()) {
+        m_connectWait->finish();
+        m_serverOperWidget->setServerConnectOk(false);
+        m_serverOperWidget->setConnectServerHint(connectResultHint(CONN_FAILED));
+    }
+}
+
+void AlarmConfigPage::connectWaitEnded(COMMONUSELIB::PeerWait::End end)
+{
+    if (end == COMMONUSELIB::PeerWait::Answered)
+        return;
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    if (setup)
+        setup->abandonConnect();
+    // An Exit: nothing more of the page.
+    if (end == COMMONUSELIB::PeerWait::Quit)
+        return;
+    // Cancel or Escape: back as before the connect.
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(m_hintBeforeConnect);
+    m_tabWidget->setEnabled(false);
 }
 
 void AlarmConfigPage::slotAlarmServerConnectResult(ConnType_t result)
 {
     m_serverOperWidget->setConnectServerHint(connectResultHint(result));
     if (result == CONN_OK) {
-        // The connect wait goes on until the login result.
-        m_serverOperWidget->setServerConnectOk(true);
+        // Connected once logged in too; the connect wait goes on until then.
         if (AlarmServerSetup *setup = AlarmServerSetup::existing())
             setup->loginServer();
         return;
     }
     m_serverOperWidget->setServerConnectOk(false);
-    endConnectWait();
+    m_connectWait->finish();
     m_tabWidget->setEnabled(false);
 }
 
@@ -232,17 +255,9 @@ void AlarmConfigPage::slotAlarmServerLoginResult(ReturnCode_t result)
     const QString hint = loginResultHint(result);
     if (!hint.isEmpty())
         m_serverOperWidget->setConnectServerHint(hint);
-    endConnectWait();
+    m_serverOperWidget->setServerConnectOk(result == RET_OK);
+    m_connectWait->finish();
     m_tabWidget->setEnabled(result == RET_OK);
-}
-
-void AlarmConfigPage::slotConnectServerTimeout(const QUuid &flag)
-{
-    if (flag.isNull() || flag != m_connectWaitId)
-        return;
-    m_serverOperWidget->setServerConnectOk(false);
-    m_serverOperWidget->setConnectServerHint(tr("Alarm server connect timeout!"));
-    m_tabWidget->setEnabled(false);
 }
 
 void AlarmConfigPage::slotConnectServerAfterAppRun()

@@ -8,6 +8,7 @@
 #include "alarmscope_p.h"
 
 #include <Pelko_commonUseLib/modulesingleton.h>
+#include <Pelko_commonUseLib/peerline.h>
 #include <Pelko_contactBridge/contactsignals.h>
 #include <pelkodatacenter/usermanagercore.h>
 
@@ -15,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcAlarmPort, "pelko.alarm.port")
 
@@ -59,50 +61,73 @@ bool refused(bool allowed, const char *what, const QString &key)
     return !allowed;
 }
 
-// Sends a request of a list as the pager or the port words it.
-void sendListRequest(IAlarmRequest *request, const AlarmListPager::Request &asked)
+using RequestCall = std::function<void(IAlarmRequest *)>;
+
+// A request of a list as the pager or the port words it, made of values.
+RequestCall listRequest(const AlarmListPager::Request &asked)
 {
     const bool history = asked.list == AlarmList::History;
     const int direction = asked.newer ? Newer : Older;
-    if (asked.border && history)
-        request->getHistoryAlarmBorder(timeArg(asked.begin).constData(),
-                                       timeArg(asked.end).constData(), asked.count, direction);
-    else if (asked.border)
-        request->getUnhandleAlarmBorder(asked.count, direction);
-    else
-        (request->*(history ? &IAlarmRequest::getHistoryAlarmPage
-                            : &IAlarmRequest::getUnhandleAlarmPage))(
-            timeArg(asked.anchorTime).constData(), arg(asked.anchorGuid).constData(), asked.count,
-            direction);
+    const int count = asked.count;
+    if (asked.border && history) {
+        const QByteArray begin = timeArg(asked.begin), end = timeArg(asked.end);
+        return [=](IAlarmRequest *request) {
+            request->getHistoryAlarmBorder(begin.constData(), end.constData(), count, direction);
+        };
+    }
+    if (asked.border)
+        return [=](IAlarmRequest *request) { request->getUnhandleAlarmBorder(count, direction); };
+    const auto page =
+        history ? &IAlarmRequest::getHistoryAlarmPage : &IAlarmRequest::getUnhandleAlarmPage;
+    const QByteArray time = timeArg(asked.anchorTime), guid = arg(asked.anchorGuid);
+    return [=](IAlarmRequest *request) {
+        (request->*page)(time.constData(), guid.constData(), count, direction);
+    };
 }
 
-// A page of a list: made of the operator's alarms by the pager while his
-// role withholds some, else asked of the server as it pages every alarm.
-void askPage(IAlarmRequest *request, AlarmListPager *pager, AlarmList list, Page page, int count,
-             const QString &anchorGuid = QString(), const QDateTime &anchorTime = QDateTime(),
-             const QDateTime &begin = QDateTime(), const QDateTime &end = QDateTime())
+// The request of a page of a list as the server pages every alarm; none
+// while the operator's role withholds alarms, when the pager makes the page
+// of his alarms, and none without a request object.
+RequestCall pageRequest(IAlarmRequest *request, AlarmListPager *pager, AlarmList list, Page page,
+                        int count, const QString &anchorGuid = QString(),
+                        const QDateTime &anchorTime = QDateTime(),
+                        const QDateTime &begin = QDateTime(), const QDateTime &end = QDateTime())
 {
     if (!request)
-        return;
-    if (AlarmScope::withholdsAlarms())
+        return nullptr;
+    if (AlarmScope::withholdsAlarms()) {
         pager->askPage(list, page, count, anchorGuid, anchorTime, begin, end);
-    else
-        sendListRequest(request, AlarmListPager::serverRequest(list, page, count, anchorGuid,
-                                                               anchorTime, begin, end));
+        return nullptr;
+    }
+    return listRequest(
+        AlarmListPager::serverRequest(list, page, count, anchorGuid, anchorTime, begin, end));
 }
 
-// The total of a list, as askPage.
-void askTotal(IAlarmRequest *request, AlarmListPager *pager, AlarmList list,
-              const QDateTime &begin = QDateTime(), const QDateTime &end = QDateTime())
+// The request of the total of a list, as pageRequest.
+RequestCall totalRequest(IAlarmRequest *request, AlarmListPager *pager, AlarmList list,
+                         const QDateTime &begin = QDateTime(), const QDateTime &end = QDateTime())
 {
     if (!request)
-        return;
-    if (AlarmScope::withholdsAlarms())
+        return nullptr;
+    if (AlarmScope::withholdsAlarms()) {
         pager->askTotal(list, begin, end);
-    else if (list == AlarmList::History)
-        request->getHistoryAlarmNum(timeArg(begin).constData(), timeArg(end).constData());
-    else
-        request->getUnhandleAlarmNum();
+        return nullptr;
+    }
+    if (list == AlarmList::Unhandled)
+        return [](IAlarmRequest *r) { r->getUnhandleAlarmNum(); };
+    const QByteArray from = timeArg(begin), to = timeArg(end);
+    return
+        [from, to](IAlarmRequest *r) { r->getHistoryAlarmNum(from.constData(), to.constData()); };
+}
+
+// The alarm types a device deploys, or those it shields.
+RequestCall deviceTypesRequest(const QString &deviceNo, const QString &kind, bool deploy)
+{
+    const auto call =
+        deploy ? &IAlarmRequest::getDeviceAlarmTypeOpen : &IAlarmRequest::getDeviceAlarmTypeUndo;
+    return [call, number = arg(deviceNo), kindText = arg(kind)](IAlarmRequest *request) {
+        (request->*call)(number.constData(), kindText.constData());
+    };
 }
 
 // Takes the hints that are not the operator's out of the list.
@@ -147,23 +172,39 @@ void AlarmInteractionPort::detachRequest()
 {
     // The library returns once a callback in progress has returned: none
     // reaches the callback object after this.
+    // A local registration, not a call to the server.
     if (m_request)
         m_request->setAlarmEvent(nullptr);
     m_request = nullptr;
+    m_line = nullptr;
+}
+
+bool AlarmInteractionPort::send(RequestCall request)
+{
+    if (!m_request || !m_line || !request)
+        return false;
+    // Its answer, if any, comes through the callbacks; a page that waits for
+    // it bounds its own wait.
+    IAlarmRequest *target = m_request;
+    return m_line->post<bool>(
+               this,
+               [target, request = std::move(request)] {
+                   request(target);
+                   return true;
+               },
+               [](COMMONUSELIB::PeerCall::End, bool) {}) != nullptr;
 }
 
 void AlarmInteractionPort::init()
 {
-    m_request = AlarmServerSetup::instance()->getAlarmRequest();
-    if (m_request)
+    AlarmServerSetup *setup = AlarmServerSetup::instance();
+    m_request = setup->getAlarmRequest();
+    if (m_request) {
+        m_line = &setup->line();
         m_request->setAlarmEvent(&m_callBack);
+    }
     m_pager = new AlarmListPager(
-        [this](const AlarmListPager::Request &request) {
-            if (!m_request)
-                return false;
-            sendListRequest(m_request, request);
-            return true;
-        },
+        [this](const AlarmListPager::Request &request) { return send(listRequest(request)); },
         &AlarmScope::isOperatorsAlarm, this);
     AlarmConfigSignals *hub = AlarmConfigSignals::instance();
     connect(m_pager, &AlarmListPager::pageReady, hub, &AlarmConfigSignals::sendOperatorsPage);
@@ -185,29 +226,31 @@ void AlarmInteractionPort::init()
 
 void AlarmInteractionPort::queryUnhandleAlarmHomePage(int count)
 {
-    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Home, count);
+    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Home, count));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmTrailerPage(int count)
 {
-    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Trailer, count);
+    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Trailer, count));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmPreviousPage(const QString &alarmGuid,
                                                           const QDateTime &alarmTime, int count)
 {
-    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Previous, count, alarmGuid, alarmTime);
+    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Previous, count, alarmGuid,
+                     alarmTime));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmNextPage(const QString &alarmGuid,
                                                       const QDateTime &alarmTime, int count)
 {
-    askPage(m_request, m_pager, AlarmList::Unhandled, Page::Next, count, alarmGuid, alarmTime);
+    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Next, count, alarmGuid,
+                     alarmTime));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmNum()
 {
-    askTotal(m_request, m_pager, AlarmList::Unhandled);
+    send(totalRequest(m_request, m_pager, AlarmList::Unhandled));
 }
 
 int AlarmInteractionPort::keptUnhandleAlarmNum() const
@@ -217,33 +260,35 @@ int AlarmInteractionPort::keptUnhandleAlarmNum() const
 
 void AlarmInteractionPort::queryHistoryAlarmNum(const QDateTime &begin, const QDateTime &end)
 {
-    askTotal(m_request, m_pager, AlarmList::History, begin, end);
+    send(totalRequest(m_request, m_pager, AlarmList::History, begin, end));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmHomePage(const QDateTime &begin, const QDateTime &end,
                                                      int count)
 {
-    askPage(m_request, m_pager, AlarmList::History, Page::Home, count, QString(), QDateTime(),
-            begin, end);
+    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Home, count, QString(),
+                     QDateTime(), begin, end));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmTrailerPage(const QDateTime &begin,
                                                         const QDateTime &end, int count)
 {
-    askPage(m_request, m_pager, AlarmList::History, Page::Trailer, count, QString(), QDateTime(),
-            begin, end);
+    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Trailer, count, QString(),
+                     QDateTime(), begin, end));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmPreviousPage(const QString &alarmGuid,
                                                          const QDateTime &alarmTime, int count)
 {
-    askPage(m_request, m_pager, AlarmList::History, Page::Previous, count, alarmGuid, alarmTime);
+    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Previous, count, alarmGuid,
+                     alarmTime));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmNextPage(const QString &alarmGuid,
                                                      const QDateTime &alarmTime, int count)
 {
-    askPage(m_request, m_pager, AlarmList::History, Page::Next, count, alarmGuid, alarmTime);
+    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Next, count, alarmGuid,
+                     alarmTime));
 }
 
 bool AlarmInteractionPort::takeListAnswer(AlarmList list, bool border, ReturnCode_t rt,
@@ -259,7 +304,7 @@ void AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
     dropRefused(alarms, "handling an alarm of device");
     for (const AlarmHint &alarm : qAsConst(alarms)) {
         const AlarmHandleInfo info = alarmHandleInfo(alarm);
-        m_request->handleAlarm(&info);
+        send([info](IAlarmRequest *request) { request->handleAlarm(&info); });
     }
 }
 
@@ -279,12 +324,16 @@ void AlarmInteractionPort::switchAlarmTypes(AlarmHintList &alarms, bool deploy)
         return;
     dropRefused(alarms,
                 deploy ? "deploying an alarm type of device" : "shielding an alarm type of device");
-    const auto request =
+    const auto call =
         deploy ? &IAlarmRequest::openDeviceAlarmType : &IAlarmRequest::undoDeviceAlarmType;
-    for (const AlarmHint &alarm : qAsConst(alarms))
-        (m_request->*request)(arg(alarm.deviceId).constData(), arg(alarm.deviceType).constData(),
-                              arg(alarm.alarmType).constData(),
-                              arg(alarm.alarmSubType).constData());
+    for (const AlarmHint &alarm : qAsConst(alarms)) {
+        const QByteArray device = arg(alarm.deviceId), kind = arg(alarm.deviceType),
+                         type = arg(alarm.alarmType), subtype = arg(alarm.alarmSubType);
+        send([=](IAlarmRequest *request) {
+            (request->*call)(device.constData(), kind.constData(), type.constData(),
+                             subtype.constData());
+        });
+    }
 }
 
 void AlarmInteractionPort::queryAreaDeployAlarmTypes(const QString &areaGuid)
@@ -311,11 +360,8 @@ void AlarmInteractionPort::queryAreaAlarmTypes(const QString &areaGuid, bool dep
 {
     if (!m_request)
         return;
-    const auto request =
-        deploy ? &IAlarmRequest::getDeviceAlarmTypeOpen : &IAlarmRequest::getDeviceAlarmTypeUndo;
     for (const UDeviceInfo &device : getAreaDevices(areaGuid))
-        (m_request->*request)(arg(device.devNo).constData(),
-                              arg(deviceTypeText(device.type)).constData());
+        send(deviceTypesRequest(device.devNo, deviceTypeText(device.type), deploy));
 }
 
 void AlarmInteractionPort::queryDeviceAlarmTypes(const QString &deviceId, bool deploy)
@@ -323,10 +369,7 @@ void AlarmInteractionPort::queryDeviceAlarmTypes(const QString &deviceId, bool d
     if (!m_request || refused(isOperatorsDevice(deviceId), "alarm types of device", deviceId))
         return;
     const UDeviceInfo device = dataCenter()->getDeviceInfoByDeviceID(deviceId);
-    const auto request =
-        deploy ? &IAlarmRequest::getDeviceAlarmTypeOpen : &IAlarmRequest::getDeviceAlarmTypeUndo;
-    (m_request->*request)(arg(device.devNo).constData(),
-                          arg(deviceTypeText(device.type)).constData());
+    send(deviceTypesRequest(device.devNo, deviceTypeText(device.type), deploy));
 }
 
 void AlarmInteractionPort::setDeviceControl(const QStringList &deviceIds, const QString &beginTime,
@@ -334,25 +377,35 @@ void AlarmInteractionPort::setDeviceControl(const QStringList &deviceIds, const 
 {
     if (!m_request)
         return;
-    for (const QString &device : deviceIds)
-        if (!refused(isOperatorsDevice(device), "control of device", device))
-            m_request->setDeviceControl(arg(device).constData(), arg(beginTime).constData(),
-                                        arg(endTime).constData());
+    const QByteArray begin = arg(beginTime), end = arg(endTime);
+    for (const QString &device : deviceIds) {
+        if (refused(isOperatorsDevice(device), "control of device", device))
+            continue;
+        send([number = arg(device), begin, end](IAlarmRequest *request) {
+            request->setDeviceControl(number.constData(), begin.constData(), end.constData());
+        });
+    }
 }
 
 void AlarmInteractionPort::removeDeviceControl(const QStringList &deviceIds)
 {
     if (!m_request)
         return;
-    for (const QString &device : deviceIds)
-        if (!refused(isOperatorsDevice(device), "control of device", device))
-            m_request->removeDeviceControl(arg(device).constData());
+    for (const QString &device : deviceIds) {
+        if (refused(isOperatorsDevice(device), "control of device", device))
+            continue;
+        send([number = arg(device)](IAlarmRequest *request) {
+            request->removeDeviceControl(number.constData());
+        });
+    }
 }
 
 void AlarmInteractionPort::queryDeviceControlState(const QString &deviceId)
 {
     if (m_request && !refused(isOperatorsDevice(deviceId), "control state of device", deviceId))
-        m_request->getDeviceControlState(arg(deviceId).constData());
+        send([number = arg(deviceId)](IAlarmRequest *request) {
+            request->getDeviceControlState(number.constData());
+        });
 }
 
 QString AlarmInteractionPort::getAlarmTypeName(const QString &code) const
@@ -410,13 +463,15 @@ void AlarmInteractionPort::slotGetAreaUnhandleAlarmCount(const QString &areaGuid
     // The map marks only the operator's alarm areas; it asks for every area
     // it lists, so another is no fault to log.
     if (m_request && isOperatorsArea(areaGuid))
-        m_request->getAreaUnhandleAlarmCount(arg(areaGuid).constData());
+        send([area = arg(areaGuid)](IAlarmRequest *request) {
+            request->getAreaUnhandleAlarmCount(area.constData());
+        });
 }
 
 void AlarmInteractionPort::slotAlarmServerLoginResult(ReturnCode_t result)
 {
-    if (result == RET_OK && m_request)
-        m_request->getAlarmTypeDict();
+    if (result == RET_OK)
+        send([](IAlarmRequest *request) { request->getAlarmTypeDict(); });
 }
 
 void AlarmInteractionPort::slotGetAlarmTypeDictComing(const ReturnCode_t rt,

@@ -6,6 +6,14 @@
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcAlarmServer, "pelko.alarm.server")
+
 namespace PELKO_ALARM_MODULE {
 
 std::atomic<bool> AlarmServerSetup::s_connected{false};
@@ -14,9 +22,24 @@ namespace {
 
 COMMONUSELIB::ModuleSingleton<AlarmServerSetup> s_instance;
 
+// The longest the end of the connection waits for a call on its way before
+// it leaves the interface's release to the line (the exit deadline shortens it).
+constexpr int ReleaseWaitMs = 1000;
+
 DATACore::UserManagerCore *dataCenter()
 {
     return DATACore::UserManagerCore::instance();
+}
+
+// The library answers a call through its callbacks: what the call returns
+// says nothing, and the attempt's limit covers a call that does not return.
+void unheard(COMMONUSELIB::PeerCall::End, int) {}
+
+// Queues a callback's result to the GUI thread.
+template <typename Work> void toGuiThread(Work work)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -31,8 +54,11 @@ void AlarmServerSetup::release()
     s_instance.release();
 }
 
-AlarmServerSetup::AlarmServerSetup(QObject *parent) : QObject(parent)
+AlarmServerSetup::AlarmServerSetup(QObject *parent)
+    : QObject(parent), m_line(QStringLiteral("alarm server")), m_attemptLimit(new QTimer(this))
 {
+    m_attemptLimit->setSingleShot(true);
+    connect(m_attemptLimit, &QTimer::timeout, this, &AlarmServerSetup::attemptTimedOut);
     init();
 }
 
@@ -50,8 +76,13 @@ AlarmServerSetup::~AlarmServerSetup()
     // The request object goes with the interface.
     if (AlarmInteractionPort *port = AlarmInteractionPort::existing())
         port->detachRequest();
-    // Returns once a callback in progress has returned; none follows.
-    ReleaseAlarmConfig(m_config);
+    // After the calls on their way, which use it. The release returns once a
+    // callback in progress has returned; a later one finds no connection.
+    IAlarmConfig *config = m_config;
+    m_line.sendAnyway([config] { ReleaseAlarmConfig(config); });
+    if (!m_line.waitIdle(ReleaseWaitMs))
+        qCWarning(lcAlarmServer) << "the alarm server holds a call: the interface is released"
+                                    " once it returns";
 }
 
 void AlarmServerSetup::init()
@@ -62,17 +93,91 @@ void AlarmServerSetup::init()
                                    &AlarmServerSetup::onLogin);
 }
 
-void AlarmServerSetup::onConnect(void *, ConnType result)
+AlarmServerSetup *AlarmServerSetup::ownerOf(void *interface)
 {
-    s_connected = result == CONN_OK;
-    AlarmConfigSignals::instance()->sendAlarmServerConnectResult(result);
+    AlarmServerSetup *setup = existing();
+    return setup && setup->m_config == interface ? setup : nullptr;
 }
 
-void AlarmServerSetup::onLogin(void *, ReturnCode result)
+// The interface is the callbacks' user: a result of an interface released
+// since is heard by no later connection.
+void AlarmServerSetup::onConnect(void *user, ConnType result)
 {
+    toGuiThread([user, result] {
+        if (AlarmServerSetup *setup = ownerOf(user))
+            setup->takeConnectResult(result);
+    });
+}
+
+void AlarmServerSetup::onLogin(void *user, ReturnCode result)
+{
+    toGuiThread([user, result] {
+        if (AlarmServerSetup *setup = ownerOf(user))
+            setup->takeLoginResult(result);
+    });
+}
+
+// Emitted here, on the GUI thread, so that nothing is heard of an attempt
+// once it has been given up.
+void AlarmServerSetup::takeConnectResult(ConnType result)
+{
+    if (m_resultsStale) {
+        qCDebug(lcAlarmServer) << "dropped the connect result" << int(result)
+                               << "of a connection given up";
+        return;
+    }
+    s_connected = result == CONN_OK;
+    if (result != CONN_OK)
+        endAttempt();
+    emit AlarmConfigSignals::instance()->signalAlarmServerConnectResult(result);
+}
+
+void AlarmServerSetup::takeLoginResult(ReturnCode result)
+{
+    if (m_resultsStale) {
+        qCDebug(lcAlarmServer) << "dropped the login result" << int(result)
+                               << "of a connection given up";
+        return;
+    }
     if (result != RET_OK)
         s_connected = false;
-    AlarmConfigSignals::instance()->sendAlarmServerLoginStatus(result);
+    endAttempt();
+    emit AlarmConfigSignals::instance()->signalAlarmServerLoginResult(result);
+}
+
+void AlarmServerSetup::attemptTimedOut()
+{
+    qCWarning(lcAlarmServer) << "the alarm server did not answer the connect and login within"
+                             << AttemptLimitMs << "ms";
+    endConnection();
+    AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_TIMEOUT);
+}
+
+void AlarmServerSetup::endAttempt()
+{
+    m_connecting = false;
+    m_attemptLimit->stop();
+}
+
+void AlarmServerSetup::endConnection()
+{
+    endAttempt();
+    m_resultsStale = true;
+    s_connected = false;
+    for (const std::shared_ptr<COMMONUSELIB::PeerCall> &call : {m_connectCall, m_loginCall}) {
+        if (call)
+            call->drop();
+    }
+    m_connectCall.reset();
+    m_loginCall.reset();
+    IAlarmConfig *config = m_config;
+    m_line.sendAnyway([config] { config->disconnectServer(); });
+}
+
+void AlarmServerSetup::abandonConnect()
+{
+    if (m_connecting)
+        endConnection();
 }
 
 void AlarmServerSetup::loadServerInfo()
@@ -93,15 +198,39 @@ bool AlarmServerSetup::isHaveServer()
 
 void AlarmServerSetup::connectServer()
 {
-    if (m_config && isHaveServer())
-        m_config->connectServer(m_serverInfo.ip.toUtf8().constData(), m_serverInfo.port);
+    if (!m_config || !isHaveServer())
+        return;
+    // A connect asked again begins the attempt again.
+    if (m_connectCall)
+        m_connectCall->drop();
+    m_resultsStale = false;
+    m_connecting = true;
+    m_attemptLimit->start(AttemptLimitMs);
+    IAlarmConfig *config = m_config;
+    const QByteArray ip = m_serverInfo.ip.toUtf8();
+    const int port = m_serverInfo.port;
+    m_connectCall = m_line.post<int>(
+        this, [config, ip, port] { return config->connectServer(ip.constData(), port); }, &unheard,
+        AttemptLimitMs);
+    if (!m_connectCall) {
+        endAttempt();
+        AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_FAILED);
+    }
 }
 
 void AlarmServerSetup::loginServer()
 {
-    if (m_config && isHaveServer())
-        m_config->login(dataCenter()->userName().toUtf8().constData(),
-                        dataCenter()->password().toUtf8().constData());
+    if (!m_config || !isHaveServer())
+        return;
+    IAlarmConfig *config = m_config;
+    const QByteArray user = dataCenter()->userName().toUtf8();
+    const QByteArray password = dataCenter()->password().toUtf8();
+    m_loginCall = m_line.post<int>(
+        this,
+        [config, user, password] { return config->login(user.constData(), password.constData()); },
+        &unheard, AttemptLimitMs);
+    if (!m_loginCall)
+        takeLoginResult(RET_FAILED);
 }
 
 void AlarmServerSetup::disconnectServer()
@@ -111,8 +240,7 @@ void AlarmServerSetup::disconnectServer()
     // Nothing may be handed to the server from here on, and the pages show
     // the disconnect as the library's own disconnect result does, after
     // whatever results came before.
-    s_connected = false;
-    m_config->disconnectServer();
+    endConnection();
     AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_DISCONNECT);
 }
 

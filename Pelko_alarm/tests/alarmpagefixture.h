@@ -76,7 +76,7 @@ struct AlarmPageFixture
             }
             guids << QString::fromStdString(ServerSetupSim::raiseAlarm(alarm));
         }
-        ServerSetupSim::waitIdle();
+        alarmServerIdle();
         return guids;
     }
 };

@@ -11,6 +11,7 @@
 #include <Pelko_alarm/alarmvideorelation.h>
 
 #include "alarmlogin.h"
+#include "alarmsent.h"
 #include "arearightsserver.h"
 #include "fakealarmsound.h"
 
@@ -78,7 +79,7 @@ inline QString raise(const char *device, const QString &area, const QDateTime &t
 // Until the hub has emitted every notice the server sent.
 inline bool noticesDelivered()
 {
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
     return QTest::qWaitFor(
         [] { return PELKO_ALARM_MODULE::AlarmConfigSignals::instance()->waitingNotices() == 0; },
         10000);

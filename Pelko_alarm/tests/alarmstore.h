@@ -4,6 +4,8 @@
 // areas the alarm tests name, and the server simulation's record of what the
 // alarm interface was sent.
 
+#include "alarmsent.h"
+
 #include <pointconfigstore.h>
 
 #include <serversetup/serversetup_sim.h>
@@ -53,9 +55,11 @@ public:
     QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
 };
 
-// The alarm interface's calls named so ("alarm handleAlarm"), oldest first.
+// The alarm interface's calls named so ("alarm handleAlarm"), oldest first,
+// once those asked so far have gone out.
 inline std::vector<ServerSetupSim::Call> alarmCalls(const std::string &name)
 {
+    alarmServerIdle();
     std::vector<ServerSetupSim::Call> out;
     for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
         if (call.name == name)

@@ -88,6 +88,7 @@ QStringList newestFirst(const QStringList &guids)
 // The alarm interface's calls named so ("alarm handleAlarm").
 std::vector<ServerSetupSim::Call> sent(const char *name)
 {
+    alarmServerIdle();
     std::vector<ServerSetupSim::Call> out;
     for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
         if (call.name == name)
@@ -467,7 +468,7 @@ void tst_AlarmRightsServer::anotherAreasAlarmsAreNeitherHandledNorShielded()
     port->queryDeviceControlState(QLatin1String(ParkingCamera));
     port->queryDeviceShieldAlarmTypes(QLatin1String(ParkingCamera));
     port->queryAreaDeployAlarmTypes(Parking);
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
 
     const bool mine = !operatorRow(who);
     QCOMPARE(handled.size(), mine ? 2 : 1);
@@ -513,7 +514,6 @@ void tst_AlarmRightsServer::alarmSettingsListAndArmOnlyTheRolesAreas()
         ServerSetupSim::clearCalls();
         QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("setCtrlBtn")),
                           Qt::LeftButton);
-        ServerSetupSim::waitIdle();
         for (const ServerSetupSim::Call &call : sent("alarm setDeviceControl"))
             armed << QString::fromStdString(call.args.at(0));
     }
@@ -559,7 +559,7 @@ void tst_AlarmRightsServer::mapMarksOnlyTheRolesAlarmAreas()
     const int again = m_map.calls().size();
     PELKO_CONTACTBRIDGE::ContactSignals::instance()->sendGetAreaUnhandleAlarmCount(Entrance);
     PELKO_CONTACTBRIDGE::ContactSignals::instance()->sendGetAreaUnhandleAlarmCount(Parking);
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
     QTRY_COMPARE(marked(again), expected);
 }
 

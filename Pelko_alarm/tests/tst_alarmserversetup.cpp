@@ -129,7 +129,7 @@ void tst_AlarmServerSetup::failedConnectClearsTheFlagAndNothingReconnects()
     QCOMPARE(connectOnce(), ConnType(result));
     QVERIFY(!AlarmServerSetup::isServerConnected());
     // Nothing tries again on its own: all that was queued has run.
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
     QCoreApplication::processEvents();
     QCOMPARE(alarmCalls("alarm connectServer").size(), size_t(2));
     QCOMPARE(alarmCalls("alarm login").size(), size_t(1));
@@ -156,7 +156,7 @@ void tst_AlarmServerSetup::withoutServerNothingIsSent()
     QVERIFY(!setup()->isHaveServer());
     setup()->connectServer();
     setup()->loginServer();
-    ServerSetupSim::waitIdle();
+    alarmServerIdle();
     QVERIFY(alarmCalls("alarm connectServer").empty());
     QVERIFY(alarmCalls("alarm login").empty());
     QCOMPARE(setup()->serverInfo().port, -1);

@@ -290,6 +290,15 @@ void WaitDialog::slotWaitTimeout()
 
 bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only input and shortcuts are judged; any other event (some go to
+    // objects not fully made yet) passes untouched.
+    if (!isBlockedInput(event->type()) && event->type() != QEvent::Shortcut)
+        return false;
+    // The window system's input comes to a window first, which hands it on
+    // to the widget it is for: that widget's event is judged below. Held
+    // here, no click would reach Cancel, the way to the Exit or a question.
+    if (watched->isWindowType())
+        return false;
     if (isQuestionOnTop(watched))
         return false;
     if (event->type() == QEvent::KeyPress) {
@@ -307,11 +316,6 @@ bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // The window system hands input to a window first, which passes it on
-    // to the widget under it: judged there, where the dialog's Cancel and the
-    // way to the Exit are told apart from the rest.
-    if (!watched->isWidgetType())
-        return false;
     if (isExitRoute(watched, event))
         return false;
     // No other shortcut acts while a wait shows.

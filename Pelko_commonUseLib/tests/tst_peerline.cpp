@@ -87,6 +87,7 @@ private slots:
     void waitEnds_data();
     void waitEnds();
     void exitDuringAWaitEndsItAndTheLoop();
+    void exitRouteStaysOpenWhileAWaitShows_data();
     void exitRouteStaysOpenWhileAWaitShows();
 };
 
@@ -327,9 +328,12 @@ void TestPeerLine::waitEnds()
     auto peer = std::make_shared<HeldPeer>();
     auto page = std::make_unique<QObject>();
     QObject *owner = page.get();
-    // Made once in the client, at its first wait: not the wait's own work.
-    WaitDialog::getInstance();
     bool shownWithCancel = false;
+    // The dialog's first show loads its style and animation, which costs the
+    // sanitizers' build more than a beat: that is not the wait's.
+    const QUuid warmUp = QUuid::createUuid();
+    WaitDialog::getInstance()->showWaitDialog(QString(), warmUp, 1000);
+    WaitDialog::getInstance()->hideWaitDialog(warmUp);
     QElapsedTimer clock;
     QTimer::singleShot(200, [&] {
         WaitDialog *dialog = WaitDialog::getInstance();
@@ -396,8 +400,32 @@ void TestPeerLine::exitDuringAWaitEndsItAndTheLoop()
 
 // While a wait shows, Ctrl+Q, File > Exit and the window's close button lead
 // to the Exit; everything else stays out of reach, other menus included.
+void TestPeerLine::exitRouteStaysOpenWhileAWaitShows_data()
+{
+    QTest::addColumn<bool>("throughWindow");
+    QTest::newRow("input sent to the widgets") << false;
+    // As the window system hands it over: to the window, which passes it on.
+    QTest::newRow("input through their windows") << true;
+}
+
 void TestPeerLine::exitRouteStaysOpenWhileAWaitShows()
 {
+    QFETCH(bool, throughWindow);
+    const auto click = [throughWindow](QWidget *widget, QPoint at = QPoint()) {
+        if (at.isNull())
+            at = widget->rect().center();
+        if (throughWindow)
+            QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
+                              widget->mapTo(widget->window(), at));
+        else
+            QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    };
+    const auto press = [throughWindow](QWidget *widget, Qt::Key key) {
+        if (throughWindow)
+            QTest::keyClick(widget->windowHandle(), key, Qt::ControlModifier);
+        else
+            QTest::keyClick(widget, key, Qt::ControlModifier);
+    };
     QMainWindow window;
     QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
     QMenu *view = window.menuBar()->addMenu(QStringLiteral("&View"));
@@ -423,31 +451,27 @@ void TestPeerLine::exitRouteStaysOpenWhileAWaitShows()
     PeerWait wait;
     wait.begin(QStringLiteral("Connecting..."), 0);
 
-    QTest::mouseClick(search, Qt::LeftButton);
-    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
-    QTest::mouseClick(close, Qt::LeftButton);
-    // As the window system delivers clicks: through the window.
-    QWindow *handle = window.windowHandle();
-    QTest::mouseClick(handle, Qt::LeftButton, {}, search->mapTo(&window, search->rect().center()));
-    QTest::mouseClick(handle, Qt::LeftButton, {}, close->mapTo(&window, close->rect().center()));
-    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    click(search);
+    press(&window, Qt::Key_F);
+    click(close);
+    press(&window, Qt::Key_Q);
     QTRY_COMPARE(exits.count(), 1);
     // File opens; View does not.
-    const QRect viewEntry = window.menuBar()->actionGeometry(view->menuAction());
-    QTest::mouseClick(window.menuBar(), Qt::LeftButton, {}, viewEntry.center());
+    click(window.menuBar(), window.menuBar()->actionGeometry(view->menuAction()).center());
     QVERIFY(!view->isVisible());
-    const QRect fileEntry = window.menuBar()->actionGeometry(file->menuAction());
-    QTest::mouseClick(window.menuBar(), Qt::LeftButton, {}, fileEntry.center());
+    click(window.menuBar(), window.menuBar()->actionGeometry(file->menuAction()).center());
     QTRY_VERIFY(file->isVisible());
-    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+    click(file, file->actionGeometry(exit).center());
     QTRY_COMPARE(exits.count(), 2);
 
-    QCOMPARE(closes.count(), 2);
+    QCOMPARE(closes.count(), 1);
     QCOMPARE(searches.count(), 0);
     QCOMPARE(others.count(), 0);
     QVERIFY(wait.isRunning());
-    wait.finish();
-    QTest::mouseClick(search, Qt::LeftButton);
+    // The wait's own Cancel.
+    click(cancelButton());
+    QCOMPARE(wait.end(), PeerWait::Cancelled);
+    click(search);
     QCOMPARE(searches.count(), 1);
 }
 

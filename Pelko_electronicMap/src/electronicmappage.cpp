@@ -130,8 +130,8 @@ ElectronicMapPage::ElectronicMapPage(QWidget *parent)
             &ElectronicMapPage::slotLoadMapFinished);
     connect(m_webPage->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
             &ElectronicMapPage::onWindowObjectCleared);
-    connect(waitDialog(), &COMMONUSELIB::WaitDialog::signalWaitTimeout, this,
-            &ElectronicMapPage::onWaitTimeout);
+    m_loadWait = new COMMONUSELIB::PeerWait(this);
+    connect(m_loadWait, &COMMONUSELIB::PeerWait::ended, this, &ElectronicMapPage::onLoadWaitEnded);
 }
 
 ElectronicMapPage::~ElectronicMapPage()
@@ -150,7 +150,7 @@ void ElectronicMapPage::detachFromWebPage()
         m_loadPending = false;
         m_webView->stop();
     }
-    endLoadWait(false);
+    endLoadWait();
 }
 
 void ElectronicMapPage::init()
@@ -186,8 +186,7 @@ void ElectronicMapPage::slotLoadHtml()
 {
     // A new load replaces the one in progress and its wait.
     endLoadWait();
-    m_loadFlag = QUuid::createUuid();
-    waitDialog()->showWaitDialog(tr("loading map..."), m_loadFlag, m_loadTimeoutMs);
+    m_loadWait->begin(tr("loading map..."), m_loadTimeoutMs);
 }
 
 void ElectronicMapPage::loadMapPage(const QString &page)
@@ -203,11 +202,22 @@ void ElectronicMapPage::loadMapPage(const QString &page)
         return;
     }
     // The load this one replaces ends with a failure report of its own: drop it.
+    endLoadWait();
     if (m_loadPending) {
         m_loadPending = false;
         m_webView->stop();
     }
+    // Showing the wait lets events in: the page may go, or the operator
+    // leave the wait, before the load begins.
+    const QPointer<ElectronicMapPage> alive(this);
     ElectronicMapPage::slotLoadHtml();
+    if (!alive)
+        return;
+    if (!m_loadWait->isRunning()) {
+        if (m_loadWait->end() == COMMONUSELIB::PeerWait::Cancelled)
+            loadHtmlCancelled();
+        return;
+    }
     m_loadPending = true;
     m_webView->load(url);
 }
@@ -232,28 +242,32 @@ void ElectronicMapPage::takeLoadResult(bool ok)
     loadAreaInfo();
 }
 
-void ElectronicMapPage::onWaitTimeout(const QUuid &flag)
+void ElectronicMapPage::onLoadWaitEnded(COMMONUSELIB::PeerWait::End end)
 {
-    if (flag.isNull() || flag != m_loadFlag)
+    if (end == COMMONUSELIB::PeerWait::Answered || !m_loadPending)
         return;
-    m_loadFlag = QUuid();
-    if (!m_loadPending)
-        return;
-    qCWarning(lcMap) << "the map server did not answer within" << m_loadTimeoutMs << "ms";
+    // Reported before the stop, which may report at once: then it is no
+    // longer this page's load.
     m_loadPending = false;
     m_webView->stop();
-    loadHtmlResult(false);
+    switch (end) {
+    case COMMONUSELIB::PeerWait::TimedOut:
+        qCWarning(lcMap) << "the map server did not answer within" << m_loadTimeoutMs << "ms";
+        loadHtmlResult(false);
+        break;
+    case COMMONUSELIB::PeerWait::Cancelled:
+        qCInfo(lcMap) << "the operator stopped the map's load";
+        loadHtmlCancelled();
+        break;
+    default:
+        // An Exit: nothing more.
+        break;
+    }
 }
 
-void ElectronicMapPage::endLoadWait(bool processEvents)
+void ElectronicMapPage::endLoadWait()
 {
-    if (m_loadFlag.isNull())
-        return;
-    if (processEvents)
-        waitDialog()->hideWaitDialog(m_loadFlag);
-    else
-        waitDialog()->dropWaitDialog(m_loadFlag);
-    m_loadFlag = QUuid();
+    m_loadWait->finish();
 }
 
 void ElectronicMapPage::loadAreaInfo()
@@ -262,6 +276,8 @@ void ElectronicMapPage::loadAreaInfo()
 }
 
 void ElectronicMapPage::loadHtmlResult(bool) {}
+
+void ElectronicMapPage::loadHtmlCancelled() {}
 
 void ElectronicMapPage::callMapScript(MapScript function, const QString &areaGuid)
 {

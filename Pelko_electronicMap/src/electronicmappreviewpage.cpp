@@ -263,6 +263,11 @@ void ElectronicMapPreviewPage::loadHtmlResult(bool ok)
     prompt(tr("electronic map load failed!"));
 }
 
+void ElectronicMapPreviewPage::loadHtmlCancelled()
+{
+    showPictureHint();
+}
+
 void ElectronicMapPreviewPage::markersLoadCompleted(const QStringList &list)
 {
     if (!m_markersRequested) {

@@ -181,6 +181,12 @@ void ElectronicMapSetPage::loadHtmlResult(bool ok)
         m_serverOperWidget->setConnectServerHint(tr("load electronic map success!"));
 }
 
+void ElectronicMapSetPage::loadHtmlCancelled()
+{
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(tr("electronic map not refresh yet!"));
+}
+
 void ElectronicMapSetPage::loadAreaInfo()
 {
     m_areaTreeWidget->slotClearArea();

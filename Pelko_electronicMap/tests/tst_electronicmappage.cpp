@@ -6,8 +6,12 @@
 #include "mapstore.h"
 
 #include <FakeMapServer.h>
+#include <Pelko_commonUseLib/exitdeadline.h>
+#include <Pelko_commonUseLib/picturehintwidget.h>
+#include <Pelko_commonUseLib/serveroperwidget.h>
 #include <Pelko_commonUseLib/waitdialog.h>
 #include <Pelko_commonUseLib/webview.h>
+#include <guihold.h>
 #include <uiparts/modalresponder.h>
 
 #include <QtTest>
@@ -71,6 +75,17 @@ QByteArray pageReportingBridge(const QString &body = QString())
         QStringLiteral("reportCall('sees', [typeof window.mapPreview]);"), body);
 }
 
+bool waitShown()
+{
+    return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
+}
+
+QPushButton *waitCancelButton()
+{
+    return COMMONUSELIB::WaitDialog::getInstance()->findChild<QPushButton *>(
+        QStringLiteral("_waitCancelButton"));
+}
+
 bool seesBridge(const FakeMapServer &server)
 {
     for (const QJsonArray &call : reportedCalls(server)) {
@@ -106,6 +121,8 @@ private slots:
     void newLoadReplacesTheRunningOneAndEndsWithItsResult();
     void pageDestroyedWhileLoadingHearsNothingMore_data();
     void pageDestroyedWhileLoadingHearsNothingMore();
+    void heldLoadWaitsWithCancelAndEndsAtOnce_data();
+    void heldLoadWaitsWithCancelAndEndsAtOnce();
 
 private:
     // Configures the map server record.
@@ -141,6 +158,7 @@ void tst_ElectronicMapPage::init()
 
 void tst_ElectronicMapPage::cleanup()
 {
+    COMMONUSELIB::ExitDeadline::resetForTesting();
     m_server.reset();
     m_responder.reset();
 }
@@ -406,12 +424,13 @@ void tst_ElectronicMapPage::silentServerEndsTheWaitOnceWithFailure()
     TestMapPage page;
     page.setLoadTimeoutMs(300);
     QVERIFY(configure(QStringLiteral("127.0.0.1"), m_server->port()));
-    QSignalSpy timeouts(COMMONUSELIB::WaitDialog::getInstance(),
-                        &COMMONUSELIB::WaitDialog::signalWaitTimeout);
+    QElapsedTimer clock;
+    clock.start();
     page.show();
     QTRY_COMPARE_WITH_TIMEOUT(page.results.size(), 1, 10000);
     QCOMPARE(page.results[0], false);
-    QCOMPARE(timeouts.count(), 1);
+    // Ended by its limit, not before.
+    QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
     // The stopped load reports nothing more.
     QTest::qWait(500);
@@ -471,6 +490,111 @@ void tst_ElectronicMapPage::pageDestroyedWhileLoadingHearsNothingMore()
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
     // No failure reported by, or about, the page that is gone.
     QCOMPARE(m_responder->count(UI_PARTS::ModalRequest::MessageBox), 0);
+}
+
+void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce_data()
+{
+    QTest::addColumn<int>("kind"); // 0 preview page, 1 set-up page
+    QTest::addColumn<QString>("end");
+    // What the page shows after: the preview's picture hint and message box,
+    // or the set-up page's bar hint.
+    QTest::addColumn<QString>("told");
+    for (int kind : {0, 1}) {
+        const char *page = kind == 0 ? "preview" : "set-up";
+        const QString failed = kind == 0 ? QStringLiteral("electronic map load failed!")
+                                         : QStringLiteral("load electronic map failed!");
+        const QString stopped =
+            kind == 0 ? QString() : QStringLiteral("electronic map not refresh yet!");
+        QTest::addRow("%s page, Cancel", page) << kind << "Cancel" << stopped;
+        QTest::addRow("%s page, Escape", page) << kind << "Escape" << stopped;
+        QTest::addRow("%s page, past its limit", page) << kind << "limit" << failed;
+        QTest::addRow("%s page, Exit", page) << kind << "Exit" << QString();
+    }
+}
+
+// A map server that takes the connection and never answers: "loading map..."
+// shows with Cancel and the GUI thread goes on. Cancel and Escape stop the
+// load at once and leave the page as a failed load does, telling of no
+// failure; past its limit the load is a failure and says so; an Exit ends the
+// wait and the application's loop at once and the page tells nothing.
+void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, end);
+    QFETCH(QString, told);
+    m_server->setSilent(true);
+    QVERIFY(configure(QStringLiteral("127.0.0.1"), m_server->port()));
+    QWidget tab;
+    ElectronicMapPage *page =
+        kind == 0 ? static_cast<ElectronicMapPage *>(new ElectronicMapPreviewPage(&tab))
+                  : new ElectronicMapSetPage(&tab);
+    // The limit row's own limit; the others end long before the usual one.
+    constexpr int LimitMs = 1500;
+    if (end == QLatin1String("limit"))
+        page->setLoadTimeoutMs(LimitMs);
+    tab.resize(600, 400);
+    tab.show();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 20000);
+    QVERIFY(waitShown());
+    QVERIFY(waitCancelButton()->isVisible());
+    QCOMPARE(m_responder->last().title, QStringLiteral("loading map..."));
+
+    QElapsedTimer sinceEnd;
+    if (end == QLatin1String("Exit")) {
+        QTimer::singleShot(1000, page, [&] {
+            sinceEnd.start();
+            QCoreApplication::exit(0);
+        });
+        QCoreApplication::exec();
+        const qint64 endedAfter = sinceEnd.elapsed();
+        qInfo("the Exit ended the wait and the loop in %lld ms", endedAfter);
+        QVERIFY2(endedAfter < COMMONUSELIB::ExitDeadline::BudgetMs,
+                 qPrintable(QString::number(endedAfter)));
+        QVERIFY(!waitShown());
+        QCOMPARE(m_responder->count(UI_PARTS::ModalRequest::MessageBox), 0);
+        return;
+    }
+    if (end != QLatin1String("limit")) {
+        QTimer::singleShot(1000, page, [&] {
+            sinceEnd.start();
+            // As the window system hands the input over: to the window first.
+            auto *wait = COMMONUSELIB::WaitDialog::getInstance();
+            if (end == QLatin1String("Cancel"))
+                QTest::mouseClick(
+                    wait->windowHandle(), Qt::LeftButton, {},
+                    waitCancelButton()->mapTo(wait, waitCancelButton()->rect().center()));
+            else
+                QTest::keyClick(page->window()->windowHandle(), Qt::Key_Escape);
+        });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 held = PelkoTest::longestGuiHold([] { return !waitShown(); }, 20000, 10);
+    const qint64 endedAfter = sinceEnd.isValid() ? sinceEnd.elapsed() : clock.elapsed();
+    qInfo("%s: the wait ended %lld ms after it; the GUI thread held at most %lld ms",
+          qPrintable(end), endedAfter, held);
+    QVERIFY2(held >= 0, "the wait never ended");
+    QVERIFY2(held < 100, qPrintable(QString::number(held)));
+    if (end != QLatin1String("limit"))
+        QVERIFY2(endedAfter < 100, qPrintable(QString::number(endedAfter)));
+
+    if (kind == 0) {
+        QTRY_VERIFY(page->findChild<COMMONUSELIB::PictureHintWidget *>()->isVisible());
+        QCOMPARE(m_responder->count(UI_PARTS::ModalRequest::MessageBox), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty())
+            QCOMPARE(m_responder->last().text, told);
+    } else {
+        const QStringList bar =
+            page->findChild<COMMONUSELIB::ServerOperWidget *>(QStringLiteral("serverOperWidget"))
+                ->getServerStatus();
+        QCOMPARE(bar.value(0), QStringLiteral("0"));
+        QCOMPARE(bar.value(1), told);
+        QCOMPARE(m_responder->count(UI_PARTS::ModalRequest::MessageBox), 0);
+    }
+    // The stopped load reports nothing more.
+    const int boxes = m_responder->count(UI_PARTS::ModalRequest::MessageBox);
+    QTest::qWait(200);
+    QCOMPARE(m_responder->count(UI_PARTS::ModalRequest::MessageBox), boxes);
 }
 
 QTEST_MAIN(tst_ElectronicMapPage)

@@ -2,6 +2,7 @@
 
 #include <Pelko_alarm/pelko_alarm_global.h>
 
+#include <Pelko_commonUseLib/peerwait.h>
 #include <Pelko_commonUseLib/serversetuptypes.h>
 #include <pelkodatacenter/datarecords.h>
 
@@ -24,7 +25,10 @@ class VideoAlarmConfigPage;
 // connects to it and, once logged in, offers the video alarm settings as its
 // only tab. While no server is configured it shows the module's picture hint
 // with its add button instead. A first connection is tried one second after
-// construction, without a wait. GUI thread only.
+// construction, without a wait. The operator's connect waits with Cancel for
+// the connect and the login; Cancel, Escape and an Exit give the attempt up,
+// the page back as it was. The server shows connected only once both
+// succeeded. GUI thread only.
 class PELKO_ALARM_EXPORT AlarmConfigPage : public QWidget
 {
     Q_OBJECT
@@ -40,7 +44,6 @@ private slots:
     void slotAddServerBtClicked();
     void slotAlarmServerConnectResult(ConnType_t result);
     void slotAlarmServerLoginResult(ReturnCode_t result);
-    void slotConnectServerTimeout(const QUuid &flag);
     void slotConnectServerAfterAppRun();
     void slotAddAlarmServerToDB(const UServerInfo &serverInfo);
     void slotEditAlarmServerInDB(const UServerInfo &serverInfo);
@@ -55,7 +58,8 @@ private:
     // data center's confirmation or, on a refusal, at once with the message.
     void startServerWait(const QString &notice);
     void endServerWait();
-    void endConnectWait();
+    // The operator's connect wait ended, by its answer or otherwise.
+    void connectWaitEnded(COMMONUSELIB::PeerWait::End end);
     void showServerNotConnected(const UServerInfo &serverInfo);
 
     QVBoxLayout *m_layout = nullptr;
@@ -63,7 +67,9 @@ private:
     AlarmServerOperWidget *m_serverOperWidget = nullptr;
     VideoAlarmConfigPage *m_videoAlarmPage = nullptr;
     COMMONUSELIB::PictureHintWidget *m_pictureHint = nullptr;
-    QUuid m_connectWaitId;
+    COMMONUSELIB::PeerWait *m_connectWait = nullptr;
+    // The bar's connect hint when the operator's connect began.
+    QString m_hintBeforeConnect;
     QUuid m_serverWaitId;
 };
 

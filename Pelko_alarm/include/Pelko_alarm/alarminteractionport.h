@@ -11,6 +11,12 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
+namespace COMMONUSELIB {
+class PeerLine;
+}
+
 namespace PELKO_ALARM_MODULE {
 
 // The alarm library's callbacks: each hands its answer to the hub, which
@@ -46,9 +52,11 @@ public:
 
 class AlarmListPager;
 
-// The module's requests to the alarm server, on the GUI thread. None waits:
-// the answers arrive as the hub's signals. Without a request object (the
-// library gave no alarm interface) every request is skipped. Also keeps the
+// The module's requests to the alarm server, asked on the GUI thread and sent
+// on the alarm connection's line (AlarmServerSetup::line), off it, in the
+// order asked. None waits: the answers arrive as the hub's signals. Without a
+// request object (the library gave no alarm interface) every request is
+// skipped. Also keeps the
 // alarm-type dictionary, asked for after every successful login, and answers
 // the e-map's question for an area's unhandled alarms.
 //
@@ -140,9 +148,14 @@ private:
     void queryAreaAlarmTypes(const QString &areaGuid, bool deploy);
     void queryDeviceAlarmTypes(const QString &deviceId, bool deploy);
     void switchAlarmTypes(AlarmHintList &alarms, bool deploy);
+    // Sends the request on the line; it captures values only. False, and
+    // nothing sent, without a request object.
+    bool send(std::function<void(IAlarmRequest *)> request);
 
     AlarmInteractionCallBack m_callBack;
     IAlarmRequest *m_request = nullptr;
+    // The connection's, while the request object is there.
+    COMMONUSELIB::PeerLine *m_line = nullptr;
     AlarmListPager *m_pager = nullptr;
     QMap<QString, AlarmTypeDict> m_alarmTypeDict;
 };

@@ -3,6 +3,8 @@
 #include <Pelko_electronicMap/electronicmap_global.h>
 #include <Pelko_electronicMap/electronicmapsignals.h>
 
+#include <Pelko_commonUseLib/peerwait.h>
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,11 @@ class MapWebPage;
 // The base of the two e-map pages: a web view showing a page of the map
 // server, loaded on the first show, with the "loading map..." wait under a
 // flag of its own, and the script contract with that page.
+//
+// The operator may leave the wait: Cancel and Escape stop the load and the
+// page goes on as after a failed load, told by loadHtmlCancelled() rather
+// than as a failure; an Exit stops the load and nothing more. A load past
+// its limit is a failure.
 //
 // The web view follows the address this page last built and nothing else:
 // main-frame navigation to another origin and every new window are refused,
@@ -58,6 +65,9 @@ public:
 protected:
     virtual void loadAreaInfo();
     virtual void loadHtmlResult(bool ok);
+    // The operator stopped the load: as a failed load, but without telling
+    // of a failure. The base does nothing.
+    virtual void loadHtmlCancelled();
     void showEvent(QShowEvent *event) override;
 
     // Loads that page of the current map server: the wait, then the load. An
@@ -90,15 +100,16 @@ private:
     friend class MapScriptBridge;
 
     void onWindowObjectCleared();
-    void onWaitTimeout(const QUuid &flag);
-    void endLoadWait(bool processEvents = true);
+    void onLoadWaitEnded(COMMONUSELIB::PeerWait::End end);
+    // Ends the wait as answered, without processing events.
+    void endLoadWait();
     void takeLoadResult(bool ok);
 
     COMMONUSELIB::WebView *m_webView = nullptr;
     MapWebPage *m_webPage = nullptr;
     bool m_firstShow = true;
-    // The wait of the load in progress; null while none runs.
-    QUuid m_loadFlag;
+    // The wait of the load in progress.
+    COMMONUSELIB::PeerWait *m_loadWait = nullptr;
     // A load this page started and whose end has not been taken yet.
     bool m_loadPending = false;
     int m_loadTimeoutMs;

@@ -76,6 +76,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void loadAreaInfo() override;
     void loadHtmlResult(bool ok) override;
+    // The picture hint, as after a failed load; the operator is told nothing.
+    void loadHtmlCancelled() override;
 
 private:
     // A video linkage asked before the markers of the loaded page came.

@@ -64,6 +64,8 @@ public slots:
 protected:
     void loadAreaInfo() override;
     void loadHtmlResult(bool ok) override;
+    // Not refreshed: the bar as before a first refresh.
+    void loadHtmlCancelled() override;
 
 private:
     void setupUi();
