@@ -326,11 +326,14 @@ void tst_AlarmRightsServer::latestTotalCostsNoMoreThanThePageNeeds()
     windows()->clearAll();
     int mine = operatorRow(who) ? 600 : 1200;
     const auto lists = [] {
-        ServerSetupSim::waitIdle();
+        alarmServerIdle();
         return callsNamed("alarm getUnhandleAlarmPage") +
                callsNamed("alarm getUnhandleAlarmBorder");
     };
-    const auto counts = [] { return callsNamed("alarm getUnhandleAlarmNum"); };
+    const auto counts = [] {
+        alarmServerIdle();
+        return callsNamed("alarm getUnhandleAlarmNum");
+    };
     const bool walks = operatorRow(who);
 
     // Hidden, the page's count timer asks no list; the super user's and a
