@@ -10,6 +10,7 @@
 #include <Pelko_digitalMatrix/setmatrixscreen.h>
 #include <Pelko_digitalMatrix/turncontrolwidget.h>
 
+#include "decodercalls.h"
 #include "grouptreesite.h"
 #include "pointconfigstore.h"
 #include <dialogtest.h>
@@ -32,6 +33,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -85,6 +87,7 @@ struct Answering
 // The decoder's calls of one kind, as "<name> <arguments>" without "matrix ".
 QStringList sent(const char *name)
 {
+    decodercalls::x86CallsEnded();
     QStringList out;
     const QString prefix = QStringLiteral("matrix %1").arg(QLatin1String(name));
     for (const std::string &line : ServerSetupSim::callLog()) {
@@ -111,6 +114,7 @@ public:
         ServerSetupSim::setConnectRule([state](const std::string &ip, int) {
             std::unique_lock<std::mutex> guard(state->lock);
             state->answered.insert(ip);
+            state->answering.notify_all();
             if (ip == state->held)
                 state->opened.wait(guard, [&] { return state->open; });
             return CONN_OK;
@@ -122,6 +126,14 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
         return m_state->answered.count(ip) > 0;
+    }
+    // Waits on this thread, its events left queued, until the library is
+    // answering that address's connect.
+    bool waitAnswered(const std::string &ip) const
+    {
+        std::unique_lock<std::mutex> guard(m_state->lock);
+        return m_state->answering.wait_for(guard, std::chrono::seconds(5),
+                                           [&] { return m_state->answered.count(ip) > 0; });
     }
     void letThrough()
     {
@@ -137,6 +149,7 @@ private:
     {
         std::mutex lock;
         std::condition_variable opened;
+        std::condition_variable answering;
         bool open = false;
         std::string held;
         std::set<std::string> answered;
@@ -163,6 +176,7 @@ bool wallAHasAnswered(const ConnectAnswers &answers, bool bAnswers)
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
+        decodercalls::x86CallsEnded();
         ServerSetupSim::waitIdle();
         QCoreApplication::sendPostedEvents();
     }
@@ -330,6 +344,7 @@ void tst_DigitalMatrix::showPage(DigitalMatrix &page, bool connect)
     QTRY_COMPARE(page.currentServer().guid, m_a);
     if (connect)
         connectPage(page);
+    QVERIFY(decodercalls::x86CallsEnded());
     ServerSetupSim::clearCalls();
 }
 
@@ -558,6 +573,8 @@ void tst_DigitalMatrix::lateConnectAnswerOfALeftDecoderChangesNothing()
     });
     ConnectAnswers answers("10.0.1.2");
     QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    // Wall A's connect has gone out (it runs off the GUI thread).
+    QCOMPARE(sent("connectServer").last(), QStringLiteral("connectServer 10.0.1.1:9010"));
     select(page, m_b);
     ServerSetupSim::clearCalls();
     const bool waitAfterSelect = COMMONUSELIB::WaitDialog::getInstance()->isVisible();
@@ -651,9 +668,11 @@ void tst_DigitalMatrix::pageDestroyedWithAConnectAnswerQueuedSendsNothing()
     showPage(*page, false);
     Answering answers;
     answers.script = {0}; // a question, should one show, is cancelled
+    const ConnectAnswers connects;
     QTest::mouseClick(button(*page, "_connectMatrixBtn"), Qt::LeftButton);
     QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
     // The decoder has answered; the answer waits in the page's queue.
+    QVERIFY(connects.waitAnswered("10.0.1.1"));
     ServerSetupSim::waitIdle();
     ServerSetupSim::clearCalls();
 
@@ -920,6 +939,8 @@ void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone()
             answers.onBox = dropConnection;
         else
             dropConnection();
+        // What went out before the set (the monitor's group asked for) is done.
+        decodercalls::x86CallsEnded();
         ServerSetupSim::clearCalls();
         QSignalSpy finishedSpy(source, &SetChannelSource::sigSetGroupFinished);
         QTest::mouseClick(source->findChild<QPushButton *>(QStringLiteral("_setBtn")),
@@ -1001,14 +1022,17 @@ void tst_DigitalMatrix::matrixInformationUnaskedTakesUpConfiguration()
     QVERIFY(answers.dialogs.isEmpty());
     QVERIFY(page.isMonitorConfig());
     QVERIFY(inConfigMode(page));
-    QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1"}));
     settle(); // the decoder answers with its information: now the dialog
 
     QCOMPARE(answers.dialogs.size(), 1);
-    // Cancelled: normal mode, the five buttons shown but disabled.
+    // Cancelled: the decoder leaves the configuration, and the page is back
+    // as before it: normal mode, its buttons enabled, the wall read again.
+    QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1", "montorConfig 0"}));
     QVERIFY(!inConfigMode(page));
+    QVERIFY(!page.isMonitorConfig());
     QVERIFY(!button(page, "_setSourceBtn")->isHidden());
-    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(button(page, "_setSourceBtn")->isEnabled());
+    QTRY_COMPARE(wall(page)->mirrors().size(), 4);
 }
 
 void tst_DigitalMatrix::saveLeavesConfigurationAndSwapMode()
@@ -1072,7 +1096,6 @@ void tst_DigitalMatrix::turnShowFollowsTheSelectedMonitor()
     QCOMPARE(page.currentMonitor(), 1);
     QCOMPARE(page.turnState(), 1);
     QVERIFY(button(page, "_turnShowBtn")->isEnabled());
-    QCOMPARE(sent("getGroupRes").last(), QStringLiteral("getGroupRes 1"));
 
     QTest::mouseClick(mirror(page, 0), Qt::LeftButton);
     QCOMPARE(page.turnState(), 0);
@@ -1081,6 +1104,9 @@ void tst_DigitalMatrix::turnShowFollowsTheSelectedMonitor()
     QTest::mouseClick(mirror(page, 3), Qt::LeftButton);
     QCOMPARE(page.turnState(), 2);
     QVERIFY(button(page, "_turnShowBtn")->isEnabled());
+    // Each selection asks for the monitor's group (the decoder's answers
+    // redraw the wall afterwards: they are read last).
+    QCOMPARE(sent("getGroupRes"), QStringList({"getGroupRes 1", "getGroupRes 0", "getGroupRes 3"}));
 }
 
 void tst_DigitalMatrix::turnControlSendsThePollingStates()

@@ -223,10 +223,10 @@ void tst_DigitalMatrixConfigSignals::decoderAnswersArriveQueuedOnTheGuiThread()
     layout.mirrors.push_back(mirror);
     ServerSetupSim::setMatrixLayout(layout);
 
-    QCOMPARE(m_port->connectServer(QStringLiteral("10.0.0.30"), 9010), 0);
+    QCOMPARE(m_port->connectServer(QStringLiteral("10.0.0.30"), 9010).send(), 0);
     QTRY_COMPARE(recorder.events, QStringList{"success"});
-    QCOMPARE(m_port->login(QStringLiteral("admin"), QStringLiteral("pw")), LOGIN_OK);
-    QCOMPARE(m_port->montorConfig(true), 0);
+    QCOMPARE(m_port->login(QStringLiteral("admin"), QStringLiteral("pw")).send(), int(LOGIN_OK));
+    QCOMPARE(m_port->montorConfig(true).send(), 0);
     QTRY_COMPARE(recorder.events.size(), 5);
     QCOMPARE(recorder.events.mid(1, 2),
              QStringList({"layout:0,0,1920,1080 1 0,0,0,0", "mirror:0,540 0,540 0,0,4,0,0"}));
@@ -268,9 +268,10 @@ void tst_DigitalMatrixConfigSignals::moduleConfigBringsUpTheHubAndThePort()
 
     // The singleton port's X86 decoder answers through the hub.
     HubRecorder recorder(DigitalMatrixConfigSignals::instance());
-    QCOMPARE(
-        DigitalMatrixInteractionPort::instance()->connectServer(QStringLiteral("10.0.0.31"), 9010),
-        0);
+    QCOMPARE(DigitalMatrixInteractionPort::instance()
+                 ->connectServer(QStringLiteral("10.0.0.31"), 9010)
+                 .send(),
+             0);
     QTRY_COMPARE(recorder.events, QStringList{"success"});
     DigitalMatrixInteractionPort::release();
     QVERIFY(app->findChildren<DigitalMatrixInteractionPort *>().isEmpty());

@@ -2,6 +2,8 @@
 #include <Pelko_digitalMatrix/matrixmanagewidget.h>
 #include <Pelko_digitalMatrix/mirrorwidget.h>
 
+#include "decodercalls.h"
+
 #include <serversetup/serversetup_sim.h>
 
 #include <QApplication>
@@ -35,6 +37,7 @@ RECT monitor(int index)
 // The decoder's calls of one kind, as "<name> <arguments>" without "matrix ".
 QStringList sent(const char *name)
 {
+    decodercalls::x86CallsEnded();
     QStringList out;
     const QString prefix = QStringLiteral("matrix %1").arg(QLatin1String(name));
     for (const std::string &line : ServerSetupSim::callLog()) {
