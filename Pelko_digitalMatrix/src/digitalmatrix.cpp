@@ -890,7 +890,7 @@ void DigitalMatrix::slotMatrixInfo(int screens, int rows, int columns)
     if (accepted)
         sendToDecoder(port()->setMonitorMatrix(dialog.rows(), dialog.columns()));
     else
-        restoreStateBeforeConfiguration();
+        restoreStateBeforeConfiguration(true);
 }
 
 void DigitalMatrix::slotBeginSettingBtn()
@@ -931,7 +931,7 @@ void DigitalMatrix::keepStateBeforeConfiguration()
         m_buttonsBeforeConfiguration << button->isEnabled();
 }
 
-void DigitalMatrix::restoreStateBeforeConfiguration()
+void DigitalMatrix::restoreStateBeforeConfiguration(bool waitForLayout)
 {
     endEditWait();
     m_monitorConfig = false;
@@ -944,7 +944,7 @@ void DigitalMatrix::restoreStateBeforeConfiguration()
         buttons[size_t(i)]->setEnabled(m_buttonsBeforeConfiguration.value(i, true));
     m_buttonsBeforeConfiguration.clear();
     // The decoder leaves the configuration, and the wall it cleared is read
-    // again; the page waits for it.
+    // again.
     wall->clearData();
     sendToDecoder(port()->montorConfig(false));
     m_editStep = EditStep::ReadingLayout;
@@ -957,8 +957,18 @@ void DigitalMatrix::restoreStateBeforeConfiguration()
                 m_editWait->endAs(PeerWait::TimedOut);
         },
         m_waitTimeoutMs);
-    // Nothing of the page follows: it may be gone when this returns.
-    m_editWait->begin(QString(), m_waitTimeoutMs);
+    if (waitForLayout) {
+        // Nothing of the page follows: it may be gone when this returns.
+        m_editWait->begin(QString(), m_waitTimeoutMs);
+        return;
+    }
+    // The operator did not wait (he cancelled, or the decoder did not
+    // answer): the wall comes when it comes; until then, or the page's
+    // limit, the information of the configuration left is not taken up.
+    QTimer::singleShot(m_waitTimeoutMs, this, [this, attempt] {
+        if (attempt == m_editAttempt && m_editStep == EditStep::ReadingLayout)
+            m_editStep = EditStep::None;
+    });
 }
 
 void DigitalMatrix::endEditWait()
@@ -979,12 +989,13 @@ void DigitalMatrix::onEditWaitEnded(PeerWait::End end)
                              ? QStringLiteral("matrix server did not answer the monitor "
                                               "configuration in time")
                              : QStringLiteral("matrix server did not send its layout in time"));
-    // Left before the decoder's information came: the page goes back. The
-    // layout read again comes when it comes; the page is usable meanwhile.
+    // Left before the decoder's information came: the page goes back at
+    // once, without another wait. The layout read again comes when it comes;
+    // the page is usable meanwhile.
     if (step == EditStep::AwaitingInformation) {
         if (m_editCall)
             m_editCall->drop();
-        restoreStateBeforeConfiguration();
+        restoreStateBeforeConfiguration(false);
     }
 }
 

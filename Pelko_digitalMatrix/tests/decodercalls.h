@@ -44,6 +44,21 @@ inline QStringList sentCalls()
     return lines;
 }
 
+// The X86 decoder's calls of one kind, as "<name> <arguments>" without
+// "matrix ", once those given so far have ended.
+inline QStringList sent(const char *name)
+{
+    x86CallsEnded();
+    QStringList out;
+    const QString prefix = QStringLiteral("matrix %1").arg(QLatin1String(name));
+    for (const std::string &line : ServerSetupSim::callLog()) {
+        const QString call = QString::fromStdString(line);
+        if (call == prefix || call.startsWith(prefix + QLatin1Char(' ')))
+            out << call.mid(7);
+    }
+    return out;
+}
+
 // The records of the first call of that name ("matrix SetVideoRes").
 template <typename Record> std::vector<Record> sentRecords(const std::string &call)
 {

@@ -10,9 +10,9 @@
 #include <Pelko_digitalMatrix/setmatrixscreen.h>
 #include <Pelko_digitalMatrix/turncontrolwidget.h>
 
-#include "decodercalls.h"
 #include "grouptreesite.h"
 #include "pointconfigstore.h"
+#include "x86wallsite.h"
 #include <dialogtest.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
@@ -36,6 +36,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -44,59 +45,9 @@
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
+using namespace x86wallsite;
 
 namespace {
-
-// Drives every box and dialog the page runs: a box is recorded as "title:
-// text" and answered from the script (1 Ok, anything else Cancel; Ok when the
-// script is empty); a dialog goes to `onDialog`, which fills and ends it.
-struct Answering
-{
-    UI_PARTS::ModalResponder responder;
-    QStringList boxes;
-    QStringList dialogs;
-    QVector<int> script;
-    std::function<int(QDialog *)> onDialog;
-    // Runs as a message box shows, before it is answered.
-    std::function<void()> onBox;
-
-    Answering()
-    {
-        responder.setDialogHandler([this](QDialog *dialog) {
-            if (dialog->objectName() == QLatin1String("COMMONUSELIB__MessageBox")) {
-                boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
-                             field<QLabel>(*dialog, "text")->text();
-                if (onBox)
-                    std::exchange(onBox, nullptr)();
-                const int answer = script.isEmpty() ? 1 : script.takeFirst();
-                if (answer == 1)
-                    QTest::mouseClick(field<QPushButton>(*dialog, "firstbutton"), Qt::LeftButton);
-                else
-                    dialog->reject();
-                return dialog->result();
-            }
-            dialogs << QString::fromLatin1(dialog->metaObject()->className());
-            if (onDialog)
-                return onDialog(dialog);
-            dialog->reject();
-            return int(QDialog::Rejected);
-        });
-    }
-};
-
-// The decoder's calls of one kind, as "<name> <arguments>" without "matrix ".
-QStringList sent(const char *name)
-{
-    decodercalls::x86CallsEnded();
-    QStringList out;
-    const QString prefix = QStringLiteral("matrix %1").arg(QLatin1String(name));
-    for (const std::string &line : ServerSetupSim::callLog()) {
-        const QString call = QString::fromStdString(line);
-        if (call == prefix || call.startsWith(prefix + QLatin1Char(' ')))
-            out << call.mid(7);
-    }
-    return out;
-}
 
 // The decoders' connect answers as the library gives them, on its thread:
 // which addresses have answered (whether anyone still hears them or not),
@@ -172,41 +123,6 @@ bool wallAHasAnswered(const ConnectAnswers &answers, bool bAnswers)
     return true;
 }
 
-// Lets every answer of the decoder sent so far reach the page.
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        decodercalls::x86CallsEnded();
-        ServerSetupSim::waitIdle();
-        QCoreApplication::sendPostedEvents();
-    }
-}
-
-QPushButton *button(DigitalMatrix &page, const char *name)
-{
-    return field<QPushButton>(page, name);
-}
-
-MatrixManageWidget *wall(DigitalMatrix &page)
-{
-    return field<MatrixManageWidget>(page, "_virtualServerWdt");
-}
-
-bool inConfigMode(DigitalMatrix &page)
-{
-    return !button(page, "_saveMatrixSettingBtn")->isHidden() &&
-           button(page, "_MatrixSettingBtn")->isHidden();
-}
-
-MirrorWidget *mirror(DigitalMatrix &page, int monitor)
-{
-    for (MirrorWidget *m : wall(page)->mirrors()) {
-        if (m->monitorIndex() == monitor)
-            return m;
-    }
-    return nullptr;
-}
-
 // Saves the X86 server dialog with that name and address.
 std::function<int(QDialog *)> saveServer(const char *name, const char *ip)
 {
@@ -216,15 +132,6 @@ std::function<int(QDialog *)> saveServer(const char *name, const char *ip)
         QTest::mouseClick(field<QPushButton>(*dialog, "saveBt"), Qt::LeftButton);
         return dialog->result();
     };
-}
-
-// The screen dialog answered with rows x columns.
-int answerScreen(QDialog *dialog, const char *rows, const char *columns)
-{
-    field<QLineEdit>(*dialog, "_rowEdt")->setText(QLatin1String(rows));
-    field<QLineEdit>(*dialog, "_columnEdt")->setText(QLatin1String(columns));
-    QTest::mouseClick(field<QPushButton>(*dialog, "_OKBtn"), Qt::LeftButton);
-    return dialog->result();
 }
 
 } // namespace
@@ -257,6 +164,8 @@ private slots:
     void answerOfAConnectWhoseWaitRanOutConnectsNothing();
     void pageDestroyedWithAConnectAnswerQueuedSendsNothing();
     void loginTextGbkCannotHoldIsToldToTheOperator();
+    void pageShowsConnectedOnlyOnceTheLoginAnswered();
+    void layoutBeforeTheLoginsResultIsDrawnOnceItSucceeded();
     void noServerLeavesEverythingDisabled();
     void operationsWithoutAConnectionSendNothing_data();
     void operationsWithoutAConnectionSendNothing();
@@ -271,6 +180,8 @@ private slots:
     void cancelledScreenDialogReturnsToNormalMode();
     void matrixInformationUnaskedTakesUpConfiguration();
     void saveLeavesConfigurationAndSwapMode();
+    void leftConfigurationReturnsToTheStateBeforeEditMatrix_data();
+    void leftConfigurationReturnsToTheStateBeforeEditMatrix();
 
     void groupAndViewResultsSetTheMonitorsTurnState();
     void turnShowFollowsTheSelectedMonitor();
@@ -704,6 +615,72 @@ void tst_DigitalMatrix::loginTextGbkCannotHoldIsToldToTheOperator()
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 }
 
+// While the decoder's answer to the login (the layout it sends after one) is
+// held, the page waits and shows nothing connected.
+void tst_DigitalMatrix::pageShowsConnectedOnlyOnceTheLoginAnswered()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix login" ? ServerSetupSim::Answer::late(1000)
+                                      : ServerSetupSim::Answer();
+    });
+    DigitalMatrix page;
+    showPage(page, false);
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_COMPARE(sent("login").size(), 1);
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+    for (const char *name :
+         {"_MatrixSettingBtn", "_clearSourceBtn", "_turnShowBtn", "_setSourceBtn", "_resetLayout"})
+        QVERIFY2(!button(page, name)->isEnabled(), name);
+    QVERIFY(wall(page)->mirrors().isEmpty());
+
+    QTRY_VERIFY(page.isConnected());
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QTRY_COMPARE(wall(page)->mirrors().size(), 4);
+}
+
+// A layout that comes before the login's result is the login's answer: it is
+// drawn once the login succeeded, not before.
+void tst_DigitalMatrix::layoutBeforeTheLoginsResultIsDrawnOnceItSucceeded()
+{
+    DigitalMatrix page;
+    showPage(page, false);
+    // The decoder holds the calls given to it: the connect, then the login.
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    auto letGo = qScopeGuard([&release] { release.set_value(); });
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    port->sendToMatrix({QStringLiteral("held"), [held] {
+                            held.wait();
+                            return 0;
+                        }});
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    DigitalMatrixConfigSignals *hub = DigitalMatrixConfigSignals::instance();
+    hub->sendDigitalMatrixConnectStatus(CONN_OK);
+    // Logging in: a layout comes first.
+    const RECT whole{0, 0, 1920, 1080};
+    emit hub->signalCreateNewLayout(whole, 1, 0, 0, 1, 1);
+    emit hub->signalSetOneMirror(whole, whole, 0, 0, 1, 0, 0);
+    emit hub->signalSetMirrorEnd();
+    QVERIFY(!page.isConnected());
+    QVERIFY(wall(page)->mirrors().isEmpty());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+
+    letGo.dismiss();
+    release.set_value();
+    QTRY_VERIFY(page.isConnected());
+    QCOMPARE(sent("login").size(), 1);
+    QVERIFY(button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    // The held layout drawn, then the decoder's own.
+    settle();
+    QCOMPARE(wall(page)->mirrors().size(), 4);
+}
+
 void tst_DigitalMatrix::noServerLeavesEverythingDisabled()
 {
     QVERIFY(m_store.core()->DeleteServer(m_a, X86MatrixServer));
@@ -1059,6 +1036,70 @@ void tst_DigitalMatrix::saveLeavesConfigurationAndSwapMode()
     QVERIFY(!mirror(page, 0)->swapMode());
     QVERIFY(mirror(page, 0)->adjustable());
     QCOMPARE(sent("montorConfig").last(), QStringLiteral("montorConfig 0"));
+}
+
+void tst_DigitalMatrix::leftConfigurationReturnsToTheStateBeforeEditMatrix_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("screen dialog cancelled") << "dialog";
+    QTest::newRow("wait cancelled") << "cancel";
+    QTest::newRow("wait cancelled, the information coming later") << "cancel late";
+    QTest::newRow("wait ran out") << "limit";
+}
+
+// EditMatrix > Ok ("clear the setting of matrix"), then the configuration
+// left without a screen matrix: the decoder leaves its configuration, and
+// the page is as it was before EditMatrix, the wall read again from the
+// decoder and the buttons as they were.
+void tst_DigitalMatrix::leftConfigurationReturnsToTheStateBeforeEditMatrix()
+{
+    QFETCH(QString, leave);
+    DigitalMatrix page;
+    showPage(page, true);
+    QList<bool> before;
+    for (const char *name : {"_MatrixSettingBtn", "_clearSourceBtn", "_turnShowBtn",
+                             "_setSourceBtn", "_resetLayout", "_saveMatrixSettingBtn"})
+        before << button(page, name)->isEnabled();
+    QCOMPARE(wall(page)->mirrors().size(), 4);
+    if (leave != QLatin1String("dialog")) {
+        // The decoder's information does not come (in time).
+        ServerSetupSim::setCallRule([leave](const std::string &, const std::string &call) {
+            if (call != "matrix montorConfig")
+                return ServerSetupSim::Answer();
+            return leave == QLatin1String("cancel late") ? ServerSetupSim::Answer::late(400)
+                                                         : ServerSetupSim::Answer::never();
+        });
+    }
+    if (leave == QLatin1String("limit"))
+        page.setWaitTimeout(200);
+    Answering answers; // Ok to the question; the screen dialog cancelled
+    QTest::mouseClick(button(page, "_MatrixSettingBtn"), Qt::LeftButton);
+    QCOMPARE(answers.boxes, QStringList({"Warn: Do you want to clear the setting of matrix"}));
+    QVERIFY(wall(page)->mirrors().isEmpty());
+    if (leave.startsWith(QLatin1String("cancel"))) {
+        // The decoder has the request; the operator stops waiting for it.
+        QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1"}));
+        QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+        QTest::mouseClick(COMMONUSELIB::WaitDialog::getInstance()->findChild<QPushButton *>(
+                              QStringLiteral("_waitCancelButton")),
+                          Qt::LeftButton);
+    }
+
+    QTRY_COMPARE(sent("montorConfig"), QStringList({"montorConfig 1", "montorConfig 0"}));
+    QTRY_COMPARE(wall(page)->mirrors().size(), 4);
+    settle();
+    QCOMPARE(sent("getLayout").size(), 1);
+    QCOMPARE(answers.dialogs.size(), leave == QLatin1String("dialog") ? 1 : 0);
+    QVERIFY(!inConfigMode(page));
+    QVERIFY(!page.isMonitorConfig());
+    QVERIFY(mirror(page, 0)->adjustable());
+    QList<bool> after;
+    for (const char *name : {"_MatrixSettingBtn", "_clearSourceBtn", "_turnShowBtn",
+                             "_setSourceBtn", "_resetLayout", "_saveMatrixSettingBtn"})
+        after << button(page, name)->isEnabled();
+    QCOMPARE(after, before);
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QCOMPARE(answers.boxes.size(), 1);
 }
 
 void tst_DigitalMatrix::groupAndViewResultsSetTheMonitorsTurnState()

@@ -178,9 +178,9 @@ private:
     // The configuration of the monitors, left without a screen matrix (its
     // dialog cancelled, its wait cancelled or run out): the decoder leaves
     // it and the page returns to the state it had before, the wall's layout
-    // read again from the decoder.
+    // read again from the decoder; `waitForLayout`: under a wait.
     void keepStateBeforeConfiguration();
-    void restoreStateBeforeConfiguration();
+    void restoreStateBeforeConfiguration(bool waitForLayout);
     void endEditWait();
     void onEditWaitEnded(COMMONUSELIB::PeerWait::End end);
 
