@@ -290,6 +290,11 @@ void WaitDialog::slotWaitTimeout()
 
 bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Input from the window system comes to a window first and then to the
+    // widget it is for: it is judged there, so that Cancel, a question on
+    // top and the way to the Exit get it.
+    if (watched->isWindowType())
+        return false;
     if (isQuestionOnTop(watched))
         return false;
     if (event->type() == QEvent::KeyPress) {
