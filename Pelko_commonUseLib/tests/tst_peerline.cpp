@@ -286,6 +286,8 @@ void TestPeerLine::waitIdleIsBounded()
     clock.restart();
     QVERIFY(!line.waitIdle(5000));
     QVERIFY(clock.elapsed() < 100);
+    // Its own bound again: the call ends once the peer answers.
+    COMMONUSELIB::ExitDeadline::resetForTesting();
     peer.release();
     QVERIFY(line.waitIdle(5000));
 }
