@@ -71,6 +71,7 @@ class TestPeerLine : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void runsCallsInOrderOffTheGuiThread();
@@ -87,6 +88,15 @@ private slots:
     void exitDuringAWaitEndsItAndTheLoop();
     void exitRouteStaysOpenWhileAWaitShows();
 };
+
+void TestPeerLine::initTestCase()
+{
+    // The process's first wait dialog loads its picture and style once: a
+    // cost of the start, not of a wait (over half a second under the
+    // sanitizers).
+    WaitDialog::getInstance()->showCancellableWait(QStringLiteral("Connecting..."), QUuid());
+    WaitDialog::release();
+}
 
 void TestPeerLine::cleanup()
 {
