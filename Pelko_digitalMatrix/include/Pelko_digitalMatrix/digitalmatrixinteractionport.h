@@ -52,7 +52,8 @@ struct MatrixRequest
 
 // The only owner of the two decoder interfaces: every decoder operation of the
 // module, and the adding and editing of decoder server records, goes through
-// it. Called on the GUI thread; each operation waits for the decoder's answer.
+// it. Called on the GUI thread; each Linux decoder operation waits for the
+// decoder's answer.
 //
 // Results are the decoder's (0 success) unless said. Without an interface (a
 // factory gave none) every operation on it sends nothing and reports failure:
