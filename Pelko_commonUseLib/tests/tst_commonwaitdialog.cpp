@@ -95,6 +95,7 @@ private slots:
     void hideAndLateTimeoutAreQuiet();
     void droppedWaitEndsWithoutRunningEvents();
     void swallowsClicksAndKeysElsewhereWhileShown();
+    void windowSystemClicksReachCancelAndTheExitOnly();
     void recordsWaitsForTheResponder();
     void showsTheRollingPicture();
     void requestWaitGivesTheResultOnlyWhileItsPageLives_data();
@@ -309,6 +310,47 @@ void TestCommonWaitDialog::swallowsClicksAndKeysElsewhereWhileShown()
     QTest::keyClicks(other.edit, QStringLiteral("abc"));
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(other.edit->text(), QStringLiteral("abc"));
+}
+
+// A click comes from the window system to a window first, then to the widget
+// under it: Cancel and the way to the Exit take it; the rest of the
+// application does not.
+void TestCommonWaitDialog::windowSystemClicksReachCancelAndTheExitOnly()
+{
+    OtherWindow other;
+    auto *close = new QPushButton(QStringLiteral("x"), &other);
+    other.layout()->addWidget(close);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    WaitDialog::setExitRoute(nullptr, close);
+    QSignalSpy searched(other.button, &QPushButton::clicked);
+    QSignalSpy closed(close, &QPushButton::clicked);
+    // Clicks a widget of a shown window as the window system does.
+    const auto click = [](QWidget *widget) {
+        QWindow *window = widget->window()->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          widget->mapTo(widget->window(), widget->rect().center()));
+    };
+
+    other.activateWindow();
+    other.edit->setFocus();
+    QTRY_VERIFY(other.edit->hasFocus());
+
+    WaitDialog *wait = WaitDialog::getInstance();
+    const QUuid flag = QUuid::createUuid();
+    QSignalSpy cancelled(wait, &WaitDialog::signalWaitCancelled);
+    wait->showCancellableWait(QStringLiteral("Connecting..."), flag);
+    QVERIFY(QTest::qWaitForWindowExposed(wait));
+    click(other.button);
+    QTest::keyClick(other.windowHandle(), Qt::Key_A);
+    QCOMPARE(other.edit->text(), QString());
+    click(close);
+    click(wait->findChild<QPushButton *>(QStringLiteral("_waitCancelButton")));
+    QCOMPARE(searched.count(), 0);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(cancelled.count(), 1);
+    QCOMPARE(cancelled.at(0).at(0).toUuid(), flag);
+    WaitDialog::setExitRoute(nullptr, nullptr);
 }
 
 void TestCommonWaitDialog::recordsWaitsForTheResponder()

@@ -24,11 +24,16 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <array>
+#include <utility>
+
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
 
 using COMMONUSELIB::MessageBox;
+using COMMONUSELIB::PeerCall;
+using COMMONUSELIB::PeerWait;
 
 constexpr int MaxServers = 5;
 constexpr int WatchDogIntervalMs = 10000;
@@ -63,10 +68,16 @@ DigitalMatrix::DigitalMatrix(QWidget *parent) : QWidget(parent), ui(new Ui::Digi
 
 DigitalMatrix::~DigitalMatrix()
 {
-    // Without processing events: an answer queued now must not run on a page
-    // being destroyed (a login, a box at exit).
-    if (!m_waitFlag.isNull())
-        COMMONUSELIB::WaitDialog::getInstance()->dropWaitDialog(m_waitFlag);
+    // The waits end without processing events and unheard: an answer queued
+    // now must not run on a page being destroyed (a login, a box at exit).
+    delete m_connectWait;
+    delete m_loginWait;
+    delete m_editWait;
+    // Not sent when not begun.
+    for (const std::shared_ptr<PeerCall> &call : {m_connectCall, m_loginCall, m_editCall}) {
+        if (call)
+            call->drop();
+    }
     delete m_selectionTimer;
     delete ui;
 }
@@ -86,6 +97,13 @@ void DigitalMatrix::initUI()
     ui->_connectMatrixBtn->setCheckable(true);
     ui->_connectMatrixBtn->setToolTip(tr("Connect server"));
     ui->_virtualServerWdt->setMirrorsSwapMode(false);
+
+    m_connectWait = new PeerWait(this);
+    connect(m_connectWait, &PeerWait::ended, this, &DigitalMatrix::onConnectWaitEnded);
+    m_loginWait = new PeerWait(this);
+    connect(m_loginWait, &PeerWait::ended, this, &DigitalMatrix::onLoginWaitEnded);
+    m_editWait = new PeerWait(this);
+    connect(m_editWait, &PeerWait::ended, this, &DigitalMatrix::onEditWaitEnded);
 
     DATACore::UserManagerCore *core = dataCenter();
     connect(core, &DATACore::UserManagerCore::signalAddServer, this, &DigitalMatrix::slotAddServer);
@@ -234,10 +252,15 @@ void DigitalMatrix::slotSetActiveAsFirst()
 // ---------------------------------------------------------------------------
 // Helpers
 
+std::array<QPushButton *, 6> DigitalMatrix::operationButtons() const
+{
+    return {ui->_clearSourceBtn, ui->_saveMatrixSettingBtn, ui->_setSourceBtn,
+            ui->_turnShowBtn,    ui->_MatrixSettingBtn,     ui->_resetLayout};
+}
+
 void DigitalMatrix::setControlEnable(bool on)
 {
-    for (QPushButton *button : {ui->_clearSourceBtn, ui->_saveMatrixSettingBtn, ui->_setSourceBtn,
-                                ui->_turnShowBtn, ui->_MatrixSettingBtn, ui->_resetLayout})
+    for (QPushButton *button : operationButtons())
         button->setEnabled(on);
 }
 
@@ -261,17 +284,8 @@ void DigitalMatrix::disconnectServerStatus()
     setControlEnable(false);
     ui->_virtualServerWdt->clearData();
     setConnectButton(false);
-}
-
-void DigitalMatrix::showWait(const QString &notice)
-{
-    // Each wait of the page runs under a new flag, which only the page ends.
-    hideWait();
-    m_waitFlag = QUuid::createUuid();
-    COMMONUSELIB::WaitDialog *dialog = COMMONUSELIB::WaitDialog::getInstance();
-    connect(dialog, &COMMONUSELIB::WaitDialog::signalWaitTimeout, this,
-            &DigitalMatrix::slotWaitTimeout, Qt::UniqueConnection);
-    dialog->showWaitDialog(notice, m_waitFlag, m_waitTimeoutMs);
+    // A configuration begun on the connection ends with it.
+    m_buttonsBeforeConfiguration.clear();
 }
 
 void DigitalMatrix::setWaitTimeout(int ms)
@@ -279,35 +293,14 @@ void DigitalMatrix::setWaitTimeout(int ms)
     m_waitTimeoutMs = ms;
 }
 
-void DigitalMatrix::slotWaitTimeout(const QUuid &flag)
-{
-    if (flag.isNull() || flag != m_waitFlag)
-        return;
-    m_waitFlag = QUuid();
-    if (!m_connectAwaited)
-        return;
-    // The decoder did not answer in time: its answer, should it still come,
-    // must not connect whatever the page connects next.
-    abandonConnect();
-    disconnectServerStatus();
-    m_connected = false;
-    m_connectionMemory[m_currentServer.guid] = false;
-    if (m_shown)
-        MessageBox::warning(this, tr("Failed"), tr("Digital matrix server connect fail!"),
-                            MessageBox::Ok);
-}
-
-void DigitalMatrix::hideWait()
-{
-    if (m_waitFlag.isNull())
-        return;
-    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_waitFlag);
-    m_waitFlag = QUuid();
-}
-
 void DigitalMatrix::showRefusal(const QString &text)
 {
     MessageBox::warning(this, tr("Warn"), text, MessageBox::Ok);
+}
+
+void DigitalMatrix::sendToDecoder(MatrixRequest request)
+{
+    port()->sendToMatrix(std::move(request));
 }
 
 void DigitalMatrix::setSpacingWidget()
@@ -347,87 +340,216 @@ bool DigitalMatrix::connectServer()
     ui->_virtualServerWdt->clearData();
     setControlEnable(false);
     // Only one connect is awaited at a time.
-    if (m_connectAwaited)
-        abandonConnect();
-    m_connectAwaited = true;
-    // Showing the wait lets events in: the page may be gone when it returns.
+    if (m_connectStep != ConnectStep::None) {
+        endConnectAttempt();
+        port()->disconnectServer();
+    }
+    m_connectStep = ConnectStep::Connecting;
+    const int attempt = ++m_attempt;
+    // Showing the wait lets events in: the page may be gone when it returns,
+    // or the wait over (cancelled).
     const QPointer<DigitalMatrix> page(this);
-    showWait(tr("Connecting..."));
+    m_connectWait->begin(tr("Connecting..."), m_waitTimeoutMs);
     if (!page)
         return false;
-    port()->connectServer(m_currentServer.ip, m_currentServer.port);
+    if (attempt != m_attempt)
+        return true;
+    // The answer comes through the hub; a refused call fails the connect.
+    m_connectCall = port()->sendToMatrix(
+        port()->connectServer(m_currentServer.ip, m_currentServer.port), this,
+        [this, attempt](PeerCall::End end, int result) {
+            if (attempt == m_attempt && end != PeerCall::End::Dropped &&
+                (end == PeerCall::End::TimedOut || result != 0))
+                connectAttemptFailed(true);
+        },
+        m_waitTimeoutMs);
     return true;
 }
 
-void DigitalMatrix::abandonConnect()
+void DigitalMatrix::endConnectAttempt()
 {
-    m_connectAwaited = false;
-    port()->abandonConnect();
+    m_connectStep = ConnectStep::None;
+    ++m_attempt;
+    m_heldLayout.clear();
+    for (std::shared_ptr<PeerCall> *call : {&m_connectCall, &m_loginCall}) {
+        if (*call)
+            (*call)->drop();
+        call->reset();
+    }
+    // Ended unheard: no step is under way.
+    m_connectWait->cancel();
+    m_loginWait->cancel();
+}
+
+void DigitalMatrix::connectAttemptFailed(bool tell)
+{
+    // Given up: its answer, should it still come, connects nothing.
+    endConnectAttempt();
+    port()->disconnectServer();
+    disconnectServerStatus();
+    m_connected = false;
+    m_connectionMemory[m_currentServer.guid] = false;
+    if (tell && m_shown)
+        MessageBox::warning(this, tr("Failed"), tr("Digital matrix server connect fail!"),
+                            MessageBox::Ok);
+}
+
+void DigitalMatrix::onConnectWaitEnded(PeerWait::End end)
+{
+    if (m_connectStep != ConnectStep::Connecting)
+        return;
+    if (end == PeerWait::TimedOut)
+        connectAttemptFailed(true);
+    else if (end == PeerWait::Cancelled)
+        connectAttemptFailed(false); // the page as before: not connected
+    else if (end == PeerWait::Quit)
+        endConnectAttempt();
 }
 
 void DigitalMatrix::leaveServer()
 {
-    hideWait();
-    if (m_connectAwaited)
-        abandonConnect();
-    else
-        port()->disconnectServer();
+    endConnectAttempt();
+    endEditWait();
+    port()->disconnectServer();
 }
 
 void DigitalMatrix::slotConnectSuccess()
 {
     // Only the connect the page waits for logs in.
-    if (!m_connectAwaited)
+    if (m_connectStep != ConnectStep::Connecting)
         return;
-    m_connectAwaited = false;
-    hideWait();
     setConnectButton(false);
-    loginServer();
-    m_connectionMemory[m_currentServer.guid] = m_connected;
+    startLogin(false);
 }
 
-void DigitalMatrix::loginServer()
+void DigitalMatrix::startLogin(bool force)
 {
-    // Each confirmed "try again" logs in once more.
-    for (;;) {
-        const int result = port()->login(m_currentServer.user, m_currentServer.password);
-        if (result == LOGIN_OK) {
-            setLoggedIn();
-            return;
-        }
-        if (result == LOGIN_USER_ERROR) {
-            if (confirmed(MessageBox::warning(nullptr, tr("Failed"),
-                                              tr("Login failed!Do you want to force login?"),
-                                              OkCancel))) {
-                if (loginFoceServer()) {
-                    setLoggedIn();
-                    return;
-                }
-                MessageBox::warning(nullptr, tr("Failed"), tr("Force Login failed!"),
-                                    MessageBox::Ok);
-            }
-            setConnectButton(false);
-            return;
-        }
-        if (result == LOGIN_FAILED) {
-            if (confirmed(MessageBox::warning(
-                    nullptr, tr("Failed"), tr("Login failed!Do you want to try again?"), OkCancel)))
-                continue;
-            setConnectButton(false);
-            return;
-        }
-        if (result == DigitalMatrixInteractionPort::RefusedResult) {
-            // Never sent: the decoder would get '?' in place of a character.
-            MessageBox::warning(
-                nullptr, tr("Failed"),
-                tr("Login failed!The user or password has a character the matrix server "
-                   "cannot take."),
-                MessageBox::Ok);
-        } else {
-            QLogger::LogInfo(QStringLiteral("login error,error code:%1").arg(result));
-        }
-        setConnectButton(false);
+    m_connectStep = ConnectStep::LoggingIn;
+    m_heldLayout.clear();
+    const int attempt = ++m_attempt;
+    // The login's wait comes up before the connect's goes: the operator sees
+    // one wait. Showing it lets events in.
+    const QPointer<DigitalMatrix> page(this);
+    m_loginWait->begin(tr("Connecting..."), m_waitTimeoutMs);
+    if (!page)
         return;
+    m_connectWait->finish();
+    if (attempt != m_attempt)
+        return;
+    MatrixRequest request = force ? port()->loginForce()
+                                  : port()->login(m_currentServer.user, m_currentServer.password);
+    m_loginCall = port()->sendToMatrix(
+        std::move(request), this,
+        [this, attempt, force](PeerCall::End end, int result) {
+            onLoginAnswer(attempt, force, end, result);
+        },
+        m_waitTimeoutMs);
+}
+
+void DigitalMatrix::onLoginAnswer(int attempt, bool force, PeerCall::End end, int result)
+{
+    if (attempt != m_attempt || m_connectStep != ConnectStep::LoggingIn)
+        return;
+    m_loginCall.reset();
+    if (end == PeerCall::End::Dropped) {
+        connectAttemptFailed(false);
+        return;
+    }
+    // A login past its limit failed, as a refused one does.
+    if (end == PeerCall::End::TimedOut) {
+        loginRefused(LOGIN_FAILED, false);
+        return;
+    }
+    if (result != LOGIN_OK) {
+        loginRefused(result, force);
+        return;
+    }
+    // The decoder sends its layout after a login: only with it is the
+    // decoder connected.
+    if (m_heldLayout.isEmpty()) {
+        m_connectStep = ConnectStep::AwaitingLayout;
+        return;
+    }
+    completeLogin();
+    const QPointer<DigitalMatrix> page(this);
+    for (const std::function<void()> &report : std::exchange(m_heldLayout, {})) {
+        // A report may run a dialog of its own.
+        if (!page)
+            return;
+        report();
+    }
+}
+
+bool DigitalMatrix::holdsForLogin(std::function<void()> report)
+{
+    if (m_connectStep == ConnectStep::LoggingIn) {
+        m_heldLayout.append(std::move(report));
+        return true;
+    }
+    if (m_connectStep == ConnectStep::AwaitingLayout)
+        completeLogin();
+    return false;
+}
+
+void DigitalMatrix::completeLogin()
+{
+    m_connectStep = ConnectStep::None;
+    setLoggedIn();
+    m_connectionMemory[m_currentServer.guid] = true;
+    m_loginWait->finish();
+}
+
+void DigitalMatrix::loginRefused(int result, bool force)
+{
+    // The questions come without the wait; each confirmed one logs in again.
+    m_connectStep = ConnectStep::None;
+    m_heldLayout.clear();
+    const int attempt = ++m_attempt;
+    m_loginWait->finish();
+    setConnectButton(false);
+    const QPointer<DigitalMatrix> page(this);
+    bool again = false;
+    bool forceAgain = false;
+    if (force) {
+        MessageBox::warning(nullptr, tr("Failed"), tr("Force Login failed!"), MessageBox::Ok);
+    } else if (result == LOGIN_USER_ERROR) {
+        again = forceAgain = confirmed(MessageBox::warning(
+            nullptr, tr("Failed"), tr("Login failed!Do you want to force login?"), OkCancel));
+    } else if (result == LOGIN_FAILED) {
+        again = confirmed(MessageBox::warning(
+            nullptr, tr("Failed"), tr("Login failed!Do you want to try again?"), OkCancel));
+    } else if (result == DigitalMatrixInteractionPort::RefusedResult) {
+        // Never sent: the decoder would get '?' in place of a character.
+        MessageBox::warning(nullptr, tr("Failed"),
+                            tr("Login failed!The user or password has a character the matrix "
+                               "server cannot take."),
+                            MessageBox::Ok);
+    } else {
+        QLogger::LogInfo(QStringLiteral("login error,error code:%1").arg(result));
+    }
+    // The page, or what it connects, may have changed while a box was open.
+    if (!page || attempt != m_attempt)
+        return;
+    if (again)
+        startLogin(forceAgain);
+    else
+        connectAttemptFailed(false);
+}
+
+void DigitalMatrix::onLoginWaitEnded(PeerWait::End end)
+{
+    if (m_connectStep != ConnectStep::LoggingIn && m_connectStep != ConnectStep::AwaitingLayout)
+        return;
+    if (end == PeerWait::TimedOut) {
+        // No login answer in time: a failure, as a refused login is.
+        if (m_loginCall)
+            m_loginCall->drop();
+        m_loginCall.reset();
+        loginRefused(LOGIN_FAILED, false);
+    } else if (end == PeerWait::Cancelled) {
+        connectAttemptFailed(false); // the page as before: not connected
+    } else if (end == PeerWait::Quit) {
+        endConnectAttempt();
     }
 }
 
@@ -439,14 +561,14 @@ void DigitalMatrix::setLoggedIn()
     ++m_connectionNumber;
 }
 
-bool DigitalMatrix::loginFoceServer()
-{
-    return port()->loginForce();
-}
-
 void DigitalMatrix::connectionLost(const QString &title, const QString &question, bool ownedByPage)
 {
-    hideWait();
+    // A connection still being made is given up: nothing of it is heard.
+    const bool attempting = m_connectStep != ConnectStep::None;
+    endConnectAttempt();
+    endEditWait();
+    if (attempting)
+        port()->disconnectServer();
     disconnectServerStatus();
     m_connected = false;
     if (m_shown) {
@@ -471,17 +593,13 @@ bool DigitalMatrix::confirmedWhileConnected(QWidget *parent, const QString &ques
 
 bool DigitalMatrix::isForCurrentConnection(bool connectAnswer)
 {
-    if (connectAnswer && m_connectAwaited) {
-        m_connectAwaited = false;
-        return true;
-    }
-    if (connectAnswer) {
-        // No connect under way: the connection the page holds failed.
-        return m_connected;
-    }
-    // A notice of the connection held; while a connect is awaited the page
-    // holds none.
-    return !m_connectAwaited;
+    // The answer of the connect awaited, or a failure of the connection held.
+    if (connectAnswer)
+        return m_connectStep == ConnectStep::Connecting || m_connected;
+    // A notice of the connection held or logging in; while a connect is
+    // awaited the page holds none.
+    return m_connected || m_connectStep == ConnectStep::LoggingIn ||
+           m_connectStep == ConnectStep::AwaitingLayout;
 }
 
 void DigitalMatrix::slotConnectFailed()
@@ -682,10 +800,19 @@ void DigitalMatrix::slotHideView() {}
 void DigitalMatrix::slotCreateNewLayout(RECT rect, int count, int second, int configuring,
                                         int matrixA, int matrixB)
 {
+    // The layout a login brings is drawn once the login succeeded.
+    if (holdsForLogin(
+            [=] { slotCreateNewLayout(rect, count, second, configuring, matrixA, matrixB); }))
+        return;
     // Reports of a decoder the page holds no connection to (one left, or
     // a late answer) draw nothing and ask nothing.
     if (!m_connected)
         return;
+    // The layout read again after a configuration was left: the page is back.
+    if (m_editStep == EditStep::ReadingLayout) {
+        m_editStep = EditStep::None;
+        m_editWait->finish();
+    }
     MatrixManageWidget *wall = ui->_virtualServerWdt;
     if (configuring != 0) {
         setConfigMode(true);
@@ -693,11 +820,15 @@ void DigitalMatrix::slotCreateNewLayout(RECT rect, int count, int second, int co
     } else if (matrixA == 0 && matrixB == 0) {
         // The decoder has no monitor matrix yet: the operator gives one.
         setConfigMode(true);
-        hideWait();
+        endEditWait();
         setMatrixScreen dialog(nullptr);
-        if (dialog.exec() == QDialog::Accepted) {
+        const QPointer<DigitalMatrix> page(this);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        if (!page || !m_connected)
+            return;
+        if (accepted) {
             wall->clearData();
-            port()->setMonitorMatrix(dialog.rows(), dialog.columns());
+            sendToDecoder(port()->setMonitorMatrix(dialog.rows(), dialog.columns()));
         } else {
             setConfigMode(false);
         }
@@ -708,6 +839,8 @@ void DigitalMatrix::slotCreateNewLayout(RECT rect, int count, int second, int co
 void DigitalMatrix::slotSetOneMirror(RECT home, RECT current, int a, int monitor, int windows,
                                      int state, int e)
 {
+    if (holdsForLogin([=] { slotSetOneMirror(home, current, a, monitor, windows, state, e); }))
+        return;
     if (!m_connected)
         return;
     MatrixManageWidget *wall = ui->_virtualServerWdt;
@@ -720,6 +853,8 @@ void DigitalMatrix::slotSetOneMirror(RECT home, RECT current, int a, int monitor
 
 void DigitalMatrix::slotSetMirrorEnd()
 {
+    if (holdsForLogin([this] { slotSetMirrorEnd(); }))
+        return;
     if (!m_connected)
         return;
     ui->_virtualServerWdt->raiseMirrorsByLayer();
@@ -729,24 +864,33 @@ void DigitalMatrix::slotMatrixInfo(int screens, int rows, int columns)
 {
     if (!m_connected)
         return;
+    // The answer of a configuration the operator has left.
+    if (m_editStep == EditStep::ReadingLayout)
+        return;
+    if (m_editStep == EditStep::AwaitingInformation) {
+        m_editStep = EditStep::None;
+        m_editWait->finish();
+    }
+    keepStateBeforeConfiguration();
     ui->_virtualServerWdt->clearData();
     setMatrixScreen dialog(nullptr);
     dialog.setValues(rows, columns, screens);
     setConfigMode(true);
     ui->_virtualServerWdt->setMirrorsAdjustable(false);
-    hideWait();
     if (!m_monitorConfig) {
         // Sent unasked: take up the configuration without a question.
-        port()->montorConfig(true);
+        sendToDecoder(port()->montorConfig(true));
         m_monitorConfig = true;
         return;
     }
-    if (dialog.exec() == QDialog::Accepted) {
-        port()->setMonitorMatrix(dialog.rows(), dialog.columns());
-    } else {
-        setConfigMode(false);
-        setControlEnable(false);
-    }
+    const QPointer<DigitalMatrix> page(this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (!page || !m_connected)
+        return;
+    if (accepted)
+        sendToDecoder(port()->setMonitorMatrix(dialog.rows(), dialog.columns()));
+    else
+        restoreStateBeforeConfiguration(true);
 }
 
 void DigitalMatrix::slotBeginSettingBtn()
@@ -756,19 +900,112 @@ void DigitalMatrix::slotBeginSettingBtn()
         return;
     if (!confirmedWhileConnected(nullptr, tr("Do you want to clear the setting of matrix")))
         return;
+    keepStateBeforeConfiguration();
     ui->_virtualServerWdt->clearData();
     ui->_virtualServerWdt->setMirrorsAdjustable(false);
-    port()->montorConfig(true);
     m_monitorConfig = true;
-    showWait(QString());
+    m_editStep = EditStep::AwaitingInformation;
+    const int attempt = ++m_editAttempt;
+    // Showing the wait lets events in: the page may be gone when it returns,
+    // or the wait over (cancelled).
+    const QPointer<DigitalMatrix> page(this);
+    m_editWait->begin(QString(), m_waitTimeoutMs);
+    if (!page || attempt != m_editAttempt)
+        return;
+    // The decoder answers with its information; a refusal fails the wait.
+    m_editCall = port()->sendToMatrix(
+        port()->montorConfig(true), this,
+        [this, attempt](PeerCall::End end, int result) {
+            if (attempt == m_editAttempt && m_editStep == EditStep::AwaitingInformation &&
+                end != PeerCall::End::Dropped && (end == PeerCall::End::TimedOut || result != 0))
+                m_editWait->endAs(PeerWait::TimedOut);
+        },
+        m_waitTimeoutMs);
+}
+
+void DigitalMatrix::keepStateBeforeConfiguration()
+{
+    if (!m_buttonsBeforeConfiguration.isEmpty())
+        return;
+    for (QPushButton *button : operationButtons())
+        m_buttonsBeforeConfiguration << button->isEnabled();
+}
+
+void DigitalMatrix::restoreStateBeforeConfiguration(bool waitForLayout)
+{
+    endEditWait();
+    m_monitorConfig = false;
+    setConfigMode(false);
+    MatrixManageWidget *wall = ui->_virtualServerWdt;
+    wall->setMirrorsAdjustable(true);
+    wall->setMirrorsSwapMode(false);
+    const std::array<QPushButton *, 6> buttons = operationButtons();
+    for (int i = 0; i < int(buttons.size()); ++i)
+        buttons[size_t(i)]->setEnabled(m_buttonsBeforeConfiguration.value(i, true));
+    m_buttonsBeforeConfiguration.clear();
+    // The decoder leaves the configuration, and the wall it cleared is read
+    // again.
+    wall->clearData();
+    sendToDecoder(port()->montorConfig(false));
+    m_editStep = EditStep::ReadingLayout;
+    const int attempt = ++m_editAttempt;
+    m_editCall = port()->sendToMatrix(
+        port()->getLayout(), this,
+        [this, attempt](PeerCall::End end, int result) {
+            if (attempt == m_editAttempt && m_editStep == EditStep::ReadingLayout &&
+                end != PeerCall::End::Dropped && (end == PeerCall::End::TimedOut || result != 0))
+                m_editWait->endAs(PeerWait::TimedOut);
+        },
+        m_waitTimeoutMs);
+    if (waitForLayout) {
+        // Nothing of the page follows: it may be gone when this returns.
+        m_editWait->begin(QString(), m_waitTimeoutMs);
+        return;
+    }
+    // The operator did not wait (he cancelled, or the decoder did not
+    // answer): the wall comes when it comes; until then, or the page's
+    // limit, the information of the configuration left is not taken up.
+    QTimer::singleShot(m_waitTimeoutMs, this, [this, attempt] {
+        if (attempt == m_editAttempt && m_editStep == EditStep::ReadingLayout)
+            m_editStep = EditStep::None;
+    });
+}
+
+void DigitalMatrix::endEditWait()
+{
+    m_editStep = EditStep::None;
+    ++m_editAttempt;
+    // Ended unheard: no step is under way.
+    m_editWait->cancel();
+}
+
+void DigitalMatrix::onEditWaitEnded(PeerWait::End end)
+{
+    const EditStep step = std::exchange(m_editStep, EditStep::None);
+    if (step == EditStep::None || end == PeerWait::Quit)
+        return;
+    if (end == PeerWait::TimedOut)
+        QLogger::LogInfo(step == EditStep::AwaitingInformation
+                             ? QStringLiteral("matrix server did not answer the monitor "
+                                              "configuration in time")
+                             : QStringLiteral("matrix server did not send its layout in time"));
+    // Left before the decoder's information came: the page goes back at
+    // once, without another wait. The layout read again comes when it comes;
+    // the page is usable meanwhile.
+    if (step == EditStep::AwaitingInformation) {
+        if (m_editCall)
+            m_editCall->drop();
+        restoreStateBeforeConfiguration(false);
+    }
 }
 
 void DigitalMatrix::slotSaveSettingBtn()
 {
     if (!m_connected)
         return;
-    port()->montorConfig(false);
+    sendToDecoder(port()->montorConfig(false));
     m_monitorConfig = false;
+    m_buttonsBeforeConfiguration.clear();
     ui->_virtualServerWdt->setMirrorsAdjustable(true);
     setConfigMode(false);
     ui->_virtualServerWdt->setMirrorsSwapMode(false);
@@ -797,7 +1034,7 @@ void DigitalMatrix::slotSetCurrMontroIndex(int monitor, int state)
         ui->_turnShowBtn->setEnabled(true);
         m_turnControl->setStartVisible(true);
     }
-    port()->getGroupRes(monitor);
+    sendToDecoder(port()->getGroupRes(monitor));
 }
 
 // ---------------------------------------------------------------------------
@@ -813,7 +1050,7 @@ void DigitalMatrix::slotSetSourceBtnClicked()
     const QPointer<DigitalMatrix> page(this);
     dialog.setConnectionCheck(
         [page] { return page && page->m_connected ? page->m_connectionNumber : 0; });
-    port()->getGroupRes(m_currentMonitor);
+    sendToDecoder(port()->getGroupRes(m_currentMonitor));
     connect(&dialog, &SetChannelSource::sigSpliteButtonClicked, this,
             &DigitalMatrix::slotSetMontroSplite);
     connect(&dialog, &SetChannelSource::sigSetGroupFinished, this,
@@ -830,8 +1067,8 @@ void DigitalMatrix::slotSetMontroSplite(int count)
     qDebug() << "call slotSetMontroSplite";
     if (count <= 0)
         return;
-    port()->setScreenNum(m_currentMonitor, count);
-    port()->getLayout();
+    sendToDecoder(port()->setScreenNum(m_currentMonitor, count));
+    sendToDecoder(port()->getLayout());
 }
 
 void DigitalMatrix::slotSetGroupFinished(int count, bool start)
@@ -860,7 +1097,7 @@ void DigitalMatrix::slotClearSource()
         return;
     if (!confirmedWhileConnected(nullptr, tr("Do you want to clear the source?")))
         return;
-    port()->clearRes(m_currentMonitor);
+    sendToDecoder(port()->clearRes(m_currentMonitor));
     ui->_virtualServerWdt->clearMirrorStates();
     ui->_turnShowBtn->setEnabled(false);
 }
@@ -881,7 +1118,7 @@ void DigitalMatrix::slotStartTurn()
 {
     if (!m_connected)
         return;
-    port()->groupPollingCtrl(m_currentMonitor, POLLING_START);
+    sendToDecoder(port()->groupPollingCtrl(m_currentMonitor, POLLING_START));
     ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 1, -1);
     m_turnControl->setStartVisible(false);
 }
@@ -890,7 +1127,7 @@ void DigitalMatrix::slotPauseTurn()
 {
     if (!m_connected)
         return;
-    port()->groupPollingCtrl(m_currentMonitor, POLLING_PAUSE);
+    sendToDecoder(port()->groupPollingCtrl(m_currentMonitor, POLLING_PAUSE));
     ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 2, -1);
     m_turnControl->setStartVisible(true);
 }
@@ -901,7 +1138,7 @@ void DigitalMatrix::slotStopTurn()
         return;
     if (!confirmedWhileConnected(nullptr, tr("Do you want to stop taking turns to show")))
         return;
-    port()->groupPollingCtrl(m_currentMonitor, POLLING_STOP);
+    sendToDecoder(port()->groupPollingCtrl(m_currentMonitor, POLLING_STOP));
     ui->_virtualServerWdt->setMirrorState(m_currentMonitor, 0, -1);
     ui->_turnShowBtn->setEnabled(false);
 }

@@ -11,6 +11,7 @@
 #include <codepage/codepage_qstring.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QDebug>
 #include <QHash>
 #include <QMetaObject>
 #include <QMutex>
@@ -189,6 +190,36 @@ void BaseConnectionEnd::answered(int result)
     m_done.notify_all();
 }
 
+// The X86 interface in use, or one given up, shared with the calls on its
+// line: the last of them to end releases it, on its own thread.
+struct DigitalMatrixInteractionPort::MatrixShare
+{
+    IMatrixConfig *config = nullptr;
+    void (*release)(IMatrixConfig *) = nullptr;
+
+    ~MatrixShare()
+    {
+        if (!config)
+            return;
+        setMatrixLive(config, false);
+        // Returns only once a callback in progress has returned.
+        if (release)
+            release(config);
+    }
+};
+
+namespace {
+
+// The X86 decoder's line. A connection ended while a call of it is on its
+// way leaves that line to it and goes on with a new one, so that a call the
+// decoder holds never holds the next connection's.
+std::unique_ptr<COMMONUSELIB::PeerLine> newMatrixLine()
+{
+    return std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("X86 decoder"));
+}
+
+} // namespace
+
 DecoderInterfaces DecoderInterfaces::fromLibrary()
 {
     DecoderInterfaces interfaces;
@@ -221,18 +252,23 @@ DigitalMatrixInteractionPort::DigitalMatrixInteractionPort(const DecoderInterfac
 {
     // The X86 decoder answers through the hub only; the Linux decoder has no
     // callbacks and is asked for everything.
-    if (m_interfaces.matrix)
-        adoptMatrix(m_interfaces.matrix);
+    m_matrix = std::make_shared<MatrixShare>();
+    m_matrix->config = m_interfaces.matrix;
+    m_matrix->release = m_interfaces.releaseMatrix;
+    m_matrixLine = newMatrixLine();
+    if (m_matrix->config)
+        adoptMatrix(m_matrix->config);
 }
 
 DigitalMatrixInteractionPort::~DigitalMatrixInteractionPort()
 {
-    // A release returns only once a callback in progress has returned.
-    if (m_interfaces.matrix) {
-        setMatrixLive(m_interfaces.matrix, false);
-        if (m_interfaces.releaseMatrix)
-            m_interfaces.releaseMatrix(m_interfaces.matrix);
-    }
+    // Nothing of the X86 decoder is heard from now on; its line drops the
+    // calls not begun, and the interface goes with the last call that shares
+    // it, without the GUI thread waiting for one on its way.
+    if (m_matrix->config)
+        setMatrixLive(m_matrix->config, false);
+    m_matrixLine.reset();
+    m_matrix.reset();
     // The Linux decoder's interface goes with the last call that shares it;
     // the ends of connections go out on their lines.
 }
@@ -263,14 +299,21 @@ void DigitalMatrixInteractionPort::onConnectCallBack(void *user, ConnType status
     });
 }
 
-void DigitalMatrixInteractionPort::onMatrixInfoCallBack(void *, int screens, int rows, int columns)
+// The reports of an interface given up (a connection left, a connect
+// abandoned) draw nothing on the wall of the next connection.
+void DigitalMatrixInteractionPort::onMatrixInfoCallBack(void *user, int screens, int rows,
+                                                        int columns)
 {
+    if (!isMatrixLive(user))
+        return;
     DigitalMatrixConfigSignals::deliver(
         [=](DigitalMatrixConfigSignals *hub) { hub->sendMatrixInfo(screens, rows, columns); });
 }
 
-void DigitalMatrixInteractionPort::onLayoutCallBack(void *, _MIRRORLAYOUT *layout)
+void DigitalMatrixInteractionPort::onLayoutCallBack(void *user, _MIRRORLAYOUT *layout)
 {
+    if (!isMatrixLive(user))
+        return;
     DigitalMatrixConfigSignals::deliver(
         [layout](DigitalMatrixConfigSignals *hub) { hub->sendLayout(layout); });
 }
@@ -306,114 +349,203 @@ int DigitalMatrixInteractionPort::configuredServerKind()
 // ---------------------------------------------------------------------------
 // X86 decoder
 
-int DigitalMatrixInteractionPort::connectServer(const QString &ip, int port)
+template <typename Call>
+MatrixRequest DigitalMatrixInteractionPort::matrixRequest(const QString &name, Call call) const
 {
-    if (!m_interfaces.matrix)
-        return NoInterfaceResult;
+    const std::shared_ptr<MatrixShare> share = m_matrix;
+    if (!share->config)
+        return {name, [] { return NoInterfaceResult; }};
+    return {name, [share, call]() mutable { return call(share->config); }};
+}
+
+MatrixRequest DigitalMatrixInteractionPort::connectServer(const QString &ip, int port) const
+{
+    const QString name = QStringLiteral("connectServer");
     QByteArray address;
-    if (!toWholeAnsi(ip, &address))
-        return RefusedResult;
-    return m_interfaces.matrix->connectServer(address.constData(), port);
+    if (m_matrix->config && !toWholeAnsi(ip, &address))
+        return {name, [] { return RefusedResult; }};
+    return matrixRequest(name, [address, port](IMatrixConfig *matrix) {
+        return matrix->connectServer(address.constData(), port);
+    });
 }
 
-int DigitalMatrixInteractionPort::disconnectServer()
+MatrixRequest DigitalMatrixInteractionPort::login(const QString &user,
+                                                  const QString &password) const
 {
-    return callMatrix(&IMatrixConfig::disconnectServer);
-}
-
-int DigitalMatrixInteractionPort::abandonConnect()
-{
-    const int result = disconnectServer();
-    IMatrixConfig *fresh =
-        m_interfaces.matrix && m_interfaces.createMatrix ? m_interfaces.createMatrix() : nullptr;
-    if (!fresh)
-        return result;
-    // The new one is made while the old one lives, so the two never share an
-    // address that an answer on its way could confuse.
-    IMatrixConfig *abandoned = m_interfaces.matrix;
-    adoptMatrix(fresh);
-    m_interfaces.matrix = fresh;
-    setMatrixLive(abandoned, false);
-    if (m_interfaces.releaseMatrix)
-        m_interfaces.releaseMatrix(abandoned);
-    return result;
-}
-
-LoginType DigitalMatrixInteractionPort::login(const QString &user, const QString &password)
-{
-    if (!m_interfaces.matrix)
-        return LOGIN_FAILED;
+    const QString name = QStringLiteral("login");
+    if (!m_matrix->config)
+        return {name, [] { return int(LOGIN_FAILED); }};
     QByteArray ansiUser;
     QByteArray ansiPassword;
     if (!toWholeAnsi(user, &ansiUser) || !toWholeAnsi(password, &ansiPassword))
-        return LoginType(RefusedResult);
-    return m_interfaces.matrix->login(ansiUser.constData(), ansiPassword.constData());
+        return {name, [] { return RefusedResult; }};
+    return matrixRequest(name, [ansiUser, ansiPassword](IMatrixConfig *matrix) {
+        return int(matrix->login(ansiUser.constData(), ansiPassword.constData()));
+    });
 }
 
-bool DigitalMatrixInteractionPort::loginForce()
+MatrixRequest DigitalMatrixInteractionPort::loginForce() const
 {
-    return m_interfaces.matrix && m_interfaces.matrix->loginForce() != 0;
+    if (!m_matrix->config)
+        return {QStringLiteral("loginForce"), [] { return int(LOGIN_FAILED); }};
+    return matrixRequest(QStringLiteral("loginForce"), [](IMatrixConfig *matrix) {
+        return matrix->loginForce() != 0 ? 0 : int(LOGIN_FAILED);
+    });
 }
 
-int DigitalMatrixInteractionPort::setMonitorMatrix(int rows, int columns)
+MatrixRequest DigitalMatrixInteractionPort::setMonitorMatrix(int rows, int columns) const
 {
-    return callMatrix(&IMatrixConfig::setMonitorMatrix, rows, columns);
+    return matrixRequest(
+        QStringLiteral("setMonitorMatrix"),
+        [rows, columns](IMatrixConfig *matrix) { return matrix->setMonitorMatrix(rows, columns); });
 }
 
-int DigitalMatrixInteractionPort::getLayout()
+MatrixRequest DigitalMatrixInteractionPort::getLayout() const
 {
-    return callMatrix(&IMatrixConfig::getLayout);
+    return matrixRequest(QStringLiteral("getLayout"),
+                         [](IMatrixConfig *matrix) { return matrix->getLayout(); });
 }
 
-int DigitalMatrixInteractionPort::swapMonitorIndex(int first, int second)
+MatrixRequest DigitalMatrixInteractionPort::swapMonitorIndex(int first, int second) const
 {
-    return callMatrix(&IMatrixConfig::swapMonitorIndex, first, second);
+    return matrixRequest(
+        QStringLiteral("swapMonitorIndex"),
+        [first, second](IMatrixConfig *matrix) { return matrix->swapMonitorIndex(first, second); });
 }
 
-int DigitalMatrixInteractionPort::montorConfig(bool on)
+MatrixRequest DigitalMatrixInteractionPort::montorConfig(bool on) const
 {
-    return callMatrix(&IMatrixConfig::montorConfig, on);
+    return matrixRequest(QStringLiteral("montorConfig"),
+                         [on](IMatrixConfig *matrix) { return matrix->montorConfig(on); });
 }
 
-int DigitalMatrixInteractionPort::setScreenNum(int monitor, int count)
+MatrixRequest DigitalMatrixInteractionPort::setScreenNum(int monitor, int count) const
 {
-    return callMatrix(&IMatrixConfig::setScreenNum, monitor, count);
+    return matrixRequest(QStringLiteral("setScreenNum"), [monitor, count](IMatrixConfig *matrix) {
+        return matrix->setScreenNum(monitor, count);
+    });
 }
 
-int DigitalMatrixInteractionPort::setVideoRes(int monitor, _ST_ChnInfo *channels, int count)
+MatrixRequest DigitalMatrixInteractionPort::setVideoRes(int monitor,
+                                                        std::vector<_ST_ChnInfo> channels) const
 {
-    return callMatrix(&IMatrixConfig::SetVideoRes, monitor, channels, count);
+    return matrixRequest(QStringLiteral("SetVideoRes"), [monitor, channels = std::move(channels)](
+                                                            IMatrixConfig *matrix) mutable {
+        return matrix->SetVideoRes(monitor, channels.data(), int(channels.size()));
+    });
 }
 
-int DigitalMatrixInteractionPort::setGroupRes(int monitor, _ST_ChnInfo *channels, int count,
-                                              int interval)
+MatrixRequest DigitalMatrixInteractionPort::setGroupRes(int monitor,
+                                                        std::vector<_ST_ChnInfo> channels,
+                                                        int interval) const
 {
-    return callMatrix(&IMatrixConfig::SetGroupRes, monitor, channels, count, interval);
+    return matrixRequest(
+        QStringLiteral("SetGroupRes"),
+        [monitor, interval, channels = std::move(channels)](IMatrixConfig *matrix) mutable {
+            return matrix->SetGroupRes(monitor, channels.data(), int(channels.size()), interval);
+        });
 }
 
-int DigitalMatrixInteractionPort::getGroupRes(int monitor)
+MatrixRequest DigitalMatrixInteractionPort::getGroupRes(int monitor) const
 {
-    return callMatrix(&IMatrixConfig::getGroupRes, monitor);
+    return matrixRequest(QStringLiteral("getGroupRes"),
+                         [monitor](IMatrixConfig *matrix) { return matrix->getGroupRes(monitor); });
 }
 
-int DigitalMatrixInteractionPort::groupPollingCtrl(int monitor, PollingState state)
+MatrixRequest DigitalMatrixInteractionPort::groupPollingCtrl(int monitor, PollingState state) const
 {
-    return callMatrix(&IMatrixConfig::groupPollingCtrl, monitor, state);
+    return matrixRequest(QStringLiteral("groupPollingCtrl"),
+                         [monitor, state](IMatrixConfig *matrix) {
+                             return matrix->groupPollingCtrl(monitor, state);
+                         });
 }
 
-int DigitalMatrixInteractionPort::clearRes(int monitor)
+MatrixRequest DigitalMatrixInteractionPort::clearRes(int monitor) const
 {
-    return callMatrix(&IMatrixConfig::clearRes, monitor);
+    return matrixRequest(QStringLiteral("clearRes"),
+                         [monitor](IMatrixConfig *matrix) { return matrix->clearRes(monitor); });
 }
 
-int DigitalMatrixInteractionPort::setMontorVideoFullScreen(int monitor, POINT point)
+MatrixRequest DigitalMatrixInteractionPort::setMontorVideoFullScreen(int monitor, POINT point) const
 {
-    return callMatrix(&IMatrixConfig::setMontorVideoFullScreen, monitor, point);
+    return matrixRequest(QStringLiteral("setMontorVideoFullScreen"),
+                         [monitor, point](IMatrixConfig *matrix) {
+                             return matrix->setMontorVideoFullScreen(monitor, point);
+                         });
 }
 
-int DigitalMatrixInteractionPort::setMonitorRect(int monitor, RECT rect)
+MatrixRequest DigitalMatrixInteractionPort::setMonitorRect(int monitor, RECT rect) const
 {
-    return callMatrix(&IMatrixConfig::setMonitorRect, monitor, rect);
+    return matrixRequest(QStringLiteral("setMonitorRect"), [monitor, rect](IMatrixConfig *matrix) {
+        return matrix->setMonitorRect(monitor, rect);
+    });
+}
+
+MatrixRequest DigitalMatrixInteractionPort::inTurn(const QString &name,
+                                                   std::vector<MatrixRequest> steps)
+{
+    return {name, [steps = std::move(steps)] {
+                for (const MatrixRequest &step : steps) {
+                    const int result = step.send();
+                    if (result != 0)
+                        return result;
+                }
+                return 0;
+            }};
+}
+
+std::shared_ptr<COMMONUSELIB::PeerCall>
+DigitalMatrixInteractionPort::sendToMatrix(MatrixRequest request, QObject *receiver,
+                                           MatrixAnswer answer, int limitMs)
+{
+    if (!answer) {
+        // Nobody reads it: a failure is written down at least.
+        receiver = this;
+        answer = [name = request.name](COMMONUSELIB::PeerCall::End end, int result) {
+            if (end == COMMONUSELIB::PeerCall::End::TimedOut)
+                qWarning().noquote() << "X86 decoder:" << name << "got no answer in time";
+            else if (end == COMMONUSELIB::PeerCall::End::Answered && result != 0)
+                qWarning().noquote() << "X86 decoder:" << name << "failed:" << result;
+        };
+    }
+    return m_matrixLine->post<int>(receiver ? receiver : this, std::move(request.send),
+                                   std::move(answer), limitMs);
+}
+
+COMMONUSELIB::PeerReply<int> DigitalMatrixInteractionPort::waitForMatrix(QObject *owner,
+                                                                         const QString &notice,
+                                                                         MatrixRequest request,
+                                                                         int limitMs)
+{
+    // The line of the connection the wait began on: should the port go on
+    // with another meanwhile, the call is dropped with its line.
+    return COMMONUSELIB::waitForPeer<int>(*m_matrixLine, owner, notice, std::move(request.send),
+                                          limitMs);
+}
+
+void DigitalMatrixInteractionPort::disconnectServer()
+{
+    if (!m_matrix->config)
+        return;
+    const std::shared_ptr<MatrixShare> left = m_matrix;
+    // A call on its way (the decoder may hold it) keeps its line: the
+    // disconnect goes out after it there, and the port goes on with a new
+    // line, so that nothing given later waits for them.
+    const bool held = m_matrixLine->isBusy();
+    m_matrixLine->sendAnyway([left] { left->config->disconnectServer(); });
+    if (held)
+        m_matrixLine = newMatrixLine();
+    IMatrixConfig *fresh = m_interfaces.createMatrix ? m_interfaces.createMatrix() : nullptr;
+    if (!fresh)
+        return;
+    // The new one is made while the old one lives, so the two never share an
+    // address that an answer on its way could confuse. The old one goes with
+    // its disconnect.
+    adoptMatrix(fresh);
+    setMatrixLive(left->config, false);
+    m_matrix = std::make_shared<MatrixShare>();
+    m_matrix->config = fresh;
+    m_matrix->release = m_interfaces.releaseMatrix;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,15 +15,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QThread>
+
+#include <chrono>
+#include <thread>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
 namespace {
 
 // Lets the decoder take the fixed video before the wall page asks it for the
-// monitor's new layout.
-constexpr unsigned long FixedVideoSettleMs = 100;
+// monitor's new layout (on the decoder's line, not the GUI thread).
+constexpr std::chrono::milliseconds FixedVideoSettle{100};
 
 QString text(const char *source)
 {
@@ -118,23 +120,36 @@ void MatrixGroupTree::slotSetSource()
     if (m_connection && (connection == 0 || m_connection() != connection))
         return;
 
+    // The whole submission goes to the decoder as one call while the
+    // operator waits: each step only when the decoder took the one before (a
+    // monitor still turning, or split otherwise, has not got the channels).
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    // Each step goes ahead only when the decoder took the one before: a
-    // monitor still turning, or split otherwise, has not got the channels.
-    int result = port->groupPollingCtrl(monitor, POLLING_STOP);
-    if (result == 0)
-        result = port->setScreenNum(monitor, split);
-    if (result == 0 && turnShow) {
-        result = port->setGroupRes(monitor, records.data(), count, m_nElapseSpin->value());
-        if (result == 0)
-            result = port->groupPollingCtrl(monitor, POLLING_START);
-    } else if (result == 0) {
-        result = port->setVideoRes(monitor, records.data(), count);
-        if (result == 0)
-            QThread::msleep(FixedVideoSettleMs);
+    std::vector<MatrixRequest> steps{port->groupPollingCtrl(monitor, POLLING_STOP),
+                                     port->setScreenNum(monitor, split)};
+    if (turnShow) {
+        steps.push_back(port->setGroupRes(monitor, std::move(records), m_nElapseSpin->value()));
+        steps.push_back(port->groupPollingCtrl(monitor, POLLING_START));
+    } else {
+        steps.push_back(port->setVideoRes(monitor, std::move(records)));
+        steps.push_back(MatrixRequest{QStringLiteral("settle"), [] {
+                                          std::this_thread::sleep_for(FixedVideoSettle);
+                                          return 0;
+                                      }});
     }
-    // A decoder that refused the channels has not got them: the dialog stays.
-    if (result != 0) {
+    const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
+        this,
+        text(QT_TRANSLATE_NOOP("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Setting source...")),
+        DigitalMatrixInteractionPort::inTurn(QStringLiteral("group submission"), std::move(steps)));
+    // Gone, cancelled or quit: the dialog as it was, nothing more. An answer
+    // for a connection that dropped meanwhile finishes nothing.
+    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Cancelled ||
+        reply.end == COMMONUSELIB::PeerWait::Quit)
+        return;
+    if (m_connection && m_connection() != connection)
+        return;
+    // A decoder that refused the channels, or did not answer in time, has
+    // not got them: the dialog stays.
+    if (!reply.answered() || reply.value != 0) {
         COMMONUSELIB::MessageBox::warning(
             this, warn,
             QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",

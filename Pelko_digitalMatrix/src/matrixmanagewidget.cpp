@@ -184,11 +184,12 @@ void MatrixManageWidget::raiseMirrorsByLayer()
 
 void MatrixManageWidget::resetLayout()
 {
+    // Sent in the background; the decoder's layout follows through the hub.
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
     for (MirrorWidget *mirror : qAsConst(m_mirrors)) {
         mirror->setResizeRegion(RegionTopRight);
         mirror->setDisplayRect(mirror->boundRect());
-        port->setMonitorRect(mirror->monitorIndex(), mirror->displayRect());
+        port->sendToMatrix(port->setMonitorRect(mirror->monitorIndex(), mirror->displayRect()));
         placeMirror(mirror);
     }
     update();
@@ -253,8 +254,9 @@ void MatrixManageWidget::slotMirrorRelease()
     swapMirrorIndex(destination, m_currMirror);
     for (MirrorWidget *mirror : qAsConst(m_mirrors))
         mirror->setSelected(false);
-    DigitalMatrixInteractionPort::instance()->swapMonitorIndex(destination->monitorIndex(),
-                                                               m_currMirror->monitorIndex());
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    port->sendToMatrix(
+        port->swapMonitorIndex(destination->monitorIndex(), m_currMirror->monitorIndex()));
     destination->setSelected(true);
     destination->update();
     m_currMirror->update();

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -150,12 +151,17 @@ void MatrixViewTree::slotSetSource()
         return;
     }
 
+    // The turn show's stop and the split go to the decoder first, on the
+    // same line; the channels then while the operator waits.
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    port->groupPollingCtrl(monitor, POLLING_STOP);
+    port->sendToMatrix(port->groupPollingCtrl(monitor, POLLING_STOP));
     int splitCount = 0;
+    const QPointer<MatrixViewTree> tree(this);
     for (int split : qAsConst(splits)) {
         splitCount = split;
         emit sigSpliteButtonClicked(splitCount);
+        if (!tree)
+            return;
     }
     // The view's channels are the channel nodes that follow its node.
     const QList<UViewChannelInfo> viewChannels = m_viewChannels.value(viewNode->text(0));
@@ -177,10 +183,16 @@ void MatrixViewTree::slotSetSource()
                          << record.nWindow;
         records.push_back(record);
     }
-    const int result = port->setVideoRes(monitor, records.data(), int(records.size()));
     m_pendingChannels.clear();
-    // A decoder that refused the channels has not got them: the dialog stays.
-    if (result != 0) {
+    const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
+        this, tr("Setting source..."), port->setVideoRes(monitor, std::move(records)));
+    // Gone, cancelled or quit: the dialog as it was, nothing more.
+    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Cancelled ||
+        reply.end == COMMONUSELIB::PeerWait::Quit)
+        return;
+    // A decoder that refused the channels, or did not answer in time, has
+    // not got them: the dialog stays.
+    if (!reply.answered() || reply.value != 0) {
         warn(tr("Error"), tr("Set channels to the monitor fail!"));
         return;
     }

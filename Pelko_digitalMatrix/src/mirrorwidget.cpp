@@ -223,14 +223,17 @@ void MirrorWidget::mousePressEvent(QMouseEvent *event)
         m_pendingOffset = QPoint();
     }
     update();
+    // Sent in the background; the answer comes as a layout through the hub.
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
     if (!m_swapMode)
-        DigitalMatrixInteractionPort::instance()->getLayout();
+        port->sendToMatrix(port->getLayout());
     setCursor(Qt::ArrowCursor);
     emit sigMousePress();
 }
 
 void MirrorWidget::mouseReleaseEvent(QMouseEvent *event)
 {
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
     if (event->button() == Qt::LeftButton) {
         m_leftHeld = false;
         if (m_region != RegionNone) {
@@ -240,14 +243,14 @@ void MirrorWidget::mouseReleaseEvent(QMouseEvent *event)
         m_pendingOffset = QPoint();
         if (!m_swapMode) {
             snapToBound();
-            DigitalMatrixInteractionPort::instance()->setMonitorRect(m_monitorIndex, m_display);
+            port->sendToMatrix(port->setMonitorRect(m_monitorIndex, m_display));
         }
     }
     update();
     if (m_swapMode)
         emit sigMouseRelease();
     else
-        DigitalMatrixInteractionPort::instance()->getLayout();
+        port->sendToMatrix(port->getLayout());
 }
 
 void MirrorWidget::mouseMoveEvent(QMouseEvent *event)
@@ -280,7 +283,8 @@ void MirrorWidget::mouseDoubleClickEvent(QMouseEvent *event)
     POINT point;
     point.x = wallUnit(0, event->pos().x(), m_ratioX);
     point.y = wallUnit(0, event->pos().y(), m_ratioY);
-    DigitalMatrixInteractionPort::instance()->setMontorVideoFullScreen(m_monitorIndex, point);
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    port->sendToMatrix(port->setMontorVideoFullScreen(m_monitorIndex, point));
 }
 
 void MirrorWidget::leaveEvent(QEvent *event)

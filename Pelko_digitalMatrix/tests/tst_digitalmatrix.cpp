@@ -12,6 +12,7 @@
 
 #include "grouptreesite.h"
 #include "pointconfigstore.h"
+#include "x86wallsite.h"
 #include <dialogtest.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
@@ -32,8 +33,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -42,58 +45,9 @@
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
+using namespace x86wallsite;
 
 namespace {
-
-// Drives every box and dialog the page runs: a box is recorded as "title:
-// text" and answered from the script (1 Ok, anything else Cancel; Ok when the
-// script is empty); a dialog goes to `onDialog`, which fills and ends it.
-struct Answering
-{
-    UI_PARTS::ModalResponder responder;
-    QStringList boxes;
-    QStringList dialogs;
-    QVector<int> script;
-    std::function<int(QDialog *)> onDialog;
-    // Runs as a message box shows, before it is answered.
-    std::function<void()> onBox;
-
-    Answering()
-    {
-        responder.setDialogHandler([this](QDialog *dialog) {
-            if (dialog->objectName() == QLatin1String("COMMONUSELIB__MessageBox")) {
-                boxes << field<QLabel>(*dialog, "title")->text() + QStringLiteral(": ") +
-                             field<QLabel>(*dialog, "text")->text();
-                if (onBox)
-                    std::exchange(onBox, nullptr)();
-                const int answer = script.isEmpty() ? 1 : script.takeFirst();
-                if (answer == 1)
-                    QTest::mouseClick(field<QPushButton>(*dialog, "firstbutton"), Qt::LeftButton);
-                else
-                    dialog->reject();
-                return dialog->result();
-            }
-            dialogs << QString::fromLatin1(dialog->metaObject()->className());
-            if (onDialog)
-                return onDialog(dialog);
-            dialog->reject();
-            return int(QDialog::Rejected);
-        });
-    }
-};
-
-// The decoder's calls of one kind, as "<name> <arguments>" without "matrix ".
-QStringList sent(const char *name)
-{
-    QStringList out;
-    const QString prefix = QStringLiteral("matrix %1").arg(QLatin1String(name));
-    for (const std::string &line : ServerSetupSim::callLog()) {
-        const QString call = QString::fromStdString(line);
-        if (call == prefix || call.startsWith(prefix + QLatin1Char(' ')))
-            out << call.mid(7);
-    }
-    return out;
-}
 
 // The decoders' connect answers as the library gives them, on its thread:
 // which addresses have answered (whether anyone still hears them or not),
@@ -111,6 +65,7 @@ public:
         ServerSetupSim::setConnectRule([state](const std::string &ip, int) {
             std::unique_lock<std::mutex> guard(state->lock);
             state->answered.insert(ip);
+            state->answering.notify_all();
             if (ip == state->held)
                 state->opened.wait(guard, [&] { return state->open; });
             return CONN_OK;
@@ -122,6 +77,14 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
         return m_state->answered.count(ip) > 0;
+    }
+    // Waits on this thread, its events left queued, until the library is
+    // answering that address's connect.
+    bool waitAnswered(const std::string &ip) const
+    {
+        std::unique_lock<std::mutex> guard(m_state->lock);
+        return m_state->answering.wait_for(guard, std::chrono::seconds(5),
+                                           [&] { return m_state->answered.count(ip) > 0; });
     }
     void letThrough()
     {
@@ -137,6 +100,7 @@ private:
     {
         std::mutex lock;
         std::condition_variable opened;
+        std::condition_variable answering;
         bool open = false;
         std::string held;
         std::set<std::string> answered;
@@ -159,40 +123,6 @@ bool wallAHasAnswered(const ConnectAnswers &answers, bool bAnswers)
     return true;
 }
 
-// Lets every answer of the decoder sent so far reach the page.
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        ServerSetupSim::waitIdle();
-        QCoreApplication::sendPostedEvents();
-    }
-}
-
-QPushButton *button(DigitalMatrix &page, const char *name)
-{
-    return field<QPushButton>(page, name);
-}
-
-MatrixManageWidget *wall(DigitalMatrix &page)
-{
-    return field<MatrixManageWidget>(page, "_virtualServerWdt");
-}
-
-bool inConfigMode(DigitalMatrix &page)
-{
-    return !button(page, "_saveMatrixSettingBtn")->isHidden() &&
-           button(page, "_MatrixSettingBtn")->isHidden();
-}
-
-MirrorWidget *mirror(DigitalMatrix &page, int monitor)
-{
-    for (MirrorWidget *m : wall(page)->mirrors()) {
-        if (m->monitorIndex() == monitor)
-            return m;
-    }
-    return nullptr;
-}
-
 // Saves the X86 server dialog with that name and address.
 std::function<int(QDialog *)> saveServer(const char *name, const char *ip)
 {
@@ -202,15 +132,6 @@ std::function<int(QDialog *)> saveServer(const char *name, const char *ip)
         QTest::mouseClick(field<QPushButton>(*dialog, "saveBt"), Qt::LeftButton);
         return dialog->result();
     };
-}
-
-// The screen dialog answered with rows x columns.
-int answerScreen(QDialog *dialog, const char *rows, const char *columns)
-{
-    field<QLineEdit>(*dialog, "_rowEdt")->setText(QLatin1String(rows));
-    field<QLineEdit>(*dialog, "_columnEdt")->setText(QLatin1String(columns));
-    QTest::mouseClick(field<QPushButton>(*dialog, "_OKBtn"), Qt::LeftButton);
-    return dialog->result();
 }
 
 } // namespace
@@ -243,6 +164,8 @@ private slots:
     void answerOfAConnectWhoseWaitRanOutConnectsNothing();
     void pageDestroyedWithAConnectAnswerQueuedSendsNothing();
     void loginTextGbkCannotHoldIsToldToTheOperator();
+    void pageShowsConnectedOnlyOnceTheLoginAnswered();
+    void layoutBeforeTheLoginsResultIsDrawnOnceItSucceeded();
     void noServerLeavesEverythingDisabled();
     void operationsWithoutAConnectionSendNothing_data();
     void operationsWithoutAConnectionSendNothing();
@@ -257,6 +180,8 @@ private slots:
     void cancelledScreenDialogReturnsToNormalMode();
     void matrixInformationUnaskedTakesUpConfiguration();
     void saveLeavesConfigurationAndSwapMode();
+    void leftConfigurationReturnsToTheStateBeforeEditMatrix_data();
+    void leftConfigurationReturnsToTheStateBeforeEditMatrix();
 
     void groupAndViewResultsSetTheMonitorsTurnState();
     void turnShowFollowsTheSelectedMonitor();
@@ -330,6 +255,7 @@ void tst_DigitalMatrix::showPage(DigitalMatrix &page, bool connect)
     QTRY_COMPARE(page.currentServer().guid, m_a);
     if (connect)
         connectPage(page);
+    QVERIFY(decodercalls::x86CallsEnded());
     ServerSetupSim::clearCalls();
 }
 
@@ -558,6 +484,8 @@ void tst_DigitalMatrix::lateConnectAnswerOfALeftDecoderChangesNothing()
     });
     ConnectAnswers answers("10.0.1.2");
     QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    // Wall A's connect has gone out (it runs off the GUI thread).
+    QCOMPARE(sent("connectServer").last(), QStringLiteral("connectServer 10.0.1.1:9010"));
     select(page, m_b);
     ServerSetupSim::clearCalls();
     const bool waitAfterSelect = COMMONUSELIB::WaitDialog::getInstance()->isVisible();
@@ -651,9 +579,11 @@ void tst_DigitalMatrix::pageDestroyedWithAConnectAnswerQueuedSendsNothing()
     showPage(*page, false);
     Answering answers;
     answers.script = {0}; // a question, should one show, is cancelled
+    const ConnectAnswers connects;
     QTest::mouseClick(button(*page, "_connectMatrixBtn"), Qt::LeftButton);
     QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
     // The decoder has answered; the answer waits in the page's queue.
+    QVERIFY(connects.waitAnswered("10.0.1.1"));
     ServerSetupSim::waitIdle();
     ServerSetupSim::clearCalls();
 
@@ -683,6 +613,72 @@ void tst_DigitalMatrix::loginTextGbkCannotHoldIsToldToTheOperator()
     QVERIFY(!page.isConnected());
     QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+}
+
+// While the decoder's answer to the login (the layout it sends after one) is
+// held, the page waits and shows nothing connected.
+void tst_DigitalMatrix::pageShowsConnectedOnlyOnceTheLoginAnswered()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix login" ? ServerSetupSim::Answer::late(1000)
+                                      : ServerSetupSim::Answer();
+    });
+    DigitalMatrix page;
+    showPage(page, false);
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    QTRY_COMPARE(sent("login").size(), 1);
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QVERIFY(!page.isConnected());
+    QVERIFY(!button(page, "_connectMatrixBtn")->isChecked());
+    for (const char *name :
+         {"_MatrixSettingBtn", "_clearSourceBtn", "_turnShowBtn", "_setSourceBtn", "_resetLayout"})
+        QVERIFY2(!button(page, name)->isEnabled(), name);
+    QVERIFY(wall(page)->mirrors().isEmpty());
+
+    QTRY_VERIFY(page.isConnected());
+    QVERIFY(button(page, "_connectMatrixBtn")->isChecked());
+    QVERIFY(button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QTRY_COMPARE(wall(page)->mirrors().size(), 4);
+}
+
+// A layout that comes before the login's result is the login's answer: it is
+// drawn once the login succeeded, not before.
+void tst_DigitalMatrix::layoutBeforeTheLoginsResultIsDrawnOnceItSucceeded()
+{
+    DigitalMatrix page;
+    showPage(page, false);
+    // The decoder holds the calls given to it: the connect, then the login.
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    auto letGo = qScopeGuard([&release] { release.set_value(); });
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    port->sendToMatrix({QStringLiteral("held"), [held] {
+                            held.wait();
+                            return 0;
+                        }});
+    QTest::mouseClick(button(page, "_connectMatrixBtn"), Qt::LeftButton);
+    DigitalMatrixConfigSignals *hub = DigitalMatrixConfigSignals::instance();
+    hub->sendDigitalMatrixConnectStatus(CONN_OK);
+    // Logging in: a layout comes first.
+    const RECT whole{0, 0, 1920, 1080};
+    emit hub->signalCreateNewLayout(whole, 1, 0, 0, 1, 1);
+    emit hub->signalSetOneMirror(whole, whole, 0, 0, 1, 0, 0);
+    emit hub->signalSetMirrorEnd();
+    QVERIFY(!page.isConnected());
+    QVERIFY(wall(page)->mirrors().isEmpty());
+    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+
+    letGo.dismiss();
+    release.set_value();
+    QTRY_VERIFY(page.isConnected());
+    QCOMPARE(sent("login").size(), 1);
+    QVERIFY(button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    // The held layout drawn, then the decoder's own.
+    settle();
+    QCOMPARE(wall(page)->mirrors().size(), 4);
 }
 
 void tst_DigitalMatrix::noServerLeavesEverythingDisabled()
@@ -920,6 +916,8 @@ void tst_DigitalMatrix::sourceDialogSendsNothingOnceTheConnectionIsGone()
             answers.onBox = dropConnection;
         else
             dropConnection();
+        // What went out before the set (the monitor's group asked for) is done.
+        decodercalls::x86CallsEnded();
         ServerSetupSim::clearCalls();
         QSignalSpy finishedSpy(source, &SetChannelSource::sigSetGroupFinished);
         QTest::mouseClick(source->findChild<QPushButton *>(QStringLiteral("_setBtn")),
@@ -1001,14 +999,17 @@ void tst_DigitalMatrix::matrixInformationUnaskedTakesUpConfiguration()
     QVERIFY(answers.dialogs.isEmpty());
     QVERIFY(page.isMonitorConfig());
     QVERIFY(inConfigMode(page));
-    QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1"}));
     settle(); // the decoder answers with its information: now the dialog
 
     QCOMPARE(answers.dialogs.size(), 1);
-    // Cancelled: normal mode, the five buttons shown but disabled.
+    // Cancelled: the decoder leaves the configuration, and the page is back
+    // as before it: normal mode, its buttons enabled, the wall read again.
+    QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1", "montorConfig 0"}));
     QVERIFY(!inConfigMode(page));
+    QVERIFY(!page.isMonitorConfig());
     QVERIFY(!button(page, "_setSourceBtn")->isHidden());
-    QVERIFY(!button(page, "_setSourceBtn")->isEnabled());
+    QVERIFY(button(page, "_setSourceBtn")->isEnabled());
+    QTRY_COMPARE(wall(page)->mirrors().size(), 4);
 }
 
 void tst_DigitalMatrix::saveLeavesConfigurationAndSwapMode()
@@ -1035,6 +1036,70 @@ void tst_DigitalMatrix::saveLeavesConfigurationAndSwapMode()
     QVERIFY(!mirror(page, 0)->swapMode());
     QVERIFY(mirror(page, 0)->adjustable());
     QCOMPARE(sent("montorConfig").last(), QStringLiteral("montorConfig 0"));
+}
+
+void tst_DigitalMatrix::leftConfigurationReturnsToTheStateBeforeEditMatrix_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("screen dialog cancelled") << "dialog";
+    QTest::newRow("wait cancelled") << "cancel";
+    QTest::newRow("wait cancelled, the information coming later") << "cancel late";
+    QTest::newRow("wait ran out") << "limit";
+}
+
+// EditMatrix > Ok ("clear the setting of matrix"), then the configuration
+// left without a screen matrix: the decoder leaves its configuration, and
+// the page is as it was before EditMatrix, the wall read again from the
+// decoder and the buttons as they were.
+void tst_DigitalMatrix::leftConfigurationReturnsToTheStateBeforeEditMatrix()
+{
+    QFETCH(QString, leave);
+    DigitalMatrix page;
+    showPage(page, true);
+    QList<bool> before;
+    for (const char *name : {"_MatrixSettingBtn", "_clearSourceBtn", "_turnShowBtn",
+                             "_setSourceBtn", "_resetLayout", "_saveMatrixSettingBtn"})
+        before << button(page, name)->isEnabled();
+    QCOMPARE(wall(page)->mirrors().size(), 4);
+    if (leave != QLatin1String("dialog")) {
+        // The decoder's information does not come (in time).
+        ServerSetupSim::setCallRule([leave](const std::string &, const std::string &call) {
+            if (call != "matrix montorConfig")
+                return ServerSetupSim::Answer();
+            return leave == QLatin1String("cancel late") ? ServerSetupSim::Answer::late(400)
+                                                         : ServerSetupSim::Answer::never();
+        });
+    }
+    if (leave == QLatin1String("limit"))
+        page.setWaitTimeout(200);
+    Answering answers; // Ok to the question; the screen dialog cancelled
+    QTest::mouseClick(button(page, "_MatrixSettingBtn"), Qt::LeftButton);
+    QCOMPARE(answers.boxes, QStringList({"Warn: Do you want to clear the setting of matrix"}));
+    QVERIFY(wall(page)->mirrors().isEmpty());
+    if (leave.startsWith(QLatin1String("cancel"))) {
+        // The decoder has the request; the operator stops waiting for it.
+        QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1"}));
+        QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+        QTest::mouseClick(COMMONUSELIB::WaitDialog::getInstance()->findChild<QPushButton *>(
+                              QStringLiteral("_waitCancelButton")),
+                          Qt::LeftButton);
+    }
+
+    QTRY_COMPARE(sent("montorConfig"), QStringList({"montorConfig 1", "montorConfig 0"}));
+    QTRY_COMPARE(wall(page)->mirrors().size(), 4);
+    settle();
+    QCOMPARE(sent("getLayout").size(), 1);
+    QCOMPARE(answers.dialogs.size(), leave == QLatin1String("dialog") ? 1 : 0);
+    QVERIFY(!inConfigMode(page));
+    QVERIFY(!page.isMonitorConfig());
+    QVERIFY(mirror(page, 0)->adjustable());
+    QList<bool> after;
+    for (const char *name : {"_MatrixSettingBtn", "_clearSourceBtn", "_turnShowBtn",
+                             "_setSourceBtn", "_resetLayout", "_saveMatrixSettingBtn"})
+        after << button(page, name)->isEnabled();
+    QCOMPARE(after, before);
+    QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
+    QCOMPARE(answers.boxes.size(), 1);
 }
 
 void tst_DigitalMatrix::groupAndViewResultsSetTheMonitorsTurnState()
@@ -1072,7 +1137,6 @@ void tst_DigitalMatrix::turnShowFollowsTheSelectedMonitor()
     QCOMPARE(page.currentMonitor(), 1);
     QCOMPARE(page.turnState(), 1);
     QVERIFY(button(page, "_turnShowBtn")->isEnabled());
-    QCOMPARE(sent("getGroupRes").last(), QStringLiteral("getGroupRes 1"));
 
     QTest::mouseClick(mirror(page, 0), Qt::LeftButton);
     QCOMPARE(page.turnState(), 0);
@@ -1081,6 +1145,9 @@ void tst_DigitalMatrix::turnShowFollowsTheSelectedMonitor()
     QTest::mouseClick(mirror(page, 3), Qt::LeftButton);
     QCOMPARE(page.turnState(), 2);
     QVERIFY(button(page, "_turnShowBtn")->isEnabled());
+    // Each selection asks for the monitor's group (the decoder's answers
+    // redraw the wall afterwards: they are read last).
+    QCOMPARE(sent("getGroupRes"), QStringList({"getGroupRes 1", "getGroupRes 0", "getGroupRes 3"}));
 }
 
 void tst_DigitalMatrix::turnControlSendsThePollingStates()

@@ -5,6 +5,7 @@
 #include <Pelko_commonUseLib/serversetuptypes.h>
 #include <serversetup/serversetup_sim.h>
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -117,6 +118,9 @@ private slots:
     void decoderAnswersArriveQueuedOnTheGuiThread();
     void hubReleasedWhileTheDecoderCallsBackIsSafe();
     void moduleConfigBringsUpTheHubAndThePort();
+    void reportsOfAnInterfaceGivenUpAreNotHeard_data();
+    void reportsOfAnInterfaceGivenUpAreNotHeard();
+    void callHeldByTheDecoderHoldsNoLaterConnection();
 
 private:
     std::unique_ptr<DigitalMatrixInteractionPort> m_port;
@@ -223,10 +227,10 @@ void tst_DigitalMatrixConfigSignals::decoderAnswersArriveQueuedOnTheGuiThread()
     layout.mirrors.push_back(mirror);
     ServerSetupSim::setMatrixLayout(layout);
 
-    QCOMPARE(m_port->connectServer(QStringLiteral("10.0.0.30"), 9010), 0);
+    QCOMPARE(m_port->connectServer(QStringLiteral("10.0.0.30"), 9010).send(), 0);
     QTRY_COMPARE(recorder.events, QStringList{"success"});
-    QCOMPARE(m_port->login(QStringLiteral("admin"), QStringLiteral("pw")), LOGIN_OK);
-    QCOMPARE(m_port->montorConfig(true), 0);
+    QCOMPARE(m_port->login(QStringLiteral("admin"), QStringLiteral("pw")).send(), int(LOGIN_OK));
+    QCOMPARE(m_port->montorConfig(true).send(), 0);
     QTRY_COMPARE(recorder.events.size(), 5);
     QCOMPARE(recorder.events.mid(1, 2),
              QStringList({"layout:0,0,1920,1080 1 0,0,0,0", "mirror:0,540 0,540 0,0,4,0,0"}));
@@ -268,12 +272,94 @@ void tst_DigitalMatrixConfigSignals::moduleConfigBringsUpTheHubAndThePort()
 
     // The singleton port's X86 decoder answers through the hub.
     HubRecorder recorder(DigitalMatrixConfigSignals::instance());
-    QCOMPARE(
-        DigitalMatrixInteractionPort::instance()->connectServer(QStringLiteral("10.0.0.31"), 9010),
-        0);
+    QCOMPARE(DigitalMatrixInteractionPort::instance()
+                 ->connectServer(QStringLiteral("10.0.0.31"), 9010)
+                 .send(),
+             0);
     QTRY_COMPARE(recorder.events, QStringList{"success"});
     DigitalMatrixInteractionPort::release();
     QVERIFY(app->findChildren<DigitalMatrixInteractionPort *>().isEmpty());
+}
+
+void tst_DigitalMatrixConfigSignals::reportsOfAnInterfaceGivenUpAreNotHeard_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<bool>("givenUp");
+    for (const char *report : {"connect", "layout", "information"}) {
+        QTest::addRow("%s, connection kept", report) << QString(report) << false;
+        QTest::addRow("%s, connection ended", report) << QString(report) << true;
+    }
+}
+
+// A report the decoder sends late, after the port ended the connection (or
+// gave up its connect), reaches no page: the port goes on with another
+// interface, and the old one is no longer heard.
+void tst_DigitalMatrixConfigSignals::reportsOfAnInterfaceGivenUpAreNotHeard()
+{
+    QFETCH(QString, report);
+    QFETCH(bool, givenUp);
+    const std::string call = report == QLatin1String("connect")  ? "matrix connectServer"
+                             : report == QLatin1String("layout") ? "matrix getLayout"
+                                                                 : "matrix montorConfig";
+    ServerSetupSim::setCallRule([call](const std::string &, const std::string &name) {
+        return name == call ? ServerSetupSim::Answer::late(300) : ServerSetupSim::Answer();
+    });
+    HubRecorder recorder(DigitalMatrixConfigSignals::instance());
+    const MatrixRequest request = report == QLatin1String("connect")
+                                      ? m_port->connectServer(QStringLiteral("10.0.0.30"), 9010)
+                                  : report == QLatin1String("layout") ? m_port->getLayout()
+                                                                      : m_port->montorConfig(true);
+    QObject receiver;
+    bool sent = false;
+    m_port->sendToMatrix(request, &receiver,
+                         [&sent](COMMONUSELIB::PeerCall::End, int) { sent = true; });
+    QTRY_VERIFY(sent);
+    if (givenUp)
+        m_port->disconnectServer();
+    // The late answer has been given, and whatever it sent has come.
+    ServerSetupSim::waitIdle();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(recorder.events.isEmpty(), givenUp);
+}
+
+// The decoder holds a call of the connection: the connection's end goes out
+// after it, and the next connection is made at once, on another line.
+void tst_DigitalMatrixConfigSignals::callHeldByTheDecoderHoldsNoLaterConnection()
+{
+    ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+        return call == "matrix setScreenNum" ? ServerSetupSim::Answer::late(2000)
+                                             : ServerSetupSim::Answer();
+    });
+    HubRecorder recorder(DigitalMatrixConfigSignals::instance());
+    m_port->sendToMatrix(m_port->connectServer(QStringLiteral("10.0.0.30"), 9010));
+    QTRY_COMPARE(recorder.events, QStringList{"success"});
+    m_port->sendToMatrix(m_port->setScreenNum(0, 4));
+    const auto sent = [](const std::string &name, const std::string &server) {
+        for (const ServerSetupSim::Call &call : ServerSetupSim::calls()) {
+            if (call.name == name && call.server == server)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(sent("matrix setScreenNum", "10.0.0.30"));
+    m_port->disconnectServer();
+
+    QElapsedTimer clock;
+    clock.start();
+    QObject receiver;
+    bool connected = false;
+    m_port->sendToMatrix(m_port->connectServer(QStringLiteral("10.0.0.31"), 9010), &receiver,
+                         [&connected](COMMONUSELIB::PeerCall::End end, int result) {
+                             connected =
+                                 end == COMMONUSELIB::PeerCall::End::Answered && result == 0;
+                         });
+    QTRY_VERIFY(connected);
+    QTRY_COMPARE(recorder.events, (QStringList{"success", "success"}));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // The held call still on its way, then the end of its connection.
+    QVERIFY(!sent("matrix disconnectServer", "10.0.0.30"));
+    QTRY_VERIFY_WITH_TIMEOUT(sent("matrix disconnectServer", "10.0.0.30"), 5000);
+    QVERIFY(clock.elapsed() >= 1500);
 }
 
 QTEST_MAIN(tst_DigitalMatrixConfigSignals)

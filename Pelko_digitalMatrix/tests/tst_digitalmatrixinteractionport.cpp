@@ -295,13 +295,15 @@ void tst_DigitalMatrixInteractionPort::missingInterfaceSendsNothingAndFails()
     ServerSetupSim::clearCalls();
 
     if (!withX86) {
-        QVERIFY(port.connectServer(QStringLiteral("10.0.0.30"), 9010) != 0);
-        QCOMPARE(port.login(QStringLiteral("admin"), QStringLiteral("pw")), LOGIN_FAILED);
-        QVERIFY(!port.loginForce());
-        QVERIFY(port.setMonitorMatrix(2, 2) != 0);
-        QVERIFY(port.getLayout() != 0);
-        QVERIFY(port.setMonitorRect(0, RECT{}) != 0);
-        QVERIFY(port.groupPollingCtrl(0, POLLING_START) != 0);
+        QVERIFY(port.connectServer(QStringLiteral("10.0.0.30"), 9010).send() != 0);
+        QCOMPARE(port.login(QStringLiteral("admin"), QStringLiteral("pw")).send(),
+                 int(LOGIN_FAILED));
+        QVERIFY(port.loginForce().send() != 0);
+        QVERIFY(port.setMonitorMatrix(2, 2).send() != 0);
+        QVERIFY(port.getLayout().send() != 0);
+        QVERIFY(port.setMonitorRect(0, RECT{}).send() != 0);
+        QVERIFY(port.groupPollingCtrl(0, POLLING_START).send() != 0);
+        port.disconnectServer();
     }
     if (!withLinux) {
         QVERIFY(run(port.connectBaseServer(linuxDecoder())) != 0);
@@ -379,9 +381,9 @@ void tst_DigitalMatrixInteractionPort::decoderTextsGbkCannotHoldAreRefused()
     QCOMPARE(run(m_port->connectBaseServer(decoder)), result);
     // The X86 decoder's login gives it as its login result.
     if (field == QLatin1String("ip"))
-        QCOMPARE(m_port->connectServer(decoder.ip, 9000), result);
+        QCOMPARE(m_port->connectServer(decoder.ip, 9000).send(), result);
     else
-        QCOMPARE(int(m_port->login(decoder.user, decoder.password)), result);
+        QCOMPARE(m_port->login(decoder.user, decoder.password).send(), result);
     if (result == 0)
         return;
     QCOMPARE(run(m_port->upgradeBaseServer(2, text)), result);

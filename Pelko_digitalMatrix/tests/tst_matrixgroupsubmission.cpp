@@ -175,9 +175,10 @@ void tst_MatrixGroupSubmission::submissionSendsOnlyWhatGoesAhead()
     QCOMPARE(sentCalls(), calls);
     QCOMPARE(responder.count(ModalRequest::MessageBox), question.isEmpty() ? 0 : 1);
     if (!question.isEmpty()) {
-        QCOMPARE(responder.last().title, QStringLiteral("WARN"));
-        QCOMPARE(responder.last().text, question);
-        QCOMPARE(responder.last().parent.data(), static_cast<QWidget *>(w.tree));
+        const ModalRequest box = responder.requests(ModalRequest::MessageBox).last();
+        QCOMPARE(box.title, QStringLiteral("WARN"));
+        QCOMPARE(box.text, question);
+        QCOMPARE(box.parent.data(), static_cast<QWidget *>(w.tree));
     }
     QCOMPARE(done.size(), finished ? 1 : 0);
     if (finished)
@@ -271,7 +272,9 @@ void tst_MatrixGroupSubmission::atMostAHundredChannelsGoOut()
     w.tree->slotSetSource();
     if (checked <= MatrixGroupTree::MaxChannels) {
         QCOMPARE(int(decodercalls::sentRecords<_ST_ChnInfo>("matrix SetGroupRes").size()), checked);
-        QCOMPARE(responder.count(), 0);
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+        // The operator waited for the decoder.
+        QCOMPARE(responder.count(ModalRequest::Wait), 1);
         QCOMPARE(done.size(), 1);
     } else {
         QVERIFY(sentCalls().isEmpty());

@@ -2,6 +2,8 @@
 #include <Pelko_digitalMatrix/matrixmanagewidget.h>
 #include <Pelko_digitalMatrix/mirrorwidget.h>
 
+#include "decodercalls.h"
+
 #include <serversetup/serversetup_sim.h>
 
 #include <QApplication>
@@ -32,18 +34,7 @@ RECT monitor(int index)
     return rect(left, top, left + 1920, top + 1080);
 }
 
-// The decoder's calls of one kind, as "<name> <arguments>" without "matrix ".
-QStringList sent(const char *name)
-{
-    QStringList out;
-    const QString prefix = QStringLiteral("matrix %1").arg(QLatin1String(name));
-    for (const std::string &line : ServerSetupSim::callLog()) {
-        const QString call = QString::fromStdString(line);
-        if (call == prefix || call.startsWith(prefix + QLatin1Char(' ')))
-            out << call.mid(7);
-    }
-    return out;
-}
+using decodercalls::sent;
 
 // A mouse event at a point of the manager, delivered to the mirror as Qt
 // would: the mirror that was pressed gets the moves and the release.

@@ -175,7 +175,8 @@ void tst_MatrixPagesServer::groupPageListsAndSubmitsOnlyTheRolesChannels()
     UI_PARTS::ModalResponder responder;
     ServerSetupSim::clearCalls();
     QTest::mouseClick(part<QPushButton>(&dialog, "_setBtn"), Qt::LeftButton);
-    QCOMPARE(responder.count(), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::MessageBox), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::Wait), 1);
     QCOMPARE(sentChannels("matrix SetVideoRes"), who == Login::Operator ? EntranceSent : BothSent);
 }
 
@@ -209,7 +210,8 @@ void tst_MatrixPagesServer::savedViewHandsOverOnlyTheRolesChannels()
     UI_PARTS::ModalResponder responder;
     ServerSetupSim::clearCalls();
     views.slotSetSource();
-    QCOMPARE(responder.count(), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::MessageBox), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::Wait), 1);
     QCOMPARE(sentChannels("matrix SetVideoRes"),
              who == Login::Operator
                  ? QStringList{QStringLiteral("N1000001/1")}

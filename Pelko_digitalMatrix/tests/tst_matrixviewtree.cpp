@@ -165,7 +165,9 @@ void tst_MatrixViewTree::twentyFiveWindowViewGoesOutEachChannelInItsWindow()
 
     w.page->slotSetSource();
 
-    QCOMPARE(responder.count(), 0);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    // The operator waited for the decoder.
+    QCOMPARE(responder.count(ModalRequest::Wait), 1);
     QCOMPARE(sentCalls(), QStringList({"matrix groupPollingCtrl 2 0", "matrix SetVideoRes 2 25"}));
     QCOMPARE(split.size(), 1);
     QCOMPARE(split.at(0).at(0).toInt(), 25);

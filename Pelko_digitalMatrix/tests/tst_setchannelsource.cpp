@@ -149,7 +149,8 @@ void tst_SetChannelSource::setRunsTheGroupSubmissionAndClosesBeforeForwarding()
     // The click takes the focus from the group page's search edit.
     QTest::mouseClick(d.button("_setBtn"), Qt::LeftButton);
 
-    QCOMPARE(responder.count(), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::MessageBox), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::Wait), 1);
     QCOMPARE(sentCalls(), QStringList({"matrix groupPollingCtrl 3 0", "matrix setScreenNum 3 4",
                                        "matrix SetVideoRes 3 2"}));
     QVERIFY(!d.dialog.isVisible());
@@ -213,7 +214,8 @@ void tst_SetChannelSource::viewPageSwitchAndItsHandOver()
     ModalResponder responder;
     ServerSetupSim::clearCalls();
     QTest::mouseClick(d.button("_setBtn"), Qt::LeftButton);
-    QCOMPARE(responder.count(), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::MessageBox), 0);
+    QCOMPARE(responder.count(UI_PARTS::ModalRequest::Wait), 1);
     QCOMPARE(sentCalls(), QStringList({"matrix groupPollingCtrl 3 0", "matrix SetVideoRes 3 1"}));
     QCOMPARE(d.split.size(), 1);
     QCOMPARE(d.split.at(0).at(0).toInt(), 9);

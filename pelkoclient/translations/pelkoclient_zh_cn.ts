@@ -2658,6 +2658,10 @@
         <source>Set channels to the monitor fail!</source>
         <translation>设置监视器通道失败！</translation>
     </message>
+    <message>
+        <source>Setting source...</source>
+        <translation>正在设置源...</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_DIGITALMATRIX_MODULE::MatrixOperButtonsWt</name>
@@ -2837,6 +2841,10 @@
     <message>
         <source>Set channels to the monitor fail!</source>
         <translation>设置监视器通道失败！</translation>
+    </message>
+    <message>
+        <source>Setting source...</source>
+        <translation>正在设置源...</translation>
     </message>
 </context>
 <context>

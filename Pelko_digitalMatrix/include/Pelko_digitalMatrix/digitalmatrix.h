@@ -6,14 +6,22 @@
 #include <pelkodatacenter/datarecords.h>
 #include <serversetup/serversetup.h>
 
+#include <Pelko_commonUseLib/peerwait.h>
+
 #include <QMap>
-#include <QUuid>
+#include <QVector>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <memory>
+
+class QPushButton;
 class QTimer;
 
 namespace PELKO_DIGITALMATRIX_MODULE {
 
+struct MatrixRequest;
 class ServerSelectWidget;
 class TurnControlWidget;
 
@@ -27,11 +35,17 @@ class DigitalMatrix;
 // decoder whether it was logged in when the page left it, so that coming back
 // reconnects. The wall is drawn from the layouts the decoder sends; the
 // decoder's answers come from the module's signal hub, queued onto the GUI
-// thread. Every wait it shows runs under a flag of its own. A connect answer
-// counts only for the connect the page waits for; a connect the page stops
-// waiting for (its wait ran out, or the page left it) is abandoned, and its
-// answer, whenever it comes, connects nothing. With no decoder connected, the
-// page sends nothing to the decoder and takes up none of its reports.
+// thread. No call to the decoder runs on the GUI thread: the port runs them
+// on the connection's line. Where the operator waits (the connect and login,
+// the configuration of the monitors), the wait shows with Cancel; Cancel,
+// Escape, its limit and an Exit end it, and a Cancel puts the page back as
+// it was before. A connect answer counts only for the connect the page waits
+// for; a connect the page stops waiting for (its wait ran out, was
+// cancelled, or the page left it) is abandoned, and its answer, whenever it
+// comes, connects nothing. The decoder shows connected only once its connect
+// and its login both succeeded, the login's layout with it. With no decoder
+// connected, the page sends nothing to the decoder and takes up none of its
+// reports.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrix : public QWidget
 {
     Q_OBJECT
@@ -81,8 +95,6 @@ public slots:
     void slotConnectTimeOut();
     void slotDisconnect();
     void slotDisError();
-    // A connect the decoder has not answered within the wait failed.
-    void slotWaitTimeout(const QUuid &flag);
     void slotDogClicked(bool checked);
     void slotSetDogWatchStatus();
     void slotHideView();
@@ -122,6 +134,8 @@ private:
     void initData();
     void initToolTip();
     void setSpacingWidget();
+    // Save and the five operation buttons.
+    std::array<QPushButton *, 6> operationButtons() const;
     void setControlEnable(bool on);
     // Configuration mode shows Save instead of the five operation buttons.
     void setConfigMode(bool on);
@@ -129,14 +143,25 @@ private:
     // False when the page was destroyed while its wait came up: then nothing
     // was sent, and the caller must touch nothing of the page.
     bool connectServer();
-    // The connection is left: its wait ends and the decoder is disconnected;
-    // a connect still awaited is abandoned.
+    // The connection is left: its waits end and the decoder is disconnected
+    // (a connect still awaited is abandoned).
     void leaveServer();
-    void abandonConnect();
-    void loginServer();
+    // Sends the login (or the forced login) under the connect's wait.
+    void startLogin(bool force);
+    void onLoginAnswer(int attempt, bool force, COMMONUSELIB::PeerCall::End end, int result);
+    // A refused login (`force`: the forced one): its questions, and a retry
+    // when confirmed.
+    void loginRefused(int result, bool force);
+    // The login and its layout came: the decoder shows connected.
+    void completeLogin();
+    // The connect or login under way failed: the connection is given up.
+    void connectAttemptFailed(bool tell);
+    // Ends the connect or login under way, its wait without its handling.
+    void endConnectAttempt();
+    void onConnectWaitEnded(COMMONUSELIB::PeerWait::End end);
+    void onLoginWaitEnded(COMMONUSELIB::PeerWait::End end);
     // The operations are enabled for a login that succeeded.
     void setLoggedIn();
-    bool loginFoceServer();
     void setConnectButton(bool connected);
     // A connection failure: the state resets; while shown, `question` offers
     // to reconnect.
@@ -145,16 +170,28 @@ private:
     // confirmed and the page still holds that connection (it may drop, or the
     // page go, while the box is open).
     bool confirmedWhileConnected(QWidget *parent, const QString &question);
-    void showWait(const QString &notice);
-    void hideWait();
     // The refusal of an account-system request, as a warning on the page.
     void showRefusal(const QString &text);
+    // Sends a request whose answer comes through the hub, or none.
+    void sendToDecoder(MatrixRequest request);
+
+    // The configuration of the monitors, left without a screen matrix (its
+    // dialog cancelled, its wait cancelled or run out): the decoder leaves
+    // it and the page returns to the state it had before, the wall's layout
+    // read again from the decoder; `waitForLayout`: under a wait.
+    void keepStateBeforeConfiguration();
+    void restoreStateBeforeConfiguration(bool waitForLayout);
+    void endEditWait();
+    void onEditWaitEnded(COMMONUSELIB::PeerWait::End end);
 
     // Whether a connection signal concerns the page's current connection. A
     // connect answer (success, failure, time-out) ends the connect awaited;
     // the port hears no interface whose connect was abandoned, so an answer
     // while one is awaited is its answer.
     bool isForCurrentConnection(bool connectAnswer);
+    // Whether a report of the decoder is the answer of the login under way,
+    // which it holds until the login's result: then the caller stops.
+    bool holdsForLogin(std::function<void()> report);
 
     int m_currentMonitor = 0;
     int m_turnState = -1;
@@ -173,9 +210,34 @@ private:
     QMap<QString, bool> m_connectionMemory;
     Ui::DigitalMatrix *ui = nullptr;
     QWidget *m_separators[6] = {};
-    QUuid m_waitFlag;
     int m_waitTimeoutMs = WaitTimeoutMs;
-    bool m_connectAwaited = false;
+
+    // The connect and login under way: the connect's answer comes through
+    // the hub, then the login's result from the line, and the layout the
+    // decoder sends after a login through the hub again.
+    enum class ConnectStep { None, Connecting, LoggingIn, AwaitingLayout };
+    ConnectStep m_connectStep = ConnectStep::None;
+    // Counts the connects and logins, so that a late answer can tell its own
+    // from a later one.
+    int m_attempt = 0;
+    COMMONUSELIB::PeerWait *m_connectWait = nullptr;
+    COMMONUSELIB::PeerWait *m_loginWait = nullptr;
+    std::shared_ptr<COMMONUSELIB::PeerCall> m_connectCall;
+    std::shared_ptr<COMMONUSELIB::PeerCall> m_loginCall;
+    // Reports of the login's layout that came before the login's result.
+    QVector<std::function<void()>> m_heldLayout;
+
+    // The configuration of the monitors: waiting for the decoder's
+    // information after EditMatrix, or for its layout read again after the
+    // configuration was left.
+    enum class EditStep { None, AwaitingInformation, ReadingLayout };
+    EditStep m_editStep = EditStep::None;
+    // Counts the configurations begun and left, as m_attempt does.
+    int m_editAttempt = 0;
+    COMMONUSELIB::PeerWait *m_editWait = nullptr;
+    std::shared_ptr<COMMONUSELIB::PeerCall> m_editCall;
+    // The operation buttons' states before the configuration began.
+    QVector<bool> m_buttonsBeforeConfiguration;
 };
 
 } // namespace PELKO_DIGITALMATRIX_MODULE

@@ -5,7 +5,7 @@
 #include <Pelko_digitalMatrix/digitalmatrixrecords.h>
 
 #include <Pelko_commonUseLib/peerline.h>
-
+#include <Pelko_commonUseLib/peerwait.h>
 #include <serversetup/serversetup.h>
 
 #include <QList>
@@ -39,9 +39,21 @@ struct DecoderInterfaces
     static DecoderInterfaces fromLibrary();
 };
 
+// One X86 decoder call with its arguments. Run on the X86 connection's line,
+// `send` makes the call and gives the decoder's result (0 success unless
+// said). It is built on the GUI thread and holds values only: the arguments
+// (texts already in GBK, records already filled) and its share of the
+// interface. Without an interface it sends nothing and gives
+// NoInterfaceResult; with arguments the port refused, RefusedResult.
+struct MatrixRequest
+{
+    QString name; // for the log
+    std::function<int()> send;
+};
+
 // The only owner of the two decoder interfaces: every decoder operation of the
 // module, and the adding and editing of decoder server records, goes through
-// it. Called on the GUI thread; the Linux decoder's operations give calls
+// it. Called on the GUI thread; the operations of both decoders give calls
 // that run off it (below).
 //
 // Results are the decoder's (0 success) unless said. Without an interface (a
@@ -54,6 +66,9 @@ struct DecoderInterfaces
 // The Linux decoder takes one call at a time, in the order posted on its
 // connection's line. Each call holds a share of the interface it was made
 // for, which is released when the port and every such call are done with it.
+//
+// The X86 decoder's calls run on the line of its connection, off the GUI
+// thread (see sendToMatrix); its interface is shared with them alike.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrixInteractionPort : public QObject
 {
     Q_OBJECT
@@ -87,30 +102,54 @@ public:
     // 2 Linux, 0 none.
     int configuredServerKind();
 
-    // X86 decoder: each passes its arguments on (texts as 8-bit GBK). The
-    // answers come through the hub, DigitalMatrixConfigSignals.
-    int connectServer(const QString &ip, int port);
-    int disconnectServer();
-    // Gives up a connect whose answer is no longer awaited: disconnects, and
-    // goes on with a new interface, so that no answer of the old one reaches
-    // the hub, however late it comes (even one already on its way to the
-    // hub's thread). A port over given interfaces without createMatrix only
-    // disconnects.
-    int abandonConnect();
-    LoginType login(const QString &user, const QString &password);
-    bool loginForce();
-    int setMonitorMatrix(int rows, int columns);
-    int getLayout();
-    int swapMonitorIndex(int first, int second);
-    int montorConfig(bool on);
-    int setScreenNum(int monitor, int count);
-    int setVideoRes(int monitor, _ST_ChnInfo *channels, int count);
-    int setGroupRes(int monitor, _ST_ChnInfo *channels, int count, int interval);
-    int getGroupRes(int monitor);
-    int groupPollingCtrl(int monitor, PollingState state);
-    int clearRes(int monitor);
-    int setMontorVideoFullScreen(int monitor, POINT point);
-    int setMonitorRect(int monitor, RECT rect);
+    // X86 decoder. No call to it runs on the GUI thread: each operation gives
+    // the request of its call, which sendToMatrix runs in the background and
+    // waitForMatrix while the operator waits, on the X86 connection's line,
+    // one after the other in the order given. The answers come through the
+    // hub, DigitalMatrixConfigSignals, from the interface in use only: those
+    // of an interface the port gave up are dropped, however late they come.
+    MatrixRequest connectServer(const QString &ip, int port) const;
+    // Its result is the LoginType (LOGIN_FAILED without an interface).
+    MatrixRequest login(const QString &user, const QString &password) const;
+    // 0 when the decoder granted the forced login, else LOGIN_FAILED.
+    MatrixRequest loginForce() const;
+    MatrixRequest setMonitorMatrix(int rows, int columns) const;
+    MatrixRequest getLayout() const;
+    MatrixRequest swapMonitorIndex(int first, int second) const;
+    MatrixRequest montorConfig(bool on) const;
+    MatrixRequest setScreenNum(int monitor, int count) const;
+    // The records go with the request; their number is the count sent.
+    MatrixRequest setVideoRes(int monitor, std::vector<_ST_ChnInfo> channels) const;
+    MatrixRequest setGroupRes(int monitor, std::vector<_ST_ChnInfo> channels, int interval) const;
+    MatrixRequest getGroupRes(int monitor) const;
+    MatrixRequest groupPollingCtrl(int monitor, PollingState state) const;
+    MatrixRequest clearRes(int monitor) const;
+    MatrixRequest setMontorVideoFullScreen(int monitor, POINT point) const;
+    MatrixRequest setMonitorRect(int monitor, RECT rect) const;
+    // The steps as one request: each runs only when the one before gave 0;
+    // the result is the first that did not.
+    static MatrixRequest inTurn(const QString &name, std::vector<MatrixRequest> steps);
+
+    using MatrixAnswer = std::function<void(COMMONUSELIB::PeerCall::End end, int result)>;
+    // Runs the request on the X86 line once the calls given before it have
+    // ended; its result reaches `answer`, when given, on `receiver`'s thread
+    // (COMMONUSELIB::PeerLine::post). Without an answer a refusal or a call
+    // past its limit is logged. Null when no thread could run it.
+    std::shared_ptr<COMMONUSELIB::PeerCall>
+    sendToMatrix(MatrixRequest request, QObject *receiver = nullptr, MatrixAnswer answer = nullptr,
+                 int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
+    // Runs it while the operator waits with `notice` (COMMONUSELIB::waitForPeer).
+    COMMONUSELIB::PeerReply<int>
+    waitForMatrix(QObject *owner, const QString &notice, MatrixRequest request,
+                  int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
+    // Ends the X86 connection, or a connect whose answer is no longer
+    // awaited: the disconnect goes out after the calls given before it,
+    // whatever happens to the page, and the port goes on with a new
+    // interface (a port over given interfaces without createMatrix keeps its
+    // own), none of whose answers is heard from then on. While a call is on
+    // its way, the port goes on with a new line too: nothing given later
+    // waits for that connection.
+    void disconnectServer();
 
     // Linux decoder ----------------------------------------------------------
     //
@@ -187,12 +226,10 @@ public:
     BaseCall<WallRead> readWall();
 
 private:
-    // A decoder operation, or NoInterfaceResult without the interface.
-    template <typename... Params, typename... Args>
-    int callMatrix(int (IMatrixConfig::*operation)(Params...), Args... args)
-    {
-        return m_interfaces.matrix ? (m_interfaces.matrix->*operation)(args...) : NoInterfaceResult;
-    }
+    // X86 decoder: a request for `call` on the interface in use.
+    struct MatrixShare;
+    template <typename Call> MatrixRequest matrixRequest(const QString &name, Call call) const;
+
     // The Linux decoder operation with these (plain) arguments, as a call on
     // the connection's line.
     template <typename... Params, typename... Args>
@@ -214,6 +251,10 @@ private:
     static void adoptMatrix(IMatrixConfig *matrix);
 
     DecoderInterfaces m_interfaces;
+    // X86 decoder: the interface in use, shared with the calls on its line,
+    // and the line its calls run on.
+    std::shared_ptr<MatrixShare> m_matrix;
+    std::unique_ptr<COMMONUSELIB::PeerLine> m_matrixLine;
     // The Linux decoder: the interface of the present connection, shared with
     // the calls on its line (and kept by them), and the line.
     std::shared_ptr<BaseInterface> m_base;
