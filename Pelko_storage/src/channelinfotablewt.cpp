@@ -103,10 +103,11 @@ void ChannelInfoTableWt::abandonOutdatedRead()
     if (m_read == 0 || !m_port || m_readConnection == m_port->linuxConnection())
         return;
     // As at destruction: it ends on its server's line, unheard; not sent
-    // when it had not begun.
+    // when it had not begun. The table hears when it has ended.
     m_readCall->drop();
     m_readCall.reset();
     m_read = 0;
+    isHeld(m_readServer);
 }
 
 PeerLine &ChannelInfoTableWt::lineOf(const QString &server)
@@ -185,13 +186,17 @@ void ChannelInfoTableWt::startRead()
             answer.result = read.run(answer.channels);
             return answer;
         },
-        [this, number, connection, rowChanges](PeerCall::End end, ReadAnswer answer) {
-            // Past its limit: a failed read; the server is held until it ends.
-            if (end != PeerCall::End::Answered)
-                answer = ReadAnswer();
-            takeRead(number, connection, rowChanges, answer.result, answer.channels);
+        [this, number, connection, rowChanges, server](PeerCall::End end, ReadAnswer answer) {
+            if (end == PeerCall::End::Answered) {
+                takeRead(number, connection, rowChanges, answer.result, answer.channels);
+                return;
+            }
+            // Past its limit: a failed read, and the server is held until the
+            // read ends, which the table hears.
+            takeRead(number, connection, rowChanges, NotReadResult, {});
+            isHeld(server);
         },
-        StorageInteractionPort::CallLimitMs);
+        m_port->callLimitMs());
     if (!m_readCall)
         takeRead(number, connection, rowChanges, NotReadResult, {});
 }

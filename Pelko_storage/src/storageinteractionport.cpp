@@ -350,7 +350,7 @@ quint64 StorageInteractionPort::connectStore(const QString &ip, int port, const 
                                                       password.constData())
                                : NoInterfaceResult;
         },
-        [](PeerCall::End, int) {}, CallLimitMs);
+        [](PeerCall::End, int) {}, m_callLimitMs);
     return m_store->id;
 }
 
@@ -394,7 +394,7 @@ PeerReply<int> StorageInteractionPort::setStoreRecordRes(QObject *owner, const Q
     const QPointer<StorageInteractionPort> self(this);
     const quint64 session = m_store->id;
     const PeerReply<StoreReply> waited = COMMONUSELIB::waitForPeer<StoreReply>(
-        *m_storeLine, owner, notice, storeListWork(m_store, list), CallLimitMs);
+        *m_storeLine, owner, notice, storeListWork(m_store, list), m_callLimitMs);
     if (self && waited.end == PeerWait::Answered)
         self->takeStoreReply(session, waited.value, &list);
     PeerReply<int> reply;
@@ -419,7 +419,7 @@ StorageInteractionPort::postStoreRecordRes(QObject *receiver, const QVector<_ST_
             if (to && answer)
                 answer(end, end == PeerCall::End::Answered ? reply.result : NoInterfaceResult);
         },
-        CallLimitMs);
+        m_callLimitMs);
 }
 
 void StorageInteractionPort::getStoreRecordRes()
@@ -441,7 +441,7 @@ void StorageInteractionPort::getStoreRecordRes()
             if (end == PeerCall::End::Answered)
                 takeStoreReply(session, reply, nullptr);
         },
-        CallLimitMs);
+        m_callLimitMs);
 }
 
 std::function<StorageInteractionPort::StoreReply()>
@@ -522,7 +522,7 @@ void StorageInteractionPort::connectLinuxStorage(const StorageServerInfo &info, 
             if (to && answer)
                 answer(end, end == PeerCall::End::Answered ? result : NoInterfaceResult);
         },
-        2 * CallLimitMs);
+        2 * m_callLimitMs);
     if (!m_linuxConnect) {
         closeLinux();
         if (to && answer)
@@ -612,28 +612,28 @@ PeerReply<int> StorageInteractionPort::addLinuxChannels(QObject *owner, const QS
     if (channelGuids.isEmpty())
         return answeredAtOnce(0);
     return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), addRecords,
-                               CallLimitMs);
+                               m_callLimitMs);
 }
 
 PeerReply<int> StorageInteractionPort::setLinuxChannels(QObject *owner, const QString &notice,
                                                         const QStringList &channelGuids)
 {
     return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), resetRecords,
-                               2 * CallLimitMs);
+                               2 * m_callLimitMs);
 }
 
 PeerReply<int> StorageInteractionPort::deleteLinuxChannels(QObject *owner, const QString &notice,
                                                            const QStringList &channelGuids)
 {
     return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), deleteRecords,
-                               CallLimitMs);
+                               m_callLimitMs);
 }
 
 PeerReply<int>
 StorageInteractionPort::deleteLinuxChannelRecords(QObject *owner, const QString &notice,
                                                   const QList<StorageChannelInfo> &channels)
 {
-    return changeLinuxChannels(owner, notice, channels, deleteRecords, CallLimitMs);
+    return changeLinuxChannels(owner, notice, channels, deleteRecords, m_callLimitMs);
 }
 
 PeerReply<int>

@@ -89,6 +89,10 @@ public:
     // still send.
     ~StorageInteractionPort() override;
 
+    // The limit of a call; tests shorten it.
+    int callLimitMs() const { return m_callLimitMs; }
+    void setCallLimit(int ms) { m_callLimitMs = ms; }
+
     // Waits at most waitMs (see COMMONUSELIB::PeerLine::waitIdle) until every
     // call the port has sent so far, on every line, has ended; true when
     // they have.
@@ -214,6 +218,7 @@ private:
     static void onStoreRecordIndex(int index);
 
     StorageInterfaces m_interfaces;
+    int m_callLimitMs = CallLimitMs;
     std::shared_ptr<StoreLink> m_store;
     std::shared_ptr<COMMONUSELIB::PeerLine> m_storeLine;
     std::shared_ptr<COMMONUSELIB::PeerCall> m_storeConnect;
