@@ -225,17 +225,23 @@ StorageInteractionPort::~StorageInteractionPort()
     closeStore();
     closeLinux();
     // What the ended connections still send (their disconnects) goes out
-    // first, unless a server holds it.
-    waitIdle(EndWaitMs);
+    // first; a line whose connect got no answer is not waited for: its
+    // server holds it.
+    QElapsedTimer clock;
+    clock.start();
+    for (const Retired &retired : m_retired) {
+        if (!retired.held)
+            retired.line->waitIdle(std::max(0, EndWaitMs - int(clock.elapsed())));
+    }
 }
 
 bool StorageInteractionPort::waitIdle(int waitMs) const
 {
     QElapsedTimer clock;
     clock.start();
-    std::vector<std::shared_ptr<PeerLine>> lines(m_retired.begin(), m_retired.end());
-    lines.push_back(m_storeLine);
-    lines.push_back(m_linuxLine);
+    std::vector<std::shared_ptr<PeerLine>> lines{m_storeLine, m_linuxLine};
+    for (const Retired &retired : m_retired)
+        lines.push_back(retired.line);
     bool idle = true;
     for (const std::shared_ptr<PeerLine> &line : lines) {
         if (line && !line->waitIdle(std::max(0, waitMs - int(clock.elapsed()))))
@@ -244,21 +250,20 @@ bool StorageInteractionPort::waitIdle(int waitMs) const
     return idle;
 }
 
-void StorageInteractionPort::retire(std::shared_ptr<PeerLine> line)
+void StorageInteractionPort::retire(std::shared_ptr<PeerLine> line, bool held)
 {
     if (!line)
         return;
     // The idle ones go, later: none goes inside an answer it is giving.
-    auto idle =
-        std::partition(m_retired.begin(), m_retired.end(),
-                       [](const std::shared_ptr<PeerLine> &held) { return held->isBusy(); });
+    auto idle = std::partition(m_retired.begin(), m_retired.end(),
+                               [](const Retired &retired) { return retired.line->isBusy(); });
     for (auto it = idle; it != m_retired.end(); ++it) {
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app, [gone = std::move(*it)] { Q_UNUSED(gone) }, Qt::QueuedConnection);
+                app, [gone = std::move(it->line)] { Q_UNUSED(gone) }, Qt::QueuedConnection);
     }
     m_retired.erase(idle, m_retired.end());
-    m_retired.push_back(std::move(line));
+    m_retired.push_back(Retired{std::move(line), held});
 }
 
 // ---------------------------------------------------------------------------
@@ -285,6 +290,8 @@ void StorageInteractionPort::openStore()
 
 void StorageInteractionPort::closeStore()
 {
+    // A connect the server holds holds its line.
+    const bool held = m_storeConnect && m_storeConnect->hasBegun() && m_storeConnect->isPending();
     if (m_storeConnect) {
         m_storeConnect->drop();
         m_storeConnect.reset();
@@ -300,7 +307,7 @@ void StorageInteractionPort::closeStore()
             link->release(link->store);
         link->store = nullptr;
     });
-    retire(std::move(m_storeLine));
+    retire(std::move(m_storeLine), held);
 }
 
 void StorageInteractionPort::onStoreConnect(void *user, ConnType conType, LoginType loginType)
@@ -537,6 +544,8 @@ void StorageInteractionPort::disconnectLinuxStorage()
 
 void StorageInteractionPort::closeLinux()
 {
+    // A connect the server holds holds its line.
+    const bool held = m_linuxConnect && m_linuxConnect->hasBegun() && m_linuxConnect->isPending();
     if (m_linuxConnect) {
         m_linuxConnect->drop();
         m_linuxConnect.reset();
@@ -556,7 +565,7 @@ void StorageInteractionPort::closeLinux()
         link->storage = nullptr;
         link->connected = false;
     });
-    retire(std::move(m_linuxLine));
+    retire(std::move(m_linuxLine), held);
 }
 
 LinuxChannelRead StorageInteractionPort::linuxChannelRead() const

@@ -70,9 +70,10 @@ public:
     // An operation made of two calls of the library (connect and login, reset
     // and add) has their two limits.
     static constexpr int CallLimitMs = COMMONUSELIB::PeerLine::DefaultLimitMs;
-    // How long the port's end waits for the disconnects it still sends
-    // (less at the client's end, see COMMONUSELIB::ExitDeadline).
-    static constexpr int EndWaitMs = 1000;
+    // How long the port's end waits for the disconnects it still sends (less
+    // at the client's end, see COMMONUSELIB::ExitDeadline): a server that
+    // answers takes milliseconds; one that holds a call is not waited for.
+    static constexpr int EndWaitMs = 200;
 
     using Answer = std::function<void(COMMONUSELIB::PeerCall::End end, int result)>;
 
@@ -86,7 +87,7 @@ public:
     // reach StorageConfigSignals.
     explicit StorageInteractionPort(const StorageInterfaces &interfaces, QObject *parent = nullptr);
     // Ends its connections, and waits at most EndWaitMs for what their lines
-    // still send.
+    // still send, but for a connection whose connect is held.
     ~StorageInteractionPort() override;
 
     // The limit of a call; tests shorten it.
@@ -208,8 +209,9 @@ private:
                                                      const QList<StorageChannelInfo> &channels,
                                                      LinuxChange change, int limitMs);
     // A line that goes once the event now handled is over: it may be one of
-    // its own answers. It is waited for at the port's end.
-    void retire(std::shared_ptr<COMMONUSELIB::PeerLine> line);
+    // its own answers. It is waited for at the port's end unless `held` (a
+    // connect on it got no answer).
+    void retire(std::shared_ptr<COMMONUSELIB::PeerLine> line, bool held = false);
 
     // Callbacks of the Windows interface, on the library's thread; the user
     // pointer is the interface's link.
@@ -233,8 +235,13 @@ private:
     quint64 m_linuxConnection = 0;
     // The server of the Linux connection in use.
     StorageServerInfo m_linuxServer;
-    // Lines of ended connections that may still send: waited for at the end.
-    std::vector<std::shared_ptr<COMMONUSELIB::PeerLine>> m_retired;
+    // Lines of ended connections that may still send.
+    struct Retired
+    {
+        std::shared_ptr<COMMONUSELIB::PeerLine> line;
+        bool held = false;
+    };
+    std::vector<Retired> m_retired;
 };
 
 // Whether the operator's wait for a call ended without an answer to act on:
