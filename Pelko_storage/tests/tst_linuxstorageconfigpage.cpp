@@ -6,6 +6,7 @@
 #include "heldreads.h"
 #include "matrixchannels.h"
 #include "modulestart.h"
+#include "pagefields.h"
 #include "pointconfigstore.h"
 #include "portcalls.h"
 #include <dialogtest.h>
@@ -40,6 +41,7 @@ using namespace PELKO_STORAGE_MODULE;
 using dialogtest::field;
 using modulestart::callNames;
 using modulestart::countCalls;
+using namespace pagefields;
 using portcalls::connectLinux;
 using portcalls::result;
 using UI_PARTS::ModalRequest;
@@ -77,26 +79,6 @@ struct Answering
         });
     }
 };
-
-QString hint(LinuxStorageConfigPage &page)
-{
-    return field<QLabel>(page, "serverConnectInfo")->text();
-}
-
-bool barConnected(LinuxStorageConfigPage &page)
-{
-    return field<QPushButton>(page, "connectServerBtn")->isChecked();
-}
-
-StorageServerSelWt *serverRow(LinuxStorageConfigPage &page)
-{
-    return field<StorageServerSelWt>(page, "serverSelWidget");
-}
-
-ChannelInfoTableWt *table(LinuxStorageConfigPage &page)
-{
-    return field<ChannelInfoTableWt>(page, "channelInfoTableWt");
-}
 
 // The IP addresses the Linux storage calls went to, one per call, "connect
 // 10.0.0.30" or "disconnect".

@@ -15,6 +15,7 @@
 
 #include "grouptreesite.h"
 #include "matrixchannels.h"
+#include "pagefields.h"
 #include "pointconfigstore.h"
 #include "portcalls.h"
 #include <dialogtest.h>
@@ -45,6 +46,7 @@
 using namespace PELKO_STORAGE_MODULE;
 using COMMONUSELIB::WaitDialog;
 using dialogtest::field;
+using namespace pagefields;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
@@ -173,31 +175,6 @@ template <typename T> T *owned(Scene &scene, T *widget)
     return widget;
 }
 
-bool barConnected(LinuxStorageConfigPage &page)
-{
-    return field<QPushButton>(page, "connectServerBtn")->isChecked();
-}
-
-QString hint(LinuxStorageConfigPage &page)
-{
-    return field<QLabel>(page, "serverConnectInfo")->text();
-}
-
-ChannelInfoTableWt *table(LinuxStorageConfigPage &page)
-{
-    return field<ChannelInfoTableWt>(page, "channelInfoTableWt");
-}
-
-QString status(WinStorageConfigPage &page)
-{
-    return field<QLabel>(page, "_errorContent")->text();
-}
-
-QPushButton *toggle(WinStorageConfigPage &page)
-{
-    return field<QPushButton>(page, "_connectStorageServce");
-}
-
 } // namespace
 
 class tst_StorageWaits : public QObject
@@ -319,7 +296,7 @@ void tst_StorageWaits::prepareLinux(Scene &scene, bool connect, bool recorded)
     }
     LinuxStorageConfigPage *page = owned(scene, new LinuxStorageConfigPage(nullptr, port()));
     page->show();
-    QTRY_COMPARE(field<StorageServerSelWt>(*page, "serverSelWidget")->getCurServerGuid(), m_vaultA);
+    QTRY_COMPARE(serverRow(*page)->getCurServerGuid(), m_vaultA);
     if (connect) {
         QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
         QTRY_VERIFY(barConnected(*page));
@@ -350,13 +327,24 @@ void tst_StorageWaits::prepareWindows(Scene &scene, bool connect)
 void tst_StorageWaits::prepare(const QString &site, Scene &scene)
 {
     const QString notYet = QStringLiteral("Storage server not connect yet!");
-    if (site == QLatin1String("Linux: connect")) {
-        prepareLinux(scene, false, false);
+    if (site == QLatin1String("Linux: connect") ||
+        site == QLatin1String("Linux: reconnect when selected")) {
+        // A click on the bar's button, or Vault A left connected and selected
+        // again.
+        const bool clicked = site == QLatin1String("Linux: connect");
+        prepareLinux(scene, !clicked, false);
         LinuxStorageConfigPage *page = linuxPage(scene);
+        auto *row = serverRow(*page);
+        if (clicked) {
+            scene.act = [page] {
+                QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
+            };
+        } else {
+            row->setCurSelServerBt(1);
+            QVERIFY(port()->waitIdle(5000));
+            scene.act = [row] { row->setCurSelServerBt(0); };
+        }
         scene.late = {{"storage connect", LateServer::Held}, {"storage login", LateServer::Held}};
-        scene.act = [page] {
-            QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
-        };
         scene.answered = [page] { return barConnected(*page); };
         scene.checkAnswered = [page] {
             QCOMPARE(hint(*page), QStringLiteral("Storage server connect ok!"));
@@ -365,22 +353,6 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
             QVERIFY(!barConnected(*page));
             QCOMPARE(hint(*page), notYet);
             QCOMPARE(port()->linuxConnection(), quint64(0));
-        };
-    } else if (site == QLatin1String("Linux: reconnect when selected")) {
-        prepareLinux(scene, true, false);
-        LinuxStorageConfigPage *page = linuxPage(scene);
-        auto *row = field<StorageServerSelWt>(*page, "serverSelWidget");
-        row->setCurSelServerBt(1);
-        QVERIFY(port()->waitIdle(5000));
-        scene.late = {{"storage connect", LateServer::Held}, {"storage login", LateServer::Held}};
-        scene.act = [row] { row->setCurSelServerBt(0); };
-        scene.answered = [page] { return barConnected(*page); };
-        scene.checkAnswered = [page] {
-            QCOMPARE(hint(*page), QStringLiteral("Storage server connect ok!"));
-        };
-        scene.checkGivenUp = [page, notYet] {
-            QVERIFY(!barConnected(*page));
-            QCOMPARE(hint(*page), notYet);
         };
     } else if (site == QLatin1String("Linux: delete channels")) {
         prepareLinux(scene, true, true);
@@ -435,25 +407,21 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
             QCOMPARE(tree->topLevelItemCount(), 1);
             QCOMPARE(boxes->count(ModalRequest::MessageBox), questions);
         };
-    } else if (site == QLatin1String("Windows: connect")) {
-        prepareWindows(scene, false);
+    } else if (site == QLatin1String("Windows: connect") ||
+               site == QLatin1String("Windows: reconnect when selected")) {
+        // The toggle, or Store A left connected and selected again.
+        const bool clicked = site == QLatin1String("Windows: connect");
+        prepareWindows(scene, !clicked);
         WinStorageConfigPage *page = windowsPage(scene);
+        auto *servers = strip(*page);
+        if (clicked) {
+            scene.act = [page] { toggle(*page)->click(); };
+        } else {
+            servers->buttons().at(1)->click();
+            QVERIFY(port()->waitIdle(5000));
+            scene.act = [servers] { servers->buttons().at(0)->click(); };
+        }
         scene.late = {{"store connect", LateServer::CallbackLate}};
-        scene.act = [page] { toggle(*page)->click(); };
-        scene.answered = [page] { return page->isConnected(); };
-        scene.checkAnswered = [page] { QVERIFY(toggle(*page)->isChecked()); };
-        scene.checkGivenUp = [page] {
-            QVERIFY(!toggle(*page)->isChecked());
-            QCOMPARE(status(*page), QStringLiteral("Server not connected"));
-        };
-    } else if (site == QLatin1String("Windows: reconnect when selected")) {
-        prepareWindows(scene, true);
-        WinStorageConfigPage *page = windowsPage(scene);
-        auto *strip = field<ButtonScrollWidget>(*page, "_serverButtonWdt");
-        strip->buttons().at(1)->click();
-        QVERIFY(port()->waitIdle(5000));
-        scene.late = {{"store connect", LateServer::CallbackLate}};
-        scene.act = [strip] { strip->buttons().at(0)->click(); };
         scene.answered = [page] { return page->isConnected(); };
         scene.checkAnswered = [page] { QVERIFY(toggle(*page)->isChecked()); };
         scene.checkGivenUp = [page] {

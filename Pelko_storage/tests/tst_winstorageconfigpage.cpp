@@ -7,6 +7,7 @@
 
 #include "grouptreesite.h"
 #include "modulestart.h"
+#include "pagefields.h"
 #include "pointconfigstore.h"
 #include "sentrecordres.h"
 #include <dialogtest.h>
@@ -36,6 +37,7 @@ using COMMONUSELIB::MessageBox;
 using dialogtest::field;
 using modulestart::callsNamed;
 using modulestart::countCalls;
+using namespace pagefields;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
@@ -82,26 +84,6 @@ QStringList connectedAddresses()
     for (const ServerSetupSim::Call &call : callsNamed("store connect"))
         addresses << QString::fromStdString(call.server);
     return addresses;
-}
-
-ServerTableWdt *table(WinStorageConfigPage &page)
-{
-    return field<ServerTableWdt>(page, "_sourceTableWidget");
-}
-
-QString status(WinStorageConfigPage &page)
-{
-    return field<QLabel>(page, "_errorContent")->text();
-}
-
-QPushButton *toggle(WinStorageConfigPage &page)
-{
-    return field<QPushButton>(page, "_connectStorageServce");
-}
-
-ButtonScrollWidget *strip(WinStorageConfigPage &page)
-{
-    return field<ButtonScrollWidget>(page, "_serverButtonWdt");
 }
 
 // A row's box, clicked as the view's delegate does it.
