@@ -66,9 +66,9 @@ public:
     // A Linux storage server's channel set is sent and read in at most this
     // many records.
     static constexpr int ChannelCapacity = 300;
-    // The Parts name no limit for a storage server's calls: the default one.
-    // An operation made of two calls of the library (connect and login, reset
-    // and add) has their two limits.
+    // A storage server's call has the default limit; an operation made of two
+    // calls of the library (connect and login, reset and add) has their two
+    // limits.
     static constexpr int CallLimitMs = COMMONUSELIB::PeerLine::DefaultLimitMs;
     // How long the port's end waits for the disconnects it still sends (less
     // at the client's end, see COMMONUSELIB::ExitDeadline): a server that

@@ -10,7 +10,6 @@
 
 #include <QList>
 #include <QMap>
-#include <QUuid>
 #include <QVector>
 #include <QWidget>
 
