@@ -1,8 +1,8 @@
 // The Linux storage page's channel table as the page refreshes it every 5 s:
 // one read of the 300 channels a Linux storage server records (the simulated
-// server), on the table's reader thread and taken on the GUI thread, with
+// server), on the table's read line and taken on the GUI thread, with
 // 100,000 channels (6,250 devices x 16) in the data center's cache, against
-// the server's own answer to the same read on the same interface (the
+// the server's own answer to the same read on a connected interface (the
 // baseline: what no client can save). Each iteration runs both, alternating
 // which goes first, each on a trimmed heap:
 //   BM_LinuxChannelRefresh    a table already showing the 300 rows, as every
@@ -49,20 +49,34 @@ struct Setup
         const benchsupport::Installation site =
             benchsupport::makeInstallation(Devices, ChannelsEach, Areas);
         site.install();
-        const StorageInterfaces interfaces = StorageInterfaces::fromLibrary();
-        server = interfaces.storage;
-        port.reset(new StorageInteractionPort(interfaces));
+        port.reset(new StorageInteractionPort(StorageInterfaces::fromLibrary()));
         StorageServerInfo info;
         info.ip = QStringLiteral("10.0.0.30");
         info.user = QStringLiteral("admin");
-        if (port->connectLinuxStorage(info) != 0)
+        // The port connects on its line; the answer is taken in the event loop.
+        int connected = StorageInteractionPort::NoInterfaceResult;
+        bool answered = false;
+        port->connectLinuxStorage(info, port.get(),
+                                  [&connected, &answered](COMMONUSELIB::PeerCall::End, int result) {
+                                      connected = result;
+                                      answered = true;
+                                  });
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (connected != 0)
             std::fprintf(stderr, "the storage server did not connect\n");
         QStringList guids;
         const int step = site.channels.size() / Recorded;
         for (int i = 0; i < Recorded; ++i)
             guids << site.channels.at(i * step).channelGuid;
-        if (port->setLinuxChannels(guids) != 0)
+        const COMMONUSELIB::PeerReply<int> set =
+            port->setLinuxChannels(port.get(), QString(), guids);
+        if (!set.answered() || set.value != 0)
             std::fprintf(stderr, "the storage server took no channels\n");
+        // The baseline: the server's own answer on an interface of the bench's.
+        server = GetStorageConfig();
+        if (server->connect(1, "admin", "", "10.0.0.30", 0) != 0 || server->login() != 0)
+            std::fprintf(stderr, "the baseline did not connect\n");
         ServerSetupSim::clearCalls();
     }
 };

@@ -2,6 +2,7 @@
 
 #include <Pelko_commonUseLib/channelrecord.h>
 #include <Pelko_commonUseLib/exitdeadline.h>
+#include <Pelko_commonUseLib/peerline.h>
 #include <cfgparser/systemconfig.h>
 #include <codepage/codepage.h>
 #include <pelkodatacenter/usermanagercore.h>
@@ -44,21 +45,39 @@ constexpr int StorePathBufferSize = 1000;
 
 void noConnectState(void *, _ST_ChnInfo *, ConnectState) {}
 
-// The Windows server request that the interface in use answers. Only that
-// interface can call back: the one before it was released first, and a
-// release waits for a callback in progress.
-std::atomic<quint64> s_storeRequest{0};
+// The core that the Windows servers' callbacks reach: cleared under the lock
+// before the core goes, as an interface may still call back from its line
+// after the core has given it up.
+std::mutex s_storeAnswersLock;
+PlayerBackCore *s_storeAnswersTo = nullptr;
 
-void storeConnected(void *, ConnType result, LoginType login)
+// The Windows server request that the interface at hand answers, registered
+// as the callbacks' user pointer. The index callback has none: the request
+// asked for an index is the one that hears it.
+std::atomic<quint64> s_indexRequest{0};
+
+void storeConnected(void *user, ConnType result, LoginType login)
 {
-    if (PlayerBackCore *core = s_instance.load())
-        emit core->sigStorageServerConnectState(s_storeRequest.load(), result, login);
+    const quint64 request = user ? *static_cast<const quint64 *>(user) : 0;
+    std::lock_guard<std::mutex> guard(s_storeAnswersLock);
+    if (s_storeAnswersTo)
+        emit s_storeAnswersTo->sigStorageServerConnectState(request, result, login);
 }
 
 void storeIndex(int index)
 {
-    if (PlayerBackCore *core = s_instance.load())
-        emit core->sigStorageIndexResult(s_storeRequest.load(), index);
+    std::lock_guard<std::mutex> guard(s_storeAnswersLock);
+    if (s_storeAnswersTo)
+        emit s_storeAnswersTo->sigStorageIndexResult(s_indexRequest.load(), index);
+}
+
+// A line that goes once the event now handled is over: it may be one of its
+// own answers.
+void retireLine(std::shared_ptr<COMMONUSELIB::PeerLine> line)
+{
+    if (line && QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [line] { Q_UNUSED(line) }, Qt::QueuedConnection);
 }
 
 // A record list event remembers its search: one of a search that has been
@@ -278,7 +297,11 @@ PlayerBackCore *PlayerBackCore::instance()
     // Created on the GUI thread (the playback page builds it) and kept until
     // the process ends; callbacks only read the pointer.
     static std::once_flag once;
-    std::call_once(once, [] { s_instance.store(new PlayerBackCore); });
+    std::call_once(once, [] {
+        s_instance.store(new PlayerBackCore);
+        std::lock_guard<std::mutex> guard(s_storeAnswersLock);
+        s_storeAnswersTo = s_instance.load();
+    });
     return s_instance.load();
 }
 
@@ -288,6 +311,10 @@ void PlayerBackCore::release()
     if (!core)
         return;
     core->endStoreRequest();
+    {
+        std::lock_guard<std::mutex> guard(s_storeAnswersLock);
+        s_storeAnswersTo = nullptr;
+    }
     stopLinuxQueries();
     // The player's destructor waits for a callback in progress.
     delete core;
@@ -557,27 +584,71 @@ void PlayerBackCore::searchNextServer()
     postRecordList();
 }
 
+// One Windows server's interface for one request, given back on its line's
+// thread after its last call; its request is the callbacks' user pointer.
+struct PlayerBackCore::StoreLink
+{
+    quint64 request = 0;
+    IStoreConfig *store = nullptr;
+};
+
 bool PlayerBackCore::connectStore(const UServerInfo &server)
 {
     endStoreRequest();
     m_currentStoreRequest = ++m_storeRequests;
-    s_storeRequest.store(m_currentStoreRequest);
-    m_storeConfig = GetStoreConfig();
-    m_storeConfig->RegisterCallback(this, &storeConnected, nullptr, &storeIndex);
-    if (m_storeConfig->connect(COMMONUSELIB::recordBytes(server.ip).constData(), server.port,
-                               COMMONUSELIB::recordBytes(server.user).constData(),
-                               COMMONUSELIB::recordBytes(server.password).constData()) != 0)
+    auto link = std::make_shared<StoreLink>();
+    link->request = m_currentStoreRequest;
+    link->store = GetStoreConfig();
+    // Registering reaches no server: the library keeps the callbacks.
+    link->store->RegisterCallback(&link->request, &storeConnected, nullptr, &storeIndex);
+    m_storeLink = link;
+    m_storeLine = std::make_shared<COMMONUSELIB::PeerLine>(
+        QStringLiteral("playback, Windows storage server ") + server.ip);
+    // The connect runs on the server's line: its result tells only a refusal
+    // at once; the answer comes through the connect callback.
+    const quint64 request = m_currentStoreRequest;
+    const bool sent = m_storeLine->post<int>(
+                          this,
+                          [link, ip = COMMONUSELIB::recordBytes(server.ip), port = server.port,
+                           user = COMMONUSELIB::recordBytes(server.user),
+                           password = COMMONUSELIB::recordBytes(server.password)] {
+                              return link->store->connect(ip.constData(), port, user.constData(),
+                                                          password.constData());
+                          },
+                          [this, request](COMMONUSELIB::PeerCall::End end, int accepted) {
+                              if (end == COMMONUSELIB::PeerCall::End::Answered && accepted != 0)
+                                  return;
+                              storeStepFailed(request, Waiting::Connect);
+                          },
+                          stepTimeout()) != nullptr;
+    if (sent)
         return true;
     endStoreRequest();
     return false;
 }
 
+void PlayerBackCore::storeStepFailed(quint64 request, Waiting step)
+{
+    // Refused at once, or no answer in the step's time: the step's own
+    // limit already skipped a server that never answered.
+    if (request == 0 || request != m_currentStoreRequest || m_waiting != step)
+        return;
+    endStoreRequest();
+    skipServer();
+}
+
 void PlayerBackCore::endStoreRequest()
 {
-    if (m_storeConfig) {
-        ReleaseStoreConfig(m_storeConfig);
-        m_storeConfig = nullptr;
+    if (m_storeLink) {
+        // After what the line still runs; no callback comes once it returns.
+        m_storeLine->sendAnyway([link = std::move(m_storeLink)] {
+            ReleaseStoreConfig(link->store);
+            link->store = nullptr;
+        });
+        retireLine(std::move(m_storeLine));
     }
+    m_storeLink.reset();
+    m_storeLine.reset();
     m_currentStoreRequest = 0;
 }
 
@@ -644,11 +715,17 @@ void PlayerBackCore::slotStorageServerConnectState(quint64 request, ConnType_t c
     std::memset(&channel, 0, sizeof channel);
     channel.info = m_searchChannel;
     waitFor(Waiting::Index);
-    if (m_storeConfig->GetRecordIndex(channel) != 0) {
-        // Refused at once: no index follows.
-        endStoreRequest();
-        skipServer();
-    }
+    s_indexRequest.store(request);
+    // On the server's line; the index comes through its callback, and a
+    // refusal at once means none follows.
+    m_storeLine->post<int>(
+        this, [link = m_storeLink, channel] { return link->store->GetRecordIndex(channel); },
+        [this, request](COMMONUSELIB::PeerCall::End end, int result) {
+            if (end == COMMONUSELIB::PeerCall::End::Answered && result == 0)
+                return;
+            storeStepFailed(request, Waiting::Index);
+        },
+        stepTimeout());
 }
 
 void PlayerBackCore::slotStorageIndexResult(quint64 request, int index)

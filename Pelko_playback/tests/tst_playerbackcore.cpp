@@ -13,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace PELKO_PLAYBACK_MODULE {
@@ -309,6 +312,36 @@ private Q_SLOTS:
         QVERIFY(core()->remoteRecords().isEmpty());
     }
 
+    // A Windows storage server's calls run on its line: a server that holds
+    // them 300 ms each holds no GUI-thread event.
+    void windowsServerCallsRunOffTheGuiThread()
+    {
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.11"), WindowsStorageServer)});
+        ServerSetupSim::setRecordIndex(5);
+        auto onGuiThread = std::make_shared<std::atomic<int>>(0);
+        auto held = std::make_shared<std::atomic<int>>(0);
+        const std::thread::id gui = std::this_thread::get_id();
+        ServerSetupSim::setCallRule(
+            [onGuiThread, held, gui](const std::string &, const std::string &call) {
+                if (call == "store connect" || call == "store GetRecordIndex") {
+                    ++*held;
+                    if (std::this_thread::get_id() == gui)
+                        ++*onGuiThread;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+                return ServerSetupSim::Answer();
+            });
+        QElapsedTimer clock;
+        clock.start();
+        core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301"));
+        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(m_events.count(RecordListEvent), 1);
+        QCOMPARE(held->load(), 2);
+        QCOMPARE(onGuiThread->load(), 0);
+        QCOMPARE(core()->remoteRecords().size(), 3);
+    }
+
     void storageChainSettlesEveryServerInTurn()
     {
         DATACore::UserDataCache::instance()->setList_server_info(
@@ -416,8 +449,16 @@ private Q_SLOTS:
         ServerSetupSim::setSilentStoreAddress("127.0.0.13");
         core()->setStepTimeout(100);
         PlayerSim_ClearCallLog();
-        // The first server's connect answer is on its way when the local search starts.
+        // The first server's connect answer is on its way when the local search
+        // starts (the connect goes out on the server's line, the answer a
+        // little later).
+        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+            return server == "127.0.0.11" && call == "store connect"
+                       ? ServerSetupSim::Answer::late(300)
+                       : ServerSetupSim::Answer();
+        });
         QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
+        QTRY_COMPARE(serverCalls("store connect").size(), 1);
         QTemporaryDir dir;
         QDir folder(dir.path());
         core()->searchLocalRecords(QStringLiteral("c3"), folder);
@@ -738,11 +779,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("indexRequests");
         const QStringList two{QStringLiteral("127.0.0.11"), QStringLiteral("127.0.0.12")};
         const QStringList one{QStringLiteral("127.0.0.11")};
+        // Each call runs on the server's line, off the GUI thread: a refusal
+        // at once is heard after the first step, as is the index request,
+        // which follows the connect callback.
         QTest::newRow("connect, then one accepting")
-            << QByteArray("store connect") << two << 1 << 3 << 1;
-        QTest::newRow("connect, alone") << QByteArray("store connect") << one << 0 << 0 << 0;
-        // The connect is answered through the callback, so the index request
-        // comes after the first step.
+            << QByteArray("store connect") << two << 2 << 3 << 1;
+        QTest::newRow("connect, alone") << QByteArray("store connect") << one << 1 << 0 << 0;
         QTest::newRow("index, then one accepting")
             << QByteArray("store GetRecordIndex") << two << 2 << 3 << 2;
         QTest::newRow("index, alone") << QByteArray("store GetRecordIndex") << one << 1 << 0 << 1;

@@ -329,7 +329,14 @@ private Q_SLOTS:
         selectChannel(page);
         auto *search = child<QPushButton>(page, "_searchBtn");
         child<QRadioButton>(page, "_storageRadioBt")->setChecked(true);
+        // The server's connect goes out on its line; its answer is on its way
+        // when the local search starts.
+        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+            return call == "store connect" ? ServerSetupSim::Answer::late(300)
+                                           : ServerSetupSim::Answer();
+        });
         QTest::mouseClick(search, Qt::LeftButton);
+        QTRY_COMPARE(ServerSetupSim::callLog().size(), size_t(2));
         // The storage search's wait notice holds the mouse; a search from the
         // camera tree's keyboard, or after the notice timed out, still comes.
         child<QRadioButton>(page, "_localRadioBt")->setChecked(true);

@@ -2,23 +2,25 @@
 
 #include <Pelko_storage/storageinteractionport.h>
 
-#include "channelreader_p.h"
-
-#include <Pelko_commonUseLib/exitdeadline.h>
-
 #include <QSet>
-#include <QThread>
 #include <QTimer>
 
 namespace PELKO_STORAGE_MODULE {
+
+using COMMONUSELIB::PeerCall;
+using COMMONUSELIB::PeerLine;
 
 namespace {
 
 // Columns: the check box, then these.
 constexpr int OrderColumn = 1;
 constexpr int StatusColumn = 5;
-// The result shown for a server not read because it still holds a read.
+// The result shown for a server not read: it still holds a read, or the
+// read got no answer in time.
 constexpr int NotReadResult = -1;
+// How long the table waits to hear that a held read ended: a day, after which
+// the next read due asks again.
+constexpr int HeldReadWatchMs = 24 * 3600 * 1000;
 
 // A server as it is held: by the address its reads connect to.
 QString serverOf(const LinuxChannelRead &read)
@@ -26,13 +28,19 @@ QString serverOf(const LinuxChannelRead &read)
     return read.server().ip + QLatin1Char(':') + QString::number(read.server().port);
 }
 
+// What one read brought.
+struct ReadAnswer
+{
+    int result = NotReadResult;
+    QList<StorageChannelInfo> channels;
+};
+
 } // namespace
 
 ChannelInfoTableWt::ChannelInfoTableWt(QWidget *parent, StorageInteractionPort *port)
     : COMMONUSELIB::TableWidget(parent, true),
       m_port(port ? port : StorageInteractionPort::instance()), m_timer(new QTimer(this))
 {
-    qRegisterMetaType<ChannelReadAnswer>();
     // Armed after each read: the period runs from the end of the last one.
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ChannelInfoTableWt::slotTimeout);
@@ -45,14 +53,14 @@ ChannelInfoTableWt::ChannelInfoTableWt(QWidget *parent, StorageInteractionPort *
 
 ChannelInfoTableWt::~ChannelInfoTableWt()
 {
-    if (!m_readerThread)
-        return;
-    // A read on its way may end first; its answer is never taken.
-    m_readerThread->quit();
-    // A server that holds the read longer does not hold the client: the
-    // thread is left to end on its own, and goes then with its reader.
-    if (m_readerThread->wait(unsigned(COMMONUSELIB::ExitDeadline::waitMs(AbandonReadAfterMs))))
-        delete m_readerThread;
+    // A read on its way may end first; its answer is never taken. A server
+    // that holds it longer does not hold the client: the lines go without
+    // waiting, and the read ends on its own.
+    if (m_read != 0) {
+        const auto line = m_lines.find(m_readServer);
+        if (line != m_lines.end())
+            line->second->waitIdle(AbandonReadAfterMs);
+    }
 }
 
 QString ChannelInfoTableWt::channelStatusText(const QString &statusKey)
@@ -87,40 +95,63 @@ void ChannelInfoTableWt::refreshFromServer()
 
 bool ChannelInfoTableWt::mayRead() const
 {
-    return !m_reading && isVisible() && m_port && m_port->linuxConnection() != 0;
+    return m_read == 0 && isVisible() && m_port && m_port->linuxConnection() != 0;
 }
 
 void ChannelInfoTableWt::abandonOutdatedRead()
 {
-    if (!m_reading || !m_port || m_readConnection == m_port->linuxConnection())
+    if (m_read == 0 || !m_port || m_readConnection == m_port->linuxConnection())
         return;
-    // As at destruction: the thread quits after the read and goes with its
-    // reader; the answer only tells that the server may be read again. The
-    // quit is queued behind the read, which may not have begun yet.
-    m_abandonedReads.insert(m_read, m_readServer);
-    QMetaObject::invokeMethod(
-        m_reader, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
-    m_readerThread = nullptr;
-    m_reader = nullptr;
-    m_reading = false;
+    // As at destruction: it ends on its server's line, unheard; not sent
+    // when it had not begun. The table hears when it has ended.
+    m_readCall->drop();
+    m_readCall.reset();
     m_read = 0;
+    isHeld(m_readServer);
 }
 
-bool ChannelInfoTableWt::isHeld(const QString &server) const
+PeerLine &ChannelInfoTableWt::lineOf(const QString &server)
 {
-    for (const QString &held : m_abandonedReads) {
-        if (held == server)
-            return true;
+    std::unique_ptr<PeerLine> &line = m_lines[server];
+    if (!line)
+        line = std::make_unique<PeerLine>(QStringLiteral("storage channel reads ") + server);
+    return *line;
+}
+
+bool ChannelInfoTableWt::isHeld(const QString &server)
+{
+    const auto line = m_lines.find(server);
+    if (line == m_lines.end() || !line->second->isBusy())
+        return false;
+    if (!m_held.contains(server)) {
+        m_held << server;
+        // Behind the read on the line: it answers once the read has ended.
+        line->second->post<int>(
+            this, [] { return 0; },
+            [this, server](PeerCall::End end, int) {
+                m_held.removeAll(server);
+                if (end == PeerCall::End::Answered)
+                    heldReadEnded(server);
+            },
+            HeldReadWatchMs);
     }
-    return false;
+    return true;
+}
+
+void ChannelInfoTableWt::heldReadEnded(const QString &server)
+{
+    // Read again at once when it is the server in use and a read is due or
+    // the refresh runs.
+    if ((m_readDue || !m_stopped) && mayRead() && serverOf(m_port->linuxChannelRead()) == server)
+        startRead();
 }
 
 void ChannelInfoTableWt::startRead()
 {
     m_readDue = false;
     m_timer->stop();
-    // The read carries all it needs: the reader thread never reaches the
-    // port, which may be gone before the read ends.
+    // The read carries all it needs: its line never reaches the port, which
+    // may be gone before the read ends.
     const LinuxChannelRead read = m_port->linuxChannelRead();
     const QString server = serverOf(read);
     if (isHeld(server)) {
@@ -130,52 +161,58 @@ void ChannelInfoTableWt::startRead()
             m_timer->start(m_intervalMs);
         return;
     }
-    m_reading = true;
+    // The lines of other servers that hold nothing go, after the event now
+    // handled (it may be one of their answers).
+    for (auto line = m_lines.begin(); line != m_lines.end();) {
+        if (line->first == server || m_held.contains(line->first) || line->second->isBusy()) {
+            ++line;
+            continue;
+        }
+        std::shared_ptr<PeerLine> gone(std::move(line->second));
+        QMetaObject::invokeMethod(
+            this, [gone] { Q_UNUSED(gone) }, Qt::QueuedConnection);
+        line = m_lines.erase(line);
+    }
     m_read = ++m_lastRead;
     m_readConnection = read.connection();
     m_readServer = server;
-    if (!m_readerThread) {
-        auto *thread = new QThread;
-        m_readerThread = thread;
-        thread->setObjectName(QStringLiteral("storageChannelReader"));
-        m_reader = new ChannelReader;
-        m_reader->moveToThread(thread);
-        // The reader goes on its thread as that finishes. The thread deletes
-        // itself once finished, which counts only for one the destructor gave
-        // up on: any other the destructor deletes first, and that with it.
-        connect(thread, &QThread::finished, m_reader, &QObject::deleteLater);
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        connect(m_reader, &ChannelReader::answered, this, &ChannelInfoTableWt::takeRead);
-        thread->start();
-    }
     const quint64 number = m_read;
+    const quint64 connection = read.connection();
     const quint64 rowChanges = m_rowChanges;
-    ChannelReader *reader = m_reader;
-    QMetaObject::invokeMethod(
-        reader, [reader, read, number, rowChanges] { reader->read(read, number, rowChanges); },
-        Qt::QueuedConnection);
+    m_readCall = lineOf(server).post<ReadAnswer>(
+        this,
+        [read] {
+            ReadAnswer answer;
+            answer.result = read.run(answer.channels);
+            return answer;
+        },
+        [this, number, connection, rowChanges, server](PeerCall::End end, ReadAnswer answer) {
+            if (end == PeerCall::End::Answered) {
+                takeRead(number, connection, rowChanges, answer.result, answer.channels);
+                return;
+            }
+            // Past its limit: a failed read, and the server is held until the
+            // read ends, which the table hears.
+            takeRead(number, connection, rowChanges, NotReadResult, {});
+            isHeld(server);
+        },
+        m_port->callLimitMs());
+    if (!m_readCall)
+        takeRead(number, connection, rowChanges, NotReadResult, {});
 }
 
-void ChannelInfoTableWt::takeRead(const ChannelReadAnswer &answer)
+void ChannelInfoTableWt::takeRead(quint64 read, quint64 connection, quint64 rowChanges, int result,
+                                  QList<StorageChannelInfo> channels)
 {
-    if (answer.read != m_read) {
-        // An abandoned read ended: its server is read again, at once when
-        // it is the one in use and its read is due or refreshing.
-        const QString server = m_abandonedReads.take(answer.read);
-        if ((m_readDue || !m_stopped) && mayRead() &&
-            serverOf(m_port->linuxChannelRead()) == server)
-            startRead();
+    if (read != m_read)
         return;
-    }
-    m_reading = false;
     m_read = 0;
+    m_readCall.reset();
     // Only the answer of the connection in use, about the rows shown.
-    if (m_port && answer.connection == m_port->linuxConnection() &&
-        answer.rowChanges == m_rowChanges) {
-        QList<StorageChannelInfo> channels = answer.channels;
-        if (answer.result == 0)
+    if (m_port && connection == m_port->linuxConnection() && rowChanges == m_rowChanges) {
+        if (result == 0)
             StorageInteractionPort::nameLinuxChannels(channels);
-        applyChannels(answer.result, channels);
+        applyChannels(result, channels);
     }
     if (m_readDue && mayRead())
         startRead();
@@ -233,7 +270,7 @@ void ChannelInfoTableWt::startRefresh()
 {
     m_stopped = false;
     // A read on its way or due arms the period when it ends.
-    if (!m_reading && !m_readDue)
+    if (m_read == 0 && !m_readDue)
         m_timer->start(m_intervalMs);
 }
 
@@ -340,16 +377,6 @@ void ChannelInfoTableWt::removeChannelRows(const QStringList &keys)
     }
     if (rowCount() == 0)
         setCheckAllBoxChecked(false);
-}
-
-void ChannelReader::read(const LinuxChannelRead &read, quint64 number, quint64 rowChanges)
-{
-    ChannelReadAnswer answer;
-    answer.read = number;
-    answer.connection = read.connection();
-    answer.rowChanges = rowChanges;
-    answer.result = read.run(answer.channels);
-    emit answered(answer);
 }
 
 } // namespace PELKO_STORAGE_MODULE

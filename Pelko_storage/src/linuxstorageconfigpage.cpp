@@ -10,6 +10,7 @@
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,7 +76,12 @@ LinuxStorageConfigPage::LinuxStorageConfigPage(QWidget *parent, StorageInteracti
     setChannelAreaEnabled(false);
 }
 
-LinuxStorageConfigPage::~LinuxStorageConfigPage() = default;
+LinuxStorageConfigPage::~LinuxStorageConfigPage()
+{
+    // A connect on its way connects nothing once its page is gone.
+    if (m_connectWait.isRunning())
+        m_port->disconnectLinuxStorage();
+}
 
 void LinuxStorageConfigPage::setupUi()
 {
@@ -137,6 +143,8 @@ void LinuxStorageConfigPage::initConnections()
             &LinuxStorageConfigPage::slotImportChannelBtClicked);
     connect(m_channelOperButtonsWt, &ChannelOperButtonsWt::signalDeleteChannelBtClicked, this,
             &LinuxStorageConfigPage::slotDeleteChannelBtClicked);
+    connect(&m_connectWait, &COMMONUSELIB::PeerWait::ended, this,
+            &LinuxStorageConfigPage::connectWaitEnded);
 }
 
 void LinuxStorageConfigPage::showEvent(QShowEvent *event)
@@ -161,6 +169,7 @@ void LinuxStorageConfigPage::setChannelAreaEnabled(bool enabled)
 
 void LinuxStorageConfigPage::closeLinuxConnection()
 {
+    m_connectWait.cancel();
     m_channelInfoTableWt->stopRefresh();
     m_port->disconnectLinuxStorage();
 }
@@ -214,12 +223,15 @@ void LinuxStorageConfigPage::slotServerSelChanged(const QString &preServerGuid,
     const auto saved = m_serverStatus.constFind(curServerGuid);
     if (!curServerGuid.isEmpty() && saved != m_serverStatus.cend() && saved->size() == 3) {
         const QStringList status = *saved;
-        if (status.at(0) == connectedFlag())
-            slotConnectServerBtClicked(true);
-        else
-            m_serverOperWidget->setServerConnectOk(false);
-        m_serverOperWidget->setConnectServerHint(status.at(1));
         m_serverOperWidget->setOtherHint(status.at(2));
+        if (status.at(0) != connectedFlag()) {
+            m_serverOperWidget->setConnectServerHint(status.at(1));
+            return;
+        }
+        // Left connected: connected again, and its hint is the connect's.
+        const QString notYet = QObject::tr("Storage server not connect yet!");
+        m_serverOperWidget->setConnectServerHint(notYet);
+        connectServer(notYet);
         return;
     }
     m_serverOperWidget->setServerConnectOk(false);
@@ -236,17 +248,60 @@ void LinuxStorageConfigPage::slotConnectServerBtClicked(bool checked)
         resetChannelArea();
         return;
     }
-    if (m_currentIndex < 0 || m_currentIndex >= m_servers.size() ||
-        m_port->connectLinuxStorage(m_servers.at(m_currentIndex)) != 0) {
+    connectServer(m_serverOperWidget->getServerStatus().value(1));
+}
+
+void LinuxStorageConfigPage::connectServer(const QString &hintIfGivenUp)
+{
+    closeLinuxConnection();
+    // Not connected until the server said so; the click checked the button.
+    m_serverOperWidget->setServerConnectOk(false);
+    if (m_currentIndex < 0 || m_currentIndex >= m_servers.size()) {
+        connectAnswered(COMMONUSELIB::PeerCall::End::Answered,
+                        StorageInteractionPort::NoInterfaceResult);
+        return;
+    }
+    const StorageServerInfo server = m_servers.at(m_currentIndex);
+    m_hintBeforeConnect = hintIfGivenUp;
+    const QPointer<LinuxStorageConfigPage> alive(this);
+    // The connect's own limit ends the wait.
+    m_connectWait.begin(QObject::tr("Connecting..."), 0);
+    // Showing the wait lets events in: the page, or the wait, may be over.
+    if (!alive || !m_connectWait.isRunning())
+        return;
+    m_port->connectLinuxStorage(server, this, [this](COMMONUSELIB::PeerCall::End end, int result) {
+        connectAnswered(end, result);
+    });
+}
+
+void LinuxStorageConfigPage::connectAnswered(COMMONUSELIB::PeerCall::End end, int result)
+{
+    if (end != COMMONUSELIB::PeerCall::End::Answered || result != 0) {
+        // A refusal, or no answer in time: a failed connect, told as one.
+        m_connectWait.endAs(end == COMMONUSELIB::PeerCall::End::TimedOut
+                                ? COMMONUSELIB::PeerWait::TimedOut
+                                : COMMONUSELIB::PeerWait::Answered);
         m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server connect fail!"));
         resetChannelArea();
         return;
     }
+    m_connectWait.finish();
     m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server connect ok!"));
     setChannelAreaEnabled(true);
     m_serverOperWidget->setServerConnectOk(true);
     m_channelInfoTableWt->refreshFromServer();
     m_channelInfoTableWt->startRefresh();
+}
+
+void LinuxStorageConfigPage::connectWaitEnded(COMMONUSELIB::PeerWait::End end)
+{
+    if (end != COMMONUSELIB::PeerWait::Cancelled && end != COMMONUSELIB::PeerWait::Quit)
+        return;
+    // Given up: the connection goes, whatever its answer, and the bar is as
+    // it was before the connect.
+    m_port->disconnectLinuxStorage();
+    resetChannelArea();
+    m_serverOperWidget->setConnectServerHint(m_hintBeforeConnect);
 }
 
 void LinuxStorageConfigPage::slotAddServerBtClicked()
@@ -311,7 +366,7 @@ void LinuxStorageConfigPage::slotEditStorageServerInDB(const UServerInfo &server
     if (index != m_currentIndex)
         return;
     if (m_serverOperWidget->getServerStatus().value(0) == connectedFlag()) {
-        slotConnectServerBtClicked(true);
+        connectServer(QObject::tr("Storage server disconnect!"));
     } else {
         resetChannelArea();
         m_serverOperWidget->setConnectServerHint(QObject::tr("storage server not connect yet!"));
@@ -388,7 +443,11 @@ void LinuxStorageConfigPage::slotDeleteChannelBtClicked()
                                QObject::tr("Do you want to delete checked channels from storage?"),
                                MessageBox::Ok | MessageBox::Cancel) != MessageBox::Ok)
         return;
-    if (m_port->deleteLinuxChannelRecords(checked) != 0) {
+    const COMMONUSELIB::PeerReply<int> reply = m_port->deleteLinuxChannelRecords(
+        this, QObject::tr("Delete channels from storage..."), checked);
+    if (isGivenUp(reply))
+        return;
+    if (!reply.answered() || reply.value != 0) {
         MessageBox::infomation(this, QObject::tr("Prompt"),
                                QObject::tr("Delete channels from storage fail!"), MessageBox::Ok);
         return;

@@ -94,8 +94,14 @@ void MatrixGroupTree::slotSetSource()
             COMMONUSELIB::MessageBox::Ok);
         return;
     }
-    if (StorageInteractionPort::instance()->setStoreRecordRes(records.data(),
-                                                              int(records.size())) != 0) {
+    const COMMONUSELIB::PeerReply<int> reply =
+        StorageInteractionPort::instance()->setStoreRecordRes(
+            this,
+            QCoreApplication::translate("PELKO_STORAGE_MODULE::MatrixGroupTree", "Set Source..."),
+            QVector<_ST_ChnInfoName>(records.cbegin(), records.cend()));
+    if (isGivenUp(reply))
+        return;
+    if (!reply.answered() || reply.value != 0) {
         COMMONUSELIB::MessageBox::warning(
             nullptr, warn,
             QCoreApplication::translate("PELKO_STORAGE_MODULE::MatrixGroupTree",

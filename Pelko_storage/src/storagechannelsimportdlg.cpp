@@ -117,7 +117,11 @@ void StorageChannelsImportDlg::slotAddBtClicked()
                                QObject::tr("Please select channels to add!"), MessageBox::Ok);
         return;
     }
-    if (m_port->addLinuxChannels(channels) != 0) {
+    const COMMONUSELIB::PeerReply<int> reply =
+        m_port->addLinuxChannels(this, QObject::tr("Add channels to storage..."), channels);
+    if (isGivenUp(reply))
+        return;
+    if (!reply.answered() || reply.value != 0) {
         MessageBox::infomation(this, QObject::tr("Prompt"),
                                QObject::tr("Add channels to storage fail!"), MessageBox::Ok);
         return;
@@ -133,7 +137,11 @@ void StorageChannelsImportDlg::slotSetBtClicked()
                                QObject::tr("Do you want to reset storage channels?"),
                                MessageBox::Ok | MessageBox::Cancel) != MessageBox::Ok)
         return;
-    if (m_port->setLinuxChannels(channels) != 0) {
+    const COMMONUSELIB::PeerReply<int> reply =
+        m_port->setLinuxChannels(this, QObject::tr("Reset storage channels..."), channels);
+    if (isGivenUp(reply))
+        return;
+    if (!reply.answered() || reply.value != 0) {
         MessageBox::infomation(this, QObject::tr("Prompt"),
                                QObject::tr("Reset storage channels fail!"), MessageBox::Ok);
         return;

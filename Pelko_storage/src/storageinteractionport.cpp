@@ -7,7 +7,10 @@
 #include <pelkodatacenter/userdatacache.h>
 #include <pelkodatacenter/usermanagercore.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QVector>
 
@@ -17,11 +20,40 @@
 
 namespace PELKO_STORAGE_MODULE {
 
-struct StorageInteractionPort::StoreSession
+using COMMONUSELIB::PeerCall;
+using COMMONUSELIB::PeerLine;
+using COMMONUSELIB::PeerReply;
+using COMMONUSELIB::PeerWait;
+
+// One Windows storage connection: its interface, given back on its line's
+// thread after its last call, and the callbacks' user pointer until then.
+struct StorageInteractionPort::StoreLink
 {
+    IStoreConfig *store = nullptr;
+    void (*release)(IStoreConfig *) = nullptr;
     quint64 id = 0;
     // Lists answered so far, counted on the library's thread.
     std::atomic<quint64> lists{0};
+    // List requests the server accepted, counted on the line's thread.
+    quint64 requests = 0;
+};
+
+// One Linux storage connection: its interface, which only its line's thread
+// touches.
+struct StorageInteractionPort::LinuxLink
+{
+    std::function<IStorageConfig *()> newStorage;
+    void (*release)(IStorageConfig *) = nullptr;
+    IStorageConfig *storage = nullptr;
+    // connect returned 0: the connection is ended with a disconnect.
+    bool connected = false;
+};
+
+// A list request's result, and its number among the session's accepted ones.
+struct StorageInteractionPort::StoreReply
+{
+    int result = NoInterfaceResult;
+    quint64 request = 0;
 };
 
 namespace {
@@ -129,13 +161,41 @@ int readChannelRecords(IStorageConfig &storage, QList<StorageChannelInfo> &chann
     return 0;
 }
 
+// What a call answers at once when there is nothing to send it on.
+PeerReply<int> answeredAtOnce(int result)
+{
+    PeerReply<int> reply;
+    reply.end = PeerWait::Answered;
+    reply.value = result;
+    return reply;
+}
+
+// The changes of a Linux storage server's channel set, on the connection's
+// line.
+int addRecords(IStorageConfig &storage, const std::vector<StorageChannelRecord> &records, int count)
+{
+    return count == 0 ? 0 : storage.addChannels(records.data(), count);
+}
+
+int deleteRecords(IStorageConfig &storage, const std::vector<StorageChannelRecord> &records,
+                  int count)
+{
+    return storage.deleteChannels(records.data(), count);
+}
+
+int resetRecords(IStorageConfig &storage, const std::vector<StorageChannelRecord> &records,
+                 int count)
+{
+    const int reset = storage.resetChannels();
+    return reset == 0 ? addRecords(storage, records, count) : reset;
+}
+
 } // namespace
 
 StorageInterfaces StorageInterfaces::fromLibrary()
 {
     StorageInterfaces interfaces;
     interfaces.newStore = GetStoreConfig;
-    interfaces.storage = GetStorageConfig();
     interfaces.newStorage = GetStorageConfig;
     interfaces.releaseStore = ReleaseStoreConfig;
     interfaces.releaseStorage = ReleaseStorageConfig;
@@ -163,42 +223,96 @@ StorageInteractionPort::StorageInteractionPort(const StorageInterfaces &interfac
 StorageInteractionPort::~StorageInteractionPort()
 {
     closeStore();
-    if (m_interfaces.storage && m_interfaces.releaseStorage)
-        m_interfaces.releaseStorage(m_interfaces.storage);
+    closeLinux();
+    // What the ended connections still send (their disconnects) goes out
+    // first; a line whose connect got no answer is not waited for: its
+    // server holds it.
+    QElapsedTimer clock;
+    clock.start();
+    for (const Retired &retired : m_retired) {
+        if (!retired.held)
+            retired.line->waitIdle(std::max(0, EndWaitMs - int(clock.elapsed())));
+    }
 }
+
+bool StorageInteractionPort::waitIdle(int waitMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::shared_ptr<PeerLine>> lines{m_storeLine, m_linuxLine};
+    for (const Retired &retired : m_retired)
+        lines.push_back(retired.line);
+    bool idle = true;
+    for (const std::shared_ptr<PeerLine> &line : lines) {
+        if (line && !line->waitIdle(std::max(0, waitMs - int(clock.elapsed()))))
+            idle = false;
+    }
+    return idle;
+}
+
+void StorageInteractionPort::retire(std::shared_ptr<PeerLine> line, bool held)
+{
+    if (!line)
+        return;
+    // The idle ones go, later: none goes inside an answer it is giving.
+    auto idle = std::partition(m_retired.begin(), m_retired.end(),
+                               [](const Retired &retired) { return retired.line->isBusy(); });
+    for (auto it = idle; it != m_retired.end(); ++it) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [gone = std::move(it->line)] { Q_UNUSED(gone) }, Qt::QueuedConnection);
+    }
+    m_retired.erase(idle, m_retired.end());
+    m_retired.push_back(Retired{std::move(line), held});
+}
+
+// ---------------------------------------------------------------------------
+// Windows storage server
 
 void StorageInteractionPort::openStore()
 {
     closeStore();
-    m_store = m_interfaces.newStore ? m_interfaces.newStore() : nullptr;
-    if (!m_store)
+    IStoreConfig *store = m_interfaces.newStore ? m_interfaces.newStore() : nullptr;
+    if (!store)
         return;
-    m_storeSession.reset(new StoreSession);
-    m_storeSession->id = ++s_lastStoreSession;
+    auto link = std::make_shared<StoreLink>();
+    link->store = store;
+    link->release = m_interfaces.releaseStore;
+    link->id = ++s_lastStoreSession;
     m_storeConnected = false;
     m_storeRequests = 0;
-    m_store->RegisterCallback(m_storeSession.get(), onStoreConnect, onStoreRecordRes,
-                              onStoreRecordIndex);
+    // Registering reaches no server: the library keeps the callbacks.
+    store->RegisterCallback(link.get(), onStoreConnect, onStoreRecordRes, onStoreRecordIndex);
+    m_store = std::move(link);
+    m_storeLine = std::make_shared<PeerLine>(
+        QStringLiteral("Windows storage server, session %1").arg(m_store->id));
 }
 
 void StorageInteractionPort::closeStore()
 {
-    // A release returns only once a callback in progress has returned, and
-    // no callback follows it: the session can go.
-    if (m_store && m_interfaces.releaseStore)
-        m_interfaces.releaseStore(m_store);
-    m_store = nullptr;
-    m_storeSession.reset();
+    // A connect the server holds holds its line.
+    const bool held = m_storeConnect && m_storeConnect->hasBegun() && m_storeConnect->isPending();
+    if (m_storeConnect) {
+        m_storeConnect->drop();
+        m_storeConnect.reset();
+    }
     m_storeConnected = false;
     m_storeRequests = 0;
+    if (!m_store)
+        return;
+    // A release returns only once a callback in progress has returned, and
+    // no callback follows it: the link can go after it.
+    m_storeLine->sendAnyway([link = std::move(m_store)] {
+        if (link->store && link->release)
+            link->release(link->store);
+        link->store = nullptr;
+    });
+    retire(std::move(m_storeLine), held);
 }
-
-// ---------------------------------------------------------------------------
-// Callbacks, on the library's thread
 
 void StorageInteractionPort::onStoreConnect(void *user, ConnType conType, LoginType loginType)
 {
-    const quint64 session = user ? static_cast<StoreSession *>(user)->id : 0;
+    const quint64 session = user ? static_cast<StoreLink *>(user)->id : 0;
     StorageConfigSignals::deliver([=](StorageConfigSignals *hub) {
         hub->sendConnectStoreResult(conType, loginType, session);
     });
@@ -206,9 +320,9 @@ void StorageInteractionPort::onStoreConnect(void *user, ConnType conType, LoginT
 
 void StorageInteractionPort::onStoreRecordRes(void *user, _ST_ChnInfoName *records, int count)
 {
-    auto *session = static_cast<StoreSession *>(user);
-    const quint64 id = session ? session->id : 0;
-    const quint64 answer = session ? ++session->lists : 0;
+    auto *link = static_cast<StoreLink *>(user);
+    const quint64 id = link ? link->id : 0;
+    const quint64 answer = link ? ++link->lists : 0;
     // The library frees its array when this call returns: the receivers, run
     // later on the GUI thread, read a copy.
     QVector<_ST_ChnInfoName> copy;
@@ -224,63 +338,134 @@ void StorageInteractionPort::onStoreRecordIndex(int index)
         [=](StorageConfigSignals *hub) { hub->sendStorageIndexResult(index); });
 }
 
-// ---------------------------------------------------------------------------
-// Windows storage server
-
 quint64 StorageInteractionPort::connectStore(const QString &ip, int port, const QString &user,
                                              const QString &password)
 {
     // A connection of its own: what the one before still sends never comes.
-    if (m_store && m_storeConnected) {
-        m_store->disconnect();
-        openStore();
-    }
+    if (m_store && m_storeConnected)
+        disconnectStore();
     if (!m_store)
         return 0;
     m_storeConnected = true;
-    m_store->connect(COMMONUSELIB::recordBytes(ip).constData(), port,
-                     COMMONUSELIB::recordBytes(user).constData(),
-                     COMMONUSELIB::recordBytes(password).constData());
-    return m_storeSession->id;
+    // The answer comes through the connect callback; the call's own result
+    // is not read.
+    m_storeConnect = m_storeLine->post<int>(
+        this,
+        [link = m_store, ip = COMMONUSELIB::recordBytes(ip), port,
+         user = COMMONUSELIB::recordBytes(user), password = COMMONUSELIB::recordBytes(password)] {
+            return link->store ? link->store->connect(ip.constData(), port, user.constData(),
+                                                      password.constData())
+                               : NoInterfaceResult;
+        },
+        [](PeerCall::End, int) {}, m_callLimitMs);
+    return m_store->id;
 }
 
 void StorageInteractionPort::disconnectStore()
 {
     if (!m_store)
         return;
-    m_store->disconnect();
+    if (m_storeConnect) {
+        m_storeConnect->drop();
+        m_storeConnect.reset();
+    }
+    m_storeLine->sendAnyway([link = m_store] {
+        if (link->store)
+            link->store->disconnect();
+    });
     if (m_storeConnected)
         openStore();
 }
 
 quint64 StorageInteractionPort::storeSession() const
 {
-    return m_storeSession ? m_storeSession->id : 0;
+    return m_store ? m_store->id : 0;
 }
 
-int StorageInteractionPort::setStoreRecordRes(_ST_ChnInfoName *list, int count)
+void StorageInteractionPort::takeStoreReply(quint64 session, const StoreReply &reply,
+                                            const QVector<_ST_ChnInfoName> *sent)
 {
-    if (!m_store)
-        return NoInterfaceResult;
-    const int result = m_store->setStoreRecordRes(list, count);
-    if (result == 0) {
-        ++m_storeRequests;
-        QVector<_ST_ChnInfoName> sent;
-        if (list && count > 0)
-            sent = QVector<_ST_ChnInfoName>(list, list + count);
-        emit storeRecordResSent(m_storeSession->id, m_storeRequests, sent);
-    }
-    return result;
+    if (reply.result != 0)
+        return;
+    if (m_store && m_store->id == session)
+        m_storeRequests = std::max(m_storeRequests, reply.request);
+    if (sent)
+        emit storeRecordResSent(session, reply.request, *sent);
 }
 
-int StorageInteractionPort::getStoreRecordRes()
+PeerReply<int> StorageInteractionPort::setStoreRecordRes(QObject *owner, const QString &notice,
+                                                         const QVector<_ST_ChnInfoName> &list)
 {
     if (!m_store)
-        return NoInterfaceResult;
-    const int result = m_store->getStoreRecordRes();
-    if (result == 0)
-        ++m_storeRequests;
-    return result;
+        return answeredAtOnce(NoInterfaceResult);
+    const QPointer<StorageInteractionPort> self(this);
+    const quint64 session = m_store->id;
+    const PeerReply<StoreReply> waited = COMMONUSELIB::waitForPeer<StoreReply>(
+        *m_storeLine, owner, notice, storeListWork(m_store, list), m_callLimitMs);
+    if (self && waited.end == PeerWait::Answered)
+        self->takeStoreReply(session, waited.value, &list);
+    PeerReply<int> reply;
+    reply.end = waited.end;
+    reply.value = waited.value.result;
+    reply.ownerGone = waited.ownerGone;
+    return reply;
+}
+
+std::shared_ptr<PeerCall>
+StorageInteractionPort::postStoreRecordRes(QObject *receiver, const QVector<_ST_ChnInfoName> &list,
+                                           const Answer &answer)
+{
+    if (!m_store)
+        return nullptr;
+    return m_storeLine->post<StoreReply>(
+        this, storeListWork(m_store, list),
+        [this, session = m_store->id, list, to = QPointer<QObject>(receiver),
+         answer](PeerCall::End end, const StoreReply &reply) {
+            if (end == PeerCall::End::Answered)
+                takeStoreReply(session, reply, &list);
+            if (to && answer)
+                answer(end, end == PeerCall::End::Answered ? reply.result : NoInterfaceResult);
+        },
+        m_callLimitMs);
+}
+
+void StorageInteractionPort::getStoreRecordRes()
+{
+    if (!m_store)
+        return;
+    m_storeLine->post<StoreReply>(
+        this,
+        [link = m_store] {
+            StoreReply reply;
+            if (!link->store)
+                return reply;
+            reply.result = link->store->getStoreRecordRes();
+            if (reply.result == 0)
+                reply.request = ++link->requests;
+            return reply;
+        },
+        [this, session = m_store->id](PeerCall::End end, const StoreReply &reply) {
+            if (end == PeerCall::End::Answered)
+                takeStoreReply(session, reply, nullptr);
+        },
+        m_callLimitMs);
+}
+
+std::function<StorageInteractionPort::StoreReply()>
+StorageInteractionPort::storeListWork(const std::shared_ptr<StoreLink> &link,
+                                      const QVector<_ST_ChnInfoName> &list)
+{
+    return [link, list] {
+        StoreReply reply;
+        if (!link->store)
+            return reply;
+        // The library takes a writable array; the list stays the caller's.
+        std::vector<_ST_ChnInfoName> records(list.cbegin(), list.cend());
+        reply.result = link->store->setStoreRecordRes(records.data(), int(records.size()));
+        if (reply.result == 0)
+            reply.request = ++link->requests;
+        return reply;
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -312,35 +497,75 @@ int StorageInteractionPort::configuredServerKind()
 // ---------------------------------------------------------------------------
 // Linux storage server
 
-int StorageInteractionPort::connectLinuxStorage(const StorageServerInfo &info)
+void StorageInteractionPort::connectLinuxStorage(const StorageServerInfo &info, QObject *receiver,
+                                                 const Answer &answer)
 {
-    if (!m_interfaces.storage)
-        return NoInterfaceResult;
-    const int result = connectLinux(*m_interfaces.storage, info);
-    const int connected = result == 0 ? m_interfaces.storage->login() : result;
-    m_linuxConnection = connected == 0 ? ++s_lastLinuxConnection : 0;
-    m_linuxServer = connected == 0 ? info : StorageServerInfo();
-    return connected;
+    closeLinux();
+    auto link = std::make_shared<LinuxLink>();
+    link->newStorage = m_interfaces.newStorage;
+    link->release = m_interfaces.releaseStorage;
+    m_linux = link;
+    m_linuxLine = std::make_shared<PeerLine>(
+        QStringLiteral("Linux storage server %1:%2").arg(info.ip).arg(info.port));
+    const QPointer<QObject> to(receiver);
+    m_linuxConnect = m_linuxLine->post<int>(
+        this,
+        [link, server = info] {
+            link->storage = link->newStorage ? link->newStorage() : nullptr;
+            if (!link->storage)
+                return NoInterfaceResult;
+            const int connected = connectLinux(*link->storage, server);
+            link->connected = connected == 0;
+            return connected == 0 ? link->storage->login() : connected;
+        },
+        [this, info, to, answer](PeerCall::End end, int result) {
+            m_linuxConnect.reset();
+            if (end == PeerCall::End::Answered && result == 0) {
+                m_linuxConnection = ++s_lastLinuxConnection;
+                m_linuxServer = info;
+            } else {
+                closeLinux();
+            }
+            if (to && answer)
+                answer(end, end == PeerCall::End::Answered ? result : NoInterfaceResult);
+        },
+        2 * m_callLimitMs);
+    if (!m_linuxConnect) {
+        closeLinux();
+        if (to && answer)
+            answer(PeerCall::End::Answered, NoInterfaceResult);
+    }
 }
 
-int StorageInteractionPort::disconnectLinuxStorage()
+void StorageInteractionPort::disconnectLinuxStorage()
 {
+    closeLinux();
+}
+
+void StorageInteractionPort::closeLinux()
+{
+    // A connect the server holds holds its line.
+    const bool held = m_linuxConnect && m_linuxConnect->hasBegun() && m_linuxConnect->isPending();
+    if (m_linuxConnect) {
+        m_linuxConnect->drop();
+        m_linuxConnect.reset();
+    }
     m_linuxConnection = 0;
     m_linuxServer = StorageServerInfo();
-    if (!m_interfaces.storage)
-        return NoInterfaceResult;
-    return m_interfaces.storage->disconnect();
-}
-
-int StorageInteractionPort::getLinuxChannels(QList<StorageChannelInfo> &channels)
-{
-    channels.clear();
-    if (!m_interfaces.storage)
-        return NoInterfaceResult;
-    const int result = readChannelRecords(*m_interfaces.storage, channels);
-    if (result == 0)
-        nameLinuxChannels(channels);
-    return result;
+    if (!m_linux)
+        return;
+    // After what the line still runs: a connect on its way is ended too.
+    m_linuxLine->sendAnyway([link = std::move(m_linux)] {
+        if (!link->storage)
+            return;
+        if (link->connected)
+            link->storage->disconnect();
+        if (link->release)
+            link->release(link->storage);
+        link->storage = nullptr;
+        link->connected = false;
+    });
+    retire(std::move(m_linuxLine), held);
 }
 
 LinuxChannelRead StorageInteractionPort::linuxChannelRead() const
@@ -388,24 +613,54 @@ void StorageInteractionPort::nameLinuxChannels(QList<StorageChannelInfo> &channe
     }
 }
 
-int StorageInteractionPort::addLinuxChannels(const QStringList &channelGuids)
+PeerReply<int> StorageInteractionPort::addLinuxChannels(QObject *owner, const QString &notice,
+                                                        const QStringList &channelGuids)
 {
-    return addChannelRecords(makeChannelInfos(channelGuids));
+    if (m_linuxConnection == 0)
+        return answeredAtOnce(NoInterfaceResult);
+    if (channelGuids.isEmpty())
+        return answeredAtOnce(0);
+    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), addRecords,
+                               m_callLimitMs);
 }
 
-int StorageInteractionPort::setLinuxChannels(const QStringList &channelGuids)
+PeerReply<int> StorageInteractionPort::setLinuxChannels(QObject *owner, const QString &notice,
+                                                        const QStringList &channelGuids)
 {
-    return resetChannelRecords(makeChannelInfos(channelGuids));
+    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), resetRecords,
+                               2 * m_callLimitMs);
 }
 
-int StorageInteractionPort::deleteLinuxChannels(const QStringList &channelGuids)
+PeerReply<int> StorageInteractionPort::deleteLinuxChannels(QObject *owner, const QString &notice,
+                                                           const QStringList &channelGuids)
 {
-    return deleteChannelRecords(makeChannelInfos(channelGuids));
+    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), deleteRecords,
+                               m_callLimitMs);
 }
 
-int StorageInteractionPort::deleteLinuxChannelRecords(const QList<StorageChannelInfo> &channels)
+PeerReply<int>
+StorageInteractionPort::deleteLinuxChannelRecords(QObject *owner, const QString &notice,
+                                                  const QList<StorageChannelInfo> &channels)
 {
-    return deleteChannelRecords(channels);
+    return changeLinuxChannels(owner, notice, channels, deleteRecords, m_callLimitMs);
+}
+
+PeerReply<int>
+StorageInteractionPort::changeLinuxChannels(QObject *owner, const QString &notice,
+                                            const QList<StorageChannelInfo> &channels,
+                                            LinuxChange change, int limitMs)
+{
+    if (m_linuxConnection == 0)
+        return answeredAtOnce(NoInterfaceResult);
+    int count = 0;
+    // Built here, from the account system's records; the line only sends.
+    std::vector<StorageChannelRecord> records = packChannelRecords(channels, &count);
+    return COMMONUSELIB::waitForPeer<int>(
+        *m_linuxLine, owner, notice,
+        [link = m_linux, records = std::move(records), count, change] {
+            return link->storage ? change(*link->storage, records, count) : NoInterfaceResult;
+        },
+        limitMs);
 }
 
 StorageChannelInfo StorageInteractionPort::makeChannelInfo(const QString &channelGuid)
@@ -437,34 +692,6 @@ QList<StorageChannelInfo> StorageInteractionPort::makeChannelInfos(const QString
     for (const QString &guid : channelGuids)
         infos.append(makeChannelInfo(guid));
     return infos;
-}
-
-int StorageInteractionPort::addChannelRecords(const QList<StorageChannelInfo> &channels)
-{
-    if (!m_interfaces.storage)
-        return NoInterfaceResult;
-    if (channels.isEmpty())
-        return 0;
-    int count = 0;
-    const std::vector<StorageChannelRecord> records = packChannelRecords(channels, &count);
-    return m_interfaces.storage->addChannels(records.data(), count);
-}
-
-int StorageInteractionPort::deleteChannelRecords(const QList<StorageChannelInfo> &channels)
-{
-    if (!m_interfaces.storage)
-        return NoInterfaceResult;
-    int count = 0;
-    const std::vector<StorageChannelRecord> records = packChannelRecords(channels, &count);
-    return m_interfaces.storage->deleteChannels(records.data(), count);
-}
-
-int StorageInteractionPort::resetChannelRecords(const QList<StorageChannelInfo> &channels)
-{
-    if (!m_interfaces.storage)
-        return NoInterfaceResult;
-    const int reset = m_interfaces.storage->resetChannels();
-    return reset == 0 ? addChannelRecords(channels) : reset;
 }
 
 } // namespace PELKO_STORAGE_MODULE

@@ -33,11 +33,6 @@ namespace {
 // Offset 212 of every record sent: the server takes 1 there.
 constexpr int SentRecordMark = 1;
 
-COMMONUSELIB::WaitDialog *waitDialog()
-{
-    return COMMONUSELIB::WaitDialog::getInstance();
-}
-
 StorageInteractionPort *port()
 {
     return StorageInteractionPort::instance();
@@ -95,10 +90,10 @@ WinStorageConfigPage::WinStorageConfigPage(QWidget *parent, QTimer *selectFirstT
 
 WinStorageConfigPage::~WinStorageConfigPage()
 {
-    // The wait holds all input: it goes with the page, and without letting
-    // events in, so nothing of the page runs while it goes.
-    if (m_wait != Wait::None)
-        waitDialog()->dropWaitDialog(m_waitFlag);
+    // The wait goes with the page (m_wait), without letting events in, so
+    // nothing of the page runs while it goes.
+    if (m_deleteCall)
+        m_deleteCall->drop();
     delete m_sourceDlg;
 }
 
@@ -186,6 +181,7 @@ void WinStorageConfigPage::initUI()
             });
     connect(dataCenter, &DATACore::UserManagerCore::signalAddServer, this,
             &WinStorageConfigPage::slotAddServer);
+    connect(&m_wait, &COMMONUSELIB::PeerWait::ended, this, &WinStorageConfigPage::waitEnded);
 
     m_isShown = false;
     setConnectStatusIcon(false);
@@ -295,6 +291,8 @@ void WinStorageConfigPage::slotServerSelect(PUServerInfo server)
     m_currentServer = *server;
     dropConnection();
     if (storedAsConnected(m_currentServer.guid)) {
+        // Connected again; given up, it shows as a server not connected.
+        ui->_errorContent->setText(QObject::tr("Server not connected"));
         connectServer();
         return;
     }
@@ -312,18 +310,24 @@ bool WinStorageConfigPage::connectServer()
     setConnectStatusIcon(false);
     m_recordRes.clear();
     setSourceControlEnable(false);
+    // Shown connected only once the server said so.
+    setToggle(false);
     // Nothing of a connection before is taken from here on, also while the
     // wait shows.
     m_session = 0;
     m_deleteRequest = 0;
     m_firstAnswer = 0;
+    m_lastAnswer = 0;
+    m_statusBeforeConnect = ui->_errorContent->text();
     const QPointer<WinStorageConfigPage> alive(this);
     showWait(Wait::Connect, QObject::tr("Connecting..."));
-    // Showing the wait lets events in: a page gone meanwhile connects nothing.
+    // Showing the wait lets events in: a page gone meanwhile connects
+    // nothing, nor does a wait already given up.
     if (!alive)
         return false;
-    m_session = port()->connectStore(m_currentServer.ip, m_currentServer.port, m_currentServer.user,
-                                     m_currentServer.password);
+    if (m_waitStep == Wait::Connect)
+        m_session = port()->connectStore(m_currentServer.ip, m_currentServer.port,
+                                         m_currentServer.user, m_currentServer.password);
     return true;
 }
 
@@ -332,40 +336,58 @@ void WinStorageConfigPage::dropConnection()
     port()->disconnectStore();
     m_session = 0;
     m_deleteRequest = 0;
-    if (m_wait != Wait::None)
+    m_lastAnswer = 0;
+    if (m_deleteCall) {
+        m_deleteCall->drop();
+        m_deleteCall.reset();
+    }
+    if (m_waitStep != Wait::None)
         hideWait();
 }
 
 void WinStorageConfigPage::showWait(Wait step, const QString &notice)
 {
-    m_wait = step;
-    connect(waitDialog(), &COMMONUSELIB::WaitDialog::signalWaitTimeout, this,
-            &WinStorageConfigPage::slotWaitTimeout, Qt::UniqueConnection);
-    waitDialog()->showWaitDialog(notice, m_waitFlag, m_waitTimeoutMs);
+    // A wait still running ends unheard.
+    hideWait();
+    m_waitStep = step;
+    m_wait.begin(notice, m_waitTimeoutMs);
 }
 
 void WinStorageConfigPage::hideWait()
 {
-    m_wait = Wait::None;
-    waitDialog()->hideWaitDialog(m_waitFlag);
+    m_waitStep = Wait::None;
+    m_wait.finish();
 }
 
-void WinStorageConfigPage::slotWaitTimeout(const QUuid &flag)
+void WinStorageConfigPage::waitEnded(COMMONUSELIB::PeerWait::End end)
 {
-    if (flag != m_waitFlag)
+    const Wait step = m_waitStep;
+    m_waitStep = Wait::None;
+    if (step == Wait::None || end == COMMONUSELIB::PeerWait::Answered)
         return;
-    const Wait step = m_wait;
-    m_wait = Wait::None;
-    if (step == Wait::Connect) {
-        // No answer in time is a failed connection; a late one is dropped.
+    if (end == COMMONUSELIB::PeerWait::TimedOut) {
+        // No answer in time is a failed connection; a list the server never
+        // confirmed leaves the connection taken as broken. What it still
+        // answers is dropped with it.
         dropConnection();
-        applyConnectResult(CONN_TIMEOUT, LOGIN_FAILED);
-    } else if (step == Wait::Delete) {
-        // A list the server never confirmed: the connection is taken as
-        // broken, and what it still answers is dropped with it.
-        dropConnection();
-        applyConnectResult(CONN_DISCONNECT, LOGIN_FAILED);
+        applyConnectResult(step == Wait::Connect ? CONN_TIMEOUT : CONN_DISCONNECT, LOGIN_FAILED);
+        return;
     }
+    // Cancel, Escape or an Exit: a delete given up keeps what the page
+    // shows; a connect given up leaves the server as it was before it.
+    if (step == Wait::Delete) {
+        if (m_deleteCall) {
+            m_deleteCall->drop();
+            m_deleteCall.reset();
+        }
+        m_deleteRequest = 0;
+        return;
+    }
+    dropConnection();
+    disconnectServerStatus();
+    ui->_errorContent->setText(m_statusBeforeConnect);
+    m_connected = false;
+    storeState(m_currentServer.guid, false, m_statusBeforeConnect);
 }
 
 void WinStorageConfigPage::slotConnectStorageClicked(bool checked)
@@ -401,20 +423,31 @@ void WinStorageConfigPage::slotConnectResult(ConnType_t result, LoginType_t logi
 void WinStorageConfigPage::applyConnectResult(ConnType_t result, LoginType_t login)
 {
     setToggle(false);
-    if (result == CONN_OK) {
-        const bool loggedIn = login == LOGIN_OK;
+    if (result == CONN_OK && login == LOGIN_OK) {
         m_connected = true;
         setToggle(true);
-        setSourceControlEnable(loggedIn);
-        setConnectStatusIcon(loggedIn);
-        const QString status = loggedIn ? QObject::tr("connect success and login success")
-                                        : QObject::tr("connect success but login failed");
+        setSourceControlEnable(true);
+        setConnectStatusIcon(true);
+        const QString status = QObject::tr("connect success and login success");
         ui->_errorContent->setText(status);
         // The wait ends with its answer, shown or not: it holds all input.
         hideWait();
         if (m_isShown)
             port()->getStoreRecordRes();
         storeState(m_currentServer.guid, true, status);
+        return;
+    }
+    if (result == CONN_OK) {
+        // Connected but refused: not a connection the page can work on, so
+        // it is ended and not shown as connected.
+        const QString status = QObject::tr("connect success but login failed");
+        dropConnection();
+        m_connected = false;
+        setSourceControlEnable(false);
+        setConnectStatusIcon(false);
+        ui->_sourceTableWidget->clearTable();
+        ui->_errorContent->setText(status);
+        storeState(m_currentServer.guid, false, status);
         return;
     }
 
@@ -580,9 +613,12 @@ void WinStorageConfigPage::slotDeleteServer()
 void WinStorageConfigPage::slotRecordRes(int count, const QVector<_ST_ChnInfoName> &records,
                                          quint64 session, quint64 answer)
 {
-    // Another connection's list, or one that answers a request made before
-    // the last list the server accepted.
-    if (session != m_session || answer < m_firstAnswer)
+    if (session != m_session)
+        return; // another connection's list
+    m_lastAnswer = std::max(m_lastAnswer, answer);
+    // One that answers a request made before the last list the server
+    // accepted.
+    if (answer < m_firstAnswer)
         return;
     // The answer of the delete, or a later one, ends its wait.
     if (m_deleteRequest && answer >= m_deleteRequest) {
@@ -706,19 +742,48 @@ void WinStorageConfigPage::slotDeleteSource()
                             MessageBox::Ok);
         return;
     }
-    std::vector<_ST_ChnInfoName> sent;
-    sent.reserve(size_t(remaining.size()));
+    QVector<_ST_ChnInfoName> sent;
+    sent.reserve(remaining.size());
     for (const _ST_ChnInfoName &record : qAsConst(remaining))
-        sent.push_back(sentRecord(record));
-    // Accepted, the list shows as sent (slotRecordResSent).
-    if (port()->setStoreRecordRes(sent.data(), int(sent.size())) != 0) {
-        // Refused: the server and the page keep what they had.
+        sent.append(sentRecord(record));
+    const QPointer<WinStorageConfigPage> alive(this);
+    // The operator waits for the server to take the list and answer it.
+    showWait(Wait::Delete, QObject::tr("Delete Source..."));
+    if (!alive || m_waitStep != Wait::Delete)
+        return;
+    m_deleteCall =
+        port()->postStoreRecordRes(this, sent, [this](COMMONUSELIB::PeerCall::End end, int result) {
+            deleteAnswered(end, result);
+        });
+    if (!m_deleteCall)
+        deleteAnswered(COMMONUSELIB::PeerCall::End::Answered,
+                       StorageInteractionPort::NoInterfaceResult);
+}
+
+void WinStorageConfigPage::deleteAnswered(COMMONUSELIB::PeerCall::End end, int result)
+{
+    m_deleteCall.reset();
+    if (m_waitStep != Wait::Delete)
+        return;
+    if (end == COMMONUSELIB::PeerCall::End::TimedOut) {
+        m_wait.endAs(COMMONUSELIB::PeerWait::TimedOut);
+        return;
+    }
+    if (end != COMMONUSELIB::PeerCall::End::Answered || result != 0) {
+        // Refused (or its connection gone): the server and the page keep
+        // what they had.
+        hideWait();
         MessageBox::warning(this, QObject::tr("Error"),
                             QObject::tr("Delete channels from storage fail!"), MessageBox::Ok);
         return;
     }
-    m_deleteRequest = port()->storeRequests();
-    showWait(Wait::Delete, QObject::tr("Delete Source..."));
+    // Accepted, the list shows as sent (slotRecordResSent); the server's
+    // list that answers it ends the wait, and it may have come first.
+    m_deleteRequest = m_firstAnswer;
+    if (m_lastAnswer >= m_deleteRequest) {
+        m_deleteRequest = 0;
+        hideWait();
+    }
 }
 
 } // namespace PELKO_STORAGE_MODULE

@@ -13,6 +13,7 @@
 
 #include "matrixchannels.h"
 #include "pointconfigstore.h"
+#include "portcalls.h"
 #include "storagepreview.h"
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
@@ -81,10 +82,13 @@ int main(int argc, char *argv[])
     vault.port = 6002;
     vault.user = QStringLiteral("admin");
     StorageInteractionPort *port = StorageInteractionPort::instance();
-    port->connectLinuxStorage(vault);
-    port->setLinuxChannels({matrixChannelGuid(gateGuid, 1), matrixChannelGuid(gateGuid, 2),
-                            matrixChannelGuid(gateGuid, 3), matrixChannelGuid(gateGuid, 4),
-                            matrixChannelGuid(gateGuid, 5), matrixChannelGuid(hallGuid, 1)});
+    if (portcalls::connectLinux(*port, vault) != 0 ||
+        portcalls::result(port->setLinuxChannels(
+            port, QString(),
+            {matrixChannelGuid(gateGuid, 1), matrixChannelGuid(gateGuid, 2),
+             matrixChannelGuid(gateGuid, 3), matrixChannelGuid(gateGuid, 4),
+             matrixChannelGuid(gateGuid, 5), matrixChannelGuid(hallGuid, 1)})) != 0)
+        std::fprintf(stderr, "the storage server took no channels\n");
     port->disconnectLinuxStorage();
 
     // The pointer out of the way of the page and the dialog.
@@ -97,6 +101,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the page did not become active\n");
     QTest::qWait(200);
     page.findChild<QPushButton *>(QStringLiteral("connectServerBtn"))->click();
+    // Connected, and the table read, off the GUI thread.
+    if (!QTest::qWaitFor([&page] {
+            return page.findChild<QPushButton *>(QStringLiteral("connectServerBtn"))->isChecked();
+        }))
+        std::fprintf(stderr, "the storage server did not connect\n");
+    QTest::qWait(300);
     shoot(out + QStringLiteral("/linuxstoragepage.png"));
 
     QTimer::singleShot(0, &page, [&out] {

@@ -45,10 +45,18 @@ int main(int argc, char **argv)
     server.ip = QStringLiteral("10.0.0.30");
     server.user = QStringLiteral("admin");
     server.port = 6002;
-    if (StorageInteractionPort::instance()->connectLinuxStorage(server) != 0)
-        return 2;
+    // Connected as the page connects it: on the port's line, the answer
+    // taken in the event loop.
+    StorageInteractionPort::instance()->connectLinuxStorage(
+        server, table, [table](COMMONUSELIB::PeerCall::End end, int connected) {
+            if (end != COMMONUSELIB::PeerCall::End::Answered || connected != 0) {
+                std::printf("not connected\n");
+                QCoreApplication::exit(2);
+                return;
+            }
+            table->refreshFromServer();
+        });
     window->show();
-    table->refreshFromServer();
     const int result = app.exec();
 
     QElapsedTimer clock;

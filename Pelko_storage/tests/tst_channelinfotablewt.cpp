@@ -7,6 +7,7 @@
 #include "matrixchannels.h"
 #include "modulestart.h"
 #include "pointconfigstore.h"
+#include "portcalls.h"
 
 #include <Pelko_commonUseLib/exitdeadline.h>
 #include <serversetup/serversetup_sim.h>
@@ -25,6 +26,8 @@
 #include <memory>
 
 using namespace PELKO_STORAGE_MODULE;
+using portcalls::connectLinux;
+using portcalls::result;
 
 namespace {
 
@@ -159,12 +162,12 @@ void tst_ChannelInfoTableWt::init()
 {
     m_server.reset();
     StorageInterfaces interfaces;
-    interfaces.storage = &m_server;
-    // The table's reads connect the same scripted server.
+    // The port's connection and the table's reads connect the same scripted
+    // server.
     interfaces.newStorage = [this] { return &m_server; };
     interfaces.releaseStorage = FakeStorage::release;
     m_port.reset(new StorageInteractionPort(interfaces));
-    QCOMPARE(m_port->connectLinuxStorage(StorageServerInfo()), 0);
+    QCOMPARE(connectLinux(*m_port, StorageServerInfo()), 0);
     m_server.clearCalls();
 }
 
@@ -360,7 +363,7 @@ void tst_ChannelInfoTableWt::answerOfAnEarlierConnectionOrRowsIsDropped()
     QStringList expected = before;
     if (change == QLatin1String("reconnected")) {
         m_port->disconnectLinuxStorage();
-        QCOMPARE(m_port->connectLinuxStorage(StorageServerInfo()), 0);
+        QCOMPARE(connectLinux(*m_port, StorageServerInfo()), 0);
     } else if (change == QLatin1String("disconnected")) {
         m_port->disconnectLinuxStorage();
     } else if (change == QLatin1String("added")) {
@@ -450,8 +453,8 @@ void tst_ChannelInfoTableWt::readsGoOverAConnectionOfTheirOwn()
 {
     ServerSetupSim::reset();
     StorageInteractionPort port(StorageInterfaces::fromLibrary());
-    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
-    QCOMPARE(port.addLinuxChannels({channel(2)}), 0);
+    QCOMPARE(connectLinux(port, simulatedServer()), 0);
+    QCOMPARE(result(port.addLinuxChannels(&port, QString(), {channel(2)})), 0);
     ServerSetupSim::clearCalls();
     ShownTable shown(&port);
     QVERIFY(read(shown.table));
@@ -465,7 +468,7 @@ void tst_ChannelInfoTableWt::readsGoOverAConnectionOfTheirOwn()
                         "storage connect 10.0.0.30", "storage login 10.0.0.30",
                         "storage getChannels 10.0.0.30", "storage disconnect 10.0.0.30"}));
     QVERIFY(port.linuxConnection() != 0);
-    QCOMPARE(port.addLinuxChannels({channel(3)}), 0);
+    QCOMPARE(result(port.addLinuxChannels(&port, QString(), {channel(3)})), 0);
     QCOMPARE(ServerSetupSim::storageChannels(SimulatedServer).size(), size_t(2));
 }
 
@@ -475,14 +478,14 @@ void tst_ChannelInfoTableWt::releasedPortTakesNoLateAnswer()
     // channel and then two.
     ServerSetupSim::reset();
     StorageInteractionPort *port = StorageInteractionPort::instance();
-    QCOMPARE(port->connectLinuxStorage(simulatedServer()), 0);
-    QCOMPARE(port->setLinuxChannels({channel(1)}), 0);
+    QCOMPARE(connectLinux(*port, simulatedServer()), 0);
+    QCOMPARE(result(port->setLinuxChannels(port, QString(), {channel(1)})), 0);
     ShownTable shown(nullptr);
     ChannelInfoTableWt &table = shown.table;
     QVERIFY(read(table));
     const QStringList before = rows(table);
     QCOMPARE(before.size(), 1);
-    QCOMPARE(port->addLinuxChannels({channel(2)}), 0);
+    QCOMPARE(result(port->addLinuxChannels(port, QString(), {channel(2)})), 0);
 
     const auto reading = holdReads(300);
     table.refreshFromServer();
@@ -503,8 +506,8 @@ void tst_ChannelInfoTableWt::serverHoldingAReadIsNotReadAgainUntilItEnds()
 {
     ServerSetupSim::reset();
     StorageInteractionPort port(StorageInterfaces::fromLibrary());
-    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
-    QCOMPARE(port.setLinuxChannels({channel(1)}), 0);
+    QCOMPARE(connectLinux(port, simulatedServer()), 0);
+    QCOMPARE(result(port.setLinuxChannels(&port, QString(), {channel(1)})), 0);
     ShownTable shown(&port);
     ChannelInfoTableWt &table = shown.table;
     QVERIFY(read(table));
@@ -516,7 +519,7 @@ void tst_ChannelInfoTableWt::serverHoldingAReadIsNotReadAgainUntilItEnds()
     table.refreshFromServer();
     QTRY_COMPARE(held.holding(), 1);
     port.disconnectLinuxStorage();
-    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
+    QCOMPARE(connectLinux(port, simulatedServer()), 0);
     ServerSetupSim::clearCalls();
     // The new connection is not read while the server holds the read: each
     // read due fails at once.
@@ -543,7 +546,7 @@ void tst_ChannelInfoTableWt::tableDestroyedAtTheClientsEndWaitsOnlyWhatIsLeftOfT
 {
     ServerSetupSim::reset();
     StorageInteractionPort port(StorageInterfaces::fromLibrary());
-    QCOMPARE(port.connectLinuxStorage(simulatedServer()), 0);
+    QCOMPARE(connectLinux(port, simulatedServer()), 0);
     auto shown = std::make_unique<ShownTable>(&port);
     HeldReads held(SimulatedServer, std::chrono::hours(1));
     shown->table.refreshFromServer();

@@ -6,7 +6,9 @@
 #include "heldreads.h"
 #include "matrixchannels.h"
 #include "modulestart.h"
+#include "pagefields.h"
 #include "pointconfigstore.h"
+#include "portcalls.h"
 #include <dialogtest.h>
 
 #include <Pelko_commonUseLib/ipaddressframe.h>
@@ -39,6 +41,9 @@ using namespace PELKO_STORAGE_MODULE;
 using dialogtest::field;
 using modulestart::callNames;
 using modulestart::countCalls;
+using namespace pagefields;
+using portcalls::connectLinux;
+using portcalls::result;
 using UI_PARTS::ModalRequest;
 
 namespace {
@@ -74,26 +79,6 @@ struct Answering
         });
     }
 };
-
-QString hint(LinuxStorageConfigPage &page)
-{
-    return field<QLabel>(page, "serverConnectInfo")->text();
-}
-
-bool barConnected(LinuxStorageConfigPage &page)
-{
-    return field<QPushButton>(page, "connectServerBtn")->isChecked();
-}
-
-StorageServerSelWt *serverRow(LinuxStorageConfigPage &page)
-{
-    return field<StorageServerSelWt>(page, "serverSelWidget");
-}
-
-ChannelInfoTableWt *table(LinuxStorageConfigPage &page)
-{
-    return field<ChannelInfoTableWt>(page, "channelInfoTableWt");
-}
 
 // The IP addresses the Linux storage calls went to, one per call, "connect
 // 10.0.0.30" or "disconnect".
@@ -353,10 +338,13 @@ void tst_LinuxStorageConfigPage::showPage(LinuxStorageConfigPage &page, bool con
     QTRY_COMPARE(serverRow(page)->getCurServerGuid(), m_a);
     if (connect) {
         QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
-        QVERIFY(barConnected(page));
-        // The first read, on the table's thread, is taken.
+        QTRY_VERIFY(barConnected(page));
+        // The first read, on the table's line, is taken.
         QTRY_VERIFY(!table(page)->isReading());
     }
+    // What the port's lines still send (an earlier connection's end) is in
+    // the log before it is cleared.
+    QVERIFY(m_port->waitIdle(5000));
     ServerSetupSim::clearCalls();
 }
 
@@ -370,10 +358,12 @@ QPair<QString, QString> tst_LinuxStorageConfigPage::recordOneChannelOnEachVault(
                                            matrixChannelGuid(deviceGuid, 2));
     StorageServerInfo vault;
     vault.ip = QStringLiteral("10.0.0.30");
-    if (m_port->connectLinuxStorage(vault) != 0 || m_port->addLinuxChannels({channels.first}) != 0)
+    if (connectLinux(*m_port, vault) != 0 ||
+        result(m_port->addLinuxChannels(m_port.get(), QString(), {channels.first})) != 0)
         return {};
     vault.ip = QStringLiteral("10.0.0.31");
-    if (m_port->connectLinuxStorage(vault) != 0 || m_port->addLinuxChannels({channels.second}) != 0)
+    if (connectLinux(*m_port, vault) != 0 ||
+        result(m_port->addLinuxChannels(m_port.get(), QString(), {channels.second})) != 0)
         return {};
     m_port->disconnectLinuxStorage();
     return channels;
@@ -405,8 +395,10 @@ void tst_LinuxStorageConfigPage::connectFillsTheTableAndRefreshes()
     QVERIFY(!deviceGuid.isEmpty());
     StorageServerInfo vaultA;
     vaultA.ip = QStringLiteral("10.0.0.30");
-    QCOMPARE(m_port->connectLinuxStorage(vaultA), 0);
-    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(deviceGuid, 2)}), 0);
+    QCOMPARE(connectLinux(*m_port, vaultA), 0);
+    QCOMPARE(result(m_port->addLinuxChannels(m_port.get(), QString(),
+                                             {matrixChannelGuid(deviceGuid, 2)})),
+             0);
 
     LinuxStorageConfigPage page(nullptr, m_port.get());
     showPage(page, true);
@@ -423,7 +415,8 @@ void tst_LinuxStorageConfigPage::connectFillsTheTableAndRefreshes()
     QVERIFY(!table(page)->isRefreshing());
     QCOMPARE(table(page)->rowCount(), 0);
     QVERIFY(!table(page)->isEnabled());
-    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+    // Sent on the connection's line.
+    QTRY_COMPARE(storageCalls(), QStringList({"disconnect"}));
 }
 
 void tst_LinuxStorageConfigPage::failedConnectLeavesTheBarUnchecked()
@@ -435,7 +428,9 @@ void tst_LinuxStorageConfigPage::failedConnectLeavesTheBarUnchecked()
     LinuxStorageConfigPage page(nullptr, m_port.get());
     showPage(page, false);
     QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
-    QCOMPARE(hint(page), QStringLiteral("Storage server connect fail!"));
+    // Not shown connected while the connect and the login are on their way.
+    QVERIFY(!barConnected(page));
+    QTRY_COMPARE(hint(page), QStringLiteral("Storage server connect fail!"));
     QVERIFY(!barConnected(page));
     QVERIFY(!table(page)->isEnabled());
     QVERIFY(!table(page)->isRefreshing());
@@ -463,25 +458,26 @@ void tst_LinuxStorageConfigPage::switchClosesTheOldConnectionAndReconnectsAServe
     showPage(page, true);
     serverRow(page)->setCurSelServerBt(1);
     QCOMPARE(page.currentIndex(), 1);
-    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+    QTRY_COMPARE(storageCalls(), QStringList({"disconnect"}));
     QVERIFY(!barConnected(page));
     QVERIFY(!table(page)->isRefreshing());
     QCOMPARE(hint(page), QStringLiteral("Storage server not connect yet!"));
 
+    QVERIFY(m_port->waitIdle(5000));
     ServerSetupSim::clearCalls();
     serverRow(page)->setCurSelServerBt(0);
-    // The port's calls, then the table's read over a connection of its own.
+    // The port's calls, then the table's read over a connection of its own;
+    // Vault B had no connection to end.
+    QTRY_VERIFY(barConnected(page));
     QTRY_VERIFY(!table(page)->isReading());
-    QCOMPARE(storageCalls(),
-             QStringList({"disconnect", "connect 10.0.0.30", "connect 10.0.0.30", "disconnect"}));
-    QVERIFY(barConnected(page));
+    QCOMPARE(storageCalls(), QStringList({"connect 10.0.0.30", "connect 10.0.0.30", "disconnect"}));
     QVERIFY(table(page)->isRefreshing());
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
 
     // Vault B was left unconnected: it stays so.
     ServerSetupSim::clearCalls();
     serverRow(page)->setCurSelServerBt(1);
-    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+    QTRY_COMPARE(storageCalls(), QStringList({"disconnect"}));
     QVERIFY(!barConnected(page));
 }
 
@@ -515,16 +511,17 @@ void tst_LinuxStorageConfigPage::editOfTheCurrentServerReconnectsWithTheNewSetti
     QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Vault Z"));
     QCOMPARE(page.servers().front().name, QStringLiteral("Vault Z"));
     // The port's calls, then the table's read over a connection of its own.
+    QTRY_VERIFY(barConnected(page));
     QTRY_VERIFY(!table(page)->isReading());
     QCOMPARE(storageCalls(),
              QStringList({"disconnect", "connect 10.0.0.30", "connect 10.0.0.30", "disconnect"}));
-    QVERIFY(barConnected(page));
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(field<QLabel>(page, "otherInfo")->text().contains(QStringLiteral("Vault Z")));
     QVERIFY(!COMMONUSELIB::WaitDialog::getInstance()->isVisible());
 
     // Not connected: only the texts change.
     QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
+    QVERIFY(m_port->waitIdle(5000));
     ServerSetupSim::clearCalls();
     QTest::mouseClick(field<QPushButton>(page, "editServerBtn"), Qt::LeftButton);
     QCOMPARE(countCalls("storage connect"), 0);
@@ -564,7 +561,7 @@ void tst_LinuxStorageConfigPage::refusedRequestsShowTheirMessageAndDisconnect()
     QVERIFY(!barConnected(page));
     QVERIFY(!table(page)->isEnabled());
     QVERIFY(!table(page)->isRefreshing());
-    QCOMPARE(storageCalls(), QStringList({"disconnect"}));
+    QTRY_COMPARE(storageCalls(), QStringList({"disconnect"}));
     QCOMPARE(page.servers().size(), 2);
     QCOMPARE(page.servers().front().name, QStringLiteral("Vault A"));
     QCOMPARE(serverRow(page)->getServerCount(), 2);
@@ -629,7 +626,7 @@ void tst_LinuxStorageConfigPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll
     QCOMPARE(deletedAll.count(), 0);
 
     QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
-    QVERIFY(table(page)->isRefreshing());
+    QTRY_VERIFY(table(page)->isRefreshing());
     QTest::mouseClick(field<QPushButton>(page, "deleteServerBtn"), Qt::LeftButton);
     QVERIFY(page.servers().isEmpty());
     QCOMPARE(serverRow(page)->getServerCount(), 0);
@@ -649,16 +646,19 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     const QString deviceGuid = addMatrixDevice(device);
     StorageServerInfo vaultA;
     vaultA.ip = QStringLiteral("10.0.0.30");
-    QCOMPARE(m_port->connectLinuxStorage(vaultA), 0);
-    QCOMPARE(m_port->addLinuxChannels(
-                 {matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2)}),
+    QCOMPARE(connectLinux(*m_port, vaultA), 0);
+    QCOMPARE(result(m_port->addLinuxChannels(
+                 m_port.get(), QString(),
+                 {matrixChannelGuid(deviceGuid, 1), matrixChannelGuid(deviceGuid, 2)})),
              0);
     // A device the account system no longer holds: its channel still has a
     // row, and can be deleted from the server.
     MatrixDevice gone;
     gone.devNo = QStringLiteral("Z1");
     const QString goneGuid = addMatrixDevice(gone);
-    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(goneGuid, 1)}), 0);
+    QCOMPARE(
+        result(m_port->addLinuxChannels(m_port.get(), QString(), {matrixChannelGuid(goneGuid, 1)})),
+        0);
     QVERIFY(m_store.core()->DeleteDevice(goneGuid));
     LinuxStorageConfigPage page(nullptr, m_port.get());
     showPage(page, true);
@@ -685,9 +685,12 @@ void tst_LinuxStorageConfigPage::checkedChannelsAreDeletedFromTheServer()
     ServerSetupSim::setCallRule(nullptr);
     responder.clear();
     page.slotDeleteChannelBtClicked();
-    QCOMPARE(responder.count(), 1);
-    QCOMPARE(responder.last().text,
+    // The question, then the wait for the server.
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
+    QCOMPARE(responder.requests(ModalRequest::MessageBox).last().text,
              QStringLiteral("Do you want to delete checked channels from storage?"));
+    QCOMPARE(responder.last().kind, ModalRequest::Wait);
+    QCOMPARE(responder.last().title, QStringLiteral("Delete channels from storage..."));
     QCOMPARE(table(page)->channelGuids(), QStringList({matrixChannelGuid(deviceGuid, 2)}));
     QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").size(), size_t(1));
     QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").front().nChannel, 2);
@@ -726,7 +729,7 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
     QSignalSpy due(period, &QTimer::timeout);
     StallMeter meter;
     meter.step([&] { QTest::mouseClick(connectButton, Qt::LeftButton); });
-    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(channels->isReading());
 
     // The tab is left while the first read is on its way: its answer is
@@ -747,7 +750,7 @@ void tst_LinuxStorageConfigPage::slowReadsLeaveTheGuiThreadFreeOneAtATimeWhileSh
         serverRow(page)->setCurSelServerBt(1);
         QTest::mouseClick(connectButton, Qt::LeftButton);
     });
-    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(channels->channelGuids().isEmpty());
     QTRY_COMPARE(log.count(), size_t(3));
     QTRY_VERIFY(!channels->channelGuids().isEmpty());
@@ -807,7 +810,7 @@ void tst_LinuxStorageConfigPage::serverHoldingItsReadHoldsNoOther()
     clock.start();
     serverRow(page)->setCurSelServerBt(1);
     QTest::mouseClick(field<QPushButton>(page, "connectServerBtn"), Qt::LeftButton);
-    QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
+    QTRY_COMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QTRY_COMPARE_WITH_TIMEOUT(channels->channelGuids(), QStringList({channelOfB}), 2000);
     qInfo("Vault B's rows came %lld ms after its connect", clock.elapsed());
     QCOMPARE(channels->item(0, 5)->text(), QStringLiteral("connected"));
@@ -819,7 +822,7 @@ void tst_LinuxStorageConfigPage::serverHoldingItsReadHoldsNoOther()
     // Vault A, selected again, reconnects; while its read is held it is not
     // read again, and a row shown meanwhile reads as a failed read.
     serverRow(page)->setCurSelServerBt(0);
-    QVERIFY(barConnected(page));
+    QTRY_VERIFY(barConnected(page));
     QCOMPARE(hint(page), QStringLiteral("Storage server connect ok!"));
     QVERIFY(!channels->isReading());
     channels->slotAddChannelsToStorage({channelOfA});

@@ -138,7 +138,7 @@ void tst_SetStorageSourceWdt::okSendsRecordedAndCheckedChannels()
     // The recorded channel stays in what goes out, before the checked one.
     QCOMPARE(sentChannels(), (QStringList{"N1/1", "N3/1"}));
     QCOMPARE(done.count(), 1);
-    QCOMPARE(responder.count(), 0);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
     // Its owner hides it.
     QVERIFY(shown.dialog.isVisible());
 }

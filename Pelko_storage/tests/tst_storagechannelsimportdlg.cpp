@@ -3,6 +3,7 @@
 
 #include "matrixchannels.h"
 #include "pointconfigstore.h"
+#include "portcalls.h"
 #include <dialogtest.h>
 
 #include <serversetup/serversetup_sim.h>
@@ -115,7 +116,7 @@ void tst_StorageChannelsImportDlg::init()
     server.ip = QLatin1String(ServerIp);
     server.port = 6002;
     server.user = QStringLiteral("admin");
-    QCOMPARE(m_port->connectLinuxStorage(server), 0);
+    QCOMPARE(portcalls::connectLinux(*m_port, server), 0);
 }
 
 void tst_StorageChannelsImportDlg::cleanup()
@@ -155,7 +156,10 @@ void tst_StorageChannelsImportDlg::addSendsTheCheckedChannelsOnceAndTakesThemOut
     area(dialog, QStringLiteral("A1 area"))->child(1)->setCheckState(0, Qt::Checked);
     QTest::mouseClick(field<QPushButton>(dialog, "addBt"), Qt::LeftButton);
 
-    QCOMPARE(responder.count(), 0);
+    // No box; the operator waited for the server.
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    QCOMPARE(responder.last().kind, ModalRequest::Wait);
+    QCOMPARE(responder.last().title, QStringLiteral("Add channels to storage..."));
     QCOMPARE(added.count(), 1);
     const QStringList sent = added.front().front().toStringList();
     QCOMPARE(QSet<QString>(sent.begin(), sent.end()),
@@ -191,7 +195,9 @@ void tst_StorageChannelsImportDlg::addWithNothingCheckedAsksForChannels()
 
 void tst_StorageChannelsImportDlg::setWithNothingCheckedEmptiesTheServerOnceConfirmed()
 {
-    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(m_a, 1)}), 0);
+    QCOMPARE(portcalls::result(
+                 m_port->addLinuxChannels(m_port.get(), QString(), {matrixChannelGuid(m_a, 1)})),
+             0);
     UI_PARTS::ModalResponder responder;
     responder.pushAnswer(COMMONUSELIB::MessageBox::Ok);
     StorageChannelsImportDlg dialog(nullptr, m_port.get());
@@ -200,9 +206,11 @@ void tst_StorageChannelsImportDlg::setWithNothingCheckedEmptiesTheServerOnceConf
     QTest::mouseClick(field<QPushButton>(dialog, "setBt"), Qt::LeftButton);
 
     QCOMPARE(responder.count(ModalRequest::MessageBox), 1);
-    QCOMPARE(responder.last().text, QStringLiteral("Do you want to reset storage channels?"));
-    QCOMPARE(responder.last().buttons,
+    const ModalRequest question = responder.requests(ModalRequest::MessageBox).last();
+    QCOMPARE(question.text, QStringLiteral("Do you want to reset storage channels?"));
+    QCOMPARE(question.buttons,
              int(COMMONUSELIB::MessageBox::Ok | COMMONUSELIB::MessageBox::Cancel));
+    QCOMPARE(responder.last().title, QStringLiteral("Reset storage channels..."));
     QVERIFY(recorded().isEmpty());
     QCOMPARE(set.count(), 1);
     QVERIFY(set.front().front().toStringList().isEmpty());
@@ -211,7 +219,9 @@ void tst_StorageChannelsImportDlg::setWithNothingCheckedEmptiesTheServerOnceConf
 
 void tst_StorageChannelsImportDlg::setCanBeCancelled()
 {
-    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(m_a, 1)}), 0);
+    QCOMPARE(portcalls::result(
+                 m_port->addLinuxChannels(m_port.get(), QString(), {matrixChannelGuid(m_a, 1)})),
+             0);
     UI_PARTS::ModalResponder responder;
     responder.pushAnswer(COMMONUSELIB::MessageBox::Cancel);
     StorageChannelsImportDlg dialog(nullptr, m_port.get());

@@ -135,7 +135,10 @@ void tst_StorageGroupSubmission::recordedChannelsGoFirstThenTheCheckedOnes()
     w.tree->slotSetSource();
     QCOMPARE(sentChannels(), sent);
     QCOMPARE(int(ServerSetupSim::storeRecords(std::string()).size()), sent.size());
-    QCOMPARE(responder.count(), 0);
+    // No box; the operator waited for the server to take the list.
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    QCOMPARE(responder.requests(ModalRequest::Wait).size(), 1);
+    QCOMPARE(responder.last().title, QStringLiteral("Set Source..."));
     QCOMPARE(done.size(), 1);
 }
 
@@ -189,7 +192,7 @@ void tst_StorageGroupSubmission::atMostAHundredChannelsGoOut()
     if (sent) {
         QCOMPARE(sentChannels().size(), recordedCount + checked);
         QCOMPARE(done.size(), 1);
-        QCOMPARE(responder.count(), 0);
+        QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
     } else {
         QCOMPARE(sentChannels(), QStringList{"none"});
         QCOMPARE(done.size(), 0);

@@ -5,6 +5,7 @@
 #include "matrixchannels.h"
 #include "modulestart.h"
 #include "pointconfigstore.h"
+#include "portcalls.h"
 
 #include <serversetup/serversetup_sim.h>
 
@@ -18,6 +19,8 @@ using namespace PELKO_STORAGE_MODULE;
 
 using modulestart::callNames;
 using modulestart::callsNamed;
+using portcalls::connectLinux;
+using portcalls::result;
 
 namespace {
 
@@ -97,7 +100,7 @@ void tst_StorageInteractionPort::init()
     QVERIFY(m_store.wipe());
     ServerSetupSim::reset();
     m_port.reset(new StorageInteractionPort(StorageInterfaces::fromLibrary()));
-    QCOMPARE(m_port->connectLinuxStorage(linuxStorage()), 0);
+    QCOMPARE(connectLinux(*m_port, linuxStorage()), 0);
     ServerSetupSim::clearCalls();
 }
 
@@ -186,20 +189,27 @@ void tst_StorageInteractionPort::missingInterfacesSendNothing()
 {
     StorageInteractionPort port{StorageInterfaces()};
     ServerSetupSim::clearCalls();
-    port.connectStore(QStringLiteral("10.0.0.31"), 9000, QStringLiteral("admin"),
-                      QStringLiteral("pw"));
+    QCOMPARE(port.connectStore(QStringLiteral("10.0.0.31"), 9000, QStringLiteral("admin"),
+                               QStringLiteral("pw")),
+             quint64(0));
     port.disconnectStore();
-    QCOMPARE(port.getStoreRecordRes(), StorageInteractionPort::NoInterfaceResult);
-    QCOMPARE(port.setStoreRecordRes(nullptr, 0), StorageInteractionPort::NoInterfaceResult);
-    QCOMPARE(port.connectLinuxStorage(linuxStorage()), StorageInteractionPort::NoInterfaceResult);
-    QCOMPARE(port.disconnectLinuxStorage(), StorageInteractionPort::NoInterfaceResult);
-    QCOMPARE(port.addLinuxChannels({QStringLiteral("x")}),
+    port.getStoreRecordRes();
+    QCOMPARE(result(port.setStoreRecordRes(&port, QString(), {})),
              StorageInteractionPort::NoInterfaceResult);
-    QCOMPARE(port.setLinuxChannels({}), StorageInteractionPort::NoInterfaceResult);
-    QCOMPARE(port.deleteLinuxChannels({}), StorageInteractionPort::NoInterfaceResult);
+    QVERIFY(!port.postStoreRecordRes(nullptr, {}, nullptr));
+    QCOMPARE(connectLinux(port, linuxStorage()), StorageInteractionPort::NoInterfaceResult);
+    QCOMPARE(port.linuxConnection(), quint64(0));
+    port.disconnectLinuxStorage();
+    QCOMPARE(result(port.addLinuxChannels(&port, QString(), {QStringLiteral("x")})),
+             StorageInteractionPort::NoInterfaceResult);
+    QCOMPARE(result(port.setLinuxChannels(&port, QString(), {})),
+             StorageInteractionPort::NoInterfaceResult);
+    QCOMPARE(result(port.deleteLinuxChannels(&port, QString(), {})),
+             StorageInteractionPort::NoInterfaceResult);
     QList<StorageChannelInfo> channels{StorageChannelInfo()};
-    QCOMPARE(port.getLinuxChannels(channels), StorageInteractionPort::NoInterfaceResult);
+    QCOMPARE(port.linuxChannelRead().run(channels), StorageInteractionPort::NoInterfaceResult);
     QVERIFY(channels.isEmpty());
+    QVERIFY(port.waitIdle(5000));
     QVERIFY(ServerSetupSim::calls().empty());
 }
 
@@ -216,15 +226,23 @@ void tst_StorageInteractionPort::storeAnswersCarryTheirConnectionAndRequest()
     });
     const quint64 first = m_port->connectStore(QStringLiteral("10.0.0.60"), 9000,
                                                QStringLiteral("admin"), QStringLiteral("pw"));
+    // Sent (a connect given up before it goes out is not sent).
+    QVERIFY(m_port->waitIdle(5000));
     const quint64 second = m_port->connectStore(QStringLiteral("10.0.0.61"), 9000,
                                                 QStringLiteral("admin"), QStringLiteral("pw"));
     QVERIFY(first != 0 && second != 0 && first != second);
     QCOMPARE(m_port->storeSession(), second);
+    // Each connection's calls go in order on its own line; the new interface
+    // registers at once, on the GUI thread, reaching no server.
+    QVERIFY(m_port->waitIdle(5000));
     ServerSetupSim::waitIdle();
     QTRY_COMPARE(results.size(), 1);
     QCOMPARE(results.at(0).at(2).value<quint64>(), second);
-    QCOMPARE(callNames(), (std::vector<std::string>{"store connect", "store disconnect",
-                                                    "store RegisterCallback", "store connect"}));
+    std::vector<std::string> firstCalls, secondCalls;
+    for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
+        (call.server == "10.0.0.60" ? firstCalls : secondCalls).push_back(call.name);
+    QCOMPARE(firstCalls, (std::vector<std::string>{"store connect", "store disconnect"}));
+    QCOMPARE(secondCalls, (std::vector<std::string>{"store RegisterCallback", "store connect"}));
 
     // Lists answer the requests in order; an accepted one is announced as
     // sent.
@@ -232,13 +250,13 @@ void tst_StorageInteractionPort::storeAnswersCarryTheirConnectionAndRequest()
     std::memset(&channel, 0, sizeof channel);
     std::strcpy(channel.info.szDevNo, "KX5");
     channel.info.nChannel = 2;
-    QCOMPARE(m_port->setStoreRecordRes(&channel, 1), 0);
+    QCOMPARE(result(m_port->setStoreRecordRes(m_port.get(), QString(), {channel})), 0);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.at(0).at(0).value<quint64>(), second);
     QCOMPARE(sent.at(0).at(1).value<quint64>(), quint64(1));
     QCOMPARE(sent.at(0).at(2).value<QVector<_ST_ChnInfoName>>().size(), 1);
-    QCOMPARE(m_port->getStoreRecordRes(), 0);
-    QCOMPARE(m_port->storeRequests(), quint64(2));
+    m_port->getStoreRecordRes();
+    QTRY_COMPARE(m_port->storeRequests(), quint64(2));
     QTRY_COMPARE(lists.size(), 2);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(lists.at(i).at(0).toInt(), 1);
@@ -251,7 +269,7 @@ void tst_StorageInteractionPort::storeAnswersCarryTheirConnectionAndRequest()
         return call == "store setStoreRecordRes" ? ServerSetupSim::Answer::fails(3)
                                                  : ServerSetupSim::Answer();
     });
-    QCOMPARE(m_port->setStoreRecordRes(&channel, 1), 3);
+    QCOMPARE(result(m_port->setStoreRecordRes(m_port.get(), QString(), {channel})), 3);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(m_port->storeRequests(), quint64(2));
 
@@ -263,9 +281,15 @@ void tst_StorageInteractionPort::storeAnswersCarryTheirConnectionAndRequest()
 
 void tst_StorageInteractionPort::linuxLoginFollowsOnlyASuccessfulConnect()
 {
+    // The connection made by init() goes first.
+    m_port->disconnectLinuxStorage();
+    QVERIFY(m_port->waitIdle(5000));
+    ServerSetupSim::clearCalls();
     ServerSetupSim::setConnectRule(
         [](const std::string &ip, int) { return ip == "10.0.0.30" ? CONN_FAILED : CONN_OK; });
-    QVERIFY(m_port->connectLinuxStorage(linuxStorage()) != 0);
+    QVERIFY(connectLinux(*m_port, linuxStorage()) != 0);
+    QCOMPARE(m_port->linuxConnection(), quint64(0));
+    QVERIFY(m_port->waitIdle(5000));
     QCOMPARE(callNames(), std::vector<std::string>{"storage connect"});
     const ServerSetupSim::Call connect = callsNamed("storage connect").front();
     QCOMPARE(connect.args,
@@ -279,13 +303,17 @@ void tst_StorageInteractionPort::linuxLoginFollowsOnlyASuccessfulConnect()
     });
     StorageServerInfo other = linuxStorage();
     other.ip = QStringLiteral("10.0.0.32");
-    QCOMPARE(m_port->connectLinuxStorage(other), 5);
-    QCOMPARE(callNames(), (std::vector<std::string>{"storage connect", "storage login"}));
+    QCOMPARE(connectLinux(*m_port, other), 5);
+    QCOMPARE(m_port->linuxConnection(), quint64(0));
+    // The connection the refused login leaves is ended.
+    QVERIFY(m_port->waitIdle(5000));
+    QCOMPARE(callNames(),
+             (std::vector<std::string>{"storage connect", "storage login", "storage disconnect"}));
 }
 
 void tst_StorageInteractionPort::addingNoChannelsSendsNothing()
 {
-    QCOMPARE(m_port->addLinuxChannels({}), 0);
+    QCOMPARE(result(m_port->addLinuxChannels(m_port.get(), QString(), {})), 0);
     QVERIFY(ServerSetupSim::calls().empty());
 }
 
@@ -293,12 +321,14 @@ void tst_StorageInteractionPort::settingNoChannelsOnlyResets()
 {
     const QString device = addMatrixDevice({QStringLiteral("KX5"), 2, 2});
     QVERIFY(!device.isEmpty());
-    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(device, 1), matrixChannelGuid(device, 2)}),
-             0);
+    QCOMPARE(
+        result(m_port->addLinuxChannels(
+            m_port.get(), QString(), {matrixChannelGuid(device, 1), matrixChannelGuid(device, 2)})),
+        0);
     QCOMPARE(ServerSetupSim::storageChannels("10.0.0.30").size(), size_t(2));
     ServerSetupSim::clearCalls();
 
-    QCOMPARE(m_port->setLinuxChannels({}), 0);
+    QCOMPARE(result(m_port->setLinuxChannels(m_port.get(), QString(), {})), 0);
     QCOMPARE(callNames(), std::vector<std::string>{"storage resetChannels"});
     QVERIFY(ServerSetupSim::storageChannels("10.0.0.30").empty());
 }
@@ -310,7 +340,9 @@ void tst_StorageInteractionPort::failedResetSendsNoAdd()
         return call == "storage resetChannels" ? ServerSetupSim::Answer::fails(3)
                                                : ServerSetupSim::Answer();
     });
-    QCOMPARE(m_port->setLinuxChannels({matrixChannelGuid(device, 1)}), 3);
+    QCOMPARE(
+        result(m_port->setLinuxChannels(m_port.get(), QString(), {matrixChannelGuid(device, 1)})),
+        3);
     QCOMPARE(callNames(), std::vector<std::string>{"storage resetChannels"});
 }
 
@@ -341,13 +373,13 @@ void tst_StorageInteractionPort::channelSetsSendAtMostThreeHundred()
 
     std::string call;
     if (operation == QLatin1String("add")) {
-        QCOMPARE(m_port->addLinuxChannels(guids), 0);
+        QCOMPARE(result(m_port->addLinuxChannels(m_port.get(), QString(), guids)), 0);
         call = "storage addChannels";
     } else if (operation == QLatin1String("set")) {
-        QCOMPARE(m_port->setLinuxChannels(guids), 0);
+        QCOMPARE(result(m_port->setLinuxChannels(m_port.get(), QString(), guids)), 0);
         call = "storage addChannels";
     } else {
-        QCOMPARE(m_port->deleteLinuxChannels(guids), 0);
+        QCOMPARE(result(m_port->deleteLinuxChannels(m_port.get(), QString(), guids)), 0);
         call = "storage deleteChannels";
     }
     const std::vector<ServerSetupSim::Call> calls = callsNamed(call);
@@ -380,7 +412,8 @@ void tst_StorageInteractionPort::channelRecordsCarryTheAccountSystemsData()
     const QString guid = addMatrixDevice(device);
     QVERIFY(!guid.isEmpty());
 
-    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(guid, 2)}), 0);
+    QCOMPARE(
+        result(m_port->addLinuxChannels(m_port.get(), QString(), {matrixChannelGuid(guid, 2)})), 0);
     const std::vector<StorageChannelRecord> records = sentRecords("storage addChannels");
     QCOMPARE(records.size(), size_t(1));
     const StorageChannelRecord &r = records.front();
@@ -403,7 +436,9 @@ void tst_StorageInteractionPort::channelRecordsCarryTheAccountSystemsData()
 
 void tst_StorageInteractionPort::unknownChannelGivesEmptyDeviceData()
 {
-    QCOMPARE(m_port->addLinuxChannels({QStringLiteral("no-such-channel")}), 0);
+    QCOMPARE(result(m_port->addLinuxChannels(m_port.get(), QString(),
+                                             {QStringLiteral("no-such-channel")})),
+             0);
     const std::vector<StorageChannelRecord> records = sentRecords("storage addChannels");
     QCOMPARE(records.size(), size_t(1));
     QCOMPARE(records.front().szDevNo[0], '\0');
@@ -418,7 +453,10 @@ void tst_StorageInteractionPort::serverChannelsAreNamedFromTheAccountSystem()
 {
     const QString guid = addMatrixDevice({QStringLiteral("KX5"), 2, 2});
     QVERIFY(!guid.isEmpty());
-    QCOMPARE(m_port->addLinuxChannels({matrixChannelGuid(guid, 2), matrixChannelGuid(guid, 1)}), 0);
+    QCOMPARE(
+        result(m_port->addLinuxChannels(m_port.get(), QString(),
+                                        {matrixChannelGuid(guid, 2), matrixChannelGuid(guid, 1)})),
+        0);
     // A channel the account system does not know, as another client sent it.
     StorageChannelRecord stranger{};
     std::strcpy(stranger.szDevName, "Elsewhere");
@@ -433,8 +471,10 @@ void tst_StorageInteractionPort::serverChannelsAreNamedFromTheAccountSystem()
         return device == "KX5" && channel == 1 ? std::string("nopower") : std::string("connected");
     });
 
+    // As the channel table reads them, then names them on the GUI thread.
     QList<StorageChannelInfo> channels;
-    QCOMPARE(m_port->getLinuxChannels(channels), 0);
+    QCOMPARE(m_port->linuxChannelRead().run(channels), 0);
+    StorageInteractionPort::nameLinuxChannels(channels);
     QCOMPARE(channels.size(), 3);
     QCOMPARE(channels[0].channelGuid, matrixChannelGuid(guid, 2));
     QCOMPARE(channels[0].channelNo, 2);
@@ -474,12 +514,13 @@ void tst_StorageInteractionPort::channelCountIsReadBounded()
     }
     fake.channelCount = reported;
     StorageInterfaces interfaces;
-    interfaces.storage = &fake;
+    interfaces.newStorage = [&fake] { return &fake; };
     interfaces.releaseStorage = FakeStorage::release;
     StorageInteractionPort port(interfaces);
+    QCOMPARE(connectLinux(port, StorageServerInfo()), 0);
 
     QList<StorageChannelInfo> channels{StorageChannelInfo()};
-    QCOMPARE(port.getLinuxChannels(channels), result);
+    QCOMPARE(port.linuxChannelRead().run(channels), result);
     QCOMPARE(channels.size(), read);
     if (read > 0)
         QCOMPARE(channels.last().channelNo, read);
@@ -501,12 +542,13 @@ void tst_StorageInteractionPort::unterminatedTextsAreReadBounded()
     }
     fake.channelCount = 300;
     StorageInterfaces interfaces;
-    interfaces.storage = &fake;
+    interfaces.newStorage = [&fake] { return &fake; };
     interfaces.releaseStorage = FakeStorage::release;
     StorageInteractionPort port(interfaces);
+    QCOMPARE(connectLinux(port, StorageServerInfo()), 0);
 
     QList<StorageChannelInfo> channels;
-    QCOMPARE(port.getLinuxChannels(channels), 0);
+    QCOMPARE(port.linuxChannelRead().run(channels), 0);
     QCOMPARE(channels.size(), 300);
     const StorageChannelInfo &last = channels.last();
     QCOMPARE(last.deviceNo, QString(16, QLatin1Char('K')));

@@ -113,8 +113,10 @@ void tst_StorageModuleConfig::receiversReadACopyOfTheRecords()
     StorageInteractionPort *port = StorageInteractionPort::instance();
     port->connectStore(QStringLiteral("10.0.0.42"), 9000, QStringLiteral("admin"),
                        QStringLiteral("pw"));
-    _ST_ChnInfoName sent[2] = {storedChannel("KX5", 1), storedChannel("KX6", 4)};
-    QCOMPARE(port->setStoreRecordRes(sent, 2), 0);
+    const COMMONUSELIB::PeerReply<int> sent = port->setStoreRecordRes(
+        port, QString(), {storedChannel("KX5", 1), storedChannel("KX6", 4)});
+    QVERIFY(sent.answered());
+    QCOMPARE(sent.value, 0);
     // Its answer, the list as the server took it, comes first.
     ServerSetupSim::waitIdle();
     QCoreApplication::processEvents();
@@ -131,7 +133,7 @@ void tst_StorageModuleConfig::receiversReadACopyOfTheRecords()
                 count = nCount;
                 received = records;
             });
-    QCOMPARE(port->getStoreRecordRes(), 0);
+    port->getStoreRecordRes();
     QTRY_COMPARE(count, 2);
     QCOMPARE(received.size(), 2);
     QCOMPARE(QByteArray(received[1].info.szDevNo), QByteArray("KX6"));

@@ -7,6 +7,7 @@
 
 #include "grouptreesite.h"
 #include "modulestart.h"
+#include "pagefields.h"
 #include "pointconfigstore.h"
 #include "sentrecordres.h"
 #include <dialogtest.h>
@@ -36,6 +37,7 @@ using COMMONUSELIB::MessageBox;
 using dialogtest::field;
 using modulestart::callsNamed;
 using modulestart::countCalls;
+using namespace pagefields;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
@@ -84,26 +86,6 @@ QStringList connectedAddresses()
     return addresses;
 }
 
-ServerTableWdt *table(WinStorageConfigPage &page)
-{
-    return field<ServerTableWdt>(page, "_sourceTableWidget");
-}
-
-QString status(WinStorageConfigPage &page)
-{
-    return field<QLabel>(page, "_errorContent")->text();
-}
-
-QPushButton *toggle(WinStorageConfigPage &page)
-{
-    return field<QPushButton>(page, "_connectStorageServce");
-}
-
-ButtonScrollWidget *strip(WinStorageConfigPage &page)
-{
-    return field<ButtonScrollWidget>(page, "_serverButtonWdt");
-}
-
 // A row's box, clicked as the view's delegate does it.
 void clickRow(WinStorageConfigPage &page, int row)
 {
@@ -134,9 +116,17 @@ bool waitShown()
     return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
 }
 
-// What the stand-in has queued so far, delivered.
+// What the page's port has sent so far: each call has reached the stand-in
+// (they go on the connection's line).
+bool portIdle()
+{
+    return StorageInteractionPort::instance()->waitIdle(5000);
+}
+
+// What the port has sent and the stand-in has queued so far, delivered.
 void settle()
 {
+    QVERIFY(portIdle());
     ServerSetupSim::waitIdle();
     QCoreApplication::processEvents();
 }
@@ -284,8 +274,7 @@ void tst_WinStorageConfigPage::showConnected(WinStorageConfigPage &page)
     QTRY_COMPARE(page.currentServer().guid, m_a);
     toggle(page)->click();
     QTRY_COMPARE(status(page), QStringLiteral("connect success and login success"));
-    ServerSetupSim::waitIdle();
-    QCoreApplication::processEvents();
+    settle();
     ServerSetupSim::clearCalls();
 }
 
@@ -312,10 +301,13 @@ void tst_WinStorageConfigPage::firstShowSelectsTheFirstServerAfterTheDelayAndThe
     QCOMPARE(page.currentServer().guid, m_a);
     QVERIFY(strip(page)->buttons().at(0)->isChecked());
     QCOMPARE(status(page), QStringLiteral("Server not connected"));
+    QVERIFY(portIdle());
     QCOMPARE(countCalls("store disconnect"), 1);
     QVERIFY(connectedAddresses().isEmpty());
     toggle(page)->click();
-    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    // Not shown connected while the server has not answered.
+    QVERIFY(!toggle(page)->isChecked());
+    QTRY_COMPARE(connectedAddresses(), QStringList({StoreA}));
     QCOMPARE(responder.count(ModalRequest::Wait), 1);
     QCOMPARE(responder.last().title, QStringLiteral("Connecting..."));
 
@@ -385,16 +377,18 @@ void tst_WinStorageConfigPage::failedResultsShowTheirTextClearTheTableAndOfferTo
     // Ok reconnects; the server answers the same again, and Cancel ends it.
     responder.pushAnswers({MessageBox::Ok, MessageBox::Cancel});
     sendResult(page, result);
-    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QTRY_COMPARE(connectedAddresses(), QStringList({StoreA}));
     QTRY_COMPARE(responder.count(ModalRequest::MessageBox), 3);
     QCOMPARE(::status(page), status);
     QVERIFY(!waitShown());
 
     // Left failed: selected again, it shows its text and is not connected.
+    settle();
     ServerSetupSim::clearCalls();
     strip(page)->buttons().at(1)->click();
     strip(page)->buttons().at(0)->click();
     QCOMPARE(::status(page), status);
+    settle();
     QVERIFY(connectedAddresses().isEmpty());
 }
 
@@ -405,14 +399,27 @@ void tst_WinStorageConfigPage::failedLoginKeepsTheSourceButtonsOff()
     WinStorageConfigPage page;
     page.show();
     QTRY_COMPARE(page.currentServer().guid, m_a);
+    settle();
+    ServerSetupSim::clearCalls();
     toggle(page)->click();
     QTRY_COMPARE(status(page), QStringLiteral("connect success but login failed"));
-    QVERIFY(page.isConnected());
-    QVERIFY(toggle(page)->isChecked());
+    // A server that refused the login is not shown connected: the connection
+    // is ended, and nothing is asked of it.
+    QVERIFY(!page.isConnected());
+    QVERIFY(!toggle(page)->isChecked());
     QVERIFY(!field<QPushButton>(page, "_importSourceBtn")->isEnabled());
     QVERIFY(field<QLabel>(page, "_errorIcon")->isVisible());
-    QTRY_COMPARE(countCalls("store getStoreRecordRes"), 1);
     QVERIFY(!waitShown());
+    settle();
+    QCOMPARE(countCalls("store getStoreRecordRes"), 0);
+    QCOMPARE(countCalls("store disconnect"), 1);
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    // Selected again, it is not connected again.
+    strip(page)->buttons().at(1)->click();
+    strip(page)->buttons().at(0)->click();
+    QCOMPARE(status(page), QStringLiteral("connect success but login failed"));
+    settle();
+    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
 }
 
 void tst_WinStorageConfigPage::unknownResultShowsErrorAndKeepsTheConnection()
@@ -443,18 +450,21 @@ void tst_WinStorageConfigPage::serverLeftConnectedReconnectsWhenSelectedAgain()
 
     strip(page)->buttons().at(1)->click();
     QCOMPARE(page.currentServer().guid, m_b);
+    settle();
     QCOMPARE(countCalls("store disconnect"), 1);
     QVERIFY(connectedAddresses().isEmpty());
     QCOMPARE(status(page), QStringLiteral("Server not connected"));
     QVERIFY(!toggle(page)->isChecked());
 
     strip(page)->buttons().at(0)->click();
-    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QTRY_COMPARE(connectedAddresses(), QStringList({StoreA}));
     QTRY_COMPARE(status(page), QStringLiteral("connect success and login success"));
 
     // Store B was left unconnected: it stays so.
+    settle();
     ServerSetupSim::clearCalls();
     strip(page)->buttons().at(1)->click();
+    settle();
     QVERIFY(connectedAddresses().isEmpty());
     QCOMPARE(status(page), QStringLiteral("Server not connected"));
 
@@ -463,9 +473,11 @@ void tst_WinStorageConfigPage::serverLeftConnectedReconnectsWhenSelectedAgain()
     QTRY_VERIFY(toggle(page)->isChecked());
     toggle(page)->click();
     QCOMPARE(status(page), QStringLiteral("connection is disconnected"));
+    settle();
     ServerSetupSim::clearCalls();
     strip(page)->buttons().at(1)->click();
     strip(page)->buttons().at(0)->click();
+    settle();
     QVERIFY(connectedAddresses().isEmpty());
     QCOMPARE(status(page), QStringLiteral("connection is disconnected"));
 }
@@ -522,16 +534,18 @@ void tst_WinStorageConfigPage::addedServerIsSelectedAndEditedOneReconnects()
     QVERIFY(strip(page)->buttons().at(2)->isChecked());
     QCOMPARE(status(page), QStringLiteral("Server not connected"));
     QVERIFY(!page.isConnected());
+    settle();
     QVERIFY(connectedAddresses().isEmpty());
 
     // Store A was left connected: edited, it connects again with its new name.
     strip(page)->buttons().at(0)->click();
     QTRY_VERIFY(page.isConnected());
+    settle();
     ServerSetupSim::clearCalls();
     field<QPushButton>(page, "_editServerBtn")->click();
     QCOMPARE(m_store.core()->GetServers(m_a).value(0).name, QStringLiteral("Store Y"));
     QCOMPARE(page.currentServer().name, QStringLiteral("Store Y"));
-    QCOMPARE(connectedAddresses(), QStringList({StoreA}));
+    QTRY_COMPARE(connectedAddresses(), QStringList({StoreA}));
     QTRY_COMPARE(status(page), QStringLiteral("connect success and login success"));
     QVERIFY(strip(page)->buttons().at(0)->isChecked());
 }
@@ -586,6 +600,7 @@ void tst_WinStorageConfigPage::refusedRequestsWarnAndChangeNothing()
     QCOMPARE(page.currentServer().name, QStringLiteral("Store A"));
     QVERIFY(page.isConnected());
     QCOMPARE(status(page), QStringLiteral("connect success and login success"));
+    settle();
     QVERIFY(ServerSetupSim::calls().empty());
     QCOMPARE(deletedAll.count(), 0);
     QCOMPARE(m_store.core()->GetServersByType(WindowsStorageServer).size(), 2);
@@ -606,6 +621,7 @@ void tst_WinStorageConfigPage::deletingTheOnlyServerDisconnectsAndEmitsDeleteAll
     responder.pushAnswer(MessageBox::Ok);
     field<QPushButton>(page, "_deleteServerBtn")->click();
     QVERIFY(m_store.core()->GetServersByType(WindowsStorageServer).isEmpty());
+    settle();
     QCOMPARE(countCalls("store disconnect"), 1);
     QVERIFY(strip(page)->buttons().isEmpty());
     QVERIFY(page.currentServer().guid.isEmpty());
@@ -729,8 +745,8 @@ void tst_WinStorageConfigPage::onlyTheDeletesOwnAnswerEndsItsWait()
     QCOMPARE(responder.last().kind, ModalRequest::Wait);
     QCOMPARE(responder.last().title, QStringLiteral("Delete Source..."));
     QVERIFY(waitShown());
-    // The rows are what was sent.
-    QCOMPARE(shownChannels(page), QStringList({"D1/3"}));
+    // The rows are what was sent, once the server took it.
+    QTRY_COMPARE(shownChannels(page), QStringList({"D1/3"}));
 
     QVector<_ST_ChnInfoName> list;
     if (count > 0)
@@ -768,7 +784,8 @@ void tst_WinStorageConfigPage::deleteAsksThenSendsOnlyTheUncheckedRecords()
     QCOMPARE(responder.count(ModalRequest::Wait), 0);
 
     field<QPushButton>(page, "_deleteSourceBtn")->click();
-    QCOMPARE(sentChannels(), QStringList({"D1/1", "D2/1"}));
+    QVERIFY(waitShown());
+    QTRY_COMPARE(sentChannels(), QStringList({"D1/1", "D2/1"}));
     const std::vector<ServerSetupSim::Call> sent = callsNamed("store setStoreRecordRes");
     QCOMPARE(sent.size(), size_t(1));
     for (const _ST_ChnInfoName &r : sent.front().recordsAs<_ST_ChnInfoName>()) {
@@ -780,9 +797,9 @@ void tst_WinStorageConfigPage::deleteAsksThenSendsOnlyTheUncheckedRecords()
         QCOMPARE(r.info.nDevPort, 8000);
         QCOMPARE(QByteArray(r.info.szChnName), QByteArray("Gate"));
     }
-    // The table and the list are what was sent at once; the server's answer
-    // ends the wait.
-    QCOMPARE(page.recordResources().size(), 2);
+    // The table and the list are what was sent once the server took it; the
+    // server's answer ends the wait.
+    QTRY_COMPARE(page.recordResources().size(), 2);
     QCOMPARE(shownChannels(page), QStringList({"D1/1", "D2/1"}));
     QTRY_VERIFY(!waitShown());
     QCOMPARE(shownChannels(page), recorded(StoreA));
@@ -796,6 +813,7 @@ void tst_WinStorageConfigPage::deleteAsksThenSendsOnlyTheUncheckedRecords()
     });
     responder.clear();
     field<QPushButton>(page, "_deleteSourceBtn")->click();
+    QTRY_COMPARE(boxes(responder).size(), 2);
     QCOMPARE(boxes(responder).last(), QStringLiteral("Error: Delete channels from storage fail!"));
     QCOMPARE(page.recordResources().size(), 3);
     QVERIFY(!waitShown());
@@ -811,6 +829,7 @@ void tst_WinStorageConfigPage::deletingEveryRowSendsAnEmptyList()
     responder.setDefaultAnswer(MessageBox::Ok);
     allBox(page)->click();
     field<QPushButton>(page, "_deleteSourceBtn")->click();
+    settle();
     const std::vector<ServerSetupSim::Call> sent = callsNamed("store setStoreRecordRes");
     QCOMPARE(sent.size(), size_t(1));
     QCOMPARE(sent.front().args, std::vector<std::string>({"0"}));
@@ -991,10 +1010,12 @@ void tst_WinStorageConfigPage::lateConnectAnswerOfAnotherServerLeavesTheSelected
     ServerSetupSim::setSilentStoreAddress(StoreB);
     toggle(page)->click();
     // Store A's answer is on its way to the page (or still at the server).
+    QVERIFY(portIdle());
     ServerSetupSim::waitIdle();
     ServerSetupSim::clearCalls();
     strip(page)->buttons().at(1)->click();
     QCOMPARE(page.currentServer().guid, m_b);
+    QVERIFY(portIdle());
     QCOMPARE(connectedAddresses(), QStringList({StoreB}));
     const QString state = status(page);
     const bool checked = toggle(page)->isChecked();

@@ -72,6 +72,10 @@
         <source>Set the record channels of the storage server fail!</source>
         <translation>设置存储服务器录像通道失败！</translation>
     </message>
+    <message>
+        <source>Set Source...</source>
+        <translation>正在设置资源...</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_STORAGE_MODULE::ModifyStorageServerDlg</name>
@@ -189,12 +193,20 @@
         <translation>添加存储通道失败！</translation>
     </message>
     <message>
+        <source>Add channels to storage...</source>
+        <translation>正在添加存储通道...</translation>
+    </message>
+    <message>
         <source>Do you want to reset storage channels?</source>
         <translation>确定要重新设置存储通道吗？</translation>
     </message>
     <message>
         <source>Reset storage channels fail!</source>
         <translation>重新设置存储通道失败！</translation>
+    </message>
+    <message>
+        <source>Reset storage channels...</source>
+        <translation>正在重新设置存储通道...</translation>
     </message>
     <message>
         <source>Add Storage Server</source>
@@ -295,6 +307,10 @@
     <message>
         <source>Delete channels from storage fail!</source>
         <translation>从存储服务器删除通道失败！</translation>
+    </message>
+    <message>
+        <source>Delete channels from storage...</source>
+        <translation>正在从存储服务器删除通道...</translation>
     </message>
     <message>
         <source>All</source>

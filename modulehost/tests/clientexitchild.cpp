@@ -129,9 +129,14 @@ int main(int argc, char **argv)
     server.ip = StorageIp;
     server.user = QStringLiteral("admin");
     server.port = StoragePort;
-    if (PELKO_STORAGE_MODULE::StorageInteractionPort::instance()->connectLinuxStorage(server) != 0)
-        return 4;
-    table->refreshFromServer();
+    // Connected on the port's line, as the page connects it; read once it is.
+    PELKO_STORAGE_MODULE::StorageInteractionPort::instance()->connectLinuxStorage(
+        server, table, [table](COMMONUSELIB::PeerCall::End end, int connected) {
+            if (end != COMMONUSELIB::PeerCall::End::Answered || connected != 0)
+                QCoreApplication::exit(4);
+            else
+                table->refreshFromServer();
+        });
 
     decoder->slotTheFirstShow();
     decoder->slotConnectServerBtClicked(true);

@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace COMMONUSELIB {
+class PeerLine;
+} // namespace COMMONUSELIB
+
 namespace PELKO_PLAYBACK_MODULE {
 
 // One record found on a device or a storage server: the channel to play it
@@ -96,7 +100,8 @@ public:
     void searchDeviceRecords(const QString &channelGuid, const QString &date);
     // The servers still queued after the first step; 0 when there is none
     // (nothing follows), every one settled at once (the event is posted) or
-    // the channel is not searchable (nothing is asked).
+    // the channel is not searchable (nothing is asked). A Windows server's
+    // calls run on its line: even a refusal at once is heard later.
     int searchStorageRecords(const QString &channelGuid, const QString &date);
 
     QList<RemoteRecord> remoteRecords() const { return m_remoteRecords; }
@@ -143,10 +148,15 @@ private:
     void cancelSearch();
     void checkRecords(const _ST_ChnInfo &recordChannel);
     void searchNextServer();
-    // Asks a Windows server to connect through an interface of its own; false
-    // when it refused at once.
+    // Asks a Windows server to connect through an interface and a line of its
+    // own; false when the call could not be sent. The server's calls run on
+    // its line, off the GUI thread.
     bool connectStore(const UServerInfo &server);
-    // Releases the Windows server's interface: none of its answers follows.
+    // A step of the request refused at once, or past its limit: the server
+    // is skipped, while the request is still the one the core waits for.
+    void storeStepFailed(quint64 request, Waiting step);
+    // Gives the Windows server's interface back on its line: none of its
+    // answers is heard after.
     void endStoreRequest();
     // Starts the Linux server's query, or has it wait for the server's earlier
     // query; false when the server cannot be asked now.
@@ -181,9 +191,12 @@ private:
     _ST_ChnInfo m_recordChannel;
     QList<RemoteRecord> m_remoteRecords;
     QList<UServerInfo> m_serverQueue;
-    // The interface of the Windows server being asked, null between them; a
-    // Linux server gets an interface per query (see queryLinuxStorage).
-    IStoreConfig *m_storeConfig = nullptr;
+    // The interface of the Windows server being asked and its line, null
+    // between them; a Linux server gets an interface per query (see
+    // queryLinuxStorage).
+    struct StoreLink;
+    std::shared_ptr<StoreLink> m_storeLink;
+    std::shared_ptr<COMMONUSELIB::PeerLine> m_storeLine;
     QPointer<QObject> m_eventReceiver;
     std::atomic<bool> m_hasReceiver{false};
 

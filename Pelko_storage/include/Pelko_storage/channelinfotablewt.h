@@ -3,6 +3,7 @@
 #include <Pelko_storage/pelko_storage_global.h>
 #include <Pelko_storage/storagerecords.h>
 
+#include <Pelko_commonUseLib/peerline.h>
 #include <Pelko_commonUseLib/tablewidget.h>
 
 #include <QHash>
@@ -10,14 +11,14 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <map>
+#include <memory>
+
 class QTableWidgetItem;
-class QThread;
 class QTimer;
 
 namespace PELKO_STORAGE_MODULE {
 
-class ChannelReader;
-struct ChannelReadAnswer;
 class StorageInteractionPort;
 
 // The channels the connected Linux storage server records, with their states:
@@ -26,22 +27,25 @@ class StorageInteractionPort;
 // channel the account system does not know is keyed by its device number and
 // channel number, so each still has a row of its own.
 //
-// The server is read on a thread of the table's own, over a connection of
-// the read's own (never the port's interface), one read at a time, and only
-// while the table is shown and the port is connected; a read due while the
-// table is hidden runs when it is shown again. While started, the next read
-// is due RefreshIntervalMs after the previous one ended. An answer is taken
-// on the GUI thread, and only when the port still exists and is on the
-// connection the read was made on, and no rows were added or removed since.
+// The server is read off the GUI thread, over a connection of the read's own
+// (never the port's interface), on a line of the table's own for that server
+// (COMMONUSELIB::PeerLine), one read at a time, and only while the table is
+// shown and the port is connected; a read due while the table is hidden runs
+// when it is shown again. While started, the next read is due
+// RefreshIntervalMs after the previous one ended. A read has the limit of the
+// port's calls, past which it is a failed read. An answer is taken on the GUI
+// thread, and only when the port still exists and is on the connection the
+// read was made on, and no rows were added or removed since.
 //
 // A server that holds a read holds no other: a read due for a connection
 // other than that of the read on its way abandons that read (left to end on
-// its own thread, its answer dropped) and starts at once on a new thread.
-// A server whose abandoned read has not ended is not read again until it
-// ends; meanwhile each read due for it fails at once, and it is read as soon
-// as the read ends. The destructor waits at most AbandonReadAfterMs (less at
-// the client's end, see COMMONUSELIB::ExitDeadline) for a read on its way;
-// one still running then is abandoned.
+// its server's line, its answer dropped) and starts at once on the new
+// server's line. A server whose earlier read has not ended (abandoned, or
+// past its limit) is not read again until it ends; meanwhile each read due
+// for it fails at once, and it is read as soon as the read ends. The
+// destructor waits at most AbandonReadAfterMs (less at the client's end, see
+// COMMONUSELIB::ExitDeadline) for a read on its way; one still running then
+// is abandoned.
 class PELKO_STORAGE_EXPORT ChannelInfoTableWt : public COMMONUSELIB::TableWidget
 {
     Q_OBJECT
@@ -60,8 +64,9 @@ public:
     // Tests shorten the period; it applies from the next read.
     void setRefreshInterval(int ms) { m_intervalMs = ms; }
     bool isRefreshing() const { return !m_stopped; }
-    // Whether a read is on its way (not counting those abandoned).
-    bool isReading() const { return m_reading; }
+    // Whether a read is on its way (not counting those abandoned or past
+    // their limit).
+    bool isReading() const { return m_read != 0; }
 
     // Reads the server as soon as the table may (at once when shown,
     // connected and no read of this connection is on its way). The answer
@@ -101,10 +106,15 @@ private:
     // A read on its way for a connection no longer in use is abandoned.
     void abandonOutdatedRead();
     void startRead();
-    // Whether an abandoned read of that server has not ended yet.
-    bool isHeld(const QString &server) const;
+    // The line of the server's reads, made at its first read.
+    COMMONUSELIB::PeerLine &lineOf(const QString &server);
+    // Whether an earlier read of that server has not ended yet; then the
+    // table is told when it ends.
+    bool isHeld(const QString &server);
+    void heldReadEnded(const QString &server);
     // A read's answer, on the GUI thread.
-    void takeRead(const ChannelReadAnswer &answer);
+    void takeRead(quint64 read, quint64 connection, quint64 rowChanges, int result,
+                  QList<StorageChannelInfo> channels);
     void applyChannels(int result, const QList<StorageChannelInfo> &channels);
     QStringList rowTextsForChannel(const StorageChannelInfo &channel) const;
     void appendChannelRow(const QString &key, const StorageChannelInfo &channel);
@@ -119,22 +129,20 @@ private:
     QTimer *m_timer = nullptr;
     int m_intervalMs = RefreshIntervalMs;
     bool m_stopped = true;
-    bool m_reading = false;
     bool m_readDue = false;
     // Counts the rows' changes by writes: a read made before one is outdated.
     quint64 m_rowChanges = 0;
-    // The read on its way: its number (0 none), connection and server.
+    // The read on its way: its number (0 none), connection, server and call.
     quint64 m_read = 0;
     quint64 m_readConnection = 0;
     QString m_readServer;
+    std::shared_ptr<COMMONUSELIB::PeerCall> m_readCall;
     quint64 m_lastRead = 0;
-    // Abandoned reads not ended yet: number -> server.
-    QHash<quint64, QString> m_abandonedReads;
-    // The reader thread and the object its reads run on; made at the first
-    // read after none or an abandoned one. The reader goes when its thread
-    // finishes, the thread with the table (or, abandoned, when it finishes).
-    QThread *m_readerThread = nullptr;
-    ChannelReader *m_reader = nullptr;
+    // The read lines by server ("ip:port"); an idle one goes at the next
+    // read of another server.
+    std::map<QString, std::unique_ptr<COMMONUSELIB::PeerLine>> m_lines;
+    // Servers whose earlier read has not ended, each told when it does.
+    QStringList m_held;
 };
 
 } // namespace PELKO_STORAGE_MODULE

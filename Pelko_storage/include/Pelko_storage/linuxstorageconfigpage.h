@@ -3,6 +3,7 @@
 #include <Pelko_storage/pelko_storage_global.h>
 #include <Pelko_storage/storagerecords.h>
 
+#include <Pelko_commonUseLib/peerwait.h>
 #include <Pelko_commonUseLib/serveroperwidget.h>
 #include <Pelko_commonUseLib/waitdialog.h>
 #include <pelkodatacenter/datarecords.h>
@@ -45,6 +46,13 @@ public:
 // state is kept per server, and a server left connected is connected again
 // when it is selected again. Every wait runs under the page's own flag, and
 // goes with the page.
+//
+// A connect (connect and login) runs on the port's line for the connection
+// while the operator waits with Cancel: the bar shows the server connected
+// only once both succeeded. Cancel, Escape or an Exit end the wait at once,
+// give the connection up and leave the bar as it was before; a connect past
+// its limit fails as a refused one does. Deleting channels from the server
+// waits the same way.
 class PELKO_STORAGE_EXPORT LinuxStorageConfigPage : public QWidget
 {
     Q_OBJECT
@@ -89,6 +97,12 @@ private:
     void loadServers();
     void initConnections();
     void setChannelAreaEnabled(bool enabled);
+    // Connects the current server under the connect wait; given up, the
+    // bar shows the hint.
+    void connectServer(const QString &hintIfGivenUp);
+    void connectAnswered(COMMONUSELIB::PeerCall::End end, int result);
+    void connectWaitEnded(COMMONUSELIB::PeerWait::End end);
+    // Gives up a connect on its way, and ends the connection in use.
     void closeLinuxConnection();
     void resetChannelArea();
     // A data-center request (add, edit or delete) under the page's wait;
@@ -115,6 +129,9 @@ private:
     QMap<QString, QStringList> m_serverStatus;
     // The wait of the data-center requests: it goes with the page.
     COMMONUSELIB::RequestWait m_wait{WaitTimeoutMs};
+    // The wait of a connect, and the connect hint it puts back when given up.
+    COMMONUSELIB::PeerWait m_connectWait;
+    QString m_hintBeforeConnect;
 };
 
 } // namespace PELKO_STORAGE_MODULE

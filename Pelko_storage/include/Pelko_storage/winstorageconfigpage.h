@@ -4,12 +4,12 @@
 #include <Pelko_storage/storagerecords.h>
 #include <Pelko_storage/storageserverbutton.h>
 
+#include <Pelko_commonUseLib/peerwait.h>
 #include <Pelko_commonUseLib/serversetuptypes.h>
 #include <pelkodatacenter/datarecords.h>
 
 #include <QList>
 #include <QMap>
-#include <QUuid>
 #include <QVector>
 #include <QWidget>
 
@@ -37,6 +37,13 @@ class setStorageSourceWdt;
 // up at its time-out, is dropped. A list the server accepted is shown as it
 // was sent at once; the server's lists that answer earlier requests are
 // dropped after it.
+//
+// No call of the page holds the GUI thread: the port sends them on the
+// connection's line. The connect and the delete of resources wait for the
+// server's answer with Cancel; Cancel, Escape or an Exit end the wait at once
+// (a connect given up leaves the server not connected, as before it; a
+// delete given up keeps what the page shows). The page shows a server
+// connected only once its connect and its login succeeded.
 class PELKO_STORAGE_EXPORT WinStorageConfigPage : public QWidget
 {
     Q_OBJECT
@@ -53,7 +60,6 @@ public:
     explicit WinStorageConfigPage(QWidget *parent = nullptr, QTimer *selectFirstTimer = nullptr);
     ~WinStorageConfigPage() override;
 
-    QUuid waitFlag() const { return m_waitFlag; }
     // Tests shorten the time-out of the page's waits.
     void setWaitTimeout(int ms) { m_waitTimeoutMs = ms; }
     // The port session of the page's connection; 0 when it has none.
@@ -96,7 +102,7 @@ private slots:
     // A list the port's server accepted, as sent.
     void slotRecordResSent(quint64 session, quint64 request,
                            const QVector<_ST_ChnInfoName> &records);
-    void slotWaitTimeout(const QUuid &flag);
+    void waitEnded(COMMONUSELIB::PeerWait::End end);
 
 private:
     struct ServerState
@@ -114,7 +120,10 @@ private:
     void setToggle(bool connected);
     // Under the wait "Connecting..."; false when the page went while the
     // wait was shown (nothing was sent, nothing of the page may be touched).
+    // Given up, the page shows the status it showed before.
     bool connectServer();
+    // The result of the delete's list, sent on the connection's line.
+    void deleteAnswered(COMMONUSELIB::PeerCall::End end, int result);
     // Ends the connection (the port's disconnect) and drops what it still
     // answers, with the wait of its step.
     void dropConnection();
@@ -140,13 +149,21 @@ private:
     // The remembered check boxes, by "<device number>/<channel number>".
     QMap<QString, bool> m_checkStates;
     QList<_ST_ChnInfoName> m_recordRes;
-    const QUuid m_waitFlag = QUuid::createUuid();
+    // The operator's wait for the connect or the delete; it goes with the
+    // page.
+    COMMONUSELIB::PeerWait m_wait;
     int m_waitTimeoutMs = WaitTimeoutMs;
-    Wait m_wait = Wait::None;
+    Wait m_waitStep = Wait::None;
+    QString m_statusBeforeConnect;
     quint64 m_session = 0;
     // Lists that answer a request before this one are outdated.
     quint64 m_firstAnswer = 0;
-    // The request of the delete whose answer ends the wait; 0 none.
+    // The latest list of the session heard: it may come before the page
+    // hears that its request was accepted.
+    quint64 m_lastAnswer = 0;
+    // The delete's list on its way, and the request whose answer ends its
+    // wait; 0 none.
+    std::shared_ptr<COMMONUSELIB::PeerCall> m_deleteCall;
     quint64 m_deleteRequest = 0;
 };
 
