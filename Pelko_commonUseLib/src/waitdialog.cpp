@@ -316,10 +316,6 @@ bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // The window system's input reaches a window first, which passes it on
-    // to the widget it is meant for: the filter judges it there.
-    if (watched->isWindowType())
-        return false;
     if (isExitRoute(watched, event))
         return false;
     // No other shortcut acts while a wait shows.

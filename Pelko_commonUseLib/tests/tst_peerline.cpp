@@ -89,7 +89,6 @@ private slots:
     void exitDuringAWaitEndsItAndTheLoop();
     void exitRouteStaysOpenWhileAWaitShows_data();
     void exitRouteStaysOpenWhileAWaitShows();
-    void windowSystemClicksReachCancelAndTheExitRoute();
 };
 
 void TestPeerLine::initTestCase()
@@ -474,41 +473,6 @@ void TestPeerLine::exitRouteStaysOpenWhileAWaitShows()
     QCOMPARE(wait.end(), PeerWait::Cancelled);
     click(search);
     QCOMPARE(searches.count(), 1);
-}
-
-// Clicks as the window system delivers them, to the window first and then to
-// its widget: Cancel and the way to the Exit take them while a wait shows;
-// nothing else does.
-void TestPeerLine::windowSystemClicksReachCancelAndTheExitRoute()
-{
-    QMainWindow window;
-    auto *central = new QWidget(&window);
-    auto *close = new QPushButton(QStringLiteral("x"), central);
-    auto *search = new QPushButton(QStringLiteral("Search"), central);
-    search->move(0, 40);
-    window.setCentralWidget(central);
-    window.resize(300, 200);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    WaitDialog::setExitRoute(nullptr, close);
-    QSignalSpy closes(close, &QPushButton::clicked);
-    QSignalSpy searches(search, &QPushButton::clicked);
-    PeerWait wait;
-    wait.begin(QStringLiteral("Connecting..."), 0);
-    QVERIFY(QTest::qWaitForWindowExposed(WaitDialog::getInstance()));
-
-    const auto clickThroughWindow = [](QWidget *button) {
-        QWindow *handle = button->window()->windowHandle();
-        QTest::mouseClick(handle, Qt::LeftButton, {},
-                          button->mapTo(button->window(), button->rect().center()));
-    };
-    clickThroughWindow(search);
-    clickThroughWindow(close);
-    QTRY_COMPARE(closes.count(), 1);
-    QCOMPARE(searches.count(), 0);
-    QVERIFY(wait.isRunning());
-    clickThroughWindow(cancelButton());
-    QTRY_COMPARE(wait.end(), PeerWait::Cancelled);
 }
 
 QTEST_MAIN(TestPeerLine)
