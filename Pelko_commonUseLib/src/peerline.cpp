@@ -27,30 +27,26 @@ bool PeerCall::hasBegun() const
 
 void PeerCall::drop()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_end != End::Pending)
-        return;
-    m_end = End::Dropped;
-    m_givenUp = true;
-    m_hear = nullptr;
+    close(End::Dropped);
 }
 
-bool PeerCall::settle(End end)
+std::function<void(PeerCall::End)> PeerCall::close(End end)
 {
-    std::function<void(End)> hear;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_end != End::Pending)
-            return false;
-        m_end = end;
-        m_givenUp = true;
-        hear = std::move(m_hear);
-        m_hear = nullptr;
-    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_end != End::Pending)
+        return nullptr;
+    m_end = end;
+    m_givenUp = true;
+    std::function<void(End)> hear = std::move(m_hear);
+    m_hear = nullptr;
+    return hear;
+}
+
+void PeerCall::settle(End end)
+{
     // Outside the lock: the caller may post, drop or ask again from here.
-    if (hear)
+    if (const std::function<void(End)> hear = close(end))
         hear(end);
-    return true;
 }
 
 bool PeerCall::begin()
@@ -168,18 +164,8 @@ PeerLine::~PeerLine()
     // Heard as dropped, later: a wait for one of them ends, and nothing of
     // the receiver runs inside this destructor.
     for (const std::shared_ptr<PeerCall> &call : left) {
-        if (!call->isPending())
-            continue;
-        std::function<void(PeerCall::End)> hear;
-        {
-            std::lock_guard<std::mutex> guard(call->m_lock);
-            hear = std::move(call->m_hear);
-            call->m_hear = nullptr;
-            call->m_end = PeerCall::End::Dropped;
-            call->m_givenUp = true;
-        }
-        if (hear)
-            QTimer::singleShot(0, [hear] { hear(PeerCall::End::Dropped); });
+        if (std::function<void(PeerCall::End)> hear = call->close(PeerCall::End::Dropped))
+            QTimer::singleShot(0, [hear = std::move(hear)] { hear(PeerCall::End::Dropped); });
     }
 }
 
@@ -187,15 +173,22 @@ std::shared_ptr<PeerCall> PeerLine::postCall(QObject *receiver, std::function<vo
                                              std::function<void(PeerCall::End)> hear, int limitMs)
 {
     std::shared_ptr<PeerCall> call(new PeerCall);
+    QTimer *limit = new QTimer(m_state->mailbox);
     const QPointer<QObject> alive(receiver);
-    call->m_hear = [alive, hear = std::move(hear)](PeerCall::End end) {
+    call->m_hear = [alive, hear = std::move(hear),
+                    limit = QPointer<QTimer>(limit)](PeerCall::End end) {
+        // Its limit has nothing more to watch.
+        if (limit)
+            limit->deleteLater();
         if (alive)
             hear(end);
     };
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
-        if (!State::enqueue(m_state, State::Task{call, std::move(work)}))
+        if (!State::enqueue(m_state, State::Task{call, std::move(work)})) {
+            delete limit;
             return nullptr;
+        }
         // Heard ones go as new ones come: the list stays as long as the
         // calls on their way.
         auto &outstanding = m_state->outstanding;
@@ -207,7 +200,6 @@ std::shared_ptr<PeerCall> PeerLine::postCall(QObject *receiver, std::function<vo
                           outstanding.end());
         outstanding.push_back(call);
     }
-    QTimer *limit = new QTimer(m_state->mailbox);
     limit->setSingleShot(true);
     limit->setTimerType(Qt::PreciseTimer);
     QObject::connect(limit, &QTimer::timeout, limit,

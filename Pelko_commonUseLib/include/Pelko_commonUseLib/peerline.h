@@ -50,8 +50,10 @@ private:
     friend class PeerLine;
     PeerCall() = default;
 
-    // Settles it once, on the caller's thread: true for the first end.
-    bool settle(End end);
+    // Ends it once, on the caller's thread, and tells the caller.
+    void settle(End end);
+    // Ends it without telling: the caller's handler, empty when it had ended.
+    std::function<void(End)> close(End end);
     // On the line's thread: false, and it is not run, when it was given up.
     bool begin();
 
