@@ -2,6 +2,7 @@
 
 #include <Pelko_commonUseLib/exitdeadline.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QTimer>
@@ -237,6 +238,13 @@ bool PeerLine::waitIdle(int waitMs) const
 const QString &PeerLine::name() const
 {
     return m_state->name;
+}
+
+void PeerLine::releaseLater(std::shared_ptr<PeerLine> line)
+{
+    if (line && QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [line] { Q_UNUSED(line) }, Qt::QueuedConnection);
 }
 
 } // namespace COMMONUSELIB

@@ -71,15 +71,6 @@ void storeIndex(int index)
         emit s_storeAnswersTo->sigStorageIndexResult(s_indexRequest.load(), index);
 }
 
-// A line that goes once the event now handled is over: it may be one of its
-// own answers.
-void retireLine(std::shared_ptr<COMMONUSELIB::PeerLine> line)
-{
-    if (line && QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [line] { Q_UNUSED(line) }, Qt::QueuedConnection);
-}
-
 // A record list event remembers its search: one of a search that has been
 // cancelled since is dropped before the page sees it.
 class RecordListPost : public QEvent
@@ -645,7 +636,7 @@ void PlayerBackCore::endStoreRequest()
             ReleaseStoreConfig(link->store);
             link->store = nullptr;
         });
-        retireLine(std::move(m_storeLine));
+        COMMONUSELIB::PeerLine::releaseLater(std::move(m_storeLine));
     }
     m_storeLink.reset();
     m_storeLine.reset();

@@ -168,9 +168,7 @@ void ChannelInfoTableWt::startRead()
             ++line;
             continue;
         }
-        std::shared_ptr<PeerLine> gone(std::move(line->second));
-        QMetaObject::invokeMethod(
-            this, [gone] { Q_UNUSED(gone) }, Qt::QueuedConnection);
+        PeerLine::releaseLater(std::move(line->second));
         line = m_lines.erase(line);
     }
     m_read = ++m_lastRead;

@@ -7,7 +7,6 @@
 #include <pelkodatacenter/userdatacache.h>
 #include <pelkodatacenter/usermanagercore.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
@@ -257,11 +256,8 @@ void StorageInteractionPort::retire(std::shared_ptr<PeerLine> line, bool held)
     // The idle ones go, later: none goes inside an answer it is giving.
     auto idle = std::partition(m_retired.begin(), m_retired.end(),
                                [](const Retired &retired) { return retired.line->isBusy(); });
-    for (auto it = idle; it != m_retired.end(); ++it) {
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [gone = std::move(it->line)] { Q_UNUSED(gone) }, Qt::QueuedConnection);
-    }
+    for (auto it = idle; it != m_retired.end(); ++it)
+        PeerLine::releaseLater(std::move(it->line));
     m_retired.erase(idle, m_retired.end());
     m_retired.push_back(Retired{std::move(line), held});
 }

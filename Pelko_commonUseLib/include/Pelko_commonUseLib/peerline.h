@@ -116,6 +116,10 @@ public:
 
     const QString &name() const;
 
+    // Lets `line` go once the event now handled is over (at once without an
+    // application): the event may be one of its own answers.
+    static void releaseLater(std::shared_ptr<PeerLine> line);
+
 private:
     struct State;
 
