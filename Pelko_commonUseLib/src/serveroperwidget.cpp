@@ -376,8 +376,12 @@ void ServerSelWidget::slotServerSelBtClicked(ServerSelButton *button)
         previous = m_current->guid();
         m_current->setChecked(false);
     }
+    // A receiver may wait for the server meanwhile: the server may be
+    // deleted, or another one chosen, during that wait.
+    const quint64 selection = ++m_selections;
     emit signalServerSelChanged(previous, button->guid());
-    m_current = button;
+    if (selection == m_selections)
+        m_current = m_buttons.contains(button) ? button : nullptr;
 }
 
 } // namespace COMMONUSELIB

@@ -73,6 +73,7 @@ private slots:
     void emitsPreviousAndCurrentBeforeChanging();
     void deletingAnotherServerKeepsTheCurrentOne();
     void deletingTheCurrentServerClearsIt();
+    void serverDeletedWhileItsSelectionIsHeardIsNotCurrent();
     void selectsOnlyInsideTheList();
 };
 
@@ -202,6 +203,28 @@ void TestServerWidgets::deletingTheCurrentServerClearsIt()
     f.log.clear();
     QTest::mouseClick(f.button(0), Qt::LeftButton);
     QCOMPARE(f.log, QStringList{QStringLiteral(">gb (read )")});
+}
+
+void TestServerWidgets::serverDeletedWhileItsSelectionIsHeardIsNotCurrent()
+{
+    SelectorFixture f;
+    f.selector.setCurSelServerBtToFirst();
+    // The page that hears the change waits for the server, and the server is
+    // deleted during that wait.
+    QObject::connect(&f.selector, &ServerSelWidget::signalServerSelChanged, &f.selector,
+                     [&f](const QString &, const QString &current) {
+                         if (current == QStringLiteral("gb"))
+                             f.selector.deleteServer(current);
+                     });
+    QPointer<QPushButton> deleted = f.button(1);
+    QTest::mouseClick(f.button(1), Qt::LeftButton);
+    QCOMPARE(f.selector.getCurServerGuid(), QString());
+    QTRY_VERIFY(deleted.isNull());
+    // The next choice has no previous server: the deleted one is not touched.
+    f.log.clear();
+    QTest::mouseClick(f.button(0), Qt::LeftButton);
+    QCOMPARE(f.log, QStringList{QStringLiteral(">ga (read )")});
+    QVERIFY(f.button(0)->isChecked());
 }
 
 void TestServerWidgets::selectsOnlyInsideTheList()

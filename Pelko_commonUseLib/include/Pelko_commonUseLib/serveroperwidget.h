@@ -91,6 +91,8 @@ private:
     std::unique_ptr<Form> m_form;
     QList<ServerSelButton *> m_buttons;
     ServerSelButton *m_current = nullptr;
+    // Counts the choices, so that one made while another is heard holds.
+    quint64 m_selections = 0;
 };
 
 } // namespace COMMONUSELIB
