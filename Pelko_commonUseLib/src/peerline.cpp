@@ -86,6 +86,10 @@ struct PeerLine::State
     // The calls not yet heard, on the line's own thread's side: the line's
     // end drops them. Touched on the thread the line was made on only.
     std::vector<std::weak_ptr<PeerCall>> outstanding;
+    // The list's length at which the heard ones are swept out next: twice
+    // what was left last time, so a burst of posts costs no more than its
+    // length.
+    size_t sweepAt = 64;
 
     static void run(const std::shared_ptr<State> &state);
     // Queues the task and starts the line's thread when it has none; false,
@@ -190,15 +194,18 @@ std::shared_ptr<PeerCall> PeerLine::postCall(QObject *receiver, std::function<vo
             delete limit;
             return nullptr;
         }
-        // Heard ones go as new ones come: the list stays as long as the
-        // calls on their way.
+        // Heard ones go as new ones come: the list stays about as long as
+        // the calls on their way.
         auto &outstanding = m_state->outstanding;
-        outstanding.erase(std::remove_if(outstanding.begin(), outstanding.end(),
-                                         [](const std::weak_ptr<PeerCall> &weak) {
-                                             const auto held = weak.lock();
-                                             return !held || !held->isPending();
-                                         }),
-                          outstanding.end());
+        if (outstanding.size() >= m_state->sweepAt) {
+            outstanding.erase(std::remove_if(outstanding.begin(), outstanding.end(),
+                                             [](const std::weak_ptr<PeerCall> &weak) {
+                                                 const auto held = weak.lock();
+                                                 return !held || !held->isPending();
+                                             }),
+                              outstanding.end());
+            m_state->sweepAt = std::max<size_t>(64, 2 * outstanding.size());
+        }
         outstanding.push_back(call);
     }
     limit->setSingleShot(true);

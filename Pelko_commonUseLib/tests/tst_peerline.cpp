@@ -83,6 +83,7 @@ private slots:
     void goneReceiverHearsNothing();
     void lineGoesWithoutWaitingForAHeldCall();
     void waitIdleIsBounded();
+    void burstOfCallsWhileThePeerHoldsCostsItsLength();
 
     void waitEnds_data();
     void waitEnds();
@@ -138,6 +139,29 @@ void TestPeerLine::runsCallsInOrderOffTheGuiThread()
     QCOMPARE(ran, (QList<int>{0, 1, 2, 3, 4}));
     QVERIFY(!onGuiThread);
     QTRY_VERIFY(!line.isBusy());
+}
+
+void TestPeerLine::burstOfCallsWhileThePeerHoldsCostsItsLength()
+{
+    // A handling of many alarms, or a page's refresh, posts thousands of
+    // calls at once while the peer still holds the first one.
+    PeerLine line(QStringLiteral("alarm server"));
+    QObject receiver;
+    HeldPeer peer;
+    int answered = 0;
+    const auto hear = [&](PeerCall::End end, int) { answered += end == PeerCall::End::Answered; };
+    line.post<int>(
+        &receiver, [&] { return peer.call(0); }, hear);
+    constexpr int Calls = 20000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i < Calls; ++i)
+        line.post<int>(
+            &receiver, [i] { return i; }, hear);
+    const qint64 postedMs = clock.elapsed();
+    QVERIFY2(postedMs < 1000, qPrintable(QString::number(postedMs)));
+    peer.release();
+    QTRY_COMPARE_WITH_TIMEOUT(answered, Calls, 15000);
 }
 
 void TestPeerLine::answerPastItsLimitIsAFailureAndItsResultDropped()
