@@ -409,13 +409,15 @@ void LinuxDigitalMatrixPage::slotServerSelChanged(const QString &preServerGuid,
     const auto saved = m_serverStatus.constFind(curServerGuid);
     if (!curServerGuid.isEmpty() && saved != m_serverStatus.cend() && saved->size() == 3) {
         const QStringList status = *saved;
+        // Before the connect: its wait lets in what may select another
+        // server meanwhile, or end the page.
+        m_serverOperWidget->setOtherHint(status.at(2));
         if (status.at(0) == connectedFlag()) {
             slotConnectServerBtClicked(true);
         } else {
             m_serverOperWidget->setServerConnectOk(false);
             m_serverOperWidget->setConnectServerHint(status.at(1));
         }
-        m_serverOperWidget->setOtherHint(status.at(2));
         return;
     }
     m_serverOperWidget->setServerConnectOk(false);
@@ -564,14 +566,15 @@ void LinuxDigitalMatrixPage::slotEditMatrixServerInDB(const UServerInfo &serverI
     disconnectLinuxMatrixServer();
     const DigitalMatrixServerInfo edited = convertMatrixServerInfo(serverInfo);
     m_serverList[m_curServerIndex] = edited;
+    // Before the connect, as on a selection.
+    m_serverOperWidget->setOtherHint(describe(edited));
+    m_serverSelWidget->updateServerName(edited.guid, edited.name);
     if (m_serverOperWidget->getServerStatus().value(0) == connectedFlag()) {
         slotConnectServerBtClicked(true);
     } else {
         m_serverOperWidget->setServerConnectOk(false);
         m_serverOperWidget->setConnectServerHint(tr("Digital matrix server not connect yet!"));
     }
-    m_serverOperWidget->setOtherHint(describe(edited));
-    m_serverSelWidget->updateServerName(serverInfo.guid, serverInfo.name);
 }
 
 void LinuxDigitalMatrixPage::slotDeleteServerBtClicked()

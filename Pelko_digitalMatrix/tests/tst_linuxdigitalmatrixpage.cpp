@@ -145,6 +145,7 @@ private slots:
     void refusedRequestsShowTheirMessage_data();
     void refusedRequestsShowTheirMessage();
     void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
+    void serverDeletedWhileItsEditReconnectsLeavesTheNextOneShown();
     void destroyedPageTakesItsWaitAlong_data();
     void destroyedPageTakesItsWaitAlong();
 
@@ -516,6 +517,38 @@ void tst_LinuxDigitalMatrixPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll
     // Other types change nothing.
     emit m_fixture.store().core()->signalDeleteServer(m_a, X86MatrixServer);
     QCOMPARE(deletedAll.size(), 1);
+}
+
+// Another operator's edit of the connected decoder connects it again; its
+// login answers late, and meanwhile another operator deletes it: the page
+// shows the server it selected then, not the one deleted.
+void tst_LinuxDigitalMatrixPage::serverDeletedWhileItsEditReconnectsLeavesTheNextOneShown()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+        return server == "10.0.0.30" && call == "base matrix login"
+                   ? ServerSetupSim::Answer::late(1000)
+                   : ServerSetupSim::Answer();
+    });
+    auto *dataCenter = DATACore::UserManagerCore::instance();
+    bool deleted = false;
+    QTimer::singleShot(200, &page, [&] {
+        deleted = true;
+        emit dataCenter->signalDeleteServer(m_a, LinuxMatrixServer);
+    });
+    emit dataCenter->signalEditServer(
+        UServerInfo{m_a, QStringLiteral("Wall A2"), QStringLiteral("10.0.0.30"),
+                    QStringLiteral("admin"), QStringLiteral("pw"), 6000, LinuxMatrixServer});
+    QVERIFY(deleted);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), m_b);
+    QCOMPARE(page.currentServerIndex(), 0);
+    QVERIFY(!barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+    QCOMPARE(
+        field<QLabel>(page, "otherInfo")->text(),
+        field<DigitalMatrixServerOperWidget>(page, "serverOperWidget")
+            ->generateServerDescribe(QStringLiteral("Wall B"), QStringLiteral("10.0.0.31"), 6000));
 }
 
 void tst_LinuxDigitalMatrixPage::destroyedPageTakesItsWaitAlong_data()
