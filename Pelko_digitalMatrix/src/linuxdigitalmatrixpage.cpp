@@ -634,6 +634,9 @@ void LinuxDigitalMatrixPage::slotConfigMatrixBtClicked()
     int rows = 0;
     int columns = 0;
     configuredRowsColumns(&rows, &columns);
+    // The connection may end while the dialog is open: its Next is for the
+    // connection it was opened on.
+    const quint64 connection = m_connection;
     {
         MatrixRowColumnSetDlg dialog(this);
         dialog.setRowColumn(rows, columns);
@@ -641,8 +644,9 @@ void LinuxDigitalMatrixPage::slotConfigMatrixBtClicked()
             return;
         dialog.getRowColumn(&rows, &columns);
     }
+    if (connection != m_connection)
+        return;
     // Configuration mode on, then the map the editor starts from.
-    const quint64 connection = m_connection;
     const COMMONUSELIB::PeerReply<std::vector<int>> reply = waitForDecoder<std::vector<int>>(
         this, [mode = port()->setConfigMode(1), map = port()->getLogicScreenMap()] {
             mode();
@@ -783,9 +787,10 @@ void LinuxDigitalMatrixPage::slotDeleteChannelsFromCellBtClicked()
 void LinuxDigitalMatrixPage::restartDecoder(const QString &question, BaseCall<int> (*command)(),
                                             const QString &failure)
 {
-    if (!askQuestion(question))
-        return;
+    // The question's Ok is for the connection it was asked on.
     const quint64 connection = m_connection;
+    if (!askQuestion(question) || connection != m_connection)
+        return;
     const DecoderReply reply = askDecoder(this, command());
     if (reply.ownerGone || connection != m_connection || reply.left())
         return;

@@ -160,6 +160,8 @@ private slots:
 
     void rebootAndReset_data();
     void rebootAndReset();
+    void connectionEndedWhileAskingSendsNothing_data();
+    void connectionEndedWhileAskingSendsNothing();
     void upgradeIsPolledUntilFinished_data();
     void upgradeIsPolledUntilFinished();
     void upgradeGivesUpAfterTheLimit();
@@ -800,6 +802,49 @@ void tst_LinuxDigitalMatrixPage::rebootAndReset()
     QVERIFY(!barConnected(page));
     QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(op.boxes, QStringList({question, question, failure, question}));
+}
+
+void tst_LinuxDigitalMatrixPage::connectionEndedWhileAskingSendsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("Config Matrix") << "configMatrixBt"
+                                   << "row and column";
+    QTest::newRow("reboot") << "rebootBt"
+                            << "Prompt: Do you want to reboot matrix server?";
+    QTest::newRow("reset") << "resetBt"
+                           << "Prompt: Do you want to restore factory default?";
+}
+
+// Another operator deletes the connected decoder while the operator's dialog
+// or question about it is open: its Ok is for that connection, and nothing
+// goes out to the next server's.
+void tst_LinuxDigitalMatrixPage::connectionEndedWhileAskingSendsNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    const QByteArray buttonName = button.toLatin1();
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    bool deleted = false;
+    op.responder.setDialogHandler([&](QDialog *shown) {
+        if (!deleted) {
+            deleted = true;
+            emit DATACore::UserManagerCore::instance()->signalDeleteServer(m_a, LinuxMatrixServer);
+        }
+        return op.answer(shown);
+    });
+    click(page, buttonName.constData());
+    QVERIFY(deleted);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), m_b);
+    // Only the end of the connection went out.
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QVERIFY(!arrangementMode(page));
+    QVERIFY(!barConnected(page));
+    QCOMPARE(op.boxes,
+             dialog.startsWith(QLatin1String("Prompt")) ? QStringList({dialog}) : QStringList());
+    QCOMPARE(op.offeredWalls.size(), dialog.startsWith(QLatin1String("Prompt")) ? 0 : 1);
 }
 
 void tst_LinuxDigitalMatrixPage::upgradeIsPolledUntilFinished_data()
