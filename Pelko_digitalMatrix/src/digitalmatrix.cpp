@@ -56,6 +56,13 @@ bool confirmed(MessageBox::StandardButton answer)
     return answer == MessageBox::Ok;
 }
 
+// A call the decoder refused or did not answer in time. One given up
+// (dropped) is no failure: whoever gave it up goes on without it.
+bool callFailed(PeerCall::End end, int result)
+{
+    return end == PeerCall::End::TimedOut || (end == PeerCall::End::Answered && result != 0);
+}
+
 } // namespace
 
 DigitalMatrix::DigitalMatrix(QWidget *parent) : QWidget(parent), ui(new Ui::DigitalMatrix)
@@ -358,8 +365,7 @@ bool DigitalMatrix::connectServer()
     m_connectCall = port()->sendToMatrix(
         port()->connectServer(m_currentServer.ip, m_currentServer.port), this,
         [this, attempt](PeerCall::End end, int result) {
-            if (attempt == m_attempt && end != PeerCall::End::Dropped &&
-                (end == PeerCall::End::TimedOut || result != 0))
+            if (attempt == m_attempt && callFailed(end, result))
                 connectAttemptFailed(true);
         },
         m_waitTimeoutMs);
@@ -912,12 +918,16 @@ void DigitalMatrix::slotBeginSettingBtn()
     m_editWait->begin(QString(), m_waitTimeoutMs);
     if (!page || attempt != m_editAttempt)
         return;
-    // The decoder answers with its information; a refusal fails the wait.
+    // The decoder answers with its information.
+    sendEditStep(port()->montorConfig(true));
+}
+
+void DigitalMatrix::sendEditStep(MatrixRequest request)
+{
     m_editCall = port()->sendToMatrix(
-        port()->montorConfig(true), this,
-        [this, attempt](PeerCall::End end, int result) {
-            if (attempt == m_editAttempt && m_editStep == EditStep::AwaitingInformation &&
-                end != PeerCall::End::Dropped && (end == PeerCall::End::TimedOut || result != 0))
+        std::move(request), this,
+        [this, attempt = m_editAttempt, step = m_editStep](PeerCall::End end, int result) {
+            if (attempt == m_editAttempt && m_editStep == step && callFailed(end, result))
                 m_editWait->endAs(PeerWait::TimedOut);
         },
         m_waitTimeoutMs);
@@ -949,14 +959,7 @@ void DigitalMatrix::restoreStateBeforeConfiguration(bool waitForLayout)
     sendToDecoder(port()->montorConfig(false));
     m_editStep = EditStep::ReadingLayout;
     const int attempt = ++m_editAttempt;
-    m_editCall = port()->sendToMatrix(
-        port()->getLayout(), this,
-        [this, attempt](PeerCall::End end, int result) {
-            if (attempt == m_editAttempt && m_editStep == EditStep::ReadingLayout &&
-                end != PeerCall::End::Dropped && (end == PeerCall::End::TimedOut || result != 0))
-                m_editWait->endAs(PeerWait::TimedOut);
-        },
-        m_waitTimeoutMs);
+    sendEditStep(port()->getLayout());
     if (waitForLayout) {
         // Nothing of the page follows: it may be gone when this returns.
         m_editWait->begin(QString(), m_waitTimeoutMs);

@@ -409,13 +409,15 @@ void LinuxDigitalMatrixPage::slotServerSelChanged(const QString &preServerGuid,
     const auto saved = m_serverStatus.constFind(curServerGuid);
     if (!curServerGuid.isEmpty() && saved != m_serverStatus.cend() && saved->size() == 3) {
         const QStringList status = *saved;
+        // Before the connect: its wait lets in what may select another
+        // server meanwhile, or end the page.
+        m_serverOperWidget->setOtherHint(status.at(2));
         if (status.at(0) == connectedFlag()) {
             slotConnectServerBtClicked(true);
         } else {
             m_serverOperWidget->setServerConnectOk(false);
             m_serverOperWidget->setConnectServerHint(status.at(1));
         }
-        m_serverOperWidget->setOtherHint(status.at(2));
         return;
     }
     m_serverOperWidget->setServerConnectOk(false);
@@ -564,14 +566,15 @@ void LinuxDigitalMatrixPage::slotEditMatrixServerInDB(const UServerInfo &serverI
     disconnectLinuxMatrixServer();
     const DigitalMatrixServerInfo edited = convertMatrixServerInfo(serverInfo);
     m_serverList[m_curServerIndex] = edited;
+    // Before the connect, as on a selection.
+    m_serverOperWidget->setOtherHint(describe(edited));
+    m_serverSelWidget->updateServerName(edited.guid, edited.name);
     if (m_serverOperWidget->getServerStatus().value(0) == connectedFlag()) {
         slotConnectServerBtClicked(true);
     } else {
         m_serverOperWidget->setServerConnectOk(false);
         m_serverOperWidget->setConnectServerHint(tr("Digital matrix server not connect yet!"));
     }
-    m_serverOperWidget->setOtherHint(describe(edited));
-    m_serverSelWidget->updateServerName(serverInfo.guid, serverInfo.name);
 }
 
 void LinuxDigitalMatrixPage::slotDeleteServerBtClicked()
@@ -631,6 +634,9 @@ void LinuxDigitalMatrixPage::slotConfigMatrixBtClicked()
     int rows = 0;
     int columns = 0;
     configuredRowsColumns(&rows, &columns);
+    // The connection may end while the dialog is open: its Next is for the
+    // connection it was opened on.
+    const quint64 connection = m_connection;
     {
         MatrixRowColumnSetDlg dialog(this);
         dialog.setRowColumn(rows, columns);
@@ -638,8 +644,9 @@ void LinuxDigitalMatrixPage::slotConfigMatrixBtClicked()
             return;
         dialog.getRowColumn(&rows, &columns);
     }
+    if (connection != m_connection)
+        return;
     // Configuration mode on, then the map the editor starts from.
-    const quint64 connection = m_connection;
     const COMMONUSELIB::PeerReply<std::vector<int>> reply = waitForDecoder<std::vector<int>>(
         this, [mode = port()->setConfigMode(1), map = port()->getLogicScreenMap()] {
             mode();
@@ -780,9 +787,10 @@ void LinuxDigitalMatrixPage::slotDeleteChannelsFromCellBtClicked()
 void LinuxDigitalMatrixPage::restartDecoder(const QString &question, BaseCall<int> (*command)(),
                                             const QString &failure)
 {
-    if (!askQuestion(question))
-        return;
+    // The question's Ok is for the connection it was asked on.
     const quint64 connection = m_connection;
+    if (!askQuestion(question) || connection != m_connection)
+        return;
     const DecoderReply reply = askDecoder(this, command());
     if (reply.ownerGone || connection != m_connection || reply.left())
         return;

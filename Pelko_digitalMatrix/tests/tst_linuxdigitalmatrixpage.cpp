@@ -145,6 +145,7 @@ private slots:
     void refusedRequestsShowTheirMessage_data();
     void refusedRequestsShowTheirMessage();
     void deletingSelectsTheFirstAndTheLastEmitsDeleteAll();
+    void serverDeletedWhileItsEditReconnectsLeavesTheNextOneShown();
     void destroyedPageTakesItsWaitAlong_data();
     void destroyedPageTakesItsWaitAlong();
 
@@ -159,6 +160,8 @@ private slots:
 
     void rebootAndReset_data();
     void rebootAndReset();
+    void connectionEndedWhileAskingSendsNothing_data();
+    void connectionEndedWhileAskingSendsNothing();
     void upgradeIsPolledUntilFinished_data();
     void upgradeIsPolledUntilFinished();
     void upgradeGivesUpAfterTheLimit();
@@ -518,6 +521,38 @@ void tst_LinuxDigitalMatrixPage::deletingSelectsTheFirstAndTheLastEmitsDeleteAll
     QCOMPARE(deletedAll.size(), 1);
 }
 
+// Another operator's edit of the connected decoder connects it again; its
+// login answers late, and meanwhile another operator deletes it: the page
+// shows the server it selected then, not the one deleted.
+void tst_LinuxDigitalMatrixPage::serverDeletedWhileItsEditReconnectsLeavesTheNextOneShown()
+{
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+        return server == "10.0.0.30" && call == "base matrix login"
+                   ? ServerSetupSim::Answer::late(1000)
+                   : ServerSetupSim::Answer();
+    });
+    auto *dataCenter = DATACore::UserManagerCore::instance();
+    bool deleted = false;
+    QTimer::singleShot(200, &page, [&] {
+        deleted = true;
+        emit dataCenter->signalDeleteServer(m_a, LinuxMatrixServer);
+    });
+    emit dataCenter->signalEditServer(
+        UServerInfo{m_a, QStringLiteral("Wall A2"), QStringLiteral("10.0.0.30"),
+                    QStringLiteral("admin"), QStringLiteral("pw"), 6000, LinuxMatrixServer});
+    QVERIFY(deleted);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), m_b);
+    QCOMPARE(page.currentServerIndex(), 0);
+    QVERIFY(!barConnected(page));
+    QCOMPARE(hint(page), QStringLiteral("Digital matrix server not connect yet!"));
+    QCOMPARE(
+        field<QLabel>(page, "otherInfo")->text(),
+        field<DigitalMatrixServerOperWidget>(page, "serverOperWidget")
+            ->generateServerDescribe(QStringLiteral("Wall B"), QStringLiteral("10.0.0.31"), 6000));
+}
+
 void tst_LinuxDigitalMatrixPage::destroyedPageTakesItsWaitAlong_data()
 {
     QTest::addColumn<QString>("button");
@@ -767,6 +802,49 @@ void tst_LinuxDigitalMatrixPage::rebootAndReset()
     QVERIFY(!barConnected(page));
     QTRY_COMPARE(hint(page), QStringLiteral("Digital matrix server disconnect!"));
     QCOMPARE(op.boxes, QStringList({question, question, failure, question}));
+}
+
+void tst_LinuxDigitalMatrixPage::connectionEndedWhileAskingSendsNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("Config Matrix") << "configMatrixBt"
+                                   << "row and column";
+    QTest::newRow("reboot") << "rebootBt"
+                            << "Prompt: Do you want to reboot matrix server?";
+    QTest::newRow("reset") << "resetBt"
+                           << "Prompt: Do you want to restore factory default?";
+}
+
+// Another operator deletes the connected decoder while the operator's dialog
+// or question about it is open: its Ok is for that connection, and nothing
+// goes out to the next server's.
+void tst_LinuxDigitalMatrixPage::connectionEndedWhileAskingSendsNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    const QByteArray buttonName = button.toLatin1();
+    LinuxDigitalMatrixPage page;
+    showPage(page, true);
+    Operator op;
+    bool deleted = false;
+    op.responder.setDialogHandler([&](QDialog *shown) {
+        if (!deleted) {
+            deleted = true;
+            emit DATACore::UserManagerCore::instance()->signalDeleteServer(m_a, LinuxMatrixServer);
+        }
+        return op.answer(shown);
+    });
+    click(page, buttonName.constData());
+    QVERIFY(deleted);
+    QCOMPARE(serverRow(page)->getCurServerGuid(), m_b);
+    // Only the end of the connection went out.
+    QTRY_COMPARE(decoderCalls(), QStringList({"setConfigMode 0", "disconnectServer"}));
+    QVERIFY(!arrangementMode(page));
+    QVERIFY(!barConnected(page));
+    QCOMPARE(op.boxes,
+             dialog.startsWith(QLatin1String("Prompt")) ? QStringList({dialog}) : QStringList());
+    QCOMPARE(op.offeredWalls.size(), dialog.startsWith(QLatin1String("Prompt")) ? 0 : 1);
 }
 
 void tst_LinuxDigitalMatrixPage::upgradeIsPolledUntilFinished_data()

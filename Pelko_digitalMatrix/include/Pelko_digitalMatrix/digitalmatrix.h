@@ -181,6 +181,9 @@ private:
     // read again from the decoder; `waitForLayout`: under a wait.
     void keepStateBeforeConfiguration();
     void restoreStateBeforeConfiguration(bool waitForLayout);
+    // Sends the step of the configuration under way (m_editStep): refused,
+    // or not answered within the limit, it ends the step's wait as failed.
+    void sendEditStep(MatrixRequest request);
     void endEditWait();
     void onEditWaitEnded(COMMONUSELIB::PeerWait::End end);
 
