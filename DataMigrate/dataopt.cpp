@@ -221,10 +221,11 @@ void DeviceOpt::AppendDevice(const tabDEVICEINFO &device)
     m_devices.Add(FieldText(device.devnum), FieldText(device.guid));
 }
 
-int DeviceOpt::OnDeviceAdd(int sid, int result, tabDEVICEINFO *record)
+int DeviceOpt::OnDeviceAdd(int sid, int result, tabDEVICEINFO *)
 {
-    if (result >= 0 && record)
-        AppendDevice(*record);
+    // An import needs only the answer: group-channel lines read the store's
+    // devices once the device section is settled (LoadLater), and keeping
+    // each here would cost the store's worker a copy per line.
     Answer(sid, result);
     return 0;
 }

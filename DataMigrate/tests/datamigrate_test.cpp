@@ -270,7 +270,7 @@ TEST_F(DataMigrateTest, importingTwiceNamesEveryLineAsHeldAndChangesNothing)
                              "12: group channel \"" + kBaseGroupChannels[1] + placed + at +
                              "13: group channel \"" + kBaseGroupChannels[2] + placed + at +
                              "14: group channel \"" + kBaseGroupChannels[3] + placed);
-    // What the Parts print for the lines is printed as for the first import.
+    // The console shows each line as the first import showed it.
     MigrateInstall fresh;
     fresh.WriteFile("in.txt", kBaseFile);
     EXPECT_EQ(again.out, fresh.Run({"in", fresh.PathOf("in.txt")}).out);

@@ -177,8 +177,10 @@ int main(int argc, char **argv)
     // loaded ahead, they would hold up the read of a raster picture handed
     // meanwhile, and it has no use for them.
     std::unique_ptr<QGuiApplication> application;
-    if (format.startsWith("svg"))
+    if (format.startsWith("svg")) {
+        useConfinementFontConfiguration();
         application = std::make_unique<QGuiApplication>(argc, argv);
+    }
 
     const QImage image = decode(bytes, format, sides);
     if (image.isNull())

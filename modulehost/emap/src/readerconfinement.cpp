@@ -69,6 +69,10 @@ void addFontconfigPaths(std::vector<std::string> &paths, FcStrList *list,
     FcStrListDone(list);
 }
 
+// The fonts' configuration read to find their paths, kept for Qt's fonts
+// (useConfinementFontConfiguration); null where none was read.
+FcConfig *g_fontConfiguration = nullptr;
+
 // What the program reads once confined, found while it still reads anything:
 // the libraries and Qt's plugins (and the folders the loaded libraries came
 // from, where a plugin's own libraries are found), the locale, and the fonts,
@@ -119,9 +123,10 @@ std::vector<std::string> pathsDecodingReads()
         addFontconfigPaths(paths, FcConfigGetConfigDirs(fonts));
         addFontconfigPaths(paths, FcConfigGetFontDirs(fonts));
         addFontconfigPaths(paths, FcConfigGetCacheDirs(fonts));
-    }
-    if (fonts)
+        g_fontConfiguration = fonts;
+    } else if (fonts) {
         FcConfigDestroy(fonts);
+    }
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
@@ -473,6 +478,15 @@ int failedStep(const char *step)
 }
 
 } // namespace
+
+void useConfinementFontConfiguration()
+{
+    // Made current, fontconfig reads the fonts' caches and keeps it; where it
+    // cannot, Qt's fonts read their own.
+    if (g_fontConfiguration && !FcConfigSetCurrent(g_fontConfiguration))
+        FcConfigDestroy(g_fontConfiguration);
+    g_fontConfiguration = nullptr;
+}
 
 int confineMapPictureReader(pid_t client, int mostLandlockAbi)
 {

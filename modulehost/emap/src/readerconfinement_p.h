@@ -29,4 +29,9 @@ constexpr int LatestLandlockAbi = 6;
 // reads nothing.
 int confineMapPictureReader(pid_t client, int mostLandlockAbi = LatestLandlockAbi);
 
+// Hands the fonts' configuration that confineMapPictureReader() read to find
+// the fonts' paths to Qt's fonts, which then do not read it again: called
+// before the program draws text. Nothing where it read none.
+void useConfinementFontConfiguration();
+
 } // namespace MODULEHost
