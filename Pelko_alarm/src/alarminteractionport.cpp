@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcAlarmPort, "pelko.alarm.port")
 
@@ -302,10 +303,19 @@ void AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
     if (!m_request)
         return;
     dropRefused(alarms, "handling an alarm of device");
-    for (const AlarmHint &alarm : qAsConst(alarms)) {
-        const AlarmHandleInfo info = alarmHandleInfo(alarm);
-        send([info](IAlarmRequest *request) { request->handleAlarm(&info); });
-    }
+    if (alarms.isEmpty())
+        return;
+    // One call on the line for the whole handling: a window hands over up to
+    // 10,000 alarms at once, and a call each would cost the GUI thread more
+    // than the handling itself.
+    std::vector<AlarmHandleInfo> infos;
+    infos.reserve(size_t(alarms.size()));
+    for (const AlarmHint &alarm : qAsConst(alarms))
+        infos.push_back(alarmHandleInfo(alarm));
+    send([infos = std::move(infos)](IAlarmRequest *request) {
+        for (const AlarmHandleInfo &info : infos)
+            request->handleAlarm(&info);
+    });
 }
 
 void AlarmInteractionPort::deployAlarms(AlarmHintList &alarms)

@@ -89,6 +89,31 @@ void raiseAlarmToHandle()
     QCoreApplication::processEvents();
 }
 
+// An alarm window's handling at its fullest: 10,000 pending alarms, the
+// raised one last, the others unknown to the server (answered by nothing).
+AlarmHintList &windowsAlarms()
+{
+    static AlarmHintList alarms;
+    return alarms;
+}
+
+void raiseWindowsAlarms()
+{
+    raiseAlarmToHandle();
+    AlarmHint hint;
+    hint.deviceId = QStringLiteral("KX5");
+    hint.areaGuid = QStringLiteral("area-1");
+    hint.handleDescribe = QStringLiteral("seen");
+    AlarmHintList &alarms = windowsAlarms();
+    alarms.clear();
+    for (int i = 0; i < 9999; ++i) {
+        hint.alarmGuid = QStringLiteral("pending-%1").arg(i);
+        alarms << hint;
+    }
+    hint.alarmGuid = alarmToHandle();
+    alarms << hint;
+}
+
 AlarmInteractionPort *port()
 {
     return AlarmInteractionPort::instance();
@@ -160,6 +185,9 @@ const QMap<QString, LateCall> &lateCalls()
               port()->handleAlarms(alarms);
           },
           answeredBy(&AlarmConfigSignals::signalAlarmHandleCompleteNotice), &raiseAlarmToHandle}},
+        {"handling of a window's 10,000 alarms",
+         {"alarm handleAlarm", [] { port()->handleAlarms(windowsAlarms()); },
+          answeredBy(&AlarmConfigSignals::signalAlarmHandleCompleteNotice), &raiseWindowsAlarms}},
         {"deploy",
          {"alarm openDeviceAlarmType",
           [] {
