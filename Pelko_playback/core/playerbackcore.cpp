@@ -55,6 +55,11 @@ PlayerBackCore *s_storeAnswersTo = nullptr;
 // as the callbacks' user pointer. The index callback has none: the request
 // asked for an index is the one that hears it.
 std::atomic<quint64> s_indexRequest{0};
+// The Windows store interfaces not yet given back. One given up at its step
+// limit is released only after the call its line still runs, so it may call
+// back while another asks for an index: an index heard then cannot be told
+// whose it is, and is no one's (that step ends at its limit).
+std::atomic<int> s_liveStores{0};
 
 void storeConnected(void *user, ConnType result, LoginType login)
 {
@@ -66,9 +71,13 @@ void storeConnected(void *user, ConnType result, LoginType login)
 
 void storeIndex(int index)
 {
+    // The request first: an interface asked since was counted before it was,
+    // and the one calling back is counted until this returns.
+    const quint64 asked = s_indexRequest.load();
+    const quint64 request = s_liveStores.load() == 1 ? asked : 0;
     std::lock_guard<std::mutex> guard(s_storeAnswersLock);
     if (s_storeAnswersTo)
-        emit s_storeAnswersTo->sigStorageIndexResult(s_indexRequest.load(), index);
+        emit s_storeAnswersTo->sigStorageIndexResult(request, index);
 }
 
 // A record list event remembers its search: one of a search that has been
@@ -590,6 +599,7 @@ bool PlayerBackCore::connectStore(const UServerInfo &server)
     auto link = std::make_shared<StoreLink>();
     link->request = m_currentStoreRequest;
     link->store = GetStoreConfig();
+    ++s_liveStores;
     // Registering reaches no server: the library keeps the callbacks.
     link->store->RegisterCallback(&link->request, &storeConnected, nullptr, &storeIndex);
     m_storeLink = link;
@@ -635,6 +645,7 @@ void PlayerBackCore::endStoreRequest()
         m_storeLine->sendAnyway([link = std::move(m_storeLink)] {
             ReleaseStoreConfig(link->store);
             link->store = nullptr;
+            --s_liveStores;
         });
         COMMONUSELIB::PeerLine::releaseLater(std::move(m_storeLine));
     }

@@ -770,6 +770,52 @@ private Q_SLOTS:
         }
     }
 
+    // The record index callback names no interface. A server given up at its
+    // step limit while its index call still runs is released only when that
+    // call returns, and may answer until then: an index heard meanwhile, the
+    // next server's own included, could be either's and is credited to none.
+    void recordIndexHeardWhileAServerGivenUpStillRunsIsNoOnes()
+    {
+        storeRecords("127.0.0.11", {});
+        storeRecords("127.0.0.12", {{"OFF1", 9}});
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.11"), WindowsStorageServer),
+             server(QStringLiteral("127.0.0.12"), WindowsStorageServer)});
+        // The first server holds its index call well past the step limit.
+        ServerSetupSim::setCallRule([](const std::string &server, const std::string &call) {
+            if (server == "127.0.0.11" && call == "store GetRecordIndex")
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return ServerSetupSim::Answer();
+        });
+        core()->setStepTimeout(400);
+        ServerSetupSim::clearCalls();
+        PlayerSim_ClearCallLog();
+        QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.count(RecordListEvent), 1, 5000);
+        settle();
+        QCOMPARE(serverCalls("store GetRecordIndex"),
+                 (QStringList{QStringLiteral("127.0.0.11 KX5 3 user ''"),
+                              QStringLiteral("127.0.0.12 KX5 3 user ''")}));
+        QVERIFY(playerCalls(QStringLiteral("RemoteVideoCheck")).isEmpty());
+        QVERIFY(core()->remoteRecords().isEmpty());
+
+        // Once the first server's call has returned and it is released, the
+        // second server's index counts again.
+        DATACore::UserDataCache::instance()->setList_server_info(
+            {server(QStringLiteral("127.0.0.12"), WindowsStorageServer)});
+        const QDeadlineTimer limit(5000);
+        while (core()->remoteRecords().isEmpty()) {
+            QVERIFY2(!limit.hasExpired(), "the second server's index never counted");
+            const int lists = m_events.count(RecordListEvent);
+            core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301"));
+            QTRY_COMPARE_WITH_TIMEOUT(m_events.count(RecordListEvent), lists + 1, 5000);
+        }
+        QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")),
+                 QStringList{QStringLiteral("RemoteVideoCheck 20250301 KX5 1 port 9101")});
+        for (const RemoteRecord &record : core()->remoteRecords())
+            QCOMPARE(QByteArray(record.channel.szDevIP), QByteArray("127.0.0.12"));
+    }
+
     void windowsServerRefusingAtOnceIsSkipped_data()
     {
         QTest::addColumn<QByteArray>("refused");
