@@ -599,6 +599,11 @@ bool PlayerBackCore::connectStore(const UServerInfo &server)
     auto link = std::make_shared<StoreLink>();
     link->request = m_currentStoreRequest;
     link->store = GetStoreConfig();
+    if (!link->store) {
+        qWarning("PlayerBackCore: the storage library gave no interface; server skipped");
+        m_currentStoreRequest = 0;
+        return false;
+    }
     ++s_liveStores;
     // Registering reaches no server: the library keeps the callbacks.
     link->store->RegisterCallback(&link->request, &storeConnected, nullptr, &storeIndex);
