@@ -144,24 +144,37 @@ void TestPeerLine::runsCallsInOrderOffTheGuiThread()
 void TestPeerLine::burstOfCallsWhileThePeerHoldsCostsItsLength()
 {
     // A handling of many alarms, or a page's refresh, posts thousands of
-    // calls at once while the peer still holds the first one.
-    PeerLine line(QStringLiteral("alarm server"));
+    // calls at once while the peer still holds the first one. The GUI thread
+    // spends on a burst what it spends on as many calls in small bursts.
     QObject receiver;
-    HeldPeer peer;
     int answered = 0;
     const auto hear = [&](PeerCall::End end, int) { answered += end == PeerCall::End::Answered; };
-    line.post<int>(
-        &receiver, [&] { return peer.call(0); }, hear);
-    constexpr int Calls = 20000;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 1; i < Calls; ++i)
+    const auto postBurst = [&](int calls) {
+        PeerLine line(QStringLiteral("alarm server"));
+        HeldPeer peer;
+        answered = 0;
         line.post<int>(
-            &receiver, [i] { return i; }, hear);
-    const qint64 postedMs = clock.elapsed();
-    QVERIFY2(postedMs < 1000, qPrintable(QString::number(postedMs)));
-    peer.release();
-    QTRY_COMPARE_WITH_TIMEOUT(answered, Calls, 15000);
+            &receiver, [&] { return peer.call(0); }, hear);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 1; i < calls; ++i)
+            line.post<int>(
+                &receiver, [i] { return i; }, hear);
+        const qint64 postedNs = clock.nsecsElapsed();
+        peer.release();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(answered, calls, 30000); }();
+        return postedNs;
+    };
+    constexpr int Calls = 20000;
+    constexpr int Bursts = 20;
+    qint64 smallNs = 0;
+    for (int i = 0; i < Bursts; ++i)
+        smallNs += postBurst(Calls / Bursts);
+    const qint64 burstNs = postBurst(Calls);
+    qInfo("%d calls posted in %lld ms at once, in %lld ms in %d bursts", Calls, burstNs / 1000000,
+          smallNs / 1000000, Bursts);
+    // A cost that grows with the burst's square would be about 20 times.
+    QVERIFY2(burstNs < 5 * smallNs, qPrintable(QString::number(double(burstNs) / smallNs)));
 }
 
 void TestPeerLine::answerPastItsLimitIsAFailureAndItsResultDropped()
