@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +18,11 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QWindow>
+
+#include <private/qguiapplication_p.h>
+
+#include <utility>
 
 namespace COMMONUSELIB {
 
@@ -122,8 +128,9 @@ WaitDialog::WaitDialog() : MoveableDialog(nullptr), m_form(std::make_unique<Form
 
 WaitDialog::~WaitDialog()
 {
-    // Deleted while shown: the application must not keep filtering through it.
-    QCoreApplication::instance()->removeEventFilter(this);
+    // Deleted while shown: the application must not keep filtering through
+    // it, and the dialogs it waited over block again.
+    releaseInput();
     if (s_waitDialog == this)
         s_waitDialog = nullptr;
 }
@@ -185,14 +192,61 @@ void WaitDialog::startWait(const QString &notice, const QUuid &flag, int timeout
     // Without a time-out the timer only holds the wait's place.
     if (timeoutMs >= 0)
         timer->start(timeoutMs);
-    if (isVisible())
+    if (m_engaged)
         return;
-    m_modalAtShow = QApplication::activeModalWidget();
-    QCoreApplication::instance()->installEventFilter(this);
-    show();
+    engage();
     if (UI_PARTS::ModalResponder *responder = UI_PARTS::ModalResponder::active())
         responder->waitShown(m_form->titleLabel->text(), QString());
     QCoreApplication::processEvents();
+}
+
+void WaitDialog::engage()
+{
+    m_engaged = true;
+    QGuiApplicationPrivate *gui = QGuiApplicationPrivate::instance();
+    m_lifted.clear();
+    for (QWindow *modal : gui->modalWindowList)
+        m_lifted.append(modal);
+    // Over the dialog it waits in, or centred on the screen as ever.
+    if (!m_lifted.isEmpty()) {
+        if (QWidget *over = QApplication::activeModalWidget())
+            move(over->frameGeometry().center() - rect().center());
+    }
+    for (const QPointer<QWindow> &modal : qAsConst(m_lifted))
+        QGuiApplicationPrivate::hideModalWindow(modal);
+    QCoreApplication::instance()->installEventFilter(this);
+    show();
+}
+
+void WaitDialog::disengage()
+{
+    releaseInput();
+    hide();
+}
+
+void WaitDialog::releaseInput()
+{
+    if (!m_engaged)
+        return;
+    m_engaged = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    // The lifted dialogs block again, below any modal window shown meanwhile
+    // (the Exit's question stays answerable).
+    QGuiApplicationPrivate *gui = QGuiApplicationPrivate::instance();
+    const QList<QPointer<QWindow>> lifted = std::exchange(m_lifted, {});
+    bool restored = false;
+    for (const QPointer<QWindow> &modal : lifted) {
+        if (modal && modal->isVisible() && modal->modality() != Qt::NonModal &&
+            !gui->modalWindowList.contains(modal)) {
+            gui->modalWindowList.append(modal);
+            restored = true;
+        }
+    }
+    if (restored) {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows)
+            QGuiApplicationPrivate::updateBlockedStatus(window);
+    }
 }
 
 void WaitDialog::showWaitDialog(const QString &notice, bool withTimeout)
@@ -254,14 +308,31 @@ void WaitDialog::dropWaitDialog(const QUuid &flag)
 
 void WaitDialog::closeIfIdle(bool processEvents)
 {
-    if (!m_waits.isEmpty() || !isVisible())
+    if (!m_waits.isEmpty() || !m_engaged)
         return;
-    QCoreApplication::instance()->removeEventFilter(this);
-    hide();
+    disengage();
     if (UI_PARTS::ModalResponder *responder = UI_PARTS::ModalResponder::active())
         responder->waitHidden();
     if (processEvents)
         QCoreApplication::processEvents();
+}
+
+void WaitDialog::reject()
+{
+    cancelWaits();
+}
+
+void WaitDialog::closeEvent(QCloseEvent *event)
+{
+    // Its waits end it, not the window system.
+    event->ignore();
+}
+
+void WaitDialog::hideEvent(QHideEvent *event)
+{
+    // However it was hidden, its hold on input goes with it.
+    releaseInput();
+    MoveableDialog::hideEvent(event);
 }
 
 void WaitDialog::setNotice(const QString &notice)
@@ -326,8 +397,10 @@ bool WaitDialog::eventFilter(QObject *watched, QEvent *event)
 
 bool WaitDialog::isQuestionOnTop(QObject *watched) const
 {
+    // The modal windows that were up are lifted: any modal one now was put up
+    // on top of the wait.
     QWidget *modal = QApplication::activeModalWidget();
-    return modal && modal != m_modalAtShow && modal != this && isWithin(watched, modal);
+    return modal && modal != this && isWithin(watched, modal);
 }
 
 bool WaitDialog::isExitKey(const QKeyEvent *key)

@@ -1,14 +1,21 @@
 #include <Pelko_commonUseLib/waitdialog.h>
 
 #include <uiparts/modalresponder.h>
+#include <waitinput.h>
 
 #include <QtTest>
 
+#include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMovie>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -68,6 +75,37 @@ struct WaitingPage : QObject
     RequestWait wait{60000};
 };
 
+using PelkoTest::clickThroughWindow;
+using PelkoTest::Leave;
+
+// The client's main window with a page's button, and a dialog of the page.
+struct MainWindow : PelkoTest::ExitRoute
+{
+    MainWindow()
+    {
+        search = new QPushButton(QStringLiteral("Search"), window.centralWidget());
+        layout->addWidget(search);
+        dialog = new QDialog(&window);
+        dialog->setWindowTitle(QStringLiteral("Check Source"));
+        deleteButton = new QPushButton(QStringLiteral("Delete"), dialog);
+        auto *dialogLayout = new QVBoxLayout(dialog);
+        dialogLayout->addWidget(deleteButton);
+    }
+
+    // As QDialog::exec shows it, without the nested loop.
+    bool showDialog()
+    {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        dialog->activateWindow();
+        return QTest::qWaitForWindowExposed(dialog) && QApplication::activeModalWidget() == dialog;
+    }
+
+    QPushButton *search = nullptr;
+    QDialog *dialog = nullptr;
+    QPushButton *deleteButton = nullptr;
+};
+
 bool waitDialogExists()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -96,6 +134,12 @@ private slots:
     void droppedWaitEndsWithoutRunningEvents();
     void swallowsClicksAndKeysElsewhereWhileShown();
     void windowSystemClicksReachCancelAndTheExitOnly();
+    void peerWaitIsLeftThroughTheWindows_data();
+    void peerWaitIsLeftThroughTheWindows();
+    void dialogBlocksAgainOnceItsWaitEnds();
+    void questionPutUpDuringTheWaitStaysAnswerable();
+    void inputIsFreeOnceTheWaitIsGone_data();
+    void inputIsFreeOnceTheWaitIsGone();
     void recordsWaitsForTheResponder();
     void showsTheRollingPicture();
     void requestWaitGivesTheResultOnlyWhileItsPageLives_data();
@@ -351,6 +395,164 @@ void TestCommonWaitDialog::windowSystemClicksReachCancelAndTheExitOnly()
     QCOMPARE(cancelled.count(), 1);
     QCOMPARE(cancelled.at(0).at(0).toUuid(), flag);
     WaitDialog::setExitRoute(nullptr, nullptr);
+}
+
+void TestCommonWaitDialog::peerWaitIsLeftThroughTheWindows_data()
+{
+    QTest::addColumn<bool>("inDialog");
+    QTest::addColumn<Leave>("how");
+    QTest::addColumn<bool>("onTheWait"); // the keyboard focus on the wait itself
+    for (const bool inDialog : {false, true}) {
+        const char *where = inDialog ? "begun in a modal dialog" : "begun on the page";
+        for (const Leave how : PelkoTest::waysToLeave())
+            QTest::addRow("%s: %s", where, PelkoTest::leaveName(how)) << inDialog << how << false;
+        QTest::addRow("%s: Escape on the wait", where) << inDialog << Leave::Escape << true;
+        QTest::addRow("%s: Ctrl+Q", where) << inDialog << Leave::FileExit << true;
+    }
+}
+
+// Qt's modality keeps a modal dialog's input from every other window,
+// before any filter sees it: the wait over it must still be left.
+void TestCommonWaitDialog::peerWaitIsLeftThroughTheWindows()
+{
+    QFETCH(bool, inDialog);
+    QFETCH(Leave, how);
+    QFETCH(bool, onTheWait);
+    MainWindow main;
+    QVERIFY(main.show());
+    if (inDialog)
+        QVERIFY(main.showDialog());
+    WaitDialog *wait = WaitDialog::getInstance();
+    QSignalSpy cancelled(wait, &WaitDialog::signalWaitCancelled);
+    QSignalSpy exits(main.exitAction, &QAction::triggered);
+    QSignalSpy searches(main.search, &QPushButton::clicked);
+    QSignalSpy deletes(main.deleteButton, &QPushButton::clicked);
+    const QUuid flag = QUuid::createUuid();
+    wait->showCancellableWait(QStringLiteral("Deleting..."), flag);
+    QVERIFY(QTest::qWaitForWindowExposed(wait));
+    if (inDialog) {
+        // Shown over the dialog it waits in.
+        QVERIFY(main.dialog->frameGeometry().contains(wait->geometry().center()));
+    }
+    // Nothing else takes input meanwhile.
+    clickThroughWindow(main.search);
+    if (inDialog)
+        clickThroughWindow(main.deleteButton);
+
+    QElapsedTimer clock;
+    clock.start();
+    if (onTheWait && how == Leave::Escape)
+        PelkoTest::keyThroughWindow(wait, Qt::Key_Escape);
+    else if (onTheWait)
+        PelkoTest::keyThroughWindow(inDialog ? static_cast<QWidget *>(main.dialog) : &main.window,
+                                    Qt::Key_Q, Qt::ControlModifier);
+    else
+        PelkoTest::leaveWait(how, main);
+    if (how == Leave::Cancel || how == Leave::Escape) {
+        QTRY_COMPARE(cancelled.count(), 1);
+        QCOMPARE(cancelled.at(0).at(0).toUuid(), flag);
+    } else {
+        QTRY_COMPARE(exits.count(), 1);
+    }
+    qInfo("left in %lld ms", clock.elapsed());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(searches.count(), 0);
+    QCOMPARE(deletes.count(), 0);
+    // The wait goes on until its owner ends it.
+    QVERIFY(wait->isVisible());
+    wait->hideWaitDialog(flag);
+    QVERIFY(!wait->isVisible());
+}
+
+void TestCommonWaitDialog::dialogBlocksAgainOnceItsWaitEnds()
+{
+    MainWindow main;
+    QVERIFY(main.show());
+    QVERIFY(main.showDialog());
+    QSignalSpy searches(main.search, &QPushButton::clicked);
+    QSignalSpy deletes(main.deleteButton, &QPushButton::clicked);
+    WaitDialog *wait = WaitDialog::getInstance();
+    const QUuid flag = QUuid::createUuid();
+    wait->showCancellableWait(QStringLiteral("Deleting..."), flag);
+    wait->hideWaitDialog(flag);
+
+    QCOMPARE(QApplication::activeModalWidget(), main.dialog);
+    clickThroughWindow(main.search);
+    clickThroughWindow(main.deleteButton);
+    QCOMPARE(searches.count(), 0);
+    QCOMPARE(deletes.count(), 1);
+}
+
+// The Exit's question comes up over a wait: it stays answerable when the
+// wait ends under it, over the dialog the wait was in.
+void TestCommonWaitDialog::questionPutUpDuringTheWaitStaysAnswerable()
+{
+    MainWindow main;
+    QVERIFY(main.show());
+    QVERIFY(main.showDialog());
+    WaitDialog *wait = WaitDialog::getInstance();
+    const QUuid flag = QUuid::createUuid();
+    wait->showCancellableWait(QStringLiteral("Deleting..."), flag);
+    QDialog question(&main.window);
+    auto *yes = new QPushButton(QStringLiteral("Yes"), &question);
+    QSignalSpy answered(yes, &QPushButton::clicked);
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    clickThroughWindow(yes);
+    QCOMPARE(answered.count(), 1);
+
+    wait->hideWaitDialog(flag);
+    QCOMPARE(QApplication::activeModalWidget(), &question);
+    clickThroughWindow(yes);
+    QCOMPARE(answered.count(), 2);
+    question.hide();
+    QCOMPARE(QApplication::activeModalWidget(), main.dialog);
+}
+
+void TestCommonWaitDialog::inputIsFreeOnceTheWaitIsGone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape on a wait without Cancel, then its answer") << "escape";
+    QTest::newRow("its limit") << "limit";
+    QTest::newRow("hidden from outside") << "hidden";
+}
+
+// However the wait dialog goes, the page under it answers at once.
+void TestCommonWaitDialog::inputIsFreeOnceTheWaitIsGone()
+{
+    QFETCH(QString, how);
+    MainWindow main;
+    QVERIFY(main.show());
+    QSignalSpy searches(main.search, &QPushButton::clicked);
+    WaitDialog *wait = WaitDialog::getInstance();
+    const QUuid flag = QUuid::createUuid();
+    wait->showWaitDialog(QStringLiteral("loading homePage alarm..."), flag,
+                         how == QLatin1String("limit") ? 50 : 60000);
+    QVERIFY(QTest::qWaitForWindowExposed(wait));
+    wait->activateWindow();
+    QTRY_VERIFY(wait->isActiveWindow());
+    if (how == QLatin1String("escape")) {
+        QTest::keyClick(wait->windowHandle(), Qt::Key_Escape);
+        // Escape cancels what may be cancelled; a wait of its own stays.
+        QVERIFY(wait->isVisible());
+        clickThroughWindow(main.search);
+        QCOMPARE(searches.count(), 0);
+        wait->hideWaitDialog(flag);
+    } else if (how == QLatin1String("limit")) {
+        QSignalSpy timedOut(wait, &WaitDialog::signalWaitTimeout);
+        QVERIFY(timedOut.wait(5000));
+    } else {
+        wait->hide();
+    }
+    QVERIFY(!wait->isVisible());
+    clickThroughWindow(main.search);
+    QCOMPARE(searches.count(), 1);
+    // A later wait holds the input again.
+    wait->showWaitDialog(QStringLiteral("Loading"), QUuid::createUuid(), 60000);
+    QVERIFY(wait->isVisible());
+    clickThroughWindow(main.search);
+    QCOMPARE(searches.count(), 1);
 }
 
 void TestCommonWaitDialog::recordsWaitsForTheResponder()

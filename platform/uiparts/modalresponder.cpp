@@ -107,6 +107,10 @@ int ModalResponder::runDialog(QDialog *dialog)
     const int index = m_requests.size();
     m_requests.append(request);
     dialog->setResult(0);
+    // Modal as exec() shows it: the window system's input reaches no other
+    // window while it is up.
+    if (!dialog->isVisible() && dialog->windowModality() == Qt::NonModal)
+        dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
     // The handler may start another exec(); the recorded request stays in place.
     const int result = m_dialogHandler(dialog);

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAction;
+class QWindow;
 class QKeyEvent;
 class QPushButton;
 class QTimer;
@@ -35,6 +36,13 @@ namespace COMMONUSELIB {
 // and Cancel or Escape ends each such wait by signalWaitCancelled. Whatever
 // waits, the way to the application's Exit stays open (setExitRoute), and so
 // does a question put up on top of the wait (the Exit's own).
+//
+// A wait that begins while a modal dialog is up shows over that dialog. Qt's
+// modality would keep every click from the wait's Cancel and the way to the
+// Exit before the filter sees it, so while the wait shows the filter alone
+// judges the input, and the dialog's modality comes back when it ends. The
+// dialog's own Escape and close never hide it: it goes with its last wait,
+// and its block on input with it.
 class COMMONUSELIB_EXPORT WaitDialog : public MoveableDialog
 {
     Q_OBJECT
@@ -73,9 +81,16 @@ signals:
     // itself runs on until its owner ends it.
     void signalWaitCancelled(QUuid flag);
 
+public slots:
+    // Escape on the dialog itself: cancels as Escape elsewhere does, and
+    // never hides a wait that runs.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void slotWaitTimeout();
@@ -88,6 +103,10 @@ private:
     ~WaitDialog() override;
     void init();
     void closeIfIdle(bool processEvents = true);
+    // Shows the dialog and holds the input of the rest; releases them.
+    void engage();
+    void disengage();
+    void releaseInput();
     // A negative time-out: none.
     void startWait(const QString &notice, const QUuid &flag, int timeoutMs);
     void showCancel();
@@ -105,9 +124,11 @@ private:
     // The waits among them that Cancel ends.
     QSet<QUuid> m_cancellable;
     QPushButton *m_cancel = nullptr;
-    // The question that was up when the dialog showed: a later one (the
-    // Exit's) is put up on top of the wait.
-    QPointer<QWidget> m_modalAtShow;
+    // The modal windows that were up when the dialog showed, topmost first:
+    // their modality is lifted while it shows. A modal window shown later (the
+    // Exit's question) is put up on top of the wait.
+    QList<QPointer<QWindow>> m_lifted;
+    bool m_engaged = false;
 
     static QPointer<QAction> s_exitAction;
     static QPointer<QWidget> s_closeButton;

@@ -49,7 +49,8 @@ struct ModalRequest
 //     QCOMPARE(responder.last().title, QStringLiteral("Warn"));
 //
 // A dialog run with exec() can instead be driven by a handler that gets the
-// live dialog, fills and clicks it, and returns its result:
+// live dialog, shown application-modal as exec() shows it, fills and clicks
+// it, and returns its result:
 //
 //     responder.setDialogHandler([](QDialog *dialog) {
 //         dialog->findChild<QLineEdit *>("_nameEdit")->setText("Gate");
