@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -16,6 +17,39 @@
 #include <vector>
 
 namespace COMMONUSELIB {
+
+namespace {
+
+// The lines that went while a call of theirs was on its way, by peer.
+struct HeldLines
+{
+    std::mutex lock;
+    QHash<QString, int> byPeer;
+
+    static HeldLines &instance()
+    {
+        static HeldLines held;
+        return held;
+    }
+    void add(const QString &peer)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++byPeer[peer];
+    }
+    void remove(const QString &peer)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (--byPeer[peer] <= 0)
+            byPeer.remove(peer);
+    }
+    int count(const QString &peer)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return byPeer.value(peer);
+    }
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 // PeerCall
@@ -71,6 +105,7 @@ struct PeerLine::State
     };
 
     QString name;
+    QString peer;
     mutable std::mutex lock;
     std::condition_variable wake; // a task came, or the line went
     mutable std::condition_variable idle;
@@ -79,6 +114,8 @@ struct PeerLine::State
     int unfinished = 0;
     bool threadRunning = false;
     bool closed = false;
+    // Counted among the peer's held lines until its thread ends.
+    bool held = false;
     // Lives on the thread the line was made on and takes the answers there;
     // deleted with the line under the lock, so the line's thread posts only
     // to a live one.
@@ -123,6 +160,8 @@ void PeerLine::State::run(const std::shared_ptr<State> &state)
         state->wake.wait(guard, [&] { return state->closed || !state->queue.empty(); });
         if (state->queue.empty()) {
             state->threadRunning = false;
+            if (state->held)
+                HeldLines::instance().remove(state->peer);
             return;
         }
         Task task = std::move(state->queue.front());
@@ -145,9 +184,10 @@ void PeerLine::State::run(const std::shared_ptr<State> &state)
     }
 }
 
-PeerLine::PeerLine(const QString &name) : m_state(std::make_shared<State>())
+PeerLine::PeerLine(const QString &name, const QString &peer) : m_state(std::make_shared<State>())
 {
     m_state->name = name;
+    m_state->peer = peer;
     m_state->mailbox = new QObject;
 }
 
@@ -157,6 +197,11 @@ PeerLine::~PeerLine()
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
         m_state->closed = true;
+        // Its thread lives on until the peer returns what is on its way.
+        if (!m_state->peer.isEmpty() && m_state->unfinished > 0) {
+            m_state->held = true;
+            HeldLines::instance().add(m_state->peer);
+        }
         delete m_state->mailbox;
         m_state->mailbox = nullptr;
         for (const std::weak_ptr<PeerCall> &weak : m_state->outstanding) {
@@ -245,6 +290,11 @@ bool PeerLine::waitIdle(int waitMs) const
 const QString &PeerLine::name() const
 {
     return m_state->name;
+}
+
+int PeerLine::heldLines(const QString &peer)
+{
+    return HeldLines::instance().count(peer);
 }
 
 void PeerLine::releaseLater(std::shared_ptr<PeerLine> line)

@@ -82,6 +82,7 @@ private slots:
     void droppedCallIsNotSentOrNotHeard();
     void goneReceiverHearsNothing();
     void lineGoesWithoutWaitingForAHeldCall();
+    void heldLinesAreCountedByPeerUntilThePeerReturns();
     void waitIdleIsBounded();
     void burstOfCallsWhileThePeerHoldsCostsItsLength();
 
@@ -316,6 +317,45 @@ void TestPeerLine::lineGoesWithoutWaitingForAHeldCall()
     peer->release();
     QTRY_COMPARE(ranAnyway.load(), 1);
     QCOMPARE(ranQueued.load(), 0);
+}
+
+// Each retry at a silent peer leaves a thread behind: they are counted per
+// peer, so that a page can stop adding more.
+void TestPeerLine::heldLinesAreCountedByPeerUntilThePeerReturns()
+{
+    const QString peer = QStringLiteral("10.1.2.3:5000");
+    const QString other = QStringLiteral("10.1.2.4:5000");
+    auto held = std::make_shared<HeldPeer>();
+    QObject receiver;
+    QCOMPARE(PeerLine::heldLines(peer), 0);
+    {
+        // A line that goes idle, or with nothing begun, holds nothing.
+        PeerLine idle(QStringLiteral("decoder"), peer);
+        QTRY_VERIFY(!idle.isBusy());
+    }
+    QCOMPARE(PeerLine::heldLines(peer), 0);
+    for (int attempt = 1; attempt <= PeerLine::MostHeldPerPeer; ++attempt) {
+        QVERIFY(!PeerLine::isPeerHeld(peer));
+        PeerLine line(QStringLiteral("decoder"), peer);
+        const std::shared_ptr<PeerCall> call = line.post<int>(
+            &receiver, [held] { return held->call(1); }, [](PeerCall::End, int) {});
+        QTRY_VERIFY(call->hasBegun());
+        // ~PeerLine while the peer holds the call.
+    }
+    QCOMPARE(PeerLine::heldLines(peer), PeerLine::MostHeldPerPeer);
+    QVERIFY(PeerLine::isPeerHeld(peer));
+    QCOMPARE(PeerLine::heldLines(other), 0);
+    // A line made without its peer is nobody's.
+    {
+        PeerLine line(QStringLiteral("decoder"));
+        line.post<int>(
+            &receiver, [held] { return held->call(1); }, [](PeerCall::End, int) {});
+        QTRY_COMPARE(held->began.load(), PeerLine::MostHeldPerPeer + 1);
+    }
+    QCOMPARE(PeerLine::heldLines(peer), PeerLine::MostHeldPerPeer);
+    held->release();
+    QTRY_COMPARE(PeerLine::heldLines(peer), 0);
+    QVERIFY(!PeerLine::isPeerHeld(peer));
 }
 
 void TestPeerLine::waitIdleIsBounded()

@@ -71,8 +71,11 @@ public:
     // The limit of a call whose peer names none.
     static constexpr int DefaultLimitMs = 15000;
 
-    // The line of one connection; `name` shows in the log.
-    explicit PeerLine(const QString &name);
+    // The line of one connection; `name` shows in the log. A line made with
+    // its `peer` (the peer's address, as its module writes it) is counted
+    // among that peer's held lines once it goes while a call of its own is
+    // still on its way.
+    explicit PeerLine(const QString &name, const QString &peer = QString());
     // Drops every call that is not answered yet; the calls not begun are
     // not sent, but for those posted with sendAnyway. A call on its way ends
     // unheard on the line's thread, which ends after it: the line never
@@ -115,6 +118,16 @@ public:
     bool waitIdle(int waitMs) const;
 
     const QString &name() const;
+
+    // How many lines to `peer` went while a call of theirs was still on its
+    // way: each keeps a thread, and the interface its calls use, until the
+    // peer's library returns.
+    static int heldLines(const QString &peer);
+    // A peer that holds this many earlier attempts gets no new one: the page
+    // says that the peer is still answering an earlier request instead, so
+    // retries at a silent peer cannot pile up threads.
+    static constexpr int MostHeldPerPeer = 3;
+    static bool isPeerHeld(const QString &peer) { return heldLines(peer) >= MostHeldPerPeer; }
 
     // Lets `line` go once the event now handled is over (at once without an
     // application): the event may be one of its own answers.
