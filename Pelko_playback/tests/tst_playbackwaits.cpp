@@ -336,9 +336,8 @@ void tst_PlaybackWaits::useServer(Site site)
     // Once asked, the Windows server has the camera at index 5, the Linux one
     // as its channel 9.
     ServerSetupSim::setRecordIndex(5);
-    ServerSetupSim::setStorageQueryRule([](const std::string &, const std::string &, int) {
-        return 9;
-    });
+    ServerSetupSim::setStorageQueryRule(
+        [](const std::string &, const std::string &, int) { return 9; });
 }
 
 void tst_PlaybackWaits::sites()
