@@ -502,6 +502,8 @@ void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce_data()
             kind == 0 ? QString() : QStringLiteral("electronic map not refresh yet!");
         QTest::addRow("%s page, Cancel", page) << kind << "Cancel" << stopped;
         QTest::addRow("%s page, Escape", page) << kind << "Escape" << stopped;
+        QTest::addRow("%s page, Escape on the wait", page)
+            << kind << "Escape on the wait" << stopped;
         QTest::addRow("%s page, past its limit", page) << kind << "limit" << failed;
         QTest::addRow("%s page, Exit", page) << kind << "Exit" << QString();
         QTest::addRow("%s page, close button", page) << kind << "close button" << QString();
@@ -572,9 +574,13 @@ void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce()
         QTimer::singleShot(1000, page, [&] {
             sinceEnd.start();
             // As the window system hands the input over: to the window first.
-            PelkoTest::leaveWait(end == QLatin1String("Cancel") ? PelkoTest::Leave::Cancel
-                                                                : PelkoTest::Leave::Escape,
-                                 main);
+            if (end == QLatin1String("Escape on the wait"))
+                PelkoTest::keyThroughWindow(COMMONUSELIB::WaitDialog::getInstance(),
+                                            Qt::Key_Escape);
+            else
+                PelkoTest::leaveWait(end == QLatin1String("Cancel") ? PelkoTest::Leave::Cancel
+                                                                    : PelkoTest::Leave::Escape,
+                                     main);
         });
     }
     QElapsedTimer clock;

@@ -64,26 +64,38 @@ const char *siteName(Site site)
     return "";
 }
 
-// Held calls of a peer: a caller that reaches hold() waits until release(),
-// or at most 20 s.
+// Held calls of a peer: a caller that reaches hold() waits until the
+// release of its round, or at most 20 s. It outlives every caller it holds.
 struct Holds
 {
     std::mutex lock;
     std::condition_variable changed;
-    bool released = false;
+    // The round that holds now, and the last one released.
+    int round = 1;
+    int releasedRound = 0;
     int reached = 0;
 
     void hold()
     {
         std::unique_lock<std::mutex> guard(lock);
+        const int mine = round;
         ++reached;
-        changed.wait_for(guard, std::chrono::seconds(20), [this] { return released; });
+        changed.wait_for(guard, std::chrono::seconds(20),
+                         [this, mine] { return releasedRound >= mine; });
     }
     void release()
     {
         std::lock_guard<std::mutex> guard(lock);
-        released = true;
+        releasedRound = round;
         changed.notify_all();
+    }
+    // A new round: the callers from now on are held again.
+    void holdAgain()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (releasedRound == round)
+            ++round;
+        reached = 0;
     }
     int reachedCount()
     {
@@ -92,14 +104,18 @@ struct Holds
     }
 };
 
-// The channel's device holds its answer to a record search until released:
-// the player asks whether the device is online on its own thread.
-Holds *s_deviceHolds = nullptr;
+// The channel's device holds its answer to a record search while its rule
+// is set: the player asks whether the device is online on its own thread.
+Holds &deviceHolds()
+{
+    static Holds *const holds = new Holds;
+    return *holds;
+}
 
 int heldDevice(const char *, void *)
 {
-    if (s_deviceHolds && QThread::currentThread() != qApp->thread())
-        s_deviceHolds->hold();
+    if (QThread::currentThread() != qApp->thread())
+        deviceHolds().hold();
     return 1;
 }
 
@@ -204,7 +220,7 @@ public:
     {
         switch (site) {
         case Site::Remote:
-            s_deviceHolds = &m_device;
+            deviceHolds().holdAgain();
             PlayerSim_SetOnlineRule(&heldDevice, nullptr);
             break;
         case Site::WindowsStorage:
@@ -230,7 +246,7 @@ public:
     {
         switch (m_site) {
         case Site::Remote:
-            return m_device.reachedCount() > 0;
+            return deviceHolds().reachedCount() > 0;
         case Site::WindowsStorage:
             return callCount("store connect") > 0;
         case Site::LinuxStorage:
@@ -244,7 +260,7 @@ public:
     void lateAnswerCame()
     {
         if (m_site == Site::Remote) {
-            m_device.release();
+            deviceHolds().release();
         } else if (m_site == Site::LinuxStorage) {
             QTRY_VERIFY_WITH_TIMEOUT(callCount("storage queryChannel") > 0, 10000);
         }
@@ -254,9 +270,8 @@ public:
 
     void answerNow()
     {
-        m_device.release();
-        s_deviceHolds = nullptr;
         PlayerSim_SetOnlineRule(nullptr, nullptr);
+        deviceHolds().release();
         ServerSetupSim::setCallRule(nullptr);
     }
 
@@ -270,7 +285,6 @@ private:
     }
 
     const Site m_site;
-    Holds m_device;
 };
 
 } // namespace
@@ -344,9 +358,13 @@ void tst_PlaybackWaits::sites()
 {
     QTest::addColumn<Site>("site");
     QTest::addColumn<Leave>("how");
+    // Escape with the keyboard focus on the wait itself.
+    QTest::addColumn<bool>("onTheWait");
     for (const Site site : {Site::Remote, Site::WindowsStorage, Site::LinuxStorage}) {
         for (const Leave how : PelkoTest::waysToLeave())
-            QTest::addRow("%s: %s", siteName(site), PelkoTest::leaveName(how)) << site << how;
+            QTest::addRow("%s: %s", siteName(site), PelkoTest::leaveName(how))
+                << site << how << false;
+        QTest::addRow("%s: Escape on the wait", siteName(site)) << site << Leave::Escape << true;
     }
 }
 
@@ -364,6 +382,8 @@ void tst_PlaybackWaits::searchWaitIsLeftThroughTheWindows()
 {
     QFETCH(Site, site);
     QFETCH(Leave, how);
+    QFETCH(bool, onTheWait);
+    const char *const input = onTheWait ? "Escape on the wait" : PelkoTest::leaveName(how);
     useServer(site);
     PlaybackWindow main;
     QVERIFY(main.showWithChannel());
@@ -377,11 +397,13 @@ void tst_PlaybackWaits::searchWaitIsLeftThroughTheWindows()
 
     QElapsedTimer clock;
     clock.start();
-    PelkoTest::leaveWait(how, main);
+    if (onTheWait)
+        PelkoTest::keyThroughWindow(WaitDialog::getInstance(), Qt::Key_Escape);
+    else
+        PelkoTest::leaveWait(how, main);
     if (how == Leave::CloseButton || how == Leave::FileExit) {
         QTRY_COMPARE(exits.count(), 1);
-        qInfo("%s, %s: reached the Exit in %lld ms", siteName(site), PelkoTest::leaveName(how),
-              clock.elapsed());
+        qInfo("%s, %s: reached the Exit in %lld ms", siteName(site), input, clock.elapsed());
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         // Here the Exit ends nothing: Cancel ends the wait.
         QVERIFY(waitShown());
@@ -391,8 +413,7 @@ void tst_PlaybackWaits::searchWaitIsLeftThroughTheWindows()
     }
     QTRY_VERIFY(!waitShown());
     const qint64 ended = clock.elapsed();
-    qInfo("%s, %s: the wait ended %lld ms after the input", siteName(site),
-          PelkoTest::leaveName(how), ended);
+    qInfo("%s, %s: the wait ended %lld ms after the input", siteName(site), input, ended);
     QVERIFY2(ended < 1000, qPrintable(QString::number(ended)));
     QCOMPARE(exits.count(), 0);
 
@@ -402,8 +423,8 @@ void tst_PlaybackWaits::searchWaitIsLeftThroughTheWindows()
     clock.restart();
     PelkoTest::clickThroughWindow(cameras);
     QTRY_VERIFY(cameras->isChecked());
-    qInfo("%s, %s: the main window answered %lld ms after the click", siteName(site),
-          PelkoTest::leaveName(how), clock.elapsed());
+    qInfo("%s, %s: the main window answered %lld ms after the click", siteName(site), input,
+          clock.elapsed());
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 
     // The search left fills nothing, whenever its peer answers.
