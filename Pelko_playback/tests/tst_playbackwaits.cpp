@@ -11,6 +11,7 @@
 #include <Pelko_playback/videoplayback.h>
 
 #include "childexit.h"
+#include "pagewidget.h"
 #include "playbackcache.h"
 #include <waitinput.h>
 
@@ -129,14 +130,6 @@ UServerInfo storageServer(Site site)
     server.port = 6000;
     server.type = windows ? WindowsStorageServer : LinuxStorageServer;
     return server;
-}
-
-template <typename T> T *child(QWidget &page, const char *name)
-{
-    T *widget = page.findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
 }
 
 bool waitShown()
