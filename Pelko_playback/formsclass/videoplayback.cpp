@@ -429,31 +429,23 @@ void VideoPlayBack::slotSearchBtnClicked()
         m_resultList->setRecordDir(folder.absolutePath());
         m_resultList->clearResults();
         m_resultList->showLocalRecords(names);
-    } else if (m_calendar->isRemoteChecked()) {
-        const QPointer<VideoPlayBack> alive(this);
-        const bool search = beginSearchWait(tr("Remote search..."));
-        if (!alive)
-            return;
-        if (search)
-            core()->searchDeviceRecords(channel, date);
     } else {
+        const bool remote = m_calendar->isRemoteChecked();
+        // Showing the wait lets events in: the operator may leave it, or the
+        // page go, before the search is sent.
         const QPointer<VideoPlayBack> alive(this);
-        const bool search = beginSearchWait(tr("Storage search..."));
+        m_searchWait->begin(remote ? tr("Remote search...") : tr("Storage search..."),
+                            RemoteSearchWaitMs);
         if (!alive)
             return;
-        if (search && core()->searchStorageRecords(channel, date) == 0)
-            m_searchWait->finish();
+        if (m_searchWait->isRunning()) {
+            if (remote)
+                core()->searchDeviceRecords(channel, date);
+            else if (core()->searchStorageRecords(channel, date) == 0)
+                m_searchWait->finish();
+        }
     }
     showCameraPanel(false);
-}
-
-bool VideoPlayBack::beginSearchWait(const QString &notice)
-{
-    // Showing the wait lets events in: the operator may leave it, or the page
-    // go, before the search is sent.
-    const QPointer<VideoPlayBack> alive(this);
-    m_searchWait->begin(notice, RemoteSearchWaitMs);
-    return alive && m_searchWait->isRunning();
 }
 
 void VideoPlayBack::searchWaitEnded(COMMONUSELIB::PeerWait::End end)

@@ -456,6 +456,9 @@ void tst_PlaybackWaits::exitEndsTheSearchWait()
     if (!qEnvironmentVariableIsSet(ExitChild)) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(ExitChild), QStringLiteral("1"));
+        // As the client's exit is timed: the offscreen platform never frees
+        // its screens, which a sanitizer's leak check at exit spends a second on.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
         QTemporaryDir folder;
         const PelkoTest::ChildExit exit = PelkoTest::runUntilExit(
             QCoreApplication::applicationFilePath(),

@@ -90,9 +90,6 @@ protected:
 
 private:
     void buildForm();
-    // Shows the wait of a device or storage search; false when the search is
-    // not to be sent (the wait was left while it showed).
-    bool beginSearchWait(const QString &notice);
     void searchWaitEnded(COMMONUSELIB::PeerWait::End end);
     void showCameraPanel(bool show);
     void setPlayControlsEnabled(bool on);
