@@ -465,9 +465,16 @@ void tst_PlaybackWaits::exitEndsTheSearchWait()
             {QStringLiteral("exitEndsTheSearchWait:") + QLatin1String(QTest::currentDataTag())},
             folder.path(), environment, 30000);
         const QString output = QString::fromUtf8(exit.output);
-        QVERIFY2(exit.quit, qPrintable(output));
-        QVERIFY2(exit.exited, qPrintable(output));
-        QVERIFY2(exit.status == QProcess::NormalExit && exit.code == 0, qPrintable(output));
+        // What the child found wrong, short enough to be told whole.
+        QStringList failures;
+        for (const QString &line : output.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("FAIL!")) || line.contains(QLatin1String("Loc:")))
+                failures << line;
+        }
+        QVERIFY2(exit.quit, qPrintable(failures.join(QLatin1Char('\n'))));
+        QVERIFY2(exit.exited, qPrintable(failures.join(QLatin1Char('\n'))));
+        QVERIFY2(exit.status == QProcess::NormalExit && exit.code == 0,
+                 qPrintable(failures.join(QLatin1Char('\n'))));
         const QRegularExpressionMatch ended =
             QRegularExpression(QStringLiteral("the wait and the loop ended (\\d+) ms after"))
                 .match(output);
@@ -497,11 +504,19 @@ void tst_PlaybackWaits::exitEndsTheSearchWait()
     bool shownWithCancel = false;
     QElapsedTimer sinceInput;
     QTimer::singleShot(0, [&] { main.search(site); });
-    QTimer::singleShot(ActAfterMs, [&] {
-        shownWithCancel = PelkoTest::waitShownWithCancel() && peer->holding();
+    // The Exit once the wait shows and the peer holds the search.
+    QTimer held;
+    connect(&held, &QTimer::timeout, [&] {
+        if (!PelkoTest::waitShownWithCancel() || !peer->holding())
+            return;
+        held.stop();
+        shownWithCancel = true;
         sinceInput.start();
         PelkoTest::leaveWait(how, main);
     });
+    held.start(ActAfterMs);
+    // Never held: the loop ends, and the row fails.
+    QTimer::singleShot(20000, &QCoreApplication::quit);
     QCoreApplication::exec();
     const qint64 endedMs = sinceInput.elapsed();
     QVERIFY(shownWithCancel);
