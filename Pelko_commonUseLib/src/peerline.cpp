@@ -28,8 +28,10 @@ struct HeldLines
 
     static HeldLines &instance()
     {
-        static HeldLines held;
-        return held;
+        // Never destroyed: a held line's thread may end while the process
+        // ends, after its statics are gone.
+        static HeldLines *const held = new HeldLines;
+        return *held;
     }
     void add(const QString &peer)
     {

@@ -13,6 +13,7 @@
 #include <Pelko_commonUseLib/webview.h>
 #include <guihold.h>
 #include <uiparts/modalresponder.h>
+#include <waitinput.h>
 
 #include <QtTest>
 
@@ -78,12 +79,6 @@ QByteArray pageReportingBridge(const QString &body = QString())
 bool waitShown()
 {
     return COMMONUSELIB::WaitDialog::getInstance()->isVisible();
-}
-
-QPushButton *waitCancelButton()
-{
-    return COMMONUSELIB::WaitDialog::getInstance()->findChild<QPushButton *>(
-        QStringLiteral("_waitCancelButton"));
 }
 
 bool seesBridge(const FakeMapServer &server)
@@ -507,16 +502,23 @@ void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce_data()
             kind == 0 ? QString() : QStringLiteral("electronic map not refresh yet!");
         QTest::addRow("%s page, Cancel", page) << kind << "Cancel" << stopped;
         QTest::addRow("%s page, Escape", page) << kind << "Escape" << stopped;
+        QTest::addRow("%s page, Escape on the wait", page)
+            << kind << "Escape on the wait" << stopped;
         QTest::addRow("%s page, past its limit", page) << kind << "limit" << failed;
         QTest::addRow("%s page, Exit", page) << kind << "Exit" << QString();
+        QTest::addRow("%s page, close button", page) << kind << "close button" << QString();
+        QTest::addRow("%s page, File > Exit", page) << kind << "File > Exit" << QString();
     }
 }
 
 // A map server that takes the connection and never answers: "loading map..."
 // shows with Cancel and the GUI thread goes on. Cancel and Escape stop the
 // load at once and leave the page as a failed load does, telling of no
-// failure; past its limit the load is a failure and says so; an Exit ends the
-// wait and the application's loop at once and the page tells nothing.
+// failure; past its limit the load is a failure and says so; an Exit (the
+// main window's close button and File > Exit included) ends the wait and the
+// application's loop at once and the page tells nothing. The input goes
+// through the windows, and after Cancel or Escape the main window answers at
+// once.
 void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce()
 {
     QFETCH(int, kind);
@@ -524,30 +526,44 @@ void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce()
     QFETCH(QString, told);
     m_server->setSilent(true);
     QVERIFY(configure(QStringLiteral("127.0.0.1"), m_server->port()));
-    QWidget tab;
+    // The client's main window, its Exit ending the application.
+    PelkoTest::ExitRoute main;
+    connect(main.exitAction, &QAction::triggered, &QCoreApplication::quit);
+    auto *other = new QPushButton(QStringLiteral("other"), main.window.centralWidget());
+    main.layout->addWidget(other);
+    auto *tab = new QWidget(main.window.centralWidget());
+    main.layout->addWidget(tab);
     ElectronicMapPage *page =
-        kind == 0 ? static_cast<ElectronicMapPage *>(new ElectronicMapPreviewPage(&tab))
-                  : new ElectronicMapSetPage(&tab);
+        kind == 0 ? static_cast<ElectronicMapPage *>(new ElectronicMapPreviewPage(tab))
+                  : new ElectronicMapSetPage(tab);
     // The limit row's own limit; the others end long before the usual one.
     constexpr int LimitMs = 1500;
     if (end == QLatin1String("limit"))
         page->setLoadTimeoutMs(LimitMs);
-    tab.resize(600, 400);
-    tab.show();
+    tab->setMinimumSize(600, 400);
+    QVERIFY(main.show());
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 20000);
     QVERIFY(waitShown());
-    QVERIFY(waitCancelButton()->isVisible());
+    QVERIFY(PelkoTest::waitCancelButton()->isVisible());
     QCOMPARE(m_responder->last().title, QStringLiteral("loading map..."));
 
     QElapsedTimer sinceEnd;
-    if (end == QLatin1String("Exit")) {
+    const bool byRoute =
+        end == QLatin1String("close button") || end == QLatin1String("File > Exit");
+    if (end == QLatin1String("Exit") || byRoute) {
         QTimer::singleShot(1000, page, [&] {
             sinceEnd.start();
-            QCoreApplication::exit(0);
+            if (byRoute)
+                PelkoTest::leaveWait(end == QLatin1String("close button")
+                                         ? PelkoTest::Leave::CloseButton
+                                         : PelkoTest::Leave::FileExit,
+                                     main);
+            else
+                QCoreApplication::exit(0);
         });
         QCoreApplication::exec();
         const qint64 endedAfter = sinceEnd.elapsed();
-        qInfo("the Exit ended the wait and the loop in %lld ms", endedAfter);
+        qInfo("%s: the Exit ended the wait and the loop in %lld ms", qPrintable(end), endedAfter);
         QVERIFY2(endedAfter < COMMONUSELIB::ExitDeadline::BudgetMs,
                  qPrintable(QString::number(endedAfter)));
         QVERIFY(!waitShown());
@@ -558,13 +574,13 @@ void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce()
         QTimer::singleShot(1000, page, [&] {
             sinceEnd.start();
             // As the window system hands the input over: to the window first.
-            auto *wait = COMMONUSELIB::WaitDialog::getInstance();
-            if (end == QLatin1String("Cancel"))
-                QTest::mouseClick(
-                    wait->windowHandle(), Qt::LeftButton, {},
-                    waitCancelButton()->mapTo(wait, waitCancelButton()->rect().center()));
+            if (end == QLatin1String("Escape on the wait"))
+                PelkoTest::keyThroughWindow(COMMONUSELIB::WaitDialog::getInstance(),
+                                            Qt::Key_Escape);
             else
-                QTest::keyClick(page->window()->windowHandle(), Qt::Key_Escape);
+                PelkoTest::leaveWait(end == QLatin1String("Cancel") ? PelkoTest::Leave::Cancel
+                                                                    : PelkoTest::Leave::Escape,
+                                     main);
         });
     }
     QElapsedTimer clock;
@@ -575,8 +591,18 @@ void tst_ElectronicMapPage::heldLoadWaitsWithCancelAndEndsAtOnce()
           qPrintable(end), endedAfter, held);
     QVERIFY2(held >= 0, "the wait never ended");
     QVERIFY2(held < 100, qPrintable(QString::number(held)));
-    if (end != QLatin1String("limit"))
+    if (end != QLatin1String("limit")) {
         QVERIFY2(endedAfter < 100, qPrintable(QString::number(endedAfter)));
+        // The main window answers at once.
+        QSignalSpy clicks(other, &QPushButton::clicked);
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        PelkoTest::clickThroughWindow(other);
+        QTRY_COMPARE(clicks.count(), 1);
+        qInfo("%s: the main window answered %lld ms after the click", qPrintable(end),
+              sinceClick.elapsed());
+        QVERIFY2(sinceClick.elapsed() < 1000, qPrintable(QString::number(sinceClick.elapsed())));
+    }
 
     if (kind == 0) {
         QTRY_VERIFY(page->findChild<COMMONUSELIB::PictureHintWidget *>()->isVisible());

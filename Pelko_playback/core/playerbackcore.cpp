@@ -92,6 +92,12 @@ public:
     const quint64 search;
 };
 
+// A storage server as its line and its held queries are known: "<ip>:<port>".
+QString serverAddress(const UServerInfo &server)
+{
+    return server.ip + QLatin1Char(':') + QString::number(server.port);
+}
+
 // Characters that the local search's file pattern reads as wildcards or escapes.
 QString patternLiteral(const QString &text)
 {
@@ -462,6 +468,7 @@ void PlayerBackCore::cancelSearch()
     m_currentQuery = 0;
     m_linuxQueries->dropWaiting();
     m_remoteRecords.clear();
+    m_heldServers.clear();
 }
 
 bool PlayerBackCore::isSearchable(const QString &channelGuid)
@@ -571,9 +578,17 @@ void PlayerBackCore::searchNextServer()
     while (!m_serverQueue.isEmpty()) {
         const UServerInfo server = m_serverQueue.first();
         if (server.type == WindowsStorageServer) {
-            waitFor(Waiting::Connect);
-            if (connectStore(server))
-                return;
+            // Each request given up there still holds a thread: a server that
+            // holds a few is not asked again until it returns one.
+            if (COMMONUSELIB::PeerLine::isPeerHeld(serverAddress(server))) {
+                qWarning("PlayerBackCore: a storage server still holds requests given up; "
+                         "skipped");
+                noteHeld(server);
+            } else {
+                waitFor(Waiting::Connect);
+                if (connectStore(server))
+                    return;
+            }
         } else if (queryLinuxStorage(server)) {
             return;
         }
@@ -609,7 +624,7 @@ bool PlayerBackCore::connectStore(const UServerInfo &server)
     link->store->RegisterCallback(&link->request, &storeConnected, nullptr, &storeIndex);
     m_storeLink = link;
     m_storeLine = std::make_shared<COMMONUSELIB::PeerLine>(
-        QStringLiteral("playback, Windows storage server ") + server.ip);
+        QStringLiteral("playback, Windows storage server ") + server.ip, serverAddress(server));
     // The connect runs on the server's line: its result tells only a refusal
     // at once; the answer comes through the connect callback.
     const quint64 request = m_currentStoreRequest;
@@ -666,7 +681,7 @@ bool PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
     // limit can give the server up while a late query still runs. A server
     // still running an earlier search's query is waited for within this step.
     const quint64 query = ++m_queries;
-    const QString address = server.ip + QLatin1Char(':') + QString::number(server.port);
+    const QString address = serverAddress(server);
     switch (m_linuxQueries->ask(address, {query, linuxStorageQuery(m_searchChannel),
                                           COMMONUSELIB::recordBytes(server.user),
                                           COMMONUSELIB::recordBytes(server.password),
@@ -677,6 +692,7 @@ bool PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
     case LinuxQueries::Asked::GivenUp:
         qWarning("PlayerBackCore: a storage server still holds a query given up at its step "
                  "limit; skipped");
+        noteHeld(server);
         return false;
     case LinuxQueries::Asked::NoThread:
         return false;
@@ -685,6 +701,11 @@ bool PlayerBackCore::queryLinuxStorage(const UServerInfo &server)
     m_queryServer = address;
     waitFor(Waiting::Query);
     return true;
+}
+
+void PlayerBackCore::noteHeld(const UServerInfo &server)
+{
+    m_heldServers.append(QStringLiteral("%1 (%2)").arg(server.name, server.ip));
 }
 
 void PlayerBackCore::takeLinuxAnswer(quint64 query, int channelValue)

@@ -42,7 +42,8 @@ PlayerBackCore *core()
 const QString PlayIcon = QStringLiteral("./config/qss/style_1/images/videoplayback_playBtn.png");
 const QString PauseIcon = QStringLiteral("./config/qss/style_1/images/videoplayback_pauseBtn.png");
 
-// Wait notices of the searches.
+// Limits of the searches' waits; past its limit a device or storage search
+// is given up.
 constexpr int LocalSearchWaitMs = 15000;
 constexpr int RemoteSearchWaitMs = 60000;
 // The slider's scale: per mille.
@@ -88,6 +89,8 @@ VideoPlayBack::VideoPlayBack(QWidget *parent) : QWidget(parent)
     core()->DividWindow(SPLIT_4);
     core()->setEventReceiver(this);
     setPlayControlsEnabled(false);
+    m_searchWait = new COMMONUSELIB::PeerWait(this);
+    connect(m_searchWait, &COMMONUSELIB::PeerWait::ended, this, &VideoPlayBack::searchWaitEnded);
 
     connect(m_pointBtn, &QPushButton::clicked, this, &VideoPlayBack::slotPointBtnClicked);
     connect(m_resultBtn, &QPushButton::clicked, this, &VideoPlayBack::slotResultBtnClicked);
@@ -136,6 +139,9 @@ VideoPlayBack::VideoPlayBack(QWidget *parent) : QWidget(parent)
 
 VideoPlayBack::~VideoPlayBack()
 {
+    // The search of a page that goes is no one's; its wait goes with the page.
+    if (m_searchWait->isRunning())
+        core()->cancelSearch();
     if (FullScreenVideoBackPanel *panel = m_fullScreenPanel) {
         panel->removeEventFilter(this);
         delete panel;
@@ -410,10 +416,12 @@ void VideoPlayBack::slotSearchBtnClicked()
                            tr("No Camera To Search,Please select channels."));
         return;
     }
+    // A new search drops the one before, and its wait.
+    m_searchWait->cancel();
     m_resultList->clearResults();
-    auto *wait = COMMONUSELIB::WaitDialog::getInstance();
     const QString date = m_calendar->getSelectedDate();
     if (m_calendar->isLocalChecked()) {
+        auto *wait = COMMONUSELIB::WaitDialog::getInstance();
         QDir folder(PARSERCFG::SystemConfig::instance()->storePath() + date);
         wait->showWaitDialog(tr("Searching..."), QUuid(), LocalSearchWaitMs);
         const QStringList names = core()->searchLocalRecords(channel, folder);
@@ -421,15 +429,31 @@ void VideoPlayBack::slotSearchBtnClicked()
         m_resultList->setRecordDir(folder.absolutePath());
         m_resultList->clearResults();
         m_resultList->showLocalRecords(names);
-    } else if (m_calendar->isRemoteChecked()) {
-        wait->showWaitDialog(tr("Remote search..."), QUuid(), RemoteSearchWaitMs);
-        core()->searchDeviceRecords(channel, date);
     } else {
-        wait->showWaitDialog(tr("Storage search..."), QUuid(), RemoteSearchWaitMs);
-        if (core()->searchStorageRecords(channel, date) == 0)
-            wait->hideWaitDialog();
+        const bool remote = m_calendar->isRemoteChecked();
+        // Showing the wait lets events in: the operator may leave it, or the
+        // page go, before the search is sent.
+        const QPointer<VideoPlayBack> alive(this);
+        m_searchWait->begin(remote ? tr("Remote search...") : tr("Storage search..."),
+                            RemoteSearchWaitMs);
+        if (!alive)
+            return;
+        if (m_searchWait->isRunning()) {
+            if (remote)
+                core()->searchDeviceRecords(channel, date);
+            else if (core()->searchStorageRecords(channel, date) == 0)
+                m_searchWait->finish();
+        }
     }
     showCameraPanel(false);
+}
+
+void VideoPlayBack::searchWaitEnded(COMMONUSELIB::PeerWait::End end)
+{
+    // Cancel, Escape or the limit: the search is dropped, and the list stays
+    // as the search began it, empty. An Exit leaves it to the core's end.
+    if (end == COMMONUSELIB::PeerWait::Cancelled || end == COMMONUSELIB::PeerWait::TimedOut)
+        core()->cancelSearch();
 }
 
 void VideoPlayBack::slotPlaybackVideo(QString name)
@@ -553,11 +577,19 @@ void VideoPlayBack::customEvent(QEvent *event)
         setShownState(paused, paused ? core()->playProgress() : 0, m_muteBtn->isChecked());
         break;
     }
-    case RecordListEvent:
+    case RecordListEvent: {
         m_resultList->showRemoteRecords(core()->remoteRecords());
         core()->clearRemoteRecords();
-        COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog();
+        m_searchWait->finish();
+        const QStringList held = core()->heldServers();
+        if (!held.isEmpty()) {
+            // Told as the page's other search notice is.
+            QToolTip::showText(m_resultList->mapToGlobal(QPoint(0, 0)),
+                               tr("Not searched, still answering an earlier request: %1")
+                                   .arg(held.join(QStringLiteral(", "))));
+        }
         break;
+    }
     case ProgressEvent: {
         // The operator's drag holds the slider where it is.
         if (!m_sliderPressed)

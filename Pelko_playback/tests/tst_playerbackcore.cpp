@@ -638,13 +638,16 @@ private Q_SLOTS:
         QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 1);
         QTRY_COMPARE(m_events.count(RecordListEvent), 1);
         QVERIFY(core()->remoteRecords().isEmpty());
+        QVERIFY(core()->heldServers().isEmpty());
 
         // Until its query returns, a search that reaches it fails its step
-        // at once, whatever the step limit.
+        // at once, whatever the step limit, and names it.
         core()->setStepTimeout(PlayerBackCore::DefaultStepTimeoutMs);
         QCOMPARE(core()->searchStorageRecords(QStringLiteral("c3"), QStringLiteral("20250301")), 0);
         QTRY_COMPARE(m_events.count(RecordListEvent), 2);
         QVERIFY(core()->remoteRecords().isEmpty());
+        QCOMPARE(core()->heldServers(),
+                 QStringList{QStringLiteral("store 127.0.0.42 (127.0.0.42)")});
         QVERIFY2(clock.elapsed() < 1500, QByteArray::number(clock.elapsed()).constData());
 
         // Once the query it held has returned, the server is asked again;
@@ -658,6 +661,7 @@ private Q_SLOTS:
         }
         QVERIFY(clock.elapsed() >= 1500);
         QTRY_COMPARE_WITH_TIMEOUT(core()->remoteRecords().size(), 3, 5000);
+        QVERIFY(core()->heldServers().isEmpty());
         QCOMPARE(serverCalls("storage queryChannel").size(), 2);
         QCOMPARE(playerCalls(QStringLiteral("RemoteVideoCheck")).size(), 1);
     }

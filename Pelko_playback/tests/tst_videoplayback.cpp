@@ -10,6 +10,7 @@
 #include <streamview/streamview_sim.h>
 #include <uiparts/modalresponder.h>
 
+#include "pagewidget.h"
 #include "playbackcache.h"
 
 #include <QtTest>
@@ -39,14 +40,6 @@ QStringList playerCalls(const QString &prefix)
             calls.append(text);
     }
     return calls;
-}
-
-template <typename T> T *child(QWidget &page, const char *name)
-{
-    T *widget = page.findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
 }
 
 // Counts the events of the playback core that reach the page.

@@ -3336,6 +3336,10 @@
         <source>Storage search...</source>
         <translation>正在搜索存储服务器...</translation>
     </message>
+    <message>
+        <source>Not searched, still answering an earlier request: %1</source>
+        <translation>未搜索，仍在响应先前的请求：%1</translation>
+    </message>
 </context>
 <context>
     <name>PelkoCore::ActionMngr</name>

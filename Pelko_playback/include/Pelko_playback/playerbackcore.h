@@ -65,7 +65,10 @@ enum PlaybackEventType {
 // dropped. A Windows server is asked through an interface of its own, released
 // when its step ends, so that none of its answers can follow. A storage step
 // not settled within stepTimeout(), or refused at once, counts as failed and
-// the chain goes on.
+// the chain goes on. A Windows server still holding PeerLine::MostHeldPerPeer
+// requests given up is not asked again until it returns one: it fails its
+// step at once, as a Linux server whose query was given up does, and both
+// are named among heldServers().
 //
 // Every storage server is asked about the camera's own channel, with its own
 // address and credentials; the channel a server plays its records from goes
@@ -103,6 +106,14 @@ public:
     // the channel is not searchable (nothing is asked). A Windows server's
     // calls run on its line: even a refusal at once is heard later.
     int searchStorageRecords(const QString &channelGuid, const QString &date);
+
+    // Gives up the running device or storage search as a new search does: its
+    // queue is cleared, its step timer stopped, and its late answers dropped;
+    // no record list of it reaches the receiver.
+    void cancelSearch();
+    // The servers ("<name> (<ip>)") that the latest storage search skipped
+    // because they were still answering an earlier request.
+    QStringList heldServers() const { return m_heldServers; }
 
     QList<RemoteRecord> remoteRecords() const { return m_remoteRecords; }
     void clearRemoteRecords() { m_remoteRecords.clear(); }
@@ -145,7 +156,6 @@ private:
 
     PlayerBackCore();
     void setSearchTarget(const QString &date, const _ST_ChnInfo &channel);
-    void cancelSearch();
     void checkRecords(const _ST_ChnInfo &recordChannel);
     void searchNextServer();
     // Asks a Windows server to connect through an interface and a line of its
@@ -163,6 +173,8 @@ private:
     bool queryLinuxStorage(const UServerInfo &server);
     static void stopLinuxQueries();
     void takeLinuxAnswer(quint64 query, int channelValue);
+    // The server was skipped: it still answers an earlier request.
+    void noteHeld(const UServerInfo &server);
     // Takes the first server out of the queue and asks it for its records.
     void playFromServer(int channelValue);
     void skipServer();
@@ -191,6 +203,7 @@ private:
     _ST_ChnInfo m_recordChannel;
     QList<RemoteRecord> m_remoteRecords;
     QList<UServerInfo> m_serverQueue;
+    QStringList m_heldServers;
     // The interface of the Windows server being asked and its line, null
     // between them; a Linux server gets an interface per query (see
     // queryLinuxStorage).

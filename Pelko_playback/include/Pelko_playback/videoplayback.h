@@ -3,6 +3,7 @@
 #include <Pelko_playback/pelko_playback_global.h>
 
 #include <Pelko_commonUseLib/areatree.h>
+#include <Pelko_commonUseLib/peerwait.h>
 #include <streamview/streamview.h>
 
 #include <QIcon>
@@ -47,6 +48,10 @@ struct WindowPlayState
 
 // The playback page: pick a channel and a day, search the records locally, on
 // the device or on the storage servers, and play one.
+//
+// A device or storage search is a wait on peers, shown with Cancel: Cancel,
+// Escape, its limit and an Exit end it at once, and the search so left is
+// dropped as a new search drops the one before; nothing of it shows later.
 class PELKO_PLAYBACK_EXPORT VideoPlayBack : public QWidget
 {
     Q_OBJECT
@@ -85,6 +90,7 @@ protected:
 
 private:
     void buildForm();
+    void searchWaitEnded(COMMONUSELIB::PeerWait::End end);
     void showCameraPanel(bool show);
     void setPlayControlsEnabled(bool on);
     void keepPlayControlsEnabled(bool paused);
@@ -119,6 +125,8 @@ private:
     // The play button's pictures: playing, and paused.
     QIcon m_playIcon;
     QIcon m_pauseIcon;
+    // The wait of the running device or storage search.
+    COMMONUSELIB::PeerWait *m_searchWait = nullptr;
 
     QPushButton *m_pointBtn = nullptr;
     QWidget *m_pointBox = nullptr;
