@@ -292,6 +292,12 @@ const QString &PeerLine::name() const
     return m_state->name;
 }
 
+void PeerLine::setPeer(const QString &peer)
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    m_state->peer = peer;
+}
+
 int PeerLine::heldLines(const QString &peer)
 {
     return HeldLines::instance().count(peer);
