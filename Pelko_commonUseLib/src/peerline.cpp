@@ -26,10 +26,12 @@ struct HeldLines
     std::mutex lock;
     QHash<QString, int> byPeer;
 
+    // Never destroyed: a held line's thread may end after the process has
+    // begun its own end, and it still counts itself out here.
     static HeldLines &instance()
     {
-        static HeldLines held;
-        return held;
+        static HeldLines *held = new HeldLines;
+        return *held;
     }
     void add(const QString &peer)
     {
