@@ -218,6 +218,34 @@ inline Measured measure(const std::function<void()> &act, Ending ending, bool un
     return measured;
 }
 
+// Runs the action and, once its late call has begun in the decoder and the
+// wait shows with Cancel, leaves the wait with Cancel or Escape through the
+// wait's window: the decoder has taken the call the operator leaves.
+inline Measured leaveTakenCall(const std::function<void()> &act, Ending ending)
+{
+    Measured measured;
+    QElapsedTimer sinceEnd;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (lateCallBegan.load() < 0 || !PelkoTest::waitShownWithCancel())
+            return;
+        watch.stop();
+        measured.waitShown = true;
+        sinceEnd.start();
+        if (ending == Ending::Escape)
+            PelkoTest::keyThroughWindow(COMMONUSELIB::WaitDialog::getInstance(), Qt::Key_Escape);
+        else
+            PelkoTest::clickThroughWindow(PelkoTest::waitCancelButton());
+    });
+    watch.start(10);
+    act();
+    watch.stop();
+    measured.returned = true;
+    if (sinceEnd.isValid())
+        measured.endedMs = sinceEnd.elapsed();
+    return measured;
+}
+
 // The table's rows: each site with each ending.
 inline void addRows(const std::vector<CallSite> &sites)
 {

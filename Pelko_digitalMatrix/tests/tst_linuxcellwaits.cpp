@@ -164,8 +164,8 @@ void tst_LinuxCellWaits::cancelledChangeTheDecoderTookIsReadAgain()
         return;
     place.makeLate(row.late);
     const int boxesBefore = place.op->boxes.size();
-    const Measured measured = measure([&] { row.act(place); }, Ending::Cancel);
-    QVERIFY(measured.returned);
+    const Measured measured = leaveTakenCall([&] { row.act(place); }, Ending::Cancel);
+    QVERIFY(measured.waitShown);
     QCOMPARE(row.state(place), row.left);
     QElapsedTimer sinceCancel;
     sinceCancel.start();

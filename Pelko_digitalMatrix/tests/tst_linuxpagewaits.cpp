@@ -213,8 +213,7 @@ void tst_LinuxPageWaits::cancelledRestartEndsTheConnection()
     site.makeLate(call.toStdString());
     const QByteArray buttonName = button.toLatin1();
     const Measured measured =
-        measure([&] { click(*site.page, buttonName.constData()); }, Ending(ending));
-    QVERIFY(measured.returned);
+        leaveTakenCall([&] { click(*site.page, buttonName.constData()); }, Ending(ending));
     QVERIFY(measured.waitShown);
     // Not connected at once; the end goes out once the decoder has answered.
     QVERIFY(!barConnected(*site.page));
@@ -278,8 +277,10 @@ void tst_LinuxPageWaits::connectsToAHeldDecoderAreBounded()
     for (int attempt = 1; attempt <= 10; ++attempt) {
         bool shown = false;
         QTimer watch;
+        // Left once the decoder holds this attempt's connect.
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!PelkoTest::waitShownWithCancel())
+            if (!PelkoTest::waitShownWithCancel() ||
+                ServerSetupSim::heldBaseMatrixCalls() < attempt)
                 return;
             watch.stop();
             shown = true;
