@@ -26,10 +26,10 @@ struct HeldLines
     std::mutex lock;
     QHash<QString, int> byPeer;
 
+    // Never destroyed: a held line's thread may end after the process has
+    // begun its own end, and it still counts itself out here.
     static HeldLines &instance()
     {
-        // Never destroyed: a held line's thread may end while the process
-        // ends, after its statics are gone.
         static HeldLines *const held = new HeldLines;
         return *held;
     }
@@ -292,6 +292,12 @@ bool PeerLine::waitIdle(int waitMs) const
 const QString &PeerLine::name() const
 {
     return m_state->name;
+}
+
+void PeerLine::setPeer(const QString &peer)
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    m_state->peer = peer;
 }
 
 int PeerLine::heldLines(const QString &peer)

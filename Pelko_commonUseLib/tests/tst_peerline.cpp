@@ -353,8 +353,19 @@ void TestPeerLine::heldLinesAreCountedByPeerUntilThePeerReturns()
         QTRY_COMPARE(held->began.load(), PeerLine::MostHeldPerPeer + 1);
     }
     QCOMPARE(PeerLine::heldLines(peer), PeerLine::MostHeldPerPeer);
+    // A line told its peer later counts for that peer.
+    {
+        PeerLine line(QStringLiteral("decoder"));
+        line.setPeer(other);
+        line.post<int>(
+            &receiver, [held] { return held->call(1); }, [](PeerCall::End, int) {});
+        QTRY_COMPARE(held->began.load(), PeerLine::MostHeldPerPeer + 2);
+    }
+    QCOMPARE(PeerLine::heldLines(other), 1);
+    QCOMPARE(PeerLine::heldLines(peer), PeerLine::MostHeldPerPeer);
     held->release();
     QTRY_COMPARE(PeerLine::heldLines(peer), 0);
+    QTRY_COMPARE(PeerLine::heldLines(other), 0);
     QVERIFY(!PeerLine::isPeerHeld(peer));
 }
 

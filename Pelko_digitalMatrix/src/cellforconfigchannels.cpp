@@ -654,6 +654,15 @@ void CellForConfigChannels::loadFromServer()
     applyRead(reply.value);
 }
 
+void CellForConfigChannels::refreshFromServer()
+{
+    postToDecoder<CellRead>(this, port()->readCell(getIndex(), m_turnShow),
+                            [this](COMMONUSELIB::PeerCall::End end, CellRead read) {
+                                if (end == COMMONUSELIB::PeerCall::End::Answered)
+                                    applyRead(read);
+                            });
+}
+
 void CellForConfigChannels::applyRead(const CellRead &read)
 {
     m_channels = port()->cellChannelsOf(read.channels);
@@ -763,8 +772,14 @@ CellForConfigChannels::Sent CellForConfigChannels::send(BaseCall<int> call)
     const DecoderReply reply = askDecoder(this, std::move(call));
     if (reply.ownerGone)
         return Sent::Left;
-    if (reply.left()) {
+    // Past its limit the call holds the connection, which the page ends and
+    // tells.
+    if (reply.left() || reply.timedOut()) {
         m_left = true;
+        // The decoder will run what it took: the cell shows that once it
+        // answers.
+        if (reply.leftTaken())
+            refreshFromServer();
         return Sent::Left;
     }
     return reply.accepted() ? Sent::Accepted : Sent::Refused;

@@ -1,5 +1,6 @@
 #include <Pelko_digitalMatrix/cellsarrangewidget.h>
 
+#include "decoderwait_p.h"
 #include "dialogparts_p.h"
 
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
@@ -201,9 +202,8 @@ void AdjustCellNumWidget::setRowsColumns(int rows, int columns)
         return;
     const quint64 generation = ++m_generation;
     CellsArrangeWidget::setRowsColumns(rows, columns);
-    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    port->baseLine().post<std::vector<int>>(
-        this, port->getLogicScreenMap(),
+    postToDecoder<std::vector<int>>(
+        this, DigitalMatrixInteractionPort::instance()->getLogicScreenMap(),
         [this, generation](COMMONUSELIB::PeerCall::End end, std::vector<int> screens) {
             if (end == COMMONUSELIB::PeerCall::End::Answered && generation == m_generation)
                 setShowNumList(DigitalMatrixInteractionPort::instance()->logicScreensOf(screens));

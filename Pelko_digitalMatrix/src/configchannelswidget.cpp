@@ -177,12 +177,12 @@ void ConfigChannelsWidget::loadCellsFromServer()
 void ConfigChannelsWidget::refreshCellsFromServer()
 {
     const quint64 generation = m_generation;
-    port()->baseLine().post<WallRead>(
-        this, port()->readWall(),
-        [this, generation](COMMONUSELIB::PeerCall::End end, WallRead wall) {
-            if (end == COMMONUSELIB::PeerCall::End::Answered && generation == m_generation)
-                applyWall(wall);
-        });
+    postToDecoder<WallRead>(this, port()->readWall(),
+                            [this, generation](COMMONUSELIB::PeerCall::End end, WallRead wall) {
+                                if (end == COMMONUSELIB::PeerCall::End::Answered &&
+                                    generation == m_generation)
+                                    applyWall(wall);
+                            });
 }
 
 void ConfigChannelsWidget::applyWall(const WallRead &wall)
@@ -225,6 +225,10 @@ void ConfigChannelsWidget::slotHideCellsButThisIndex(int index, bool flag)
             if (reply.refused())
                 showPrompt(tr("Merge cell fail!"));
             merged->setOtherCellsHidden(false);
+            // Taken before the operator left: the wall shows what the decoder
+            // holds once it answers.
+            if (reply.leftTaken())
+                refreshCellsFromServer();
             return;
         }
     }
@@ -248,6 +252,8 @@ void ConfigChannelsWidget::slotShowAllCells()
             // The cell stays alone on the grid: its next double click restores.
             if (CellForConfigChannels *merged = getCellByIndex(index))
                 merged->setOtherCellsHidden(true);
+            if (reply.leftTaken())
+                refreshCellsFromServer();
             return;
         }
     }
@@ -283,8 +289,13 @@ void ConfigChannelsWidget::setChannelsToCell(const QList<CellChannelInfo> &chann
     const int split = getCellSplitScreenCount(cell);
     const QPointer<CellForConfigChannels> alive(target);
     const DecoderReply reply = askDecoder(this, port()->setCellChannels(cell, split, channels));
-    if (reply.ownerGone || !isCellStill(alive, cell) || reply.left())
+    if (reply.ownerGone || !isCellStill(alive, cell))
         return;
+    if (reply.left()) {
+        if (reply.leftTaken())
+            target->refreshFromServer();
+        return;
+    }
     if (reply.refused()) {
         showPrompt(tr("set cell channels fail!"));
         return;
@@ -319,8 +330,13 @@ void ConfigChannelsWidget::setChannelToCell(const CellChannelInfo &info, int cel
     const QPointer<CellForConfigChannels> alive(target);
     const DecoderReply reply =
         askDecoder(this, port()->setCellChannel(cell, info, occupied ? 1 : 0));
-    if (reply.ownerGone || !isCellStill(alive, cell) || reply.left())
+    if (reply.ownerGone || !isCellStill(alive, cell))
         return;
+    if (reply.left()) {
+        if (reply.leftTaken())
+            target->refreshFromServer();
+        return;
+    }
     if (reply.refused()) {
         showPrompt(occupied ? tr("modify cell channel fail") : tr("add channel to cell fail"));
         return;

@@ -575,6 +575,17 @@ COMMONUSELIB::PeerLine &DigitalMatrixInteractionPort::baseLine()
     return *m_baseLine;
 }
 
+void DigitalMatrixInteractionPort::tellBaseCallUnanswered(const COMMONUSELIB::PeerLine *line)
+{
+    if (line == m_baseLine.get())
+        emit signalBaseCallUnanswered();
+}
+
+QString DigitalMatrixInteractionPort::basePeer(const DigitalMatrixServerInfo &info)
+{
+    return info.ip + QLatin1Char(':') + QString::number(info.port);
+}
+
 void DigitalMatrixInteractionPort::startBaseConnection()
 {
     // The line left drops its calls not begun; its end goes on, unwaited.
@@ -602,6 +613,9 @@ BaseCall<int> DigitalMatrixInteractionPort::connectBaseServer(const DigitalMatri
         !toWholeAnsi(info.ip, &ip))
         return answerAtOnce(RefusedResult);
     m_base->decoder = ip + ':' + QByteArray::number(info.port);
+    // A line that goes while this decoder still holds a call of it counts
+    // among the decoder's held ones.
+    m_baseLine->setPeer(basePeer(info));
     return [base = m_base, user, password, ip, port = info.port] {
         return base->call([&](IBaseMatrixConfig *config) {
             const int connected = config->connectServer(1, user.constData(), password.constData(),
@@ -804,22 +818,16 @@ BaseCall<int> DigitalMatrixInteractionPort::setCellMerge(int cell, int rows, int
     };
 }
 
-BaseCall<int> DigitalMatrixInteractionPort::clearCells(int rows, int columns)
+std::vector<BaseCall<int>> DigitalMatrixInteractionPort::clearCells(int rows, int columns)
 {
+    std::vector<BaseCall<int>> calls;
     if (rows < 1 || columns < 1)
-        return answerAtOnce(0);
+        return calls;
     // The wall holds no cell past its fourth.
     const int cells = int(qMin<qint64>(qint64(rows) * columns, MATRIX_MAX_CELLS));
-    return [base = m_base, cells] {
-        return base->call([cells](IBaseMatrixConfig *config) {
-            for (int cell = 0; cell < cells; ++cell) {
-                const int result = config->clearCell(cell);
-                if (result != 0)
-                    return result;
-            }
-            return 0;
-        });
-    };
+    for (int cell = 0; cell < cells; ++cell)
+        calls.push_back(baseCall(&IBaseMatrixConfig::clearCell, cell));
+    return calls;
 }
 
 // ---------------------------------------------------------------------------

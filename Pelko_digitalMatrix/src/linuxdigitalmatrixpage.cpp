@@ -27,7 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -203,6 +203,8 @@ void LinuxDigitalMatrixPage::connectSignalsWithSlots()
             &Page::slotSetChannelsToCellBtClicked);
     connect(m_channelsOperWidget, &ChannelsOperWidget::signalDeleteChannelsFromCellBtClicked, this,
             &Page::slotDeleteChannelsFromCellBtClicked);
+    connect(port(), &DigitalMatrixInteractionPort::signalBaseCallUnanswered, this,
+            &Page::endUnansweredConnection);
     connect(m_upgradeTimer, &QTimer::timeout, this, &Page::slotGetUpgradeProcessTimeout);
     connect(m_upgradeLimitTimer, &QTimer::timeout, this, [this] {
         if (!m_upgradeTimer->isActive())
@@ -374,6 +376,18 @@ void LinuxDigitalMatrixPage::showDisconnected(int result)
     m_serverOperWidget->setConnectServerHint(disconnectHint(result));
 }
 
+void LinuxDigitalMatrixPage::endUnansweredConnection()
+{
+    // A connect past its limit is told as a failed connect.
+    if (!m_holdsConnection || !m_serverOperWidget->isServerConnectOK())
+        return;
+    // The end goes out behind the held call; nothing given later waits for
+    // it.
+    disconnectLinuxMatrixServer();
+    m_serverOperWidget->setServerConnectOk(false);
+    m_serverOperWidget->setConnectServerHint(decoderNoAnswerText());
+}
+
 bool LinuxDigitalMatrixPage::hasCurrentServer() const
 {
     return m_curServerIndex >= 0 && m_curServerIndex < m_serverList.size();
@@ -446,13 +460,22 @@ void LinuxDigitalMatrixPage::connectCurrentServer()
     const QString hintBefore = m_serverOperWidget->getServerStatus().value(1);
     // Not connected until connect and login both succeeded.
     m_serverOperWidget->setServerConnectOk(false);
+    closeConnection();
+    const DigitalMatrixServerInfo server = m_serverList.at(m_curServerIndex);
+    // Each earlier attempt the decoder still holds keeps a thread until it
+    // answers: beyond a few, no more are started.
+    if (COMMONUSELIB::PeerLine::isPeerHeld(DigitalMatrixInteractionPort::basePeer(server))) {
+        resetStatusToInitial();
+        m_serverOperWidget->setConnectServerHint(
+            tr("The matrix server is still answering an earlier request!"));
+        return;
+    }
     // Held from now on, so that whatever ends the page's connection during
     // the wait also ends a connect that goes out.
-    closeConnection();
     m_holdsConnection = true;
     const quint64 connection = ++m_connection;
-    const DecoderReply reply = askDecoder(
-        this, port()->connectBaseServer(m_serverList.at(m_curServerIndex)), connectWaitNotice());
+    const DecoderReply reply =
+        askDecoder(this, port()->connectBaseServer(server), connectWaitNotice());
     // Gone, or the connection ended meanwhile (its end went out then).
     if (reply.ownerGone || connection != m_connection)
         return;
@@ -646,23 +669,28 @@ void LinuxDigitalMatrixPage::slotConfigMatrixBtClicked()
     }
     if (connection != m_connection)
         return;
-    // Configuration mode on, then the map the editor starts from.
-    const COMMONUSELIB::PeerReply<std::vector<int>> reply = waitForDecoder<std::vector<int>>(
-        this, [mode = port()->setConfigMode(1), map = port()->getLogicScreenMap()] {
-            mode();
-            return map();
-        });
+    // Configuration mode on (its result is not read), then the map the
+    // editor starts from: two calls, each with its limit.
+    auto screens = std::make_shared<std::vector<int>>();
+    const DecoderReply reply =
+        askDecoderInTurn(this, {[mode = port()->setConfigMode(1)] {
+                                    mode();
+                                    return 0;
+                                },
+                                [map = port()->getLogicScreenMap(), screens] {
+                                    *screens = map();
+                                    return 0;
+                                }});
+    // A call past its limit has ended the connection meanwhile.
     if (reply.ownerGone || connection != m_connection)
         return;
-    if (!reply.answered()) {
+    if (!reply.accepted()) {
         // Channel mode stays: the mode is left again should the 1 have gone
         // out.
         sendToDecoder(port()->setConfigMode(0));
-        if (reply.end == COMMONUSELIB::PeerWait::TimedOut)
-            showPrompt(decoderNoAnswerText());
         return;
     }
-    m_cellsArrangeWidget->setRowsColumns(rows, columns, port()->logicScreensOf(reply.value));
+    m_cellsArrangeWidget->setRowsColumns(rows, columns, port()->logicScreensOf(*screens));
     setMatrixStatus(1);
 }
 
@@ -696,30 +724,27 @@ void LinuxDigitalMatrixPage::slotSaveConfigBtClicked()
     if (m_configChannelsWidget->isCellsArranged())
         m_configChannelsWidget->getRowsColumns(oldRows, oldColumns);
 
-    // The four steps in order, each only once the one before succeeded, and
-    // configuration mode off after them. A step not begun when the wait ends
-    // is not sent.
-    const std::vector<BaseCall<int>> steps = {
-        port()->setScreenArrange(rows, columns), port()->clearCells(oldRows, oldColumns),
-        port()->setLogicScreenMap(numbers), port()->setCellsArrange(rows, columns)};
-    const BaseCall<int> modeOff = port()->setConfigMode(0);
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    auto current = std::make_shared<std::atomic<int>>(0);
-    const quint64 connection = m_connection;
-    const DecoderReply reply = askDecoder(this, [steps, modeOff, stop, current] {
-        for (size_t step = 0; step < steps.size(); ++step) {
-            if (*stop)
-                return BaseNoAnswer;
-            *current = int(step);
-            const int result = steps[step]();
-            if (result != 0)
-                return result;
-        }
+    // The four steps in order, each only once the one before succeeded, then
+    // configuration mode off (its result is not read): each call with its
+    // own limit, the clearing one per cell. A call not begun when the wait
+    // ends is not sent. `steps` names the step of each call.
+    std::vector<BaseCall<int>> calls{port()->setScreenArrange(rows, columns)};
+    std::vector<int> steps{0};
+    for (BaseCall<int> &clear : port()->clearCells(oldRows, oldColumns)) {
+        calls.push_back(std::move(clear));
+        steps.push_back(1);
+    }
+    calls.push_back(port()->setLogicScreenMap(numbers));
+    calls.push_back(port()->setCellsArrange(rows, columns));
+    steps.insert(steps.end(), {2, 3});
+    calls.push_back([modeOff = port()->setConfigMode(0)] {
         modeOff();
         return 0;
     });
-    if (!reply.accepted())
-        *stop = true;
+    int reached = 0;
+    const quint64 connection = m_connection;
+    const DecoderReply reply = askDecoderInTurn(this, std::move(calls), &reached);
+    // A call past its limit has ended the connection meanwhile.
     if (reply.ownerGone || connection != m_connection)
         return;
     if (reply.left()) {
@@ -735,13 +760,9 @@ void LinuxDigitalMatrixPage::slotSaveConfigBtClicked()
             QT_TR_NOOP("set cells info fail!"),
         };
         // The first refusal ends it; what the decoder took stays, and the
-        // cells show what it holds now. A step past its limit holds the line:
-        // the cells are read without a wait then.
-        showPrompt(tr(failures[qBound(0, current->load(), 3)]));
-        if (reply.timedOut())
-            m_configChannelsWidget->refreshCellsFromServer();
-        else
-            m_configChannelsWidget->loadCellsFromServer();
+        // cells show what it holds now.
+        showPrompt(tr(failures[steps.at(size_t(qBound(0, reached, int(steps.size()) - 1)))]));
+        m_configChannelsWidget->loadCellsFromServer();
         return;
     }
     m_configChannelsWidget->setRowsColumns(rows, columns);
@@ -792,8 +813,15 @@ void LinuxDigitalMatrixPage::restartDecoder(const QString &question, BaseCall<in
     if (!askQuestion(question) || connection != m_connection)
         return;
     const DecoderReply reply = askDecoder(this, command());
-    if (reply.ownerGone || connection != m_connection || reply.left())
+    if (reply.ownerGone || connection != m_connection)
         return;
+    if (reply.left()) {
+        // Taken before the operator left: the decoder restarts and ends the
+        // connection all the same, so the page ends it as well.
+        if (reply.leftTaken())
+            disconnectShowingResult();
+        return;
+    }
     if (reply.refused()) {
         showPrompt(failure);
         return;
@@ -833,7 +861,7 @@ void LinuxDigitalMatrixPage::slotGetUpgradeProcessTimeout()
     if (m_upgradeRead)
         return;
     // Null when no thread could run it: the next tick tries again.
-    m_upgradeRead = port()->baseLine().post<UpgradeStateAnswer>(
+    m_upgradeRead = postToDecoder<UpgradeStateAnswer>(
         this, port()->getUpgradeState(),
         [this](COMMONUSELIB::PeerCall::End end, UpgradeStateAnswer state) {
             applyUpgradeState(end, state);

@@ -5,12 +5,14 @@
 // late, and ended by its answer, Cancel, Escape or an Exit. What is measured:
 // the longest time a 10 ms timer of the GUI thread waited from the action's
 // start until its late call was answered, whether the client's wait showed with Cancel, how soon
-// the action returned after Cancel, Escape or the Exit, and the page's state after it.
+// the action returned after Cancel, Escape or the Exit, and the page's state after it. Cancel
+// and Escape come as the window system delivers them, through the wait's window.
 
 #include "channelcellsfixture.h"
 #include "linuxpagesite.h"
 
 #include <guihold.h>
+#include <waitinput.h>
 
 #include <Pelko_commonUseLib/exitdeadline.h>
 #include <Pelko_commonUseLib/waitdialog.h>
@@ -152,7 +154,8 @@ struct CallSite
     std::function<void(Site &)> act;
     // What the action changes, as text: once answered, after Cancel or
     // Escape (as before the action), and before it when that differs (a
-    // connect whose wall read is cancelled stays connected).
+    // connect whose wall read is cancelled stays connected; a restart the
+    // decoder took ends the connection).
     std::function<QString(Site &)> state;
     QString answered;
     QString left;
@@ -170,12 +173,6 @@ struct Measured
     qint64 endedMs = -1; // from Cancel, Escape or the Exit to the action's return
 };
 
-inline QPushButton *cancelButton()
-{
-    return COMMONUSELIB::WaitDialog::getInstance()->findChild<QPushButton *>(
-        QStringLiteral("_waitCancelButton"));
-}
-
 // Runs the action and ends its wait as `ending` says, EndAfterMs after it
 // began; for an action nobody waits for, its GUI hold is measured as long as
 // its late call runs.
@@ -192,14 +189,15 @@ inline Measured measure(const std::function<void()> &act, Ending ending, bool un
     });
     QTimer::singleShot(EndAfterMs, &context, [&] {
         COMMONUSELIB::WaitDialog *dialog = COMMONUSELIB::WaitDialog::getInstance();
-        measured.waitShown = dialog->isVisible() && cancelButton()->isVisible();
+        measured.waitShown = PelkoTest::waitShownWithCancel();
         if (ending == Ending::Answer)
             return;
         sinceEnd.start();
+        // As the window system delivers the operator's input.
         if (ending == Ending::Cancel)
-            QTest::mouseClick(cancelButton(), Qt::LeftButton);
+            PelkoTest::clickThroughWindow(PelkoTest::waitCancelButton());
         else if (ending == Ending::Escape)
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            PelkoTest::keyThroughWindow(dialog, Qt::Key_Escape);
         else
             QCoreApplication::exit(0);
     });
@@ -217,6 +215,34 @@ inline Measured measure(const std::function<void()> &act, Ending ending, bool un
         if (!measured.returned)
             measured.returned = QTest::qWaitFor([&] { return measured.returned; }, LateMs + 10000);
     }
+    return measured;
+}
+
+// Runs the action and, once its late call has begun in the decoder and the
+// wait shows with Cancel, leaves the wait with Cancel or Escape through the
+// wait's window: the decoder has taken the call the operator leaves.
+inline Measured leaveTakenCall(const std::function<void()> &act, Ending ending)
+{
+    Measured measured;
+    QElapsedTimer sinceEnd;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (lateCallBegan.load() < 0 || !PelkoTest::waitShownWithCancel())
+            return;
+        watch.stop();
+        measured.waitShown = true;
+        sinceEnd.start();
+        if (ending == Ending::Escape)
+            PelkoTest::keyThroughWindow(COMMONUSELIB::WaitDialog::getInstance(), Qt::Key_Escape);
+        else
+            PelkoTest::clickThroughWindow(PelkoTest::waitCancelButton());
+    });
+    watch.start(10);
+    act();
+    watch.stop();
+    measured.returned = true;
+    if (sinceEnd.isValid())
+        measured.endedMs = sinceEnd.elapsed();
     return measured;
 }
 
@@ -287,7 +313,8 @@ inline void runRow(ChannelCellsFixture &fixture, const CallSite &site, Ending en
         QTRY_COMPARE(site.state(on), site.answered);
         return;
     }
-    // Cancel and Escape end it at once and put the page back as it was.
+    // Cancel and Escape end it at once and put the page back as it was, or as
+    // the decoder that took the call will be.
     QVERIFY2(measured.endedMs >= 0 && measured.endedMs < 250,
              qPrintable(QString::number(measured.endedMs)));
     QCOMPARE(site.state(on), site.left);

@@ -315,7 +315,10 @@ void tst_DigitalMatrixInteractionPort::missingInterfaceSendsNothingAndFails()
         QCOMPARE(QList<int>({rows, columns, merged}), QList<int>({-1, -1, -1}));
         QVERIFY(run(port.setCellsArrange(2, 2)) != 0);
         QVERIFY(run(port.setCellMerge(0, 2, 2, true)) != 0);
-        QVERIFY(run(port.clearCells(2, 2)) != 0);
+        const std::vector<BaseCall<int>> clears = port.clearCells(2, 2);
+        QCOMPARE(clears.size(), size_t(4));
+        for (const BaseCall<int> &clear : clears)
+            QVERIFY(run(clear) != 0);
         QVERIFY(run(port.setCellChannels(0, 0, {CellChannelInfo()})) != 0);
         QMap<int, CellChannelInfo> channels{{3, CellChannelInfo()}};
         int extra = 7;

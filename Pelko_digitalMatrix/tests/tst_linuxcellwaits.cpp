@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QtTest>
 
@@ -134,21 +135,24 @@ public:
     tst_LinuxCellWaits() : WaitsTest(cellSites()) {}
 
 private slots:
-    void answerAfterACancelIsDropped_data();
-    void answerAfterACancelIsDropped();
+    void cancelledChangeTheDecoderTookIsReadAgain_data();
+    void cancelledChangeTheDecoderTookIsReadAgain();
 };
 
-void tst_LinuxCellWaits::answerAfterACancelIsDropped_data()
+void tst_LinuxCellWaits::cancelledChangeTheDecoderTookIsReadAgain_data()
 {
     QTest::addColumn<int>("site");
-    // One of each kind: a turn show, its time, a split, a deletion, a merge.
-    for (int index : {1, 4, 5, 6, 9})
+    // The turn show's Start, Stop and time, a split, a deletion, a merge and
+    // its restore.
+    for (int index : {0, 1, 4, 5, 6, 9, 10})
         QTest::newRow(m_sites.at(size_t(index)).name) << index;
 }
 
-// The decoder's late answer to a cancelled change reaches nothing: the cell
-// keeps the state it went back to, and nothing is told.
-void tst_LinuxCellWaits::answerAfterACancelIsDropped()
+// Cancel of a change the decoder had already begun: the page goes back at
+// once, and once the decoder has answered, the cell (or the wall, for a
+// merge) is read again without a wait and shows what the decoder runs.
+// Nothing is told.
+void tst_LinuxCellWaits::cancelledChangeTheDecoderTookIsReadAgain()
 {
     QFETCH(int, site);
     const CallSite &row = m_sites.at(size_t(site));
@@ -160,13 +164,23 @@ void tst_LinuxCellWaits::answerAfterACancelIsDropped()
         return;
     place.makeLate(row.late);
     const int boxesBefore = place.op->boxes.size();
-    const Measured measured = measure([&] { row.act(place); }, Ending::Cancel);
-    QVERIFY(measured.returned);
+    const Measured measured = leaveTakenCall([&] { row.act(place); }, Ending::Cancel);
+    QVERIFY(measured.waitShown);
     QCOMPARE(row.state(place), row.left);
-    // Once the decoder has answered, and its answer reached the GUI thread.
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    // No wait shows for the read.
+    bool waitSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { waitSeen = waitSeen || waitShown(); });
+    watch.start(10);
+    QTRY_COMPARE_WITH_TIMEOUT(row.state(place), row.answered, LateMs + 5000);
+    qInfo("%s: the cell shows the decoder's state %lld ms after the Cancel", row.name,
+          sinceCancel.elapsed());
     QTRY_VERIFY_WITH_TIMEOUT(!ChannelCellsFixture::port()->baseLine().isBusy(), LateMs + 5000);
     QCoreApplication::processEvents();
-    QCOMPARE(row.state(place), row.left);
+    QCOMPARE(row.state(place), row.answered);
+    QVERIFY(!waitSeen);
     for (const QString &box : place.op->boxes.mid(boxesBefore))
         QVERIFY2(!box.contains(QStringLiteral("fail")), qPrintable(box));
 }

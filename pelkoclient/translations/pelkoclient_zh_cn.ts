@@ -2548,6 +2548,10 @@
         <source>Digital matrix server disconnecting...</source>
         <translation>数字矩阵服务器正在断开...</translation>
     </message>
+    <message>
+        <source>The matrix server is still answering an earlier request!</source>
+        <translation>矩阵服务器仍在应答先前的请求！</translation>
+    </message>
 </context>
 <context>
     <name>PELKO_DIGITALMATRIX_MODULE::LinuxMatrixUpgradeDlg</name>

@@ -118,6 +118,9 @@ public:
     bool waitIdle(int waitMs) const;
 
     const QString &name() const;
+    // Names the peer of a line made without one, or of one that goes to
+    // another peer from now on (a connection made on a line kept).
+    void setPeer(const QString &peer);
 
     // How many lines to `peer` went while a call of theirs was still on its
     // way: each keeps a thread, and the interface its calls use, until the

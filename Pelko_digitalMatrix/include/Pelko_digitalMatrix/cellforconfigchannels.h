@@ -73,9 +73,12 @@ private:
 // playing more channels than windows in turn. Every change goes to the decoder
 // first (DigitalMatrixInteractionPort::instance()), off the GUI thread, while
 // the operator waits with Cancel; the cell changes only when the decoder
-// accepted, and reports refusals, and calls past their limit, in "Prompt"
-// boxes. A wait ended by Cancel, Escape or an Exit changes nothing and tells
-// nothing (wasLeft()). The delete operations report nothing themselves: they
+// accepted, and reports refusals in "Prompt" boxes. A wait ended by Cancel,
+// Escape or an Exit changes nothing and tells nothing (wasLeft()); when the
+// decoder had already taken the call, the cell reads itself again without a
+// wait (refreshFromServer) and shows what the decoder holds once it answers.
+// A call past its limit is left alike and tells nothing either: the page ends
+// the connection whose line it holds. The delete operations report nothing themselves: they
 // return false and the caller says so. A cell may be destroyed during one of
 // its waits (its wall rebuilt): its operations then return at once, and a
 // caller that holds it checks its own guarded pointer.
@@ -120,6 +123,8 @@ public:
     // Reads the cell's channels, split, enlarged window and turn show while
     // the operator waits, and shows them (applyRead).
     void loadFromServer();
+    // The same read without a wait, after the calls already on their way.
+    void refreshFromServer();
     void applyRead(const CellRead &read);
     // Whether the last operation ended because the operator left its wait
     // (Cancel, Escape, an Exit): its false is no refusal and is not told.

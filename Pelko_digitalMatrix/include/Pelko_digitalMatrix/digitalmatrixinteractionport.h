@@ -164,9 +164,22 @@ public:
 
     // The line of the present connection; a new one after closeBaseServer.
     COMMONUSELIB::PeerLine &baseLine();
+    // The limit of each call on it (the module's waits and posts use it):
+    // PeerLine::DefaultLimitMs, shorter in tests.
+    int baseCallLimitMs() const { return m_baseCallLimitMs; }
+    void setBaseCallLimit(int ms) { m_baseCallLimitMs = ms; }
+    // A call on `line` got no answer within its limit and holds it: while it
+    // is the present connection's line, signalBaseCallUnanswered tells
+    // whoever holds the connection, so that it ends it before anything else
+    // waits behind the call.
+    void tellBaseCallUnanswered(const COMMONUSELIB::PeerLine *line);
+    // A decoder as its held lines are counted (PeerLine::heldLines):
+    // "address:port".
+    static QString basePeer(const DigitalMatrixServerInfo &info);
 
     // connectServer(1, user, password, ip, port), and login only when that
-    // succeeded.
+    // succeeded. The line it goes on counts for that decoder from now on
+    // (basePeer).
     BaseCall<int> connectBaseServer(const DigitalMatrixServerInfo &info);
     BaseCall<int> disconnectBaseServer();
     BaseCall<int> rebootBaseServer();
@@ -202,7 +215,9 @@ public:
     BaseCall<CellsArrangeAnswer> getCellsArrange();
     BaseCall<int> setCellsArrange(int rows, int columns);
     BaseCall<int> setCellMerge(int cell, int rows, int columns, bool merge);
-    BaseCall<int> clearCells(int rows, int columns);
+    // One call per cell of the wall (at most four), so that each is sent
+    // with its own limit.
+    std::vector<BaseCall<int>> clearCells(int rows, int columns);
 
     // At most 16 channels; the position of each record is its `position`.
     BaseCall<int> setCellChannels(int cell, int turnShow, const QList<CellChannelInfo> &channels);
@@ -224,6 +239,10 @@ public:
     // and the whole wall (new cells), each in one call.
     BaseCall<CellRead> readCell(int cell, const TurnShowInfo &turnShow = TurnShowInfo());
     BaseCall<WallRead> readWall();
+
+signals:
+    // A call of the present Linux connection ran past its limit.
+    void signalBaseCallUnanswered();
 
 private:
     // X86 decoder: a request for `call` on the interface in use.
@@ -259,6 +278,7 @@ private:
     // the calls on its line (and kept by them), and the line.
     std::shared_ptr<BaseInterface> m_base;
     std::unique_ptr<COMMONUSELIB::PeerLine> m_baseLine;
+    int m_baseCallLimitMs = COMMONUSELIB::PeerLine::DefaultLimitMs;
     // The lines that hear the ends of connections, until they are idle.
     std::vector<std::unique_ptr<COMMONUSELIB::PeerLine>> m_endHearings;
     QStringList m_logicScreenOrder;

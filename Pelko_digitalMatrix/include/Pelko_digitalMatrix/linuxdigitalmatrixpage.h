@@ -49,8 +49,14 @@ class MatrixServerSelWidget;
 // Where the operator waits for the decoder (connect, Config Matrix, Save
 // Config, reboot, reset, the cells' changes) the client's wait shows with
 // Cancel; Cancel, Escape and an Exit end it at once and leave the page as it
-// was before (a connect is then ended again), and a call past its limit is a
-// failure told as a refusal. The end of a connection never holds the page:
+// was before (a connect is then ended again), unless the decoder had already
+// taken the call: then the page shows what the decoder will hold (a cell is
+// read again, a reboot or reset ends the connection). Each call has its own
+// limit, also inside Config Matrix and Save Config; a connect past it fails,
+// and any other call past it ends the connection, whose line it holds, with
+// "The matrix server did not answer!" on the bar. A connect to a decoder that
+// still holds PeerLine::MostHeldPerPeer earlier attempts starts nothing and
+// says so. The end of a connection never holds the page:
 // the bar shows not connected at once, the end goes out on the connection's
 // line, and the hint tells its result once the decoder answers. The waits of
 // the data-center requests run under the page's own flag, and go with the
@@ -141,6 +147,9 @@ private:
     void disconnectShowingResult(bool hear = true);
     // The bar not connected, with the hint for that result.
     void showDisconnected(int result);
+    // A call of the connection ran past its limit and holds its line: the
+    // connection ends, and the bar says the decoder did not answer.
+    void endUnansweredConnection();
     static QString disconnectHint(int result);
     // Connects the current server while the operator waits, and loads its
     // wall.
