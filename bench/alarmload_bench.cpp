@@ -10,10 +10,12 @@
 //
 // The operator is logged in. Each device has its channel placed in an area of
 // its own (the alarm records carry that area), and the role holds the Alarm
-// right on every area (filter:0: it withholds nothing, as a local login or
-// the super user) or on all but one empty area (filter:1: the hub asks the
-// data center about every alarm's area, and every alarm passes, so the
-// rest of the path does the same work).
+// right and the Video right on every area (filter:0: it withholds nothing, as
+// a local login or the super user) or on all but one empty area (filter:1:
+// the hub asks the data center about every alarm's area and the windows about
+// every channel, and every alarm passes and plays, so the rest of the path
+// does the same work). The windows play what the role may watch: with the
+// Video right on its areas, as an operator's do, every device's channel.
 //
 // Every run is a process of its own that starts the module and the page and
 // reads its memory before any storm, so that what a storm leaves behind counts
@@ -35,11 +37,13 @@
 //                    until every completion was taken in
 //   peak_MiB         the process's peak resident memory (its launcher's figure)
 //   load             the load average at the run's end (the machine is shared)
-// and the worst of: windows and rows left open, pending_left (unhandled
-// alarms the windows still keep; 0 once drained), recorded_left (alarm guids
-// of the windows' running recordings), sqlite_MiB (what SQLite holds: the
-// alarm-to-record store's caches), completed_rows_left (must be 0), dropped
-// (new alarms the hub dropped for a GUI thread that fell behind).
+// and the most of: windows and rows left open, playing (those windows whose
+// video is connected: a window plays only what the role may watch),
+// pending_left (unhandled alarms the windows still keep; 0 once drained),
+// recorded_left (alarm guids of the windows' running recordings), sqlite_MiB
+// (what SQLite holds: the alarm-to-record store's caches), completed_rows_left
+// (must be 0), dropped (new alarms the hub dropped for a GUI thread that fell
+// behind).
 // Offscreen unless QT_QPA_PLATFORM says otherwise. PELKO_ALARM_MEMDUMP
 // prints the heap arenas and the larger mappings at the memory readings.
 //
@@ -58,6 +62,7 @@
 #include <Pelko_alarm/alarmmoduleconfig.h>
 #include <Pelko_alarm/alarmvideodlg.h>
 #include <Pelko_alarm/alarmvideodlgmanager.h>
+#include <Pelko_alarm/alarmvideopanel.h>
 #include <Pelko_alarm/latestalarmcheckpage.h>
 
 #include "alarmstore.h"
@@ -323,9 +328,9 @@ double threadCpuMs()
 
 // The installation the operator logs in to: every device's channel placed in
 // an area of its own, Areas areas and one more without a channel. Two roles
-// with an account each: "every" holds the Alarm right on every area, and
-// "withheld" on all but the empty one. Logs in with the one the side names;
-// the devices' area guids, or none on failure.
+// with an account each: "every" holds the Alarm right and the Video right on
+// every area, and "withheld" on all but the empty one. Logs in with the one the
+// side names; the devices' area guids, or none on failure.
 DeviceAreas logInToInstallation(AlarmStore &store, bool withheld)
 {
     DATACore::UserManagerCore *core = store.core();
@@ -349,7 +354,8 @@ DeviceAreas logInToInstallation(AlarmStore &store, bool withheld)
         const QString roleGuid = store.createdGuid();
         const int granted = role == QLatin1String("every") ? areas.size() : Areas;
         for (int area = 0; area < granted; ++area) {
-            if (!core->addAlarmRegion(roleGuid, areas.at(area)))
+            if (!core->addAlarmRegion(roleGuid, areas.at(area)) ||
+                !core->addRegionVideo(roleGuid, areas.at(area)))
                 return {};
         }
         if (!core->AddOneAccount(role, QString(), QString(), QStringLiteral("secret"), roleGuid))
@@ -357,7 +363,8 @@ DeviceAreas logInToInstallation(AlarmStore &store, bool withheld)
     }
     const QString account = withheld ? QStringLiteral("withheld") : QStringLiteral("every");
     if (!core->AccountLogin(account, QStringLiteral("secret")) || !core->getCacheFromSDK() ||
-        core->holdsEveryArea(DATACore::AreaList::RoleAlarmAreas) == withheld)
+        core->holdsEveryArea(DATACore::AreaList::RoleAlarmAreas) == withheld ||
+        core->holdsEveryArea(DATACore::AreaList::RoleVideoAreas) == withheld)
         return {};
     return deviceAreas;
 }
@@ -490,9 +497,11 @@ int stormRun(int devices, bool windows, bool filter)
     const int windowsLeft = AlarmVideoDlgManager::instance()->dialogs().size();
     int pendingLeft = 0;
     int recordedLeft = 0;
+    int playing = 0;
     for (AlarmVideoDlg *dialog : AlarmVideoDlgManager::instance()->dialogs()) {
         pendingLeft += dialog->pendingAlarms().size();
         recordedLeft += dialog->recordedAlarmGuids().size();
+        playing += dialog->findChild<AlarmVideoPanel *>()->getConnectStatus() == CS_CONNECTED;
     }
     const double sqliteMiB = double(sqlite3_memory_used()) / 1048576.0;
     closeWindows();
@@ -510,17 +519,18 @@ int stormRun(int devices, bool windows, bool filter)
     const auto pct = [&](long kib) {
         return 100.0 * double(kib - before.residentKiB) / double(before.residentKiB);
     };
-    std::printf("p99_ms=%.3f max_ms=%.3f stall_ms=%.3f drain_ms=%.1f "
-                "mem_growth_pct=%.2f mem_closed_pct=%.2f mem_before_MiB=%.1f "
-                "anon_growth_MiB=%.2f heap_growth_MiB=%.2f windows=%d rows=%d pending_left=%d "
-                "recorded_left=%d sqlite_MiB=%.2f completed_rows_left=%d dropped=%d "
-                "total_shown=%d gui_cpu_ms=%.1f load=%.2f\n",
-                at(0.99), at(1.0), std::max(stormStall, stall), drained ? drainMs : -1.0,
-                pct(after.residentKiB), pct(closed.residentKiB), before.residentKiB / 1024.0,
-                (after.anonKiB - before.anonKiB) / 1024.0,
-                (double(after.heap) - double(before.heap)) / 1048576.0, windowsLeft,
-                table->rowCount(), pendingLeft, recordedLeft, sqliteMiB, completedLeft, dropped,
-                total->text().toInt(), guiCpuMs, benchsupport::loadAverage());
+    std::printf(
+        "p99_ms=%.3f max_ms=%.3f stall_ms=%.3f drain_ms=%.1f "
+        "mem_growth_pct=%.2f mem_closed_pct=%.2f mem_before_MiB=%.1f "
+        "anon_growth_MiB=%.2f heap_growth_MiB=%.2f windows=%d playing=%d rows=%d "
+        "pending_left=%d recorded_left=%d sqlite_MiB=%.2f completed_rows_left=%d dropped=%d "
+        "total_shown=%d gui_cpu_ms=%.1f load=%.2f\n",
+        at(0.99), at(1.0), std::max(stormStall, stall), drained ? drainMs : -1.0,
+        pct(after.residentKiB), pct(closed.residentKiB), before.residentKiB / 1024.0,
+        (after.anonKiB - before.anonKiB) / 1024.0,
+        (double(after.heap) - double(before.heap)) / 1048576.0, windowsLeft, playing,
+        table->rowCount(), pendingLeft, recordedLeft, sqliteMiB, completedLeft, dropped,
+        total->text().toInt(), guiCpuMs, benchsupport::loadAverage());
     std::fflush(stdout);
     page.reset();
     AlarmModuleConfig::release();
@@ -556,8 +566,13 @@ void BM_AlarmStorm(benchmark::State &state, int devices, bool windows, bool filt
                                              "drain_ms",       "mem_growth_pct",  "mem_closed_pct",
                                              "mem_before_MiB", "anon_growth_MiB", "heap_growth_MiB",
                                              "gui_cpu_ms",     "peak_MiB",        "load"};
-    const std::vector<std::string> worst = {"windows",       "rows",       "pending_left",
-                                            "recorded_left", "sqlite_MiB", "completed_rows_left",
+    const std::vector<std::string> worst = {"windows",
+                                            "playing",
+                                            "rows",
+                                            "pending_left",
+                                            "recorded_left",
+                                            "sqlite_MiB",
+                                            "completed_rows_left",
                                             "dropped"};
     std::map<std::string, std::vector<double>> values;
     std::map<std::string, double> highest;

@@ -11,6 +11,7 @@
 // alarm areas. A local login and a role holding every area withhold nothing.
 
 #include <Pelko_alarm/alarmhint.h>
+#include <Pelko_alarm/alarmvideorelation.h>
 
 #include <pelkodatacenter/arealist.h>
 
@@ -34,6 +35,21 @@ inline bool isOperatorsAlarm(const AlarmHint &alarm)
     return alarm.areaGuid.isEmpty() ? isOperatorsDevice(alarm.deviceId)
                                     : isOperatorsArea(alarm.areaGuid);
 }
+
+// The video of the alarm surfaces holds to the Video right, as every page
+// that shows video: a window plays, records and names only the channels the
+// role's video areas hold, and a recording linked to an alarm plays only for
+// a role that may watch its channel. The links are the installation's, made
+// under any login.
+constexpr DATACore::AreaList VideoAreas = DATACore::AreaList::RoleVideoAreas;
+
+// Whether the operator may watch the channel (a window then names it).
+bool mayWatchChannel(const QString &channelGuid);
+// Whether the operator may watch the recording of a link: the channel the
+// link keeps or, in a link stored before it kept one, the channel its file
+// name names. A recording of a channel the data center does not know plays
+// for the super user and a local login only.
+bool mayWatchRecording(const AlarmVideoRelationInfo &relation);
 
 } // namespace AlarmScope
 } // namespace PELKO_ALARM_MODULE

@@ -4,6 +4,8 @@
 #include <Pelko_alarm/alarmvideorecordingviewdlg.h>
 #include <Pelko_alarm/alarmvideorelation.h>
 
+#include "alarmscope_p.h"
+
 #include <Pelko_commonUseLib/messagebox.h>
 
 namespace PELKO_ALARM_MODULE {
@@ -51,13 +53,18 @@ void AlarmEventCheckTable::slotCellDoubleClicked(int row, int column)
 {
     Q_UNUSED(column)
     const AlarmHint alarm = alarmHintAt(row);
-    switch (AlarmVideoRelation::instance()->recordingState(alarm.alarmGuid)) {
-    case AlarmVideoRelation::RecordingState::Recorded: {
-        AlarmVideoRecordingViewDlg dialog(this);
-        dialog.showAlarmRecording(alarm);
-        dialog.exec();
-        return;
-    }
+    AlarmVideoRelationInfo relation;
+    switch (AlarmVideoRelation::instance()->recordingState(alarm.alarmGuid, &relation)) {
+    case AlarmVideoRelation::RecordingState::Recorded:
+        // A recording made under any login: of a channel the operator may not
+        // watch he is told as of an alarm without one.
+        if (AlarmScope::mayWatchRecording(relation)) {
+            AlarmVideoRecordingViewDlg dialog(this);
+            dialog.showAlarmRecording(alarm);
+            dialog.exec();
+            return;
+        }
+        Q_FALLTHROUGH();
     case AlarmVideoRelation::RecordingState::NotRecorded:
         COMMONUSELIB::MessageBox::infomation(
             this, tr("Prompt"), tr("Alarm has none relevant video!"), COMMONUSELIB::MessageBox::Ok);

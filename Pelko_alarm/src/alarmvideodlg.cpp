@@ -143,6 +143,7 @@ void AlarmVideoDlg::showAlarm(const AlarmHint &alarm)
             m_videoPanel->stopRecording();
         }
         m_recordFileName.clear();
+        m_recordChannel.clear();
         // Only what the role may watch plays and is recorded; without any
         // such channel the window still shows and handles its alarms.
         m_videoPanel->setLinkDeviceID(alarm.deviceId, DATACore::AreaList::RoleVideoAreas);
@@ -250,13 +251,18 @@ void AlarmVideoDlg::hideOverlaysIfCursorOutside()
 void AlarmVideoDlg::saveAlarmVideoRelations()
 {
     QString fileName = m_videoPanel->recordFileName();
-    if (fileName.isEmpty())
+    // Each link keeps the channel recorded: whether an operator may watch it
+    // is asked when he wants to.
+    QString channel = m_videoPanel->recordChannelGuid();
+    if (fileName.isEmpty()) {
         fileName = m_recordFileName;
+        channel = m_recordChannel;
+    }
     QList<AlarmVideoRelationInfo> relations;
     const QList<QString> guids = recordedAlarmGuids();
     relations.reserve(guids.size());
     for (const QString &guid : guids)
-        relations.append({guid, fileName});
+        relations.append({guid, fileName, channel});
     AlarmVideoRelation::instance()->addRelations(relations);
 }
 
@@ -357,6 +363,7 @@ void AlarmVideoDlg::slotRecordingQualified()
 void AlarmVideoDlg::slotChannelConnnectOK()
 {
     m_recordFileName = m_videoPanel->recordFileName();
+    m_recordChannel = m_videoPanel->recordChannelGuid();
 }
 
 void AlarmVideoDlg::slotAlarmHandleCompleted(const AlarmHint &alarmHint)

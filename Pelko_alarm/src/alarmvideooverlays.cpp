@@ -2,6 +2,8 @@
 
 #include <Pelko_alarm/alarminteractionport.h>
 
+#include "alarmscope_p.h"
+
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QEvent>
@@ -132,9 +134,12 @@ QString AlarmVideoInfoLabel::alarmInfoText(const AlarmHint &alarm)
         if (!areas.isEmpty())
             area = areas.first();
     }
-    // The channel as it is named in the area shown.
+    // The channel as it is named in the area shown; the window names only a
+    // channel it plays, one the operator may watch.
     const DeviceChancelInfo channel =
-        data->getChannelInfoByAreaGuid(area.guid, deviceChannel.channelGuid);
+        AlarmScope::mayWatchChannel(deviceChannel.channelGuid)
+            ? data->getChannelInfoByAreaGuid(area.guid, deviceChannel.channelGuid)
+            : DeviceChancelInfo();
     const QString typeName = AlarmInteractionPort::alarmTypeName(alarm.alarmSubType);
     return QStringList{
         tr("Channel Name:") + channel.channelName,

@@ -1,6 +1,11 @@
 #include <Pelko_alarm/alarmvideopanel.h>
 
+#include <pelkodatacenter/userdatacache.h>
+#include <pelkodatacenter/usermanagercore.h>
+
 #include <QFile>
+
+#include <cstring>
 
 namespace PELKO_ALARM_MODULE {
 
@@ -34,6 +39,20 @@ QString AlarmVideoPanel::recordFileName()
 {
     const char *name = surfacePlayer()->GetRecordFileName(PanelWindow);
     return name ? QString::fromUtf8(name) : QString();
+}
+
+QString AlarmVideoPanel::recordChannelGuid()
+{
+    _ST_ChnInfo info{};
+    surfacePlayer()->GetChannelState(&info, PanelWindow);
+    const QString devNo =
+        QString::fromUtf8(info.szDevNo, int(strnlen(info.szDevNo, sizeof info.szDevNo)));
+    // Asked at every cut, in a storm a thousand times a second: by the cache's
+    // index of device numbers (no device, no channel).
+    const QString device = DATACore::UserDataCache::instance()->deviceGuidByNumber(devNo);
+    return DATACore::UserManagerCore::instance()
+        ->channelInfoByDeviceGUID(device, info.nChannel)
+        .channelGuid;
 }
 
 bool AlarmVideoPanel::playLocalVideo(const QString &path)

@@ -4,6 +4,7 @@
 #include <Pelko_alarm/alarmvideooverlays.h>
 #include <Pelko_alarm/alarmvideopanel.h>
 
+#include "alarmscope_p.h"
 #include "overlaydrag_p.h"
 
 #include <Pelko_commonUseLib/messagebox.h>
@@ -61,9 +62,11 @@ AlarmVideoRecordingViewDlg::AlarmVideoRecordingViewDlg(QWidget *parent)
 void AlarmVideoRecordingViewDlg::showAlarmRecording(const AlarmHint &alarm)
 {
     m_relation = AlarmVideoRelation::instance()->getRelationByAlarmGuid(alarm.alarmGuid);
-    // Only a file inside the storage directory is played; anything else
-    // leaves the video empty.
-    m_recordingPath = AlarmVideoRelation::recordingPath(m_relation.videoFileName);
+    // Only a file inside the storage directory, of a channel the operator may
+    // watch, is played; anything else leaves the video empty.
+    m_recordingPath = AlarmScope::mayWatchRecording(m_relation)
+                          ? AlarmVideoRelation::recordingPath(m_relation.videoFileName)
+                          : QString();
     m_videoPanel->playLocalVideo(m_recordingPath);
     m_currentAlarm = alarm;
     m_infoLabel->setAlarmInfo(alarm);

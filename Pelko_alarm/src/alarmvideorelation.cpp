@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QUrl>
 
@@ -83,24 +84,35 @@ bool folderWritable(const QString &path)
                        W_OK, AT_EACCESS) == 0;
 }
 
+// What an alarm's row holds: the recording's file name and its channel
+// (empty in a row stored before the channel was kept).
+struct Link
+{
+    QString file;
+    QString channel;
+};
+
 // One change of the table, queued for the writer.
 struct Change
 {
     enum Kind { Add, Update, DeleteAlarm, DeleteRecording };
     Kind kind = Add;
-    QHash<QString, QString> files; // Add: the file name of each alarm guid
-    QString alarmGuid;             // Update, DeleteAlarm
-    QString videoFileName;         // Update, DeleteRecording
+    QHash<QString, Link> files; // Add: the recording of each alarm guid
+    QString alarmGuid;          // Update, DeleteAlarm
+    QString videoFileName;      // Update, DeleteRecording
+    QString channelGuid;        // Update
 };
 using Changes = QList<Change>;
-// An alarm's file name, or no row.
-using Row = std::optional<QString>;
+// An alarm's recording, or no row.
+using Row = std::optional<Link>;
 using Rows = QList<AlarmVideoRelationInfo>;
 
-// The file name of the last of an alarm's stored rows (the key allows one).
-Row lastFile(const QList<AlarmVideoRelationInfo> &rows)
+// The last of an alarm's stored rows (the key allows one).
+Row lastLink(const QList<AlarmVideoRelationInfo> &rows)
 {
-    return rows.isEmpty() ? Row() : Row(rows.last().videoFileName);
+    if (rows.isEmpty())
+        return Row();
+    return Link{rows.last().videoFileName, rows.last().channelGuid};
 }
 
 int relationCount(const Changes &changes)
@@ -115,21 +127,21 @@ void apply(const Change &change, const QString &alarmGuid, Row &row)
 {
     switch (change.kind) {
     case Change::Add: {
-        const auto file = change.files.constFind(alarmGuid);
-        if (file != change.files.constEnd())
-            row = *file;
+        const auto link = change.files.constFind(alarmGuid);
+        if (link != change.files.constEnd())
+            row = *link;
         break;
     }
     case Change::Update:
         if (row && change.alarmGuid == alarmGuid)
-            row = change.videoFileName;
+            row = Link{change.videoFileName, change.channelGuid};
         break;
     case Change::DeleteAlarm:
         if (change.alarmGuid == alarmGuid)
             row.reset();
         break;
     case Change::DeleteRecording:
-        if (row && *row == change.videoFileName)
+        if (row && row->file == change.videoFileName)
             row.reset();
         break;
     }
@@ -148,6 +160,19 @@ Row resolve(const Changes &changes, const QString &alarmGuid, Stored stored)
     for (int i = qMax(from, 0); i < changes.size(); ++i)
         apply(changes.at(i), alarmGuid, row);
     return row;
+}
+
+// Whether the table has the channel column; false also when it cannot be
+// read.
+bool hasChannelColumn(QSqlQuery &query)
+{
+    if (!query.exec(QStringLiteral("PRAGMA table_info(alarmVideoRelation)")))
+        return false;
+    while (query.next()) {
+        if (query.value(1).toString() == QLatin1String("channelGuid"))
+            return true;
+    }
+    return false;
 }
 
 // Opens the file, made owner-only, with a write-ahead log and the table,
@@ -177,11 +202,16 @@ bool openStore(QSqlDatabase &database, int busyMs, StoreError &error)
     // syncs the disk once, where a rollback journal needs a sync for the
     // journal, one for the file and the journal's removal. Whatever else the
     // file holds, the table is made when missing: an older file may carry
-    // other tables.
+    // other tables. A table of an earlier version, without the channel, gets
+    // the column; its rows keep none.
     if (!query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyMs)) ||
         !query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
         !query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS alarmVideoRelation("
-                                   " alarmGuid text PRIMARY KEY, videoFileName text)"))) {
+                                   " alarmGuid text PRIMARY KEY, videoFileName text,"
+                                   " channelGuid text)")) ||
+        !(hasChannelColumn(query) ||
+          query.exec(
+              QStringLiteral("ALTER TABLE alarmVideoRelation ADD COLUMN channelGuid text")))) {
         error = sqlError(query.lastError());
         query.finish();
         database.close();
@@ -243,9 +273,10 @@ bool writeChanges(QSqlDatabase &database, const Changes &changes, StoreError &er
             return false;
         };
         ok = add.prepare(QStringLiteral("INSERT OR REPLACE INTO alarmVideoRelation"
-                                        " (alarmGuid, videoFileName) VALUES (?, ?)")) &&
-             update.prepare(QStringLiteral(
-                 "UPDATE alarmVideoRelation SET videoFileName = ? WHERE alarmGuid = ?")) &&
+                                        " (alarmGuid, videoFileName, channelGuid)"
+                                        " VALUES (?, ?, ?)")) &&
+             update.prepare(QStringLiteral("UPDATE alarmVideoRelation SET videoFileName = ?,"
+                                           " channelGuid = ? WHERE alarmGuid = ?")) &&
              deleteAlarm.prepare(
                  QStringLiteral("DELETE FROM alarmVideoRelation WHERE alarmGuid = ?")) &&
              deleteRecording.prepare(
@@ -255,11 +286,11 @@ bool writeChanges(QSqlDatabase &database, const Changes &changes, StoreError &er
         for (auto change = changes.cbegin(); ok && change != changes.cend(); ++change) {
             switch (change->kind) {
             case Change::Add:
-                for (auto file = change->files.cbegin(); ok && file != change->files.cend(); ++file)
-                    ok = run(add, {file.key(), file.value()});
+                for (auto link = change->files.cbegin(); ok && link != change->files.cend(); ++link)
+                    ok = run(add, {link.key(), link->file, link->channel});
                 break;
             case Change::Update:
-                ok = run(update, {change->videoFileName, change->alarmGuid});
+                ok = run(update, {change->videoFileName, change->channelGuid, change->alarmGuid});
                 break;
             case Change::DeleteAlarm:
                 ok = run(deleteAlarm, {change->alarmGuid});
@@ -558,7 +589,7 @@ void AlarmVideoRelation::addRelations(const QList<AlarmVideoRelationInfo> &relat
     Change change;
     for (const AlarmVideoRelationInfo &relation : relations)
         if (!relation.videoFileName.isEmpty())
-            change.files.insert(relation.alarmGuid, relation.videoFileName);
+            change.files.insert(relation.alarmGuid, {relation.videoFileName, relation.channelGuid});
     if (!change.files.isEmpty())
         m_writer->add(std::move(change));
 }
@@ -569,6 +600,7 @@ void AlarmVideoRelation::updateRelation(const AlarmVideoRelationInfo &relation)
     change.kind = Change::Update;
     change.alarmGuid = relation.alarmGuid;
     change.videoFileName = relation.videoFileName;
+    change.channelGuid = relation.channelGuid;
     m_writer->add(std::move(change));
 }
 
@@ -606,22 +638,26 @@ std::optional<QList<AlarmVideoRelationInfo>> AlarmVideoRelation::storedRows(cons
     }
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    // The column name comes from this file only; the value is bound.
-    if (!query.prepare(QStringLiteral("SELECT alarmGuid, videoFileName FROM alarmVideoRelation"
-                                      " WHERE %1 = ?")
-                           .arg(column)))
+    // The column name comes from this file only; the value is bound. Every
+    // column: a file of an earlier version, read only, has no channel.
+    if (!query.prepare(QStringLiteral("SELECT * FROM alarmVideoRelation WHERE %1 = ?").arg(column)))
         return failed(query.lastError().text());
     query.addBindValue(value);
     if (!query.exec())
         return failed(query.lastError().text());
+    const QSqlRecord columns = query.record();
+    const int guidColumn = columns.indexOf(QStringLiteral("alarmGuid"));
+    const int fileColumn = columns.indexOf(QStringLiteral("videoFileName"));
+    const int channelColumn = columns.indexOf(QStringLiteral("channelGuid"));
     while (query.next())
-        rows.append({query.value(0).toString(), query.value(1).toString()});
+        rows.append({query.value(guidColumn).toString(), query.value(fileColumn).toString(),
+                     channelColumn < 0 ? QString() : query.value(channelColumn).toString()});
     if (query.lastError().isValid())
         return failed(query.lastError().text());
     return rows;
 }
 
-std::optional<std::optional<QString>> AlarmVideoRelation::relation(const QString &alarmGuid)
+std::optional<AlarmVideoRelationInfo> AlarmVideoRelation::relation(const QString &alarmGuid)
 {
     // The queue first: a change written between the two reads is then seen
     // in the file and again in the queue, never in neither.
@@ -630,17 +666,17 @@ std::optional<std::optional<QString>> AlarmVideoRelation::relation(const QString
     const Row row = resolve(changes, alarmGuid, [&] {
         const auto rows = storedRows(QStringLiteral("alarmGuid"), alarmGuid);
         failed = !rows;
-        return rows ? lastFile(*rows) : Row();
+        return rows ? lastLink(*rows) : Row();
     });
     if (failed)
         return std::nullopt;
-    return row;
+    return row ? AlarmVideoRelationInfo{alarmGuid, row->file, row->channel}
+               : AlarmVideoRelationInfo();
 }
 
 AlarmVideoRelationInfo AlarmVideoRelation::getRelationByAlarmGuid(const QString &alarmGuid)
 {
-    const auto row = relation(alarmGuid);
-    return row && *row ? AlarmVideoRelationInfo{alarmGuid, **row} : AlarmVideoRelationInfo();
+    return relation(alarmGuid).value_or(AlarmVideoRelationInfo());
 }
 
 QList<AlarmVideoRelationInfo>
@@ -648,14 +684,15 @@ AlarmVideoRelation::getRelationByVideoFileName(const QString &videoFileName)
 {
     const Changes changes = m_writer->pending();
     QStringList guids;
-    QSet<QString> stored;
+    QHash<QString, QString> stored; // the channel of each stored alarm
+    QSet<QString> named;
     for (const AlarmVideoRelationInfo &row :
          storedRows(QStringLiteral("videoFileName"), videoFileName).value_or(Rows())) {
         guids << row.alarmGuid;
-        stored.insert(row.alarmGuid);
+        stored.insert(row.alarmGuid, row.channelGuid);
+        named.insert(row.alarmGuid);
     }
     // The alarms that a queued change may give this name.
-    QSet<QString> named = stored;
     const auto consider = [&](const QString &alarmGuid) {
         if (!named.contains(alarmGuid)) {
             named.insert(alarmGuid);
@@ -665,31 +702,35 @@ AlarmVideoRelation::getRelationByVideoFileName(const QString &videoFileName)
     for (const Change &change : changes) {
         if (change.kind == Change::Update && change.videoFileName == videoFileName)
             consider(change.alarmGuid);
-        for (auto file = change.files.cbegin(); file != change.files.cend(); ++file)
-            if (file.value() == videoFileName)
-                consider(file.key());
+        for (auto link = change.files.cbegin(); link != change.files.cend(); ++link)
+            if (link->file == videoFileName)
+                consider(link.key());
     }
     QList<AlarmVideoRelationInfo> rows;
     for (const QString &alarmGuid : qAsConst(guids)) {
         const Row row = resolve(changes, alarmGuid, [&] {
-            return stored.contains(alarmGuid)
-                       ? Row(videoFileName)
-                       : lastFile(
+            const auto channel = stored.constFind(alarmGuid);
+            return channel != stored.constEnd()
+                       ? Row(Link{videoFileName, *channel})
+                       : lastLink(
                              storedRows(QStringLiteral("alarmGuid"), alarmGuid).value_or(Rows()));
         });
-        if (row && *row == videoFileName)
-            rows.append({alarmGuid, videoFileName});
+        if (row && row->file == videoFileName)
+            rows.append({alarmGuid, videoFileName, row->channel});
     }
     return rows;
 }
 
-AlarmVideoRelation::RecordingState AlarmVideoRelation::recordingState(const QString &alarmGuid)
+AlarmVideoRelation::RecordingState AlarmVideoRelation::recordingState(const QString &alarmGuid,
+                                                                      AlarmVideoRelationInfo *found)
 {
     const auto row = relation(alarmGuid);
     if (!row)
         return RecordingState::Unreadable;
-    return *row && !recordingPath(**row).isEmpty() ? RecordingState::Recorded
-                                                   : RecordingState::NotRecorded;
+    if (found)
+        *found = *row;
+    return recordingPath(row->videoFileName).isEmpty() ? RecordingState::NotRecorded
+                                                       : RecordingState::Recorded;
 }
 
 bool AlarmVideoRelation::isAlarmHasVideoRecording(const QString &alarmGuid)

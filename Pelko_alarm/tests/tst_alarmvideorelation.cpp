@@ -260,6 +260,8 @@ private slots:
     void laterNameForTheSameAlarmReplacesTheFirst();
     void oneRecordingBelongsToManyAlarms_data();
     void oneRecordingBelongsToManyAlarms();
+    void eachLinkKeepsItsChannel_data();
+    void eachLinkKeepsItsChannel();
     void valuesAreBoundNotSpliced();
     void manyCutsAreAllStoredInOrder();
     void recordingCountsOnlyInsideTheStorage_data();
@@ -467,6 +469,79 @@ void tst_AlarmVideoRelation::oneRecordingBelongsToManyAlarms()
     QVERIFY(guidsOf(QStringLiteral("moved.mp4")).isEmpty());
     QCOMPARE(guidsOf(QStringLiteral("later.mp4")), QStringList{QStringLiteral("a2")});
     QCOMPARE(guidsOf(QStringLiteral("other.mp4")), QStringList{QStringLiteral("a3")});
+}
+
+void tst_AlarmVideoRelation::eachLinkKeepsItsChannel_data()
+{
+    // The file as an earlier version left it: the table without the channel
+    // column, holding one link; in a folder the program cannot write, where
+    // it stays so.
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("new store") << false << false;
+    QTest::newRow("earlier version's store") << true << false;
+    QTest::newRow("earlier version's store, read only") << true << true;
+}
+
+void tst_AlarmVideoRelation::eachLinkKeepsItsChannel()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, readOnly);
+    const QString file =
+        QFileInfo(QStringLiteral("AlarmConfig/AlarmLocalDB.db")).absoluteFilePath();
+    if (earlier) {
+        QVERIFY(QDir().mkpath(QStringLiteral("AlarmConfig")));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("create table alarmVideoRelation( alarmGuid text "
+                                              "PRIMARY KEY, videoFileName text)")));
+            QVERIFY(query.exec(QStringLiteral(
+                "insert into alarmVideoRelation values ('old', '20240301/KX5-01-080000.mp4')")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    }
+    ReadOnlyFolder folder;
+    if (readOnly) {
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        QVERIFY(folder.make(m_folder->program.path(), QStringLiteral("AlarmConfig")));
+    }
+    const auto link = [this](const QString &alarmGuid) {
+        const AlarmVideoRelationInfo row = store()->getRelationByAlarmGuid(alarmGuid);
+        return row.videoFileName + QLatin1Char(' ') + row.channelGuid;
+    };
+    // An earlier link keeps no channel: its file name tells it.
+    if (earlier)
+        QCOMPARE(link(QStringLiteral("old")), QStringLiteral("20240301/KX5-01-080000.mp4 "));
+    if (readOnly)
+        return;
+
+    store()->addRelations(
+        {{QStringLiteral("a1"), QStringLiteral("cut.mp4"), QStringLiteral("ch-1")},
+         {QStringLiteral("a2"), QStringLiteral("cut.mp4"), QStringLiteral("ch-1")}});
+    store()->updateRelation(
+        {QStringLiteral("a2"), QStringLiteral("moved.mp4"), QStringLiteral("ch-2")});
+    const auto check = [&] {
+        QCOMPARE(link(QStringLiteral("a1")), QStringLiteral("cut.mp4 ch-1"));
+        QCOMPARE(link(QStringLiteral("a2")), QStringLiteral("moved.mp4 ch-2"));
+        const QList<AlarmVideoRelationInfo> cut =
+            store()->getRelationByVideoFileName(QStringLiteral("cut.mp4"));
+        QCOMPARE(cut.size(), 1);
+        QCOMPARE(cut.first().channelGuid, QStringLiteral("ch-1"));
+        if (earlier)
+            QCOMPARE(link(QStringLiteral("old")), QStringLiteral("20240301/KX5-01-080000.mp4 "));
+    };
+    // From the queue, then from the file at the next start.
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(store()->flush());
+    AlarmVideoRelation::release();
+    check();
 }
 
 void tst_AlarmVideoRelation::valuesAreBoundNotSpliced()

@@ -133,12 +133,20 @@ private slots:
         QCOMPARE(callLog(QStringLiteral("Connect")), QStringList());
     }
 
-    void unknownChannelConnectsWithEmptyTexts()
+    // A channel the data center does not hold is no one's to watch: it opens
+    // nothing, and an open dialog stays on its channel.
+    void unknownChannelPlaysNothing()
     {
-        m_page->channelPointDoubleClicked(QStringLiteral("no-such-channel"));
+        const QString unknown = QStringLiteral("no-such-channel");
+        m_page->channelPointDoubleClicked(unknown);
+        QVERIFY(dialogs().isEmpty());
+        QVERIFY(m_page->currentChannelUid().isEmpty());
+        m_page->channelPointDoubleClicked(m_channels[0]);
+        m_page->channelPointDoubleClicked(unknown);
         QCOMPARE(dialogs().size(), 1);
-        QCOMPARE(title(dialogs().first()), QString());
-        QCOMPARE(callLog(QStringLiteral("Connect")), QStringList{"Connect  0 window 1"});
+        QCOMPARE(title(dialogs().first()), QStringLiteral("M1 cam 1"));
+        QCOMPARE(m_page->currentChannelUid(), m_channels[0]);
+        QCOMPARE(callLog(QStringLiteral("Connect")), QStringList{"Connect M1 1 window 1"});
     }
 
     void wheelZoomsAtTheMouse_data()

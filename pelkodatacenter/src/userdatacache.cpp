@@ -122,6 +122,11 @@ struct UserDataCache::Indexes
             return placement.channel.deviceGuid;
         },
         [](const RegionChannelInfo &placement) { return placement.regionGuid; }};
+    GroupIndex<RegionChannelInfo, QString> areasOfChannel{
+        [](const RegionChannelInfo &placement) -> const QString & {
+            return placement.channel.channelGuid;
+        },
+        [](const RegionChannelInfo &placement) { return placement.regionGuid; }};
     GroupIndex<UDeviceInfo, QString> devicesByNumber{
         [](const UDeviceInfo &device) -> const QString & { return device.devNo; },
         [](const UDeviceInfo &device) { return device.guid; }};
@@ -131,6 +136,7 @@ struct UserDataCache::Indexes
     {
         placementsOfArea.release();
         areasOfDevice.release();
+        areasOfChannel.release();
     }
     void release(const QList<UDeviceInfo> &) { devicesByNumber.release(); }
     // The other lists have no index.
@@ -313,6 +319,11 @@ QString UserDataCache::deviceGuidByNumber(const QString &devNo) const
 QStringList UserDataCache::areasOfDevice(const QString &deviceGuid) const
 {
     return m_indexes->areasOfDevice.group(m_regionChannels, deviceGuid);
+}
+
+QStringList UserDataCache::areasOfChannel(const QString &channelGuid) const
+{
+    return m_indexes->areasOfChannel.group(m_regionChannels, channelGuid);
 }
 
 void UserDataCache::GetFirstLetter(const QByteArray &text, QString &out)

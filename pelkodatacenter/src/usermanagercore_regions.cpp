@@ -426,17 +426,16 @@ bool UserManagerCore::isChannelListed(AreaList list, const QString &channelGuid)
         return false;
     bool all = false;
     const QSet<QString> guids = listedAreaGuids(list, &all);
+    // By the index of placements: a page asks about each of its channels.
+    const QStringList areas = UserDataCache::instance()->areasOfChannel(channelGuid);
     // Withholding nothing, the list holds every channel known here, also one
     // placed in no area; withholding an area, only the channels placed in one
     // of its areas.
     if (all)
-        return !getChannelInfoByChannelGuid(channelGuid).channelGuid.isEmpty();
-    for (const RegionChannelInfo &placement :
-         qAsConst(UserDataCache::instance()->list_region_channel_info())) {
-        if (placement.channel.channelGuid == channelGuid && guids.contains(placement.regionGuid))
-            return true;
-    }
-    return false;
+        return !areas.isEmpty() ||
+               !getDevChannelInfoByChannelGuid(channelGuid).channelGuid.isEmpty();
+    return std::any_of(areas.cbegin(), areas.cend(),
+                       [&guids](const QString &area) { return guids.contains(area); });
 }
 
 bool UserManagerCore::holdsEveryArea(AreaList list) const

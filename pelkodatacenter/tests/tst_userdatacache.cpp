@@ -228,13 +228,24 @@ void tst_UserDataCache::groupedLookUpsFollowEveryChange()
         }
         return found;
     };
+    // The areas a channel is placed in, by a walk.
+    const auto areasOf = [this](const QString &guid) {
+        QStringList found;
+        for (const RegionChannelInfo &placement : qAsConst(cache.list_region_channel_info()))
+            if (placement.channel.channelGuid == guid)
+                found << placement.regionGuid;
+        return found;
+    };
     const QStringList areas{"a1", "a2", "a3", ""};
     const QStringList devices{"d1", "d2", "d3", ""};
+    const QStringList channels{"c1", "c2", "c3", "c5", ""};
     // Grouped once before the change.
     for (const QString &area : areas)
         QCOMPARE(fieldsOf(cache.regionChannelInfoByCache(area)), fieldsOf(walk(area, true)));
     for (const QString &device : devices)
         QCOMPARE(fieldsOf(cache.deviceChannelInfoByCache(device)), fieldsOf(walk(device, false)));
+    for (const QString &guid : channels)
+        QCOMPARE(cache.areasOfChannel(guid), areasOf(guid));
 
     if (change == QLatin1String("setter")) {
         cache.setList_region_channel_info({placed("a3", "c1", "d1")});
@@ -271,6 +282,8 @@ void tst_UserDataCache::groupedLookUpsFollowEveryChange()
         QCOMPARE(fieldsOf(cache.regionChannelInfoByCache(area)), fieldsOf(walk(area, true)));
     for (const QString &device : devices)
         QCOMPARE(fieldsOf(cache.deviceChannelInfoByCache(device)), fieldsOf(walk(device, false)));
+    for (const QString &guid : channels)
+        QCOMPARE(cache.areasOfChannel(guid), areasOf(guid));
 }
 
 void tst_UserDataCache::fetchAnswerReplacesOnlyItsKind_data()

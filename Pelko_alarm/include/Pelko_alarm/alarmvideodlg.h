@@ -117,6 +117,7 @@ private:
     AlarmVideoInfoLabel *m_infoLabel;
     AlarmVideoOperButtonsWt *m_operButtons;
     QString m_recordFileName;
+    QString m_recordChannel; // the channel of m_recordFileName
     bool m_closed = false;
 };
 

@@ -26,6 +26,9 @@ public:
     void stopRecording();
     // The player's current recording; empty when there is none.
     QString recordFileName();
+    // The channel that recording is made of, as the data center knows it;
+    // empty when it knows none.
+    QString recordChannelGuid();
     // Plays a local file; the player's answer.
     bool playLocalVideo(const QString &path);
     void enablePlayBar();

@@ -18,12 +18,17 @@ struct AlarmVideoRelationInfo
 {
     QString alarmGuid;
     QString videoFileName; // as the video player reported it
+    // The channel recorded; empty in a link stored before the channel was
+    // kept, whose file name still tells it.
+    QString channelGuid = QString();
 };
 
 // The local store that links alarms to their recordings:
 // "AlarmConfig/AlarmLocalDB.db" under the current directory (the program
 // directory), table alarmVideoRelation. One alarm has at most one recording;
-// one recording may belong to many alarms. GUI thread.
+// one recording may belong to many alarms. GUI thread. A file of an earlier
+// version, without the channel column, gets it when it is opened to write;
+// its rows keep no channel.
 //
 // Every change is written by a thread of the store's own, all that is queued
 // at a time in one transaction, so neither the sync to disk nor another
@@ -78,7 +83,9 @@ public:
     bool isAlarmHasVideoRecording(const QString &alarmGuid);
     // Recorded when the alarm's recording exists inside the storage
     // directory; Unreadable when the file had to be read and could not.
-    RecordingState recordingState(const QString &alarmGuid);
+    // Otherwise the alarm's row (empty without one) goes to `found`.
+    RecordingState recordingState(const QString &alarmGuid,
+                                  AlarmVideoRelationInfo *found = nullptr);
 
     // The canonical path of a stored file name: a relative name resolved
     // against the storage directory, an absolute one as it is. Empty when the
@@ -106,9 +113,9 @@ private:
     // cannot be read (none when there is no file).
     std::optional<QList<AlarmVideoRelationInfo>> storedRows(const QString &column,
                                                             const QString &value);
-    // An alarm's file name, empty when it has no row; nullopt when its row
-    // had to be read and could not.
-    std::optional<std::optional<QString>> relation(const QString &alarmGuid);
+    // An alarm's row, empty when it has none; nullopt when its row had to be
+    // read and could not.
+    std::optional<AlarmVideoRelationInfo> relation(const QString &alarmGuid);
 
     QString m_path;
     QSqlDatabase m_database;

@@ -85,19 +85,24 @@ bool ElectroicMapViewPage::eventFilter(QObject *watched, QEvent *event)
 
 void ElectroicMapViewPage::channelPointDoubleClicked(QString channelUid)
 {
-    m_currentChannelUid = channelUid;
+    // A channel the operator may not watch opens nothing, and leaves an open
+    // dialog on its channel.
     if (m_dialog) {
-        m_dialog->setChannel(channelUid);
+        if (m_dialog->setChannel(channelUid))
+            m_currentChannelUid = channelUid;
         return;
     }
-    m_dialog = new LinkChannelViewDlg(this);
+    auto dialog = std::make_unique<LinkChannelViewDlg>(this);
+    if (!dialog->setChannel(channelUid))
+        return;
+    m_currentChannelUid = channelUid;
+    m_dialog = dialog.release();
     connect(m_dialog, &LinkChannelViewDlg::KeyEscRelease, this, [this] {
         if (m_fullScreenMode)
             quitFullScreen();
     });
     connect(m_dialog, &QDialog::finished, this, &ElectroicMapViewPage::dialogEnded);
     placeDialog();
-    m_dialog->setChannel(channelUid);
 }
 
 void ElectroicMapViewPage::on_showFullScreenBt_clicked()

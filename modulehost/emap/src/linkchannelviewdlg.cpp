@@ -86,11 +86,16 @@ LinkChannelViewDlg::LinkChannelViewDlg(QWidget *parent)
 
 LinkChannelViewDlg::~LinkChannelViewDlg() = default;
 
-void LinkChannelViewDlg::setChannel(const QString &channelGuid)
+bool LinkChannelViewDlg::setChannel(const QString &channelGuid)
 {
-    m_titleLabel->setText(
-        UserManagerCore::instance()->getChannelInfoByChannelGuid(channelGuid).channelName);
+    // Asked again here, whatever led to the channel: its point may have been
+    // drawn before the channel moved.
+    const UserManagerCore *core = UserManagerCore::instance();
+    if (!core->isChannelListed(DATACore::AreaList::RoleVideoAreas, channelGuid))
+        return false;
+    m_titleLabel->setText(core->getChannelInfoByChannelGuid(channelGuid).channelName);
     m_videoPanel->connectChannel(channelGuid);
+    return true;
 }
 
 void LinkChannelViewDlg::slotCloseBtClicked()

@@ -421,17 +421,20 @@ bool MapOper::showAreaMap(const QString &areaUid)
     if (!stored.isEmpty()) {
         // The channel of each point as the data center's getChannelInfoByChannelGuid
         // answers it (its first placement), looked up once for all the points.
+        const UserManagerCore *core = UserManagerCore::instance();
         QHash<QString, DeviceChancelInfo> channels;
-        for (const DeviceChancelInfo &channel :
-             UserManagerCore::instance()->GetRegionChannel(QString())) {
+        for (const DeviceChancelInfo &channel : core->GetRegionChannel(QString())) {
             if (!channels.contains(channel.channelGuid))
                 channels.insert(channel.channelGuid, channel);
         }
         for (const ChannelPointInfo &row : stored) {
             const DeviceChancelInfo channel = channels.value(row.channelUid);
-            // A channel the data center no longer holds is not shown; its row
+            // A channel the data center no longer holds is not shown, nor one
+            // the role's Video right does not let the operator watch (it may
+            // have moved to another area since its point was placed); the row
             // stays, since the cache may only be behind.
-            if (channel.channelGuid.isEmpty())
+            if (channel.channelGuid.isEmpty() ||
+                !core->isChannelListed(DATACore::AreaList::RoleVideoAreas, channel.channelGuid))
                 continue;
             auto *point = new MapPoint;
             point->setChannelUid(row.channelUid);

@@ -57,8 +57,10 @@ public:
     explicit LinkChannelViewDlg(QWidget *parent = nullptr);
     ~LinkChannelViewDlg() override;
 
-    // Titles the dialog with the channel's name and connects the channel.
-    void setChannel(const QString &channelGuid);
+    // Titles the dialog with the channel's name and connects the channel;
+    // false, changing nothing, for a channel the role's Video right does not
+    // let the operator watch (nor one the data center does not hold).
+    bool setChannel(const QString &channelGuid);
 
 signals:
     void KeyEscRelease();
@@ -80,9 +82,9 @@ private:
 // The "Map View" tab of the map editor: the area tree beside the current
 // area's map, which can go full screen (Escape brings it back). Double-clicking
 // a channel point in view mode opens the page's one video dialog in the
-// bottom-right corner, or switches the open one to that channel; the dialog
-// follows the map into full screen and back, and ends with its close button
-// or with the page.
+// bottom-right corner, or switches the open one to that channel (only to one
+// the operator may watch); the dialog follows the map into full screen and
+// back, and ends with its close button or with the page.
 class MODULEHOST_EXPORT ElectroicMapViewPage : public QWidget
 {
     Q_OBJECT

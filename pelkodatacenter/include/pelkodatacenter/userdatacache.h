@@ -98,10 +98,12 @@ public:
     QList<DeviceChancelInfo> deviceChannelInfoByCache(const QString &deviceGuid) const;
     QList<DeviceChancelInfo> regionChannelInfoByCache(const QString &regionGuid) const;
     // The guid of the first cached device with that number (empty when there
-    // is none), and the guids of the areas in which the device's channels are
-    // placed, one per placement, in cache order. Indexed as the two above.
+    // is none), and the guids of the areas in which the device's channels, or
+    // the channel, are placed, one per placement, in cache order. Indexed as
+    // the two above.
     QString deviceGuidByNumber(const QString &devNo) const;
     QStringList areasOfDevice(const QString &deviceGuid) const;
+    QStringList areasOfChannel(const QString &channelGuid) const;
 
     // Appends the initials of a GB2312/GBK text to out: the pinyin initial
     // for each Chinese character, other bytes as Latin-1 characters.
