@@ -84,6 +84,15 @@ public:
                         .arg(number, name));
     }
 
+    // Writes a group row as another program does, past the data center. The
+    // group table must exist (a group was added once).
+    bool addGroupElsewhere(const QString &name)
+    {
+        return exec(QStringLiteral("INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,"
+                                   "info) VALUES ('elsewhere-%1','%1','',0,'ozmif','')")
+                        .arg(name));
+    }
+
     // Logs in a fresh account whose role holds pointConfig = `right`.
     bool loginWithRight(const QString &right)
     {
