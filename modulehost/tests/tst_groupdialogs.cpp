@@ -338,7 +338,7 @@ void tst_GroupDialogs::nameTheStoreHoldsGetsItsOwnTip()
 {
     const QString north = addGroup(QStringLiteral("North"));
     const QString yard = addGroup(QStringLiteral("Yard"));
-    QVERIFY(m_store.addGroupElsewhere(QStringLiteral("Gate")));
+    QVERIFY(!m_store.addGroupElsewhere(QStringLiteral("Gate")).isEmpty());
     QVERIFY(!m_store.core()->groupNameExists(FETCHED(QString, name)));
     QTranslator chinese;
     if (FETCHED(bool, chinese)) {
