@@ -726,33 +726,49 @@ INSTANTIATE_TEST_SUITE_P(
                          "CREATE TABLE tb_pelko_channel (guid text)", -2, 0}),
     [](const ::testing::TestParamInfo<MissingTableCase> &info) { return info.param.name; });
 
+// The library on a store that a program wrote before: `statements` make it.
+class EarlierStoreTest : public ::testing::Test
+{
+protected:
+    bool openStore(const std::string &statements)
+    {
+        if (StoreProbe(folder.path() + "/BIZPELKO.db").exec(statements) != SQLITE_OK)
+            return false;
+        BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+        root = CreatePelko(nullptr, 0, false);
+        if (root)
+            sink.attach(root);
+        return root != nullptr;
+    }
+    void TearDown() override
+    {
+        if (root) {
+            EXPECT_EQ(DestroyPelko(root), 0);
+        }
+        BizPelkoTestOnly_SetStoreFolder(nullptr);
+    }
+
+    TempFolder folder;
+    Recorder sink;
+    IBizPelko *root = nullptr;
+};
+
 // A store written before it held one device to a number: both devices of a
 // number open, are listed and edited as before, and nothing is merged; the
 // number takes no third, and other numbers are still added.
-TEST(LocalStoreWithARepeatedNumber, opensListsAndEditsBothAndTakesNoThird)
+TEST_F(EarlierStoreTest, storeWithARepeatedNumberOpensListsAndEditsBothAndTakesNoThird)
 {
-    TempFolder folder;
-    {
-        StoreProbe earlier(folder.path() + "/BIZPELKO.db");
-        ASSERT_EQ(earlier.exec("CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum "
-                               "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,type int(10) "
-                               "DEFAULT NULL,ip varchar(50) NOT NULL,port int(10) NOT NULL,user "
-                               "varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount int(10) "
-                               "DEFAULT NULL,status int(10) NOT NULL,vender int(10) NOT "
-                               "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
-                               "DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY (guid))"),
-                  SQLITE_OK);
-        ASSERT_EQ(earlier.exec("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,"
-                               "pwd,chcount,status,vender,creator) VALUES "
-                               "('g-1','B0000005','first',3,'10.0.0.1',80,'u','p',0,0,0,'ozmif'),"
-                               "('g-2','B0000005','second',3,'10.0.0.2',80,'u','p',0,0,0,'ozmif')"),
-                  SQLITE_OK);
-    }
-    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
-    Recorder sink;
-    IBizPelko *root = CreatePelko(nullptr, 0, false);
-    ASSERT_NE(root, nullptr);
-    sink.attach(root);
+    ASSERT_TRUE(openStore("CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum "
+                          "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,type int(10) "
+                          "DEFAULT NULL,ip varchar(50) NOT NULL,port int(10) NOT NULL,user "
+                          "varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount int(10) "
+                          "DEFAULT NULL,status int(10) NOT NULL,vender int(10) NOT "
+                          "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
+                          "DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY (guid));"
+                          "INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,"
+                          "pwd,chcount,status,vender,creator) VALUES "
+                          "('g-1','B0000005','first',3,'10.0.0.1',80,'u','p',0,0,0,'ozmif'),"
+                          "('g-2','B0000005','second',3,'10.0.0.2',80,'u','p',0,0,0,'ozmif')"));
     IBizPelkoDevice *devices = root->GetDevice();
 
     auto listed = sink.wait(devices->Get("")).records<tabDEVICEINFO>();
@@ -774,8 +790,6 @@ TEST(LocalStoreWithARepeatedNumber, opensListsAndEditsBothAndTakesNoThird)
     EXPECT_STREQ(listed[0].devnum, "B0000005");
     EXPECT_STREQ(listed[2].name, "second 2");
     EXPECT_STREQ(listed[2].devnum, "B0000005");
-    EXPECT_EQ(DestroyPelko(root), 0);
-    BizPelkoTestOnly_SetStoreFolder(nullptr);
 }
 
 // A store written before it held one group to a name, whose placements table
@@ -783,37 +797,26 @@ TEST(LocalStoreWithARepeatedNumber, opensListsAndEditsBothAndTakesNoThird)
 // of a placement open and are listed as before, nothing is merged, each group
 // keeps its name through an edit; the name takes no third group and the
 // placement no third row, while other names and placements are still written.
-TEST(LocalStoreWithRepeatedGroups, opensListsAndEditsThemAndTakesNoThird)
+TEST_F(EarlierStoreTest, storeWithRepeatedGroupsOpensListsAndEditsThemAndTakesNoThird)
 {
-    TempFolder folder;
-    {
-        StoreProbe earlier(folder.path() + "/BIZPELKO.db");
-        ASSERT_EQ(
-            earlier.exec("CREATE TABLE tb_pelko_region (guid varchar(64) NOT NULL,name "
-                         "varchar(50) NOT NULL,pguid varchar(64) NOT NULL,level int(10) NOT "
-                         "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
-                         "DEFAULT CURRENT_TIMESTAMP,info varchar(1024) NOT NULL,PRIMARY KEY "
-                         "(guid));"
-                         "CREATE TABLE tb_pelko_region_channel (region_guid varchar(64) NOT "
-                         "NULL,chan_guid varchar(64) NOT NULL,name varchar(50) DEFAULT NULL);"
-                         "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT "
-                         "NULL,channel_name varchar(50) NOT NULL,device_guid varchar(64) NOT "
-                         "NULL,channel_num int(10) NOT NULL,devnum varchar(50) NOT "
-                         "NULL,PRIMARY KEY (guid));"
-                         "INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,info) "
-                         "VALUES ('g-1','North','',0,'ozmif','first'),"
-                         "('g-2','North','',0,'ozmif','second');"
-                         "INSERT INTO tb_pelko_channel VALUES ('c-1','Channel-1','d-1',1,'D1'),"
-                         "('c-2','Channel-2','d-1',2,'D1');"
-                         "INSERT INTO tb_pelko_region_channel VALUES ('g-1','c-1','door'),"
-                         "('g-1','c-1','door again')"),
-            SQLITE_OK);
-    }
-    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
-    Recorder sink;
-    IBizPelko *root = CreatePelko(nullptr, 0, false);
-    ASSERT_NE(root, nullptr);
-    sink.attach(root);
+    ASSERT_TRUE(openStore("CREATE TABLE tb_pelko_region (guid varchar(64) NOT NULL,name "
+                          "varchar(50) NOT NULL,pguid varchar(64) NOT NULL,level int(10) NOT "
+                          "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
+                          "DEFAULT CURRENT_TIMESTAMP,info varchar(1024) NOT NULL,PRIMARY KEY "
+                          "(guid));"
+                          "CREATE TABLE tb_pelko_region_channel (region_guid varchar(64) NOT "
+                          "NULL,chan_guid varchar(64) NOT NULL,name varchar(50) DEFAULT NULL);"
+                          "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT "
+                          "NULL,channel_name varchar(50) NOT NULL,device_guid varchar(64) NOT "
+                          "NULL,channel_num int(10) NOT NULL,devnum varchar(50) NOT "
+                          "NULL,PRIMARY KEY (guid));"
+                          "INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,info) "
+                          "VALUES ('g-1','North','',0,'ozmif','first'),"
+                          "('g-2','North','',0,'ozmif','second');"
+                          "INSERT INTO tb_pelko_channel VALUES ('c-1','Channel-1','d-1',1,'D1'),"
+                          "('c-2','Channel-2','d-1',2,'D1');"
+                          "INSERT INTO tb_pelko_region_channel VALUES ('g-1','c-1','door'),"
+                          "('g-1','c-1','door again')"));
     IBizPelkoRegion *regions = root->GetRegion();
 
     EXPECT_EQ(sink.wait(regions->Edit("g-1", "North", "first edited")).result, 0);
@@ -836,8 +839,6 @@ TEST(LocalStoreWithRepeatedGroups, opensListsAndEditsThemAndTakesNoThird)
     EXPECT_STREQ(placed[0].name, "door");
     EXPECT_STREQ(placed[1].name, "door again");
     EXPECT_EQ(sink.wait(regions->ChannelGet("g-2")).count, 1);
-    EXPECT_EQ(DestroyPelko(root), 0);
-    BizPelkoTestOnly_SetStoreFolder(nullptr);
 }
 
 // Builds a small installation, ends the library, starts it again and reads
