@@ -5,6 +5,7 @@
 #include "migrateprocess.h"
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
+#include <QLoggingCategory>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -309,8 +310,12 @@ void tst_MigratedNames::groupImportedWhileTheClientRunsIsNotAddedAgain()
 // line held).
 void tst_MigratedNames::groupAddedWhileAnImportAddsItIsThereOnce()
 {
-    constexpr int kRounds = 5;
-    constexpr int kGroups = 100;
+    constexpr int kRounds = 3;
+    // Enough that the client is still adding when the tool's group adds
+    // begin, in an ordinary build as in a sanitizer's.
+    constexpr int kGroups = 400;
+    // The data center reports every request; the cases make thousands.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QStringList groups;
     for (int i = 0; i < kGroups; ++i)
         groups << QStringLiteral("Group %1").arg(i, 3, 10, QLatin1Char('0'));
@@ -347,6 +352,7 @@ void tst_MigratedNames::groupAddedWhileAnImportAddsItIsThereOnce()
         clientFirst += added.size();
     }
     qInfo("the client wrote %d of %d names first", clientFirst, kRounds * kGroups);
+    QLoggingCategory::setFilterRules(QString());
 }
 
 QTEST_GUILESS_MAIN(tst_MigratedNames)
