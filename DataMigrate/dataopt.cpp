@@ -13,6 +13,8 @@ std::string DataOptBase::Result(int result)
         return " (the store already holds a device of that number)";
     case kBizPelkoChannelPlaced:
         return " (the store already places that channel in that group)";
+    case kBizPelkoGroupNameTaken:
+        return " (the store already holds a group of that name)";
     case kBizPelkoStoreBusy:
         return " (the store is busy: another program holds it locked)";
     case kBizPelkoStoreReadOnly:
@@ -52,10 +54,9 @@ bool DataOptBase::Settle()
 {
     bool ok = true;
     for (const Pending &pending : m_pending) {
-        if (pending.sid == kSkipped || pending.sid == kHeld) {
+        if (pending.sid == kSkipped) {
             Fail(pending.message);
-            if (pending.sid == kSkipped)
-                ok = false;
+            ok = false;
             continue;
         }
         const int result = pending.sid == kNotSent ? -1 : WaitFor(pending.sid);
@@ -67,7 +68,6 @@ bool DataOptBase::Settle()
         }
     }
     m_pending.clear();
-    Settled();
     return ok;
 }
 
@@ -122,11 +122,6 @@ bool DataOptBase::LastPage(int sid, int result, int count, const char *what)
 bool DataOptBase::Skip(const std::string &where, const std::string &why)
 {
     return Pend({kSkipped, where + " skipped: " + why, 0, {}});
-}
-
-bool DataOptBase::Held(const std::string &message)
-{
-    return Pend({kHeld, message, 0, {}});
 }
 
 bool DataOptBase::Pend(Pending pending)
@@ -300,20 +295,14 @@ bool GroupOpt::ImportLine(const std::string &line, const std::string &where)
     const std::string name = NameToStore(fileName);
     Print(fileName + "\r\n");
     const std::string what = where + ": group \"" + fileName + "\"";
-    // A group of the name that an earlier line queued is known once the
-    // store has answered it.
-    bool ok = true;
-    if (m_queuedNames.count(fileName) > 0)
-        ok = Settle();
-    if (!LoadGroups())
-        return Skip(where, "the store's groups cannot be read") && ok;
-    // The store holds a group of that name: it is used, not added again.
-    std::string guid;
-    if (FindGroupGuid(fileName, guid))
-        return Held(what + " held: the store already holds a group of that name") && ok;
-    m_queuedNames.insert(fileName);
-    return Queue([&] { return m_region->Add(name.c_str(), "", 0, ""); }, what + " was not added") &&
-           ok;
+    // The store decides, in the add's own transaction, whether it holds a
+    // group of that name (letter case aside), whoever wrote it: a held group
+    // is used, not added again. The groups that lines name are read from the
+    // store once the section is settled.
+    m_loaded = false;
+    return Queue([&] { return m_region->Add(name.c_str(), "", 0, ""); }, what + " was not added",
+                 kBizPelkoGroupNameTaken,
+                 what + " held: the store already holds a group of that name");
 }
 
 bool GroupOpt::ImportChannelLine(const std::string &line, const std::string &where,
@@ -344,11 +333,6 @@ void GroupOpt::ClearRecords()
     m_loaded = false;
 }
 
-void GroupOpt::Settled()
-{
-    m_queuedNames.clear();
-}
-
 bool GroupOpt::LoadGroups()
 {
     if (m_loaded)
@@ -372,9 +356,13 @@ bool GroupOpt::FetchGroupChannels(DataTextFile *file)
 bool GroupOpt::FindGroupGuid(const std::string &name, std::string &guid)
 {
     LoadGroups();
-    const auto it = m_groupByName.find(name);
-    if (it == m_groupByName.end())
-        return false;
+    auto it = m_groupByName.find(name);
+    if (it == m_groupByName.end()) {
+        // The store holds one group to a name, letter case aside.
+        it = m_groupByFoldedName.find(FoldAsciiCase(NameToStore(name)));
+        if (it == m_groupByFoldedName.end())
+            return false;
+    }
     guid = m_groups[it->second].second;
     return true;
 }
@@ -392,6 +380,7 @@ const std::string &GroupOpt::AppendGroup(const tabREGIONINFO &group)
     CopyField(copy.name, NameFromStore(group.name));
     m_groups.emplace_back(FieldText(copy.name), FieldText(group.guid));
     m_groupByName.emplace(m_groups.back().first, m_groups.size() - 1);
+    m_groupByFoldedName.emplace(FoldAsciiCase(FieldText(group.name)), m_groups.size() - 1);
     m_groupByGuid.emplace(m_groups.back().second, m_groups.size() - 1);
     return m_groups.back().first;
 }
@@ -400,13 +389,14 @@ void GroupOpt::ClearGroups()
 {
     m_groups.clear();
     m_groupByName.clear();
+    m_groupByFoldedName.clear();
     m_groupByGuid.clear();
 }
 
-int GroupOpt::OnRegionAdd(int sid, int result, tabREGIONINFO *record)
+int GroupOpt::OnRegionAdd(int sid, int result, tabREGIONINFO *)
 {
-    if (result >= 0 && record)
-        AppendGroup(*record);
+    // An import needs only the answer: group-channel lines read the store's
+    // groups, those held and those added, once the section is settled.
     Answer(sid, result);
     return 0;
 }

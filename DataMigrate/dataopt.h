@@ -10,7 +10,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // What every command shares: the code-page mode and where messages go.
@@ -99,10 +98,6 @@ protected:
     }
     // Reports the line as skipped when the queue is settled; true until then.
     bool Skip(const std::string &where, const std::string &why);
-    // Names the line's record as held when the queue is settled; no failure.
-    bool Held(const std::string &message);
-    // Called once the queue is settled.
-    virtual void Settled() {}
     // The sink's very last step.
     void Answer(int sid, int result);
     // Names pass through the mode's conversion on the way in and out.
@@ -131,11 +126,10 @@ protected:
 private:
     static constexpr int kNotSent = -1;
     static constexpr int kSkipped = -2;
-    static constexpr int kHeld = -3;
 
     struct Pending
     {
-        int sid;             // or kNotSent; or kSkipped, kHeld: reported as it is
+        int sid;             // or kNotSent; or kSkipped: reported as it is
         std::string message; // the result is added to it
         int heldResult = 0;  // the store's answer that it holds the record
         std::string held;    // reported then instead, without failing
@@ -247,7 +241,10 @@ public:
     bool ImportChannelLine(const std::string &line, const std::string &where,
                            GroupChannelLookup &lookup);
     // The first group of that name that the store holds (read from it, without
-    // a word on the console, when not known yet) or that this run added.
+    // a word on the console, when not known yet), whoever wrote it; a name
+    // that no group has as it is written finds the first group whose name
+    // differs only in the case of its ASCII letters, as the store compares
+    // names.
     bool FindGroupGuid(const std::string &name, std::string &guid);
     // The name of the first known group with that guid, or null.
     const std::string *FindGroupName(const std::string &guid) const;
@@ -261,9 +258,6 @@ public:
     int OnRegionChannelDelete(int sid, int result) override;
     int OnRegionChannelGet(int sid, int result, tabREGIONCHANNELINFO *records, int count) override;
 
-protected:
-    void Settled() override;
-
 private:
     // Keeps the group's name and guid; returns the name as the file shows it.
     const std::string &AppendGroup(const tabREGIONINFO &group);
@@ -275,10 +269,9 @@ private:
     IBizPelkoRegion *m_region = nullptr;
     std::vector<std::pair<std::string, std::string>> m_groups; // name, guid
     std::unordered_map<std::string, std::size_t> m_groupByName;
+    // By the name as the store holds it, folded as the store compares it.
+    std::unordered_map<std::string, std::size_t> m_groupByFoldedName;
     std::unordered_map<std::string, std::size_t> m_groupByGuid;
-    // Whether m_groups holds the store's groups (and those added since).
+    // Whether m_groups holds the store's groups: not after a group line.
     bool m_loaded = false;
-    // Names of the group lines queued and not yet settled: a second line of
-    // one of them waits until the first is in the store, or not.
-    std::unordered_set<std::string> m_queuedNames;
 };

@@ -90,13 +90,13 @@ void GuidTexts::Clear()
     std::vector<std::string>().swap(m_other);
 }
 
-std::string DeviceIndex::Folded(std::string devnum)
+std::string FoldAsciiCase(std::string text)
 {
-    for (char &c : devnum) {
+    for (char &c : text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }
-    return devnum;
+    return text;
 }
 
 void DeviceIndex::Add(const std::string &devnum, std::string_view guid)
@@ -105,14 +105,14 @@ void DeviceIndex::Add(const std::string &devnum, std::string_view guid)
         return;
     const GuidTexts::Id id = m_guids.Add(guid);
     m_byNumber.emplace(devnum, id);
-    m_byFoldedNumber.emplace(Folded(devnum), id);
+    m_byFoldedNumber.emplace(FoldAsciiCase(devnum), id);
 }
 
 bool DeviceIndex::Find(const std::string &devnum, std::string &guid) const
 {
     auto it = m_byNumber.find(devnum);
     if (it == m_byNumber.end()) {
-        it = m_byFoldedNumber.find(Folded(devnum));
+        it = m_byFoldedNumber.find(FoldAsciiCase(devnum));
         if (it == m_byFoldedNumber.end())
             return false;
     }

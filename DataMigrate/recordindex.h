@@ -15,6 +15,10 @@
 // The 16 bytes of a guid text in the store's form; false for any other text.
 bool PackGuidText(std::string_view text, std::uint8_t (&bytes)[16]);
 
+// The text with its ASCII letters in one case, every other byte as it is: how
+// the store compares the device numbers and the group names it holds one of.
+std::string FoldAsciiCase(std::string text);
+
 // Guid texts, each held in 16 bytes when it has the form the store gives
 // (36 lower-case hex digits in 8-4-4-4-12 groups) and whole otherwise.
 class GuidTexts
@@ -102,8 +106,6 @@ public:
     bool Empty() const { return m_byNumber.empty(); }
 
 private:
-    static std::string Folded(std::string devnum);
-
     std::unordered_map<std::string, GuidTexts::Id> m_byNumber;
     std::unordered_map<std::string, GuidTexts::Id> m_byFoldedNumber;
     GuidTexts m_guids;

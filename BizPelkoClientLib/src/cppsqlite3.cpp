@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -103,7 +105,7 @@ void CppSQLite3DB::open(const std::string &path, int busyTimeoutMs)
         // store's inserts and joins touch index pages all over the file, and
         // each one missing from the cache is a read (and, dirty, a write).
         execScalar("select count(*) from sqlite_master");
-        getTable("PRAGMA journal_mode=WAL");
+        useWriteAheadLog(busyTimeoutMs);
         execDML("PRAGMA synchronous=NORMAL");
         execDML("PRAGMA temp_store=MEMORY");
         setCacheKiB(kStoreCacheKiB);
@@ -111,6 +113,26 @@ void CppSQLite3DB::open(const std::string &path, int busyTimeoutMs)
         sqlite3_close(m_db);
         m_db = nullptr;
         throw;
+    }
+}
+
+void CppSQLite3DB::useWriteAheadLog(int busyTimeoutMs)
+{
+    // Programs that open a new store at the same moment each turn it to the
+    // write-ahead log; SQLite answers the one that finds another doing so
+    // busy at once, without waiting, so the switch is tried again within the
+    // wait.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    for (;;) {
+        try {
+            getTable("PRAGMA journal_mode=WAL");
+            return;
+        } catch (const CppSQLite3Exception &error) {
+            if ((error.errorCode() & 0xff) != SQLITE_BUSY ||
+                std::chrono::steady_clock::now() >= until)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 

@@ -107,6 +107,8 @@ public:
                     const std::function<void(const CppSQLite3Row &)> &onRow);
 
 private:
+    // Turns the journal to the write-ahead log, trying for up to the wait.
+    void useWriteAheadLog(int busyTimeoutMs);
     sqlite3_stmt *prepare(const std::string &sql, const SqlArgs &args);
     void release(sqlite3_stmt *stmt);
     [[noreturn]] void raise(int code);

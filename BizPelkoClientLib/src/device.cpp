@@ -6,9 +6,6 @@
 #include "network_p.h"
 #include "records_p.h"
 
-#include <algorithm>
-#include <cctype>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,28 +78,16 @@ private:
         // transaction of its own. Either holds the store's write lock from
         // the number's check to the insert, so no other program can add the
         // number in between.
-        std::optional<StoreTransaction> own;
-        int written = kLocalFailed;
-        const std::string key = numberKey(d.devnum);
-        try {
-            if (!storeDb().inTransaction())
-                own.emplace(StoreTransaction::Immediate);
-            if (numberTaken(d.devnum)) {
-                m_heldByBatch = writtenInBatch(key);
-                return kBizPelkoDeviceNumberTaken;
-            }
-            written = writeRows(d, guid, channels);
-            if (written == kLocalOk && own)
-                own->commit();
-        } catch (const CppSQLite3Exception &error) {
-            written = storeFailure(error);
-        }
+        const bool inBatch = storeDb().inTransaction();
+        const int written = writeUnlessHeld(
+            heldKey("device", d.devnum), kBizPelkoDeviceNumberTaken, m_heldByBatch,
+            [&] { return textHeld(kDeviceTable, "devnum", d.devnum); },
+            [&] { return writeRows(d, guid, channels); });
         if (written != kLocalOk) {
-            if (!own)
+            if (inBatch && written != kBizPelkoDeviceNumberTaken)
                 removeRows(guid, channels);
             return written;
         }
-        noteBatchWrite(key);
         copyField(record.guid, guid);
         copyField(record.devnum, d.devnum);
         copyField(record.name, d.name);
@@ -115,24 +100,6 @@ private:
         record.vender = d.vender;
         record.status = 0;
         return kLocalOk;
-    }
-
-    // The number as the store compares numbers: ASCII letters in one case.
-    static std::string numberKey(std::string devnum)
-    {
-        std::transform(devnum.begin(), devnum.end(), devnum.begin(), [](unsigned char c) {
-            return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
-        });
-        return "device:" + devnum;
-    }
-
-    // Whether the store holds a device of that number, letter case aside (as
-    // the client compares numbers), whoever wrote it.
-    static bool numberTaken(const std::string &devnum)
-    {
-        return storeDb().execScalar("SELECT EXISTS (SELECT 1 FROM tb_pelko_device WHERE "
-                                    "devnum=? COLLATE NOCASE)",
-                                    {devnum}) != 0;
     }
 
     // The device row, then one row per channel, whose guids `channels` keeps.

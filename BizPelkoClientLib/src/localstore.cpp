@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <optional>
 #include <sys/random.h>
 #include <unordered_set>
 
@@ -104,6 +105,45 @@ void noteBatchWrite(const std::string &key)
 bool writtenInBatch(const std::string &key)
 {
     return g_batchOpen && batchWrites().count(key) > 0;
+}
+
+std::string heldKey(const char *kind, std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return std::string(kind) + ':' + text;
+}
+
+bool textHeld(const char *table, const char *column, const std::string &text)
+{
+    return storeDb().execScalar(std::string("SELECT EXISTS (SELECT 1 FROM ") + table + " WHERE " +
+                                    column + "=? COLLATE NOCASE)",
+                                {text}) != 0;
+}
+
+int writeUnlessHeld(const std::string &key, int heldResult, bool &heldByBatch,
+                    const std::function<bool()> &isHeld, const std::function<int()> &write)
+{
+    std::optional<StoreTransaction> own;
+    int written = kLocalFailed;
+    try {
+        if (!storeDb().inTransaction())
+            own.emplace(StoreTransaction::Immediate);
+        if (isHeld()) {
+            heldByBatch = writtenInBatch(key);
+            return heldResult;
+        }
+        written = write();
+        if (written == kLocalOk && own)
+            own->commit();
+    } catch (const CppSQLite3Exception &error) {
+        written = storeFailure(error);
+    }
+    if (written == kLocalOk)
+        noteBatchWrite(key);
+    return written;
 }
 
 namespace {

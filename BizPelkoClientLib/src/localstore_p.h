@@ -109,11 +109,27 @@ int storeStateFailure(int otherwise);
 // Why the last batch did not commit: the store's state when a statement or
 // the commit gave it, kLocalFailed otherwise.
 int batchFailure();
-// Keys that an add wrote inside the batch now open (a device number folded
-// as the store compares it, a placement). A refusal as held that rests on
-// one of them holds only once the batch commits.
+// Keys that an add wrote inside the batch now open (a device number or a
+// group name folded as the store compares it, a placement). A refusal as held
+// that rests on one of them holds only once the batch commits.
 void noteBatchWrite(const std::string &key);
 bool writtenInBatch(const std::string &key);
+
+// The store holds one device to a number and one group to a name, comparing
+// them as SQLite's NOCASE does: ASCII letters in one case, every other byte
+// as it is. The key of such a text of `kind` for noteBatchWrite.
+std::string heldKey(const char *kind, std::string text);
+// Whether `table` holds a row whose `column` is `text` by that rule.
+bool textHeld(const char *table, const char *column, const std::string &text);
+// A write of a record the store holds one of: under the store's write lock
+// (the worker's batch, or outside it a transaction of its own) `isHeld` looks
+// the record up and, unless it is held, `write` writes it. Returns `heldResult`
+// (with `heldByBatch` set when the row that holds it is the open batch's own)
+// or what `write` returned; a store exception gives its failure. Outside a
+// batch a failed write leaves nothing; inside one, it is the writer's to take
+// back what it wrote.
+int writeUnlessHeld(const std::string &key, int heldResult, bool &heldByBatch,
+                    const std::function<bool()> &isHeld, const std::function<int()> &write);
 
 // Shapes shared by the local operations. Each returns the result for the sink.
 // A statement that must change a row (edit, delete).

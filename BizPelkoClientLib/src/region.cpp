@@ -17,6 +17,11 @@ const char kPlacementTable[] = "tb_pelko_region_channel";
 const char kCreatePlacementTable[] =
     "CREATE TABLE tb_pelko_region_channel (region_guid varchar(64) NOT NULL,chan_guid "
     "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,PRIMARY KEY (region_guid,chan_guid))";
+// Finds a group by its name for the add's check. Not unique: a store written
+// before the check may hold a name twice, and must still open and list both.
+const char kRegionNameIndex[] = "tb_pelko_region_name";
+const char kCreateRegionNameIndex[] =
+    "CREATE INDEX IF NOT EXISTS tb_pelko_region_name ON tb_pelko_region (name COLLATE NOCASE)";
 
 using Sink = IBizPelkoRegionEvent;
 
@@ -27,23 +32,26 @@ public:
     bool Run() override
     {
         StoreGuard guard(storeLock());
-        if (m_record && EnsureTable(kRegionTable, kCreateRegionTable)) {
+        if (m_record && EnsureTable(kRegionTable, kCreateRegionTable) &&
+            EnsureIndex(kRegionNameIndex, kCreateRegionNameIndex)) {
             const std::string guid = MakeGuidText();
             const CBizPelkoRegion &r = *m_record;
-            m_result = kLocalFailed;
-            try {
-                if (storeDb().execDML("INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,"
-                                      "info) VALUES (?,?,?,?,?,?)",
-                                      {guid, r.name, r.pguid, r.level, "ozmif", r.info}) > 0) {
-                    m_result = kLocalOk;
-                    copyField(m_out.guid, guid);
-                    copyField(m_out.pguid, r.pguid);
-                    copyField(m_out.name, r.name);
-                    m_out.level = r.level;
-                    copyField(m_out.info, r.info);
-                }
-            } catch (const CppSQLite3Exception &error) {
-                m_result = storeFailure(error);
+            m_result = writeUnlessHeld(
+                heldKey("group", r.name), kBizPelkoGroupNameTaken, m_heldByBatch,
+                [&] { return textHeld(kRegionTable, "name", r.name); },
+                [&] {
+                    return storeDb().execDML("INSERT INTO tb_pelko_region (guid,name,pguid,level,"
+                                             "creator,info) VALUES (?,?,?,?,?,?)",
+                                             {guid, r.name, r.pguid, r.level, "ozmif", r.info}) > 0
+                               ? kLocalOk
+                               : kLocalFailed;
+                });
+            if (m_result == kLocalOk) {
+                copyField(m_out.guid, guid);
+                copyField(m_out.pguid, r.pguid);
+                copyField(m_out.name, r.name);
+                m_out.level = r.level;
+                copyField(m_out.info, r.info);
             }
         } else if (m_record) {
             m_result = storeStateFailure(kLocalNotStarted);
@@ -67,10 +75,26 @@ public:
     {
         StoreGuard guard(storeLock());
         if (m_record) {
+            const CBizPelkoRegion &r = *m_record;
             ColumnUpdate update;
-            update.set(m_record->nameChanged, "name", m_record->name);
-            update.set(m_record->infoChanged, "info", m_record->info);
-            m_result = update.run("tb_pelko_region", "guid", m_record->guid);
+            update.set(r.nameChanged, "name", r.name);
+            update.set(r.infoChanged, "info", r.info);
+            // A name that another group holds is refused as for an add. The
+            // group keeps the name it has, in any letter case, even where a
+            // store written before the check holds that name twice.
+            m_result = r.nameChanged
+                           ? writeUnlessHeld(
+                                 heldKey("group", r.name), kBizPelkoGroupNameTaken, m_heldByBatch,
+                                 [&] {
+                                     return storeDb().execScalar(
+                                                "SELECT EXISTS (SELECT 1 FROM tb_pelko_region "
+                                                "WHERE name=? COLLATE NOCASE AND guid<>?) AND NOT "
+                                                "EXISTS (SELECT 1 FROM tb_pelko_region WHERE "
+                                                "guid=? AND name=? COLLATE NOCASE)",
+                                                {r.name, r.guid, r.guid, r.name}) != 0;
+                                 },
+                                 [&] { return update.run(kRegionTable, "guid", r.guid); })
+                           : update.run(kRegionTable, "guid", r.guid);
         }
         return m_result != kLocalNotStarted;
     }
@@ -141,24 +165,27 @@ public:
         StoreGuard guard(storeLock());
         if (m_record && EnsureTable(kPlacementTable, kCreatePlacementTable)) {
             const CBizPelkoRegionChannel &p = *m_record;
-            // The area and channel are the row's key: an insert that adds no
-            // row found the channel placed there already.
-            const std::string key = "placement:" + p.regguid + '\n' + p.changuid;
-            try {
-                if (storeDb().execDML("INSERT OR IGNORE INTO tb_pelko_region_channel "
-                                      "(region_guid,chan_guid,name) VALUES (?,?,?)",
-                                      {p.regguid, p.changuid, p.name}) > 0) {
-                    m_result = kLocalOk;
-                    noteBatchWrite(key);
-                    copyField(m_out.regguid, p.regguid);
-                    copyField(m_out.changuid, p.changuid);
-                    copyField(m_out.name, p.name);
-                } else {
-                    m_result = kBizPelkoChannelPlaced;
-                    m_heldByBatch = writtenInBatch(key);
-                }
-            } catch (const CppSQLite3Exception &error) {
-                m_result = storeFailure(error);
+            // Looked up rather than left to the table's key, so that a table
+            // another program made without it holds each placement once too.
+            m_result = writeUnlessHeld(
+                "placement:" + p.regguid + '\n' + p.changuid, kBizPelkoChannelPlaced, m_heldByBatch,
+                [&] {
+                    return storeDb().execScalar("SELECT EXISTS (SELECT 1 FROM "
+                                                "tb_pelko_region_channel WHERE region_guid=? AND "
+                                                "chan_guid=?)",
+                                                {p.regguid, p.changuid}) != 0;
+                },
+                [&] {
+                    return storeDb().execDML("INSERT INTO tb_pelko_region_channel "
+                                             "(region_guid,chan_guid,name) VALUES (?,?,?)",
+                                             {p.regguid, p.changuid, p.name}) > 0
+                               ? kLocalOk
+                               : kLocalFailed;
+                });
+            if (m_result == kLocalOk) {
+                copyField(m_out.regguid, p.regguid);
+                copyField(m_out.changuid, p.changuid);
+                copyField(m_out.name, p.name);
             }
         } else if (m_record) {
             m_result = storeStateFailure(kLocalNotStarted);

@@ -230,14 +230,101 @@ INSTANTIATE_TEST_SUITE_P(
                        true}),
     [](const ::testing::TestParamInfo<HeldNumberCase> &info) { return info.param.name; });
 
-// A batch that writes a number (or a placement) and then meets it again: the
-// second refusal as held is true only once the batch commits.
+// How the store came to hold a group name before a later write of it: an add
+// of a group, or an edit that gives another group that name.
+struct HeldNameCase
+{
+    const char *name;
+    const char *held;     // the name in the store
+    const char *written;  // the name of the later add or rename
+    bool otherProgram;    // written through a connection of its own, not this library
+    bool lockedMeanwhile; // that program holds the store, row written, while the write is queued
+    bool rename;          // the later write renames the group "yard" rather than adding one
+    bool taken;           // the store refuses the later write
+};
+
+void PrintTo(const HeldNameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HeldNameTest : public LocalDevicesTest, public ::testing::WithParamInterface<HeldNameCase>
+{
+};
+
+TEST_P(HeldNameTest, holdsOneGroupToAName)
+{
+    const HeldNameCase &c = GetParam();
+    const std::string yard = addRegion("yard"); // makes the table
+    StoreProbe other(storeFile());
+    const std::string otherRow =
+        std::string("INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,info) VALUES "
+                    "('g-other','") +
+        c.held + "','',0,'ozmif','')";
+    const auto write = [&] {
+        return c.rename ? regions()->Edit(yard.c_str(), c.written, "info")
+                        : regions()->Add(c.written, "", 0, "");
+    };
+    int sid = -1;
+    if (!c.otherProgram) {
+        addRegion(c.held);
+    } else if (!c.lockedMeanwhile) {
+        ASSERT_EQ(other.exec(otherRow), SQLITE_OK);
+    } else {
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE; " + otherRow), SQLITE_OK);
+        sid = write();
+        // The write waits for the store while the other program holds it.
+        EXPECT_EQ(sink.wait(sid, std::chrono::milliseconds(300)).call, "none");
+        ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    }
+    if (sid < 0)
+        sid = write();
+    const Outcome answer = done(sid);
+    EXPECT_EQ(answer.result, c.taken ? kBizPelkoGroupNameTaken : 0);
+    EXPECT_EQ(answer.hasRecord, !c.taken && !c.rename);
+
+    const std::string named = std::string("select count(*) from tb_pelko_region where name='") +
+                              c.held + "' COLLATE NOCASE or name='" + c.written +
+                              "' COLLATE NOCASE";
+    EXPECT_EQ(other.number(named), c.taken ? 1 : 2);
+    EXPECT_EQ(other.text("select name from tb_pelko_region where guid='" + yard + "'"),
+              c.taken || !c.rename ? "yard" : c.written);
+    EXPECT_EQ(other.number("select count(*) from tb_pelko_region"), c.taken || c.rename ? 2 : 3);
+    // Other names are still taken, and a group keeps its own name in other letters.
+    const std::string gate = addRegion("gate");
+    EXPECT_EQ(done(regions()->Edit(gate.c_str(), "GATE", "")).result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalAreas, HeldNameTest,
+    ::testing::Values(
+        HeldNameCase{"addAfterTheOwnAdd", "North", "North", false, false, false, true},
+        HeldNameCase{"addAfterTheOwnAddInOtherCase", "North", "nORTH", false, false, false, true},
+        HeldNameCase{"addAfterAnotherProgramsRow", "North", "North", true, false, false, true},
+        HeldNameCase{"addAfterAnotherProgramsRowInOtherCase", "north", "North", true, false, false,
+                     true},
+        HeldNameCase{"addWrittenByAnotherProgramWhileTheAddWaits", "North", "North", true, true,
+                     false, true},
+        HeldNameCase{"renameToTheNameOfTheOwnAdd", "North", "NORTH", false, false, true, true},
+        HeldNameCase{"renameToAnotherProgramsNameWhileTheEditWaits", "North", "north", true, true,
+                     true, true},
+        // Only ASCII letters are compared in one case, as for device numbers.
+        HeldNameCase{"addOfANameDifferingBeyondAsciiLetters", "Öst", "öst", false, false, false,
+                     false},
+        HeldNameCase{"renameToANameDifferingBeyondAsciiLetters", "Öst", "öst", true, false, true,
+                     false}),
+    [](const ::testing::TestParamInfo<HeldNameCase> &info) { return info.param.name; });
+
+// A batch that writes a number (or a placement, or a group name) and then
+// meets it again: the second refusal as held is true only once the batch
+// commits.
 struct HeldInBatchCase
 {
     const char *name;
     int first;       // result of the first write of each
     int numberAgain; // result of the second write of the number
     int placedAgain; // and of the placement
+    int groupAgain;  // and of the group name
 };
 
 void PrintTo(const HeldInBatchCase &c, std::ostream *os)
@@ -277,6 +364,7 @@ TEST_P(HeldInBatchTest, aRolledBackBatchFreesWhatItWrote)
             sids.push_back(
                 devices()->Add("gate", twice ? "d-05" : "D-05", "u", "p", "10.0.0.5", 80, 1, 0, 3));
             sids.push_back(regions()->ChannelAdd(area.c_str(), channel.c_str(), "door"));
+            sids.push_back(regions()->Add(twice ? "zone" : "Zone", "", 0, ""));
         }
         if (full)
             devices()->Add("big", "D-06", "u", "p", "10.0.0.6", 80, 1024, 0, 3);
@@ -285,8 +373,10 @@ TEST_P(HeldInBatchTest, aRolledBackBatchFreesWhatItWrote)
     }
     EXPECT_EQ(done(sids[0]).result, c.first);
     EXPECT_EQ(done(sids[1]).result, c.first);
-    EXPECT_EQ(done(sids[2]).result, c.numberAgain);
-    EXPECT_EQ(done(sids[3]).result, c.placedAgain);
+    EXPECT_EQ(done(sids[2]).result, c.first);
+    EXPECT_EQ(done(sids[3]).result, c.numberAgain);
+    EXPECT_EQ(done(sids[4]).result, c.placedAgain);
+    EXPECT_EQ(done(sids[5]).result, c.groupAgain);
 
     // A later write of either, with the store as before, is written once.
     const bool written = c.first == 0;
@@ -294,20 +384,24 @@ TEST_P(HeldInBatchTest, aRolledBackBatchFreesWhatItWrote)
               written ? kBizPelkoDeviceNumberTaken : 0);
     EXPECT_EQ(done(regions()->ChannelAdd(area.c_str(), channel.c_str(), "door")).result,
               written ? kBizPelkoChannelPlaced : 0);
+    EXPECT_EQ(done(regions()->Add("ZONE", "", 0, "")).result,
+              written ? kBizPelkoGroupNameTaken : 0);
     full.reset();
     EXPECT_EQ(probe.number("select count(*) from tb_pelko_device where devnum='D-05' COLLATE "
                            "NOCASE"),
               1);
     EXPECT_EQ(probe.number("select count(*) from tb_pelko_region_channel"), 1);
+    EXPECT_EQ(probe.number("select count(*) from tb_pelko_region where name='zone' COLLATE NOCASE"),
+              1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LocalDevices, HeldInBatchTest,
     ::testing::Values(HeldInBatchCase{"committed", 0, kBizPelkoDeviceNumberTaken,
-                                      kBizPelkoChannelPlaced},
+                                      kBizPelkoChannelPlaced, kBizPelkoGroupNameTaken},
                       HeldInBatchCase{"rolledBackByAFullStore", kBizPelkoStoreFull,
-                                      kBizPelkoStoreFull, kBizPelkoStoreFull},
-                      HeldInBatchCase{"rolledBackByAStatement", -2, -2, -2}),
+                                      kBizPelkoStoreFull, kBizPelkoStoreFull, kBizPelkoStoreFull},
+                      HeldInBatchCase{"rolledBackByAStatement", -2, -2, -2, -2}),
     [](const ::testing::TestParamInfo<HeldInBatchCase> &info) { return info.param.name; });
 
 TEST_F(LocalDevicesTest, listsDevicesByNameAndEditsOnlyTheirConnection)
@@ -632,33 +726,49 @@ INSTANTIATE_TEST_SUITE_P(
                          "CREATE TABLE tb_pelko_channel (guid text)", -2, 0}),
     [](const ::testing::TestParamInfo<MissingTableCase> &info) { return info.param.name; });
 
+// The library on a store that a program wrote before: `statements` make it.
+class EarlierStoreTest : public ::testing::Test
+{
+protected:
+    bool openStore(const std::string &statements)
+    {
+        if (StoreProbe(folder.path() + "/BIZPELKO.db").exec(statements) != SQLITE_OK)
+            return false;
+        BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
+        root = CreatePelko(nullptr, 0, false);
+        if (root)
+            sink.attach(root);
+        return root != nullptr;
+    }
+    void TearDown() override
+    {
+        if (root) {
+            EXPECT_EQ(DestroyPelko(root), 0);
+        }
+        BizPelkoTestOnly_SetStoreFolder(nullptr);
+    }
+
+    TempFolder folder;
+    Recorder sink;
+    IBizPelko *root = nullptr;
+};
+
 // A store written before it held one device to a number: both devices of a
 // number open, are listed and edited as before, and nothing is merged; the
 // number takes no third, and other numbers are still added.
-TEST(LocalStoreWithARepeatedNumber, opensListsAndEditsBothAndTakesNoThird)
+TEST_F(EarlierStoreTest, storeWithARepeatedNumberOpensListsAndEditsBothAndTakesNoThird)
 {
-    TempFolder folder;
-    {
-        StoreProbe earlier(folder.path() + "/BIZPELKO.db");
-        ASSERT_EQ(earlier.exec("CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum "
-                               "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,type int(10) "
-                               "DEFAULT NULL,ip varchar(50) NOT NULL,port int(10) NOT NULL,user "
-                               "varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount int(10) "
-                               "DEFAULT NULL,status int(10) NOT NULL,vender int(10) NOT "
-                               "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
-                               "DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY (guid))"),
-                  SQLITE_OK);
-        ASSERT_EQ(earlier.exec("INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,"
-                               "pwd,chcount,status,vender,creator) VALUES "
-                               "('g-1','B0000005','first',3,'10.0.0.1',80,'u','p',0,0,0,'ozmif'),"
-                               "('g-2','B0000005','second',3,'10.0.0.2',80,'u','p',0,0,0,'ozmif')"),
-                  SQLITE_OK);
-    }
-    BizPelkoTestOnly_SetStoreFolder(folder.path().c_str());
-    Recorder sink;
-    IBizPelko *root = CreatePelko(nullptr, 0, false);
-    ASSERT_NE(root, nullptr);
-    sink.attach(root);
+    ASSERT_TRUE(openStore("CREATE TABLE tb_pelko_device (guid varchar(64) NOT NULL,devnum "
+                          "varchar(64) NOT NULL,name varchar(50) DEFAULT NULL,type int(10) "
+                          "DEFAULT NULL,ip varchar(50) NOT NULL,port int(10) NOT NULL,user "
+                          "varchar(50) NOT NULL,pwd varchar(50) NOT NULL,chcount int(10) "
+                          "DEFAULT NULL,status int(10) NOT NULL,vender int(10) NOT "
+                          "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
+                          "DEFAULT CURRENT_TIMESTAMP,PRIMARY KEY (guid));"
+                          "INSERT INTO tb_pelko_device (guid,devnum,name,type,ip,port,user,"
+                          "pwd,chcount,status,vender,creator) VALUES "
+                          "('g-1','B0000005','first',3,'10.0.0.1',80,'u','p',0,0,0,'ozmif'),"
+                          "('g-2','B0000005','second',3,'10.0.0.2',80,'u','p',0,0,0,'ozmif')"));
     IBizPelkoDevice *devices = root->GetDevice();
 
     auto listed = sink.wait(devices->Get("")).records<tabDEVICEINFO>();
@@ -680,8 +790,55 @@ TEST(LocalStoreWithARepeatedNumber, opensListsAndEditsBothAndTakesNoThird)
     EXPECT_STREQ(listed[0].devnum, "B0000005");
     EXPECT_STREQ(listed[2].name, "second 2");
     EXPECT_STREQ(listed[2].devnum, "B0000005");
-    EXPECT_EQ(DestroyPelko(root), 0);
-    BizPelkoTestOnly_SetStoreFolder(nullptr);
+}
+
+// A store written before it held one group to a name, whose placements table
+// another program made without its key: both groups of a name and both rows
+// of a placement open and are listed as before, nothing is merged, each group
+// keeps its name through an edit; the name takes no third group and the
+// placement no third row, while other names and placements are still written.
+TEST_F(EarlierStoreTest, storeWithRepeatedGroupsOpensListsAndEditsThemAndTakesNoThird)
+{
+    ASSERT_TRUE(openStore("CREATE TABLE tb_pelko_region (guid varchar(64) NOT NULL,name "
+                          "varchar(50) NOT NULL,pguid varchar(64) NOT NULL,level int(10) NOT "
+                          "NULL,creator varchar(50) NOT NULL,createdate timestamp NOT NULL "
+                          "DEFAULT CURRENT_TIMESTAMP,info varchar(1024) NOT NULL,PRIMARY KEY "
+                          "(guid));"
+                          "CREATE TABLE tb_pelko_region_channel (region_guid varchar(64) NOT "
+                          "NULL,chan_guid varchar(64) NOT NULL,name varchar(50) DEFAULT NULL);"
+                          "CREATE TABLE tb_pelko_channel (guid varchar(64) NOT "
+                          "NULL,channel_name varchar(50) NOT NULL,device_guid varchar(64) NOT "
+                          "NULL,channel_num int(10) NOT NULL,devnum varchar(50) NOT "
+                          "NULL,PRIMARY KEY (guid));"
+                          "INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,info) "
+                          "VALUES ('g-1','North','',0,'ozmif','first'),"
+                          "('g-2','North','',0,'ozmif','second');"
+                          "INSERT INTO tb_pelko_channel VALUES ('c-1','Channel-1','d-1',1,'D1'),"
+                          "('c-2','Channel-2','d-1',2,'D1');"
+                          "INSERT INTO tb_pelko_region_channel VALUES ('g-1','c-1','door'),"
+                          "('g-1','c-1','door again')"));
+    IBizPelkoRegion *regions = root->GetRegion();
+
+    EXPECT_EQ(sink.wait(regions->Edit("g-1", "North", "first edited")).result, 0);
+    EXPECT_EQ(sink.wait(regions->Edit("g-2", "NORTH", "second edited")).result, 0);
+    EXPECT_EQ(sink.wait(regions->Add("north", "", 0, "")).result, kBizPelkoGroupNameTaken);
+    EXPECT_EQ(sink.wait(regions->ChannelAdd("g-1", "c-1", "third")).result, kBizPelkoChannelPlaced);
+    EXPECT_EQ(sink.wait(regions->ChannelAdd("g-2", "c-1", "other group")).result, 0);
+    EXPECT_EQ(sink.wait(regions->Add("South", "", 0, "")).result, 0);
+
+    auto groups = sink.wait(regions->Get("")).records<tabREGIONINFO>();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_STREQ(groups[0].guid, "g-1");
+    EXPECT_STREQ(groups[0].name, "North");
+    EXPECT_STREQ(groups[0].info, "first edited");
+    EXPECT_STREQ(groups[1].guid, "g-2");
+    EXPECT_STREQ(groups[1].name, "NORTH");
+    EXPECT_STREQ(groups[2].name, "South");
+    auto placed = sink.wait(regions->ChannelGet("g-1")).records<tabREGIONCHANNELINFO>();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_STREQ(placed[0].name, "door");
+    EXPECT_STREQ(placed[1].name, "door again");
+    EXPECT_EQ(sink.wait(regions->ChannelGet("g-2")).count, 1);
 }
 
 // Builds a small installation, ends the library, starts it again and reads

@@ -303,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                 false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The account server holds one device to a number, as the local store does;
-// its refusal says no more than any other.
+// The account server holds one device to a number and one group to a name,
+// as the local store does; its refusal says no more than any other.
 TEST_F(NetworkTest, deviceAddOfANumberTheServerHoldsIsRefused)
 {
     const Outcome refused =
@@ -312,6 +312,15 @@ TEST_F(NetworkTest, deviceAddOfANumberTheServerHoldsIsRefused)
     EXPECT_LT(refused.result, 0);
     EXPECT_FALSE(refused.hasRecord);
     EXPECT_EQ(done(root->GetDevice()->Get("")).count, 1);
+}
+
+TEST_F(NetworkTest, groupAddOfANameTheServerHoldsIsRefused)
+{
+    const Outcome refused = done(root->GetRegion()->Add("HALL", "", 0, ""));
+    EXPECT_LT(refused.result, 0);
+    EXPECT_NE(refused.result, kBizPelkoGroupNameTaken);
+    EXPECT_FALSE(refused.hasRecord);
+    EXPECT_EQ(done(root->GetRegion()->Get("")).count, 1);
 }
 
 TEST_F(NetworkTest, wrongPasswordIsRefused)

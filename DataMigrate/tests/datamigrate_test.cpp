@@ -10,10 +10,14 @@
 #include <condition_variable>
 #include <fstream>
 #include <iconv.h>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <sqlite3.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -389,6 +393,63 @@ TEST_F(DataMigrateTest, importsTheSampleFileOnceHoweverOftenItIsImported)
         EXPECT_EQ(CountOf(imported.err, "\n"), run.held) << "nothing else: " << imported.err;
         EXPECT_EQ(ReadStore(install), sample);
     }
+}
+
+// Several imports of one file at once into a fresh store, round after round:
+// the store decides each line in the write's own transaction, so every
+// device, group and placement is written once, whichever import comes first,
+// and each import names every line that another wrote first as held; none
+// fails.
+TEST_F(DataMigrateTest, importsRunAtOnceWriteEachRecordOnceAndNameWhatTheOthersWrote)
+{
+    constexpr int kImports = 4;
+    constexpr int kRounds = 20;
+    std::ifstream sampleFile(PELKO_SAMPLE_FILE, std::ios::binary);
+    ASSERT_TRUE(sampleFile) << PELKO_SAMPLE_FILE;
+    const std::string sample(std::istreambuf_iterator<char>(sampleFile), {});
+    const StoreContents once{
+        {"Entrance", "Parking"},
+        {"Entrance|N1000001|1|Gate camera 1", "Parking|V2000003|1|Ramp camera"},
+        {"Front Gate|N1000001|4", "Lobby NVR|N1000002|8", "Parking DVR|V2000003|4"}};
+    // The file's lines that name a record: devices, groups, group channels.
+    const std::vector<int> recordLines = {2, 3, 4, 7, 8, 11, 12};
+    std::map<int, int> firstWrites; // import (by start order) -> lines it wrote
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        MigrateInstall fresh;
+        fresh.WriteFile("sample.txt", sample);
+        const std::string file = fresh.PathOf("sample.txt");
+        std::vector<MigrateInstall::Result> runs(kImports);
+        {
+            std::vector<std::thread> imports;
+            for (MigrateInstall::Result &run : runs)
+                imports.emplace_back([&] { run = fresh.Run({"in", file}); });
+            for (std::thread &import : imports)
+                import.join();
+        }
+        EXPECT_EQ(ReadStore(fresh), once);
+        std::map<int, int> heldBy; // line -> imports that name it held
+        for (int i = 0; i < kImports; ++i) {
+            EXPECT_EQ(runs[i].exitCode, 0) << runs[i].err;
+            std::istringstream err(runs[i].err);
+            std::set<int> named;
+            for (std::string line; std::getline(err, line);) {
+                const std::string at = "DataMigrate: \"" + file + "\" line ";
+                ASSERT_EQ(line.rfind(at, 0), 0u) << line;
+                ASSERT_NE(line.find(" held: the store already "), std::string::npos) << line;
+                named.insert(std::atoi(line.c_str() + at.size()));
+            }
+            for (int line : named)
+                ++heldBy[line];
+            firstWrites[i] += static_cast<int>(recordLines.size() - named.size());
+        }
+        for (int line : recordLines)
+            EXPECT_EQ(heldBy[line], kImports - 1) << "line " << line;
+        EXPECT_EQ(heldBy.size(), recordLines.size());
+    }
+    for (const auto &[import, lines] : firstWrites)
+        std::cout << "import " << import << " wrote " << lines << " of "
+                  << kRounds * recordLines.size() << " record lines first\n";
 }
 
 // A store that refuses every write whatever the line: each line says why,
@@ -796,6 +857,18 @@ INSTANTIATE_TEST_SUITE_P(
                       0,
                       0,
                       2},
+        // The store holds one group to a name, letter case aside: the group
+        // it holds is used.
+        MalformedCase{
+            "a group the store holds in other letters",
+            Lines({"[groupinfo start]", "NORTH", "[groupinfo end]", "[groupchannelinfo start]",
+                   "north|D300|1|yard", "[groupchannelinfo end]"}),
+            {},
+            {},
+            {"North               |D300                |1 |yard                "},
+            0,
+            0,
+            1},
         MalformedCase{
             "a placement twice in the file",
             Lines({"[deviceinfo start]", kZedDevice, "[deviceinfo end]", "[groupinfo start]",

@@ -1,5 +1,6 @@
 #include "migrateprocess.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -62,8 +63,9 @@ std::string MigrateInstall::ReadFile(const std::string &name) const
 MigrateInstall::Result MigrateInstall::Run(const std::vector<std::string> &args,
                                            const std::string &input, Limits limits) const
 {
-    // Standard streams go through files, so no pipe can fill up and block.
-    static int runCount = 0;
+    // Standard streams go through files, so no pipe can fill up and block;
+    // runs at once from several threads each have their own.
+    static std::atomic<int> runCount{0};
     const std::string tag = ".run" + std::to_string(++runCount);
     const fs::path in = m_dir / (tag + ".in"), out = m_dir / (tag + ".out"),
                    err = m_dir / (tag + ".err");

@@ -39,7 +39,8 @@ public:
     using Limits = MigrateRunLimits;
 
     // Runs the tool with `args`, feeding `input` to its standard input. An exit
-    // code of -1 means the tool could not be started.
+    // code of -1 means the tool could not be started. Runs without a file size
+    // limit may be made from several threads at once.
     Result Run(const std::vector<std::string> &args, const std::string &input = "",
                Limits limits = Limits()) const;
     static constexpr int kTimedOut = -2;

@@ -31,9 +31,9 @@ public:
     // that order; its guid, or empty on failure.
     QString addArea(const QList<QPair<QString, int>> &channels)
     {
-        if (!core()->AddOneRegion(QStringLiteral("area"), QString(), 0, QString()))
+        const QString area = PointConfigStore::addArea(QStringLiteral("area"));
+        if (area.isEmpty())
             return QString();
-        const QString area = createdGuid();
         for (const auto &channel : channels) {
             const QString guid =
                 core()->channelInfoByDeviceGUID(channel.first, channel.second).channelGuid;
@@ -51,8 +51,6 @@ public:
                    ? createdGuid()
                    : QString();
     }
-
-    QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
 };
 
 // The alarm interface's calls named so ("alarm handleAlarm"), oldest first,

@@ -16,6 +16,4 @@ public:
                    ? createdGuid()
                    : QString();
     }
-
-    QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
 };

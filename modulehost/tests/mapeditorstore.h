@@ -41,11 +41,6 @@ public:
         close();
     }
 
-    QString addArea(const QString &name)
-    {
-        return core()->AddOneRegion(name, QString(), 0, QString()) ? createdGuid() : QString();
-    }
-
     // A new device whose first `count` channels are placed in the area; their
     // guids in number order, empty on failure.
     QStringList placeChannels(const QString &areaGuid, int count)
@@ -238,8 +233,6 @@ public:
     }
 
 private:
-    QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
-
     static QString connection() { return QStringLiteral("map editor test"); }
     int m_devices = 0;
 };

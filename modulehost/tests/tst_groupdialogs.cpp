@@ -42,6 +42,8 @@ private slots:
     void unchangedChannelNameSendsNothing();
     void refusedChangeKeepsTheInput_data();
     void refusedChangeKeepsTheInput();
+    void nameTheStoreHoldsGetsItsOwnTip_data();
+    void nameTheStoreHoldsGetsItsOwnTip();
     void writesNeedThePointConfigRight();
     void textsShowInChineseUnderEachDialogsContext_data();
     void textsShowInChineseUnderEachDialogsContext();
@@ -309,6 +311,69 @@ void tst_GroupDialogs::refusedChangeKeepsTheInput()
     QCOMPARE(m_store.storedGroups().size(), 1);
     QCOMPARE(m_store.storedGroups().value(0).name, QStringLiteral("North"));
     QCOMPARE(m_store.storedPlacements().value(0).channelName, QStringLiteral("Door"));
+}
+
+void tst_GroupDialogs::nameTheStoreHoldsGetsItsOwnTip_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("tip");
+    const QString english =
+        QStringLiteral("Group already exists in the database (letter case aside)!");
+    const QString chinese = QStringLiteral("数据库中已存在同名分组（不区分大小写）！");
+    // "Gate" is another program's group, which the client's list lacks;
+    // "North" the client's own.
+    QTest::newRow("add: another program's") << false << "Gate" << false << english;
+    QTest::newRow("add: in other letters") << false << "NORTH" << false << english;
+    QTest::newRow("add: in Chinese") << false << "Gate" << true << chinese;
+    QTest::newRow("edit: another program's") << true << "gate" << false << english;
+    QTest::newRow("edit: in Chinese") << true << "north" << true << chinese;
+}
+
+// The client's list does not show the name, but the store holds a group of
+// it: the store's refusal is said at the name field, the dialog stays open
+// with the name, and nothing is written.
+void tst_GroupDialogs::nameTheStoreHoldsGetsItsOwnTip()
+{
+    const QString north = addGroup(QStringLiteral("North"));
+    const QString yard = addGroup(QStringLiteral("Yard"));
+    QVERIFY(!m_store.addGroupElsewhere(QStringLiteral("Gate")).isEmpty());
+    QVERIFY(!m_store.core()->groupNameExists(FETCHED(QString, name)));
+    QTranslator chinese;
+    if (FETCHED(bool, chinese)) {
+        QVERIFY(
+            chinese.load(QStringLiteral("pelkoclient_zh_cn.qm"),
+                         QCoreApplication::applicationDirPath() + QStringLiteral("/languages")));
+        QCoreApplication::installTranslator(&chinese);
+    }
+    UI_PARTS::ModalResponder responder;
+    std::unique_ptr<QDialog> dialog;
+    if (FETCHED(bool, edit))
+        dialog = std::make_unique<EditGroupDlg>(nullptr, yard);
+    else
+        dialog = std::make_unique<AddGroupDlg>();
+    confirm(*dialog, FETCHED(QString, name));
+    QCoreApplication::removeTranslator(&chinese);
+
+    QTRY_COMPARE(QToolTip::text(), FETCHED(QString, tip));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(nameEdit(*dialog)->text(), FETCHED(QString, name));
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+    QVERIFY(!UI_PARTS::WaitDialog::instance()->isVisible());
+    QStringList stored;
+    for (const RegionInfo &group : m_store.storedGroups())
+        stored << group.name;
+    stored.sort();
+    QCOMPARE(stored, (QStringList{QStringLiteral("Gate"), QStringLiteral("North"),
+                                  QStringLiteral("Yard")}));
+    QCOMPARE(m_store.core()->getRegionByGuid(north).name, QStringLiteral("North"));
+    QCOMPARE(m_store.core()->getRegionByGuid(yard).name, QStringLiteral("Yard"));
+
+    // Another name goes through.
+    confirm(*dialog, QStringLiteral("East"));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
 }
 
 void tst_GroupDialogs::writesNeedThePointConfigRight()

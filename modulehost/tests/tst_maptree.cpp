@@ -82,15 +82,21 @@ private slots:
         QCOMPARE(MapOper::instance()->currentAreaUid(), added[2]);
     }
 
+    // The store holds one area to a name now, but one written before may hold
+    // a name twice, and an account server that does not may announce one.
     void equalNameGoesAfterTheFirst()
     {
         const QString first = m_store.addArea(QStringLiteral("gate"));
         const QString other = m_store.addArea(QStringLiteral("apron"));
-        const QString second = m_store.addArea(QStringLiteral("gate"));
+        const QString second = m_store.addGroupElsewhere(QStringLiteral("gate"));
+        QVERIFY(!second.isEmpty());
+        QVERIFY(m_store.core()->getCacheFromSDK());
         MapTree tree;
         QCOMPARE(guids(tree), (QStringList{other, first, second}));
-        const QString third = m_store.addArea(QStringLiteral("gate"));
-        QCOMPARE(guids(tree), (QStringList{other, first, second, third}));
+        const RegionInfo third{QStringLiteral("announced"), QString(), QStringLiteral("gate"), 0,
+                               QString()};
+        emit m_store.core()->signalAddRegion(third);
+        QCOMPARE(guids(tree), (QStringList{other, first, second, third.guid}));
     }
 
     void renameKeepsTheRowInEveryTree()

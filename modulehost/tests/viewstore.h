@@ -30,9 +30,9 @@ public:
     // the device in a new area.
     bool placeInArea(const QString &deviceGuid, int count)
     {
-        if (!core()->AddOneRegion(QStringLiteral("area"), QString(), 0, QString()))
+        const QString area = addArea(QStringLiteral("area"));
+        if (area.isEmpty())
             return false;
-        const QString area = createdGuid();
         for (int number = 1; number <= count; ++number) {
             if (!core()->AddRegionChannel(area, channelGuid(deviceGuid, number),
                                           QStringLiteral("cam %1").arg(number)))
@@ -62,7 +62,4 @@ public:
             positions.insert(channel.position, channel.channel.channelGuid);
         return positions;
     }
-
-private:
-    QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
 };

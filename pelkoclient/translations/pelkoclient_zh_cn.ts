@@ -193,6 +193,10 @@
         <translation>分组已存在！</translation>
     </message>
     <message>
+        <source>Group already exists in the database (letter case aside)!</source>
+        <translation>数据库中已存在同名分组（不区分大小写）！</translation>
+    </message>
+    <message>
         <source>Add Group</source>
         <translation>添加分组</translation>
     </message>
@@ -444,6 +448,10 @@
     <message>
         <source>Group already exists!</source>
         <translation>分组已存在！</translation>
+    </message>
+    <message>
+        <source>Group already exists in the database (letter case aside)!</source>
+        <translation>数据库中已存在同名分组（不区分大小写）！</translation>
     </message>
     <message>
         <source>Edit Group</source>

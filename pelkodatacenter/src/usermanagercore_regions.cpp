@@ -33,7 +33,9 @@ bool UserManagerCore::AddOneRegion(const QString &name, const QString &parentGui
         m_region ? m_region->Add(TextArg(name), TextArg(parentGuid), level, TextArg(description))
                  : -1;
     CallBackPayload answer;
-    if (!runWrite(sid, EvRegionAdd, &answer))
+    const bool added = runWrite(sid, EvRegionAdd, &answer);
+    noteGroupNameRefusal(added, answer.result, name);
+    if (!added)
         return false;
     RegionInfo region{answer.guid, parentGuid, name, level, description};
 
@@ -52,6 +54,13 @@ bool UserManagerCore::AddOneRegion(const QString &name, const QString &parentGui
     return granted;
 }
 
+void UserManagerCore::noteGroupNameRefusal(bool written, int result, const QString &name)
+{
+    m_groupNameRefused = !written && result == kBizPelkoGroupNameTaken;
+    if (m_groupNameRefused)
+        qDebug() << "group write refused: the store holds a group named" << name;
+}
+
 bool UserManagerCore::EditOneRegion(const QString &guid, const QString &name,
                                     const QString &description)
 {
@@ -59,7 +68,10 @@ bool UserManagerCore::EditOneRegion(const QString &guid, const QString &name,
              << "Describ:" << description;
     const int sid =
         m_region ? m_region->Edit(TextArg(guid), TextArg(name), TextArg(description)) : -1;
-    if (!runWrite(sid, EvRegionEdit))
+    CallBackPayload answer;
+    const bool edited = runWrite(sid, EvRegionEdit, &answer);
+    noteGroupNameRefusal(edited, answer.result, name);
+    if (!edited)
         return false;
     // Parent and level are not part of the edit: keep the cached ones (an
     // area the cache lacks gets the defaults).

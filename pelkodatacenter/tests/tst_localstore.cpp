@@ -29,6 +29,7 @@ private slots:
     void deviceAddSaysWhyTheStoreRefusedIt_data();
     void deviceAddSaysWhyTheStoreRefusedIt();
     void areasGrantsAndPlacements();
+    void secondGroupOfANameIsRefused();
     void viewsAndServers();
     void deleteDeviceTakesItsPlacementsAlong();
     void startUpFetchRefillsTheCache();
@@ -184,6 +185,35 @@ void tst_LocalStore::areasGrantsAndPlacements()
     QCOMPARE(core()->getPlayerInfoByGuid(channel.channelGuid).device.guid, m_deviceGuid);
     QCOMPARE(core()->getChannelInfoByChannelGuid(channel.channelGuid).channelName,
              QStringLiteral("门口"));
+}
+
+void tst_LocalStore::secondGroupOfANameIsRefused()
+{
+    QVERIFY(core()->AddOneRegion(QStringLiteral("Gate"), QString(), 0, QStringLiteral("nothing")));
+    const QString gate = cache()->dataObj().property("guid").toString();
+    const QList<RegionInfo> cached = cache()->list_region_info();
+    QSignalSpy added(core(), &UserManagerCore::signalAddRegion);
+    QSignalSpy edited(core(), &UserManagerCore::signalEditRegioin);
+    // A name the store holds, in other letters, and another group's name.
+    QVERIFY(!core()->AddOneRegion(QStringLiteral("GATE"), QString(), 0, QString()));
+    QVERIFY(core()->groupNameRefused());
+    QVERIFY(!core()->EditOneRegion(gate, QStringLiteral("北区"), QStringLiteral("nothing")));
+    QVERIFY(core()->groupNameRefused());
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(edited.count(), 0);
+    QCOMPARE(cache()->list_region_info(), cached);
+    bool answered = false;
+    QCOMPARE(core()->getOneRegionFromSDK(QString(), answered).size(), 2);
+    QVERIFY(answered);
+
+    // A group keeps its own name in other letters; any other failure is no
+    // refused name.
+    QVERIFY(core()->EditOneRegion(gate, QStringLiteral("GATE"), QStringLiteral("nothing")));
+    QVERIFY(!core()->groupNameRefused());
+    QVERIFY(!core()->EditOneRegion(QStringLiteral("no-such-guid"), QStringLiteral("Yard"),
+                                   QStringLiteral("nothing")));
+    QVERIFY(!core()->groupNameRefused());
+    QVERIFY(core()->DeleteOneRegion(gate));
 }
 
 void tst_LocalStore::viewsAndServers()

@@ -5,10 +5,13 @@
 #include "migrateprocess.h"
 #include <BizPelkoClientLib/BizPelkoClientLibTestHooks.h>
 
+#include <QLoggingCategory>
 #include <QTextCodec>
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <thread>
 
 using namespace DATACore;
 
@@ -103,6 +106,8 @@ private slots:
     void importedNamesReadWhole();
     void namesAddedInTheClientTravelThroughTheFile();
     void numberImportedWhileTheClientRunsIsNotAddedAgain();
+    void groupImportedWhileTheClientRunsIsNotAddedAgain();
+    void groupAddedWhileAnImportAddsItIsThereOnce();
 
 private:
     UserManagerCore *core() { return UserManagerCore::instance(); }
@@ -255,6 +260,99 @@ void tst_MigratedNames::numberImportedWhileTheClientRunsIsNotAddedAgain()
     QCOMPARE(core()->GetDevice(QString()).size(), 11);
     QCOMPARE(core()->getDeviceInfoByDeviceID(QStringLiteral("B0000005")).name,
              QStringLiteral("Camera 5"));
+}
+
+// A migration file of groups alone.
+QByteArray groupFile(const QStringList &groups)
+{
+    QByteArrayList lines{"[groupinfo start]"};
+    for (const QString &group : groups)
+        lines << gbk(group);
+    lines << "[groupinfo end]";
+    return lines.join("\r\n") + "\r\n";
+}
+
+void tst_MigratedNames::groupImportedWhileTheClientRunsIsNotAddedAgain()
+{
+    MigrateInstall install;
+    QVERIFY(localLogin(install));
+    QVERIFY(core()->AddOneRegion(QStringLiteral("South"), QString(), 0, QString()));
+
+    // While the client runs, the tool imports a group it does not know, and
+    // one the client added: that one is held.
+    install.WriteFile("data.txt",
+                      groupFile({QStringLiteral("North"), QStringLiteral("south")}).toStdString());
+    const MigrateInstall::Result imported = install.Run({"in", install.PathOf("data.txt")});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(QString::fromStdString(imported.err),
+             QStringLiteral("DataMigrate: \"%1\" line 3: group \"south\" held: the store already "
+                            "holds a group of that name\n")
+                 .arg(QString::fromStdString(install.PathOf("data.txt"))));
+
+    // The store refuses a second group of a name it holds, in any letters.
+    QSignalSpy added(core(), &UserManagerCore::signalAddRegion);
+    QVERIFY(!core()->groupNameExists(QStringLiteral("NORTH")));
+    QVERIFY(!core()->AddOneRegion(QStringLiteral("NORTH"), QString(), 0, QString()));
+    QVERIFY(core()->groupNameRefused());
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(names(cache()->list_region_info()), QStringList{QStringLiteral("South")});
+
+    // At its next login the client has each group once.
+    QVERIFY(localLogin(install));
+    QStringList held = names(cache()->list_region_info());
+    held.sort();
+    QCOMPARE(held, (QStringList{QStringLiteral("North"), QStringLiteral("South")}));
+}
+
+// The client adds groups while the tool imports a file of the same names, as
+// fast as each goes: whichever writes a name first, the store holds that group
+// once, and the other is told (the client's add is refused, the tool names the
+// line held).
+void tst_MigratedNames::groupAddedWhileAnImportAddsItIsThereOnce()
+{
+    constexpr int kRounds = 3;
+    // Enough that the client is still adding when the tool's group adds
+    // begin, in an ordinary build as in a sanitizer's.
+    constexpr int kGroups = 400;
+    // The data center reports every request; the cases make thousands.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QStringList groups;
+    for (int i = 0; i < kGroups; ++i)
+        groups << QStringLiteral("Group %1").arg(i, 3, 10, QLatin1Char('0'));
+    int clientFirst = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        MigrateInstall install;
+        install.WriteFile("data.txt", groupFile(groups).toStdString());
+        QVERIFY(localLogin(install));
+        MigrateInstall::Result imported;
+        std::thread tool([&] { imported = install.Run({"in", install.PathOf("data.txt")}); });
+        // From the file's end, so that the two meet somewhere in between.
+        QSet<QString> added;
+        for (int i = kGroups - 1; i >= 0; --i) {
+            if (core()->AddOneRegion(groups.at(i), QString(), 0, QString()))
+                added << groups.at(i);
+            else
+                QVERIFY2(core()->groupNameRefused(), qPrintable(groups.at(i)));
+        }
+        tool.join();
+        QCOMPARE(imported.exitCode, 0);
+
+        QByteArrayList expected;
+        for (const QString &group : groups)
+            expected << group.toUtf8();
+        QCOMPARE(storedTexts(install, "select name from tb_pelko_region order by name"), expected);
+        const QString err = QString::fromStdString(imported.err);
+        for (int i = 0; i < kGroups; ++i) {
+            const QString held =
+                QStringLiteral("\" line %1: group \"%2\" held: ").arg(i + 2).arg(groups.at(i));
+            QVERIFY2(err.contains(held) == added.contains(groups.at(i)), qPrintable(groups.at(i)));
+        }
+        QCOMPARE(err.count(QLatin1Char('\n')), added.size());
+        QCOMPARE(cache()->list_region_info().size(), added.size());
+        clientFirst += added.size();
+    }
+    qInfo("the client wrote %d of %d names first", clientFirst, kRounds * kGroups);
+    QLoggingCategory::setFilterRules(QString());
 }
 
 QTEST_GUILESS_MAIN(tst_MigratedNames)

@@ -138,6 +138,9 @@ struct Kind
     Keys editKeys;            // request keys applied by an edit
     Keys echoKeys;            // members of an add echo
     Keys itemKeys;            // members of a list item
+    // A member the account system holds one record to (letter case aside):
+    // an add, or an edit that gives a record another's value, is refused.
+    const char *heldMember = nullptr;
 };
 
 const std::vector<Kind> &kinds()
@@ -188,7 +191,8 @@ const std::vector<Kind> &kinds()
          {"name", "ip", "#port", "usr", "pwd", "#status"},
          {"guid", "devnum", "name", "#type", "ip", "#port", "#count"},
          {"guid", "devnum", "name", "usr", "pwd", "ip", "#port", "#count", "#type", "creator",
-          "createdate"}},
+          "createdate"},
+         "devnum"},
         {"channels",
          0,
          0,
@@ -218,7 +222,8 @@ const std::vector<Kind> &kinds()
          {"name", "pguid", "#level", "info"},
          {"name", "info"},
          {"guid", "name", "pguid", "#level", "info"},
-         {"guid", "name", "pguid", "#level", "creator", "createdate", "info"}},
+         {"guid", "name", "pguid", "#level", "creator", "createdate", "info"},
+         "name"},
         {"regionchannels",
          1040,
          1042,
@@ -377,13 +382,15 @@ cJSON *findByText(cJSON *table, const char *key, const char *value)
     return nullptr;
 }
 
-// A device whose number (letter case aside) the store holds already: the
-// account system holds one device to a number.
-bool deviceNumberHeld(const cJSON *devices, const char *devnum)
+// Whether a record other than `except` has `text` as its `member`, ASCII
+// letters in one case, as the local store compares device numbers and group
+// names.
+bool textHeld(const cJSON *records, const char *member, const char *text,
+              const cJSON *except = nullptr)
 {
-    for (const cJSON *d = devices->child; d && devnum; d = d->next) {
-        const char *held = str(d, "devnum");
-        if (held && strcasecmp(held, devnum) == 0)
+    for (const cJSON *r = records->child; r && text; r = r->next) {
+        const char *held = str(r, member);
+        if (r != except && held && strcasecmp(held, text) == 0)
             return true;
     }
     return false;
@@ -609,8 +616,8 @@ std::string AccountStore::answer(const cJSON *request)
                     ret = kBadRequest;
             if (ret == kOk && kind.uniqueIdentity && findRecord(records, kind, record))
                 ret = kDuplicate;
-            if (ret == kOk && std::strcmp(kind.table, "devices") == 0 &&
-                deviceNumberHeld(records, str(record, "devnum")))
+            if (ret == kOk && kind.heldMember &&
+                textHeld(records, kind.heldMember, str(record, kind.heldMember)))
                 ret = kDuplicate;
             if (kind.shape == AddShape::Channel) {
                 cJSON *channel =
@@ -666,6 +673,12 @@ std::string AccountStore::answer(const cJSON *request)
             cJSON *record = findRecord(records, kind, request);
             if (!record)
                 return print(header(reply, sid, kNotFound));
+            // A record keeps the value it has, in any letters.
+            const char *held = kind.heldMember ? str(request, kind.heldMember) : nullptr;
+            const char *own = held ? str(record, kind.heldMember) : nullptr;
+            if (held && !(own && strcasecmp(own, held) == 0) &&
+                textHeld(records, kind.heldMember, held, record))
+                return print(header(reply, sid, kDuplicate));
             for (const char *key : kind.editKeys)
                 copyMember(record, memberForEditKey(kind, bare(key)), request, bare(key),
                            isInt(key));

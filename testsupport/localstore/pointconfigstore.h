@@ -29,6 +29,8 @@ public:
 
     DATACore::UserManagerCore *core() { return DATACore::UserManagerCore::instance(); }
     DATACore::UserDataCache *cache() { return DATACore::UserDataCache::instance(); }
+    // The guid of the record the data center added last.
+    QString createdGuid() { return cache()->dataObj().property("guid").toString(); }
 
     bool open()
     {
@@ -82,6 +84,35 @@ public:
                                    "user,pwd,chcount,status,vender,creator) VALUES ('elsewhere-%1',"
                                    "'%1','%2',3,'10.0.0.1',80,'u','p',0,0,0,'ozmif')")
                         .arg(number, name));
+    }
+
+    // A new top-level area through the data center; its guid, empty on
+    // failure. The store holds one area to a name, and the cases of a test
+    // that does not empty the store share it: a name that an earlier case's
+    // area holds gets a number.
+    QString addArea(const QString &name)
+    {
+        QString unique = name;
+        for (int n = 2; !core()->AddOneRegion(unique, QString(), 0, QString()); ++n) {
+            if (!core()->groupNameRefused())
+                return QString();
+            unique = QStringLiteral("%1 %2").arg(name).arg(n);
+        }
+        return createdGuid();
+    }
+
+    // Writes a group row as another program, or a client before the store
+    // held one group to a name, does: past the data center, a name held
+    // already included. The group table must exist (a group was added once).
+    // The new row's guid.
+    QString addGroupElsewhere(const QString &name)
+    {
+        const QString guid = QStringLiteral("elsewhere-%1").arg(++m_elsewhere);
+        return exec(QStringLiteral("INSERT INTO tb_pelko_region (guid,name,pguid,level,creator,"
+                                   "info) VALUES ('%1','%2','',0,'ozmif','')")
+                        .arg(guid, name))
+                   ? guid
+                   : QString();
     }
 
     // Logs in a fresh account whose role holds pointConfig = `right`.
@@ -143,4 +174,6 @@ private:
     {
         return withStore(QString::fromLatin1(sql), rows);
     }
+
+    int m_elsewhere = 0;
 };

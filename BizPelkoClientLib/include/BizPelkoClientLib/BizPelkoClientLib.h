@@ -47,10 +47,15 @@ constexpr int kBizPelkoStoreFull = -10;
 // Result of a local placement of a channel in an area that the store holds
 // already: nothing is written.
 constexpr int kBizPelkoChannelPlaced = -11;
-// A refusal as held (kBizPelkoDeviceNumberTaken, kBizPelkoChannelPlaced)
-// counts only what the store holds once the batch that wrote it committed:
-// a number or placement that a rolled-back batch wrote is free again, and a
-// refusal that rested on it reports the batch's failure instead.
+// Result of a local area add, or of an edit that renames an area, whose name
+// (letter case aside, as for device numbers) another area in the store holds,
+// whichever program wrote it: the store holds one area to a name.
+constexpr int kBizPelkoGroupNameTaken = -12;
+// A refusal as held (kBizPelkoDeviceNumberTaken, kBizPelkoChannelPlaced,
+// kBizPelkoGroupNameTaken) counts only what the store holds once the batch
+// that wrote it committed: a number, placement or name that a rolled-back
+// batch wrote is free again, and a refusal that rested on it reports the
+// batch's failure instead.
 
 // Result of a page of a local fetch that more pages follow
 // (BizPelkoSetLocalFetchPage).

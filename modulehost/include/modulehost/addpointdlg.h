@@ -9,6 +9,10 @@
 
 namespace MODULEHost {
 
+namespace pointform {
+class RefusalTip;
+}
+
 // The modal dialog that adds one device by hand: checks the form field by
 // field and as a whole, enforces the device limits of the installation, adds
 // the device through the data center, fetches the channel list again and, when
@@ -47,21 +51,15 @@ public:
 protected:
     void confirm() override { slotAddOneDevice(); }
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    // Shows the store's refusal of the number at the number field, now and
-    // each time this dialog becomes the active window again, until the number
-    // is changed: the wait dialog's going hands the activation back a moment
-    // later, and the change of the active window takes a tip away.
-    void showNumberRefused();
-
     // Steps of the add after the device exists; false when the dialog closed
     // on a failure.
     bool fetchChannels();
     bool placeInGroup(const QString &deviceGuid, const QString &name);
 
-    QString m_numberRefused; // the tip of showNumberRefused, until the number changes
+    // The store's refusal of the number, at the number field until it changes.
+    pointform::RefusalTip *m_numberRefused;
 };
 
 } // namespace MODULEHost

@@ -15,11 +15,18 @@ class QPushButton;
 
 namespace MODULEHost {
 
+namespace pointform {
+class RefusalTip;
+}
+
 // The design that the group dialogs share: a draggable dialog with a title
 // bar of its own, one name field that refuses ' and \, OK and Cancel. Return
 // and Enter confirm (slotSureClicked), Escape closes, and every key press that
 // reaches the dialog is consumed. A confirmation that the data center refuses
-// shows an error box and keeps the dialog open with its input.
+// shows an error box and keeps the dialog open with its input; a group name
+// that the store refuses because another group holds it (one another program
+// added, or one differing only in letter case) is said at the name field
+// instead.
 class MODULEHOST_EXPORT GroupNameDialog : public UI_PARTS::MoveableDialog
 {
     Q_OBJECT
@@ -60,8 +67,10 @@ protected:
     void showNameTip(const char *text);
     // Runs the data-center change behind the wait dialog; closes the dialog
     // on success, shows failText in an error box and stays open otherwise.
+    // For a change of a group's name (`groupName`), the store's refusal of a
+    // name that another group holds is shown at the name field instead.
     void applyChange(const char *waitTitle, const char *failText,
-                     const std::function<bool()> &change);
+                     const std::function<bool()> &change, bool groupName = false);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -77,6 +86,7 @@ private:
     QLineEdit *m_nameEdit = nullptr;
     QPushButton *m_okBtn = nullptr;
     QPushButton *m_cancelBtn = nullptr;
+    pointform::RefusalTip *m_nameRefused = nullptr;
 };
 
 } // namespace MODULEHost

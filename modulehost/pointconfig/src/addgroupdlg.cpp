@@ -37,9 +37,10 @@ void AddGroupDlg::slotSureClicked()
     if (name.isEmpty())
         return;
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
-    applyChange(QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Adding region..."),
-                QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Add group fail!"),
-                [&] { return core->AddOneRegion(name, QString(), 0, QStringLiteral("nothing")); });
+    applyChange(
+        QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Adding region..."),
+        QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Add group fail!"),
+        [&] { return core->AddOneRegion(name, QString(), 0, QStringLiteral("nothing")); }, true);
 }
 
 } // namespace MODULEHost

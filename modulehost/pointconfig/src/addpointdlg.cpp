@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 
 namespace MODULEHost {
 
@@ -57,6 +56,7 @@ AddPointDlg::AddPointDlg(QWidget *parent) : PointDialogBase(true, Context, paren
         QRegularExpression(QStringLiteral("^(0?[1-9]|[1-5][0-9]|6[0-4])$")), this));
 
     f.nameEdit->setFocus();
+    m_numberRefused = new pointform::RefusalTip(this, f.deviceNoEdit);
 
     connect(f.deviceNoEdit, &QLineEdit::textChanged, this, &AddPointDlg::slotDeviceNoChange);
     connect(f.sureBtn, &QPushButton::clicked, this, &AddPointDlg::slotAddOneDevice);
@@ -72,7 +72,6 @@ void AddPointDlg::slotNameTextChanged(const QString &text)
 
 void AddPointDlg::slotDeviceNoChange(const QString &text)
 {
-    m_numberRefused.clear();
     if (text.size() == 1) {
         // ONVIF devices answer on the web port; cloud devices without an
         // address need none.
@@ -96,7 +95,7 @@ int AddPointDlg::IsAllowAddClient(UDeviceInfo tempItem)
 void AddPointDlg::slotAddOneDevice()
 {
     // Only this attempt's refusal is shown again.
-    m_numberRefused.clear();
+    m_numberRefused->clear();
     pointform::Form &f = form();
     if (!passesFirstChecks())
         return;
@@ -150,7 +149,7 @@ void AddPointDlg::slotAddOneDevice()
         // Another program (the migration tool, a second client) added the
         // number since this client read the store: the store's own check.
         if (dataCenter()->deviceNumberRefused()) {
-            showNumberRefused();
+            m_numberRefused->show(tr("Device already exists!"));
             return;
         }
         QString text = tr("Add device fail!");
@@ -234,26 +233,6 @@ QString AddPointDlg::storeRefusalText(DATACore::UserManagerCore::StoreRefusal re
         break;
     }
     return QString();
-}
-
-void AddPointDlg::showNumberRefused()
-{
-    m_numberRefused = tr("Device already exists!");
-    pointform::showFieldTip(form().deviceNoEdit, m_numberRefused);
-    activateWindow();
-}
-
-void AddPointDlg::changeEvent(QEvent *event)
-{
-    // Shown once the change of the active window has been handled whole.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-        !m_numberRefused.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            if (isActiveWindow() && !m_numberRefused.isEmpty())
-                pointform::showFieldTip(form().deviceNoEdit, m_numberRefused);
-        });
-    }
-    PointDialogBase::changeEvent(event);
 }
 
 void AddPointDlg::mouseReleaseEvent(QMouseEvent *event)

@@ -39,9 +39,10 @@ void EditGroupDlg::slotSureClicked()
     if (name.isEmpty())
         return;
     DATACore::UserManagerCore *core = DATACore::UserManagerCore::instance();
-    applyChange(QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Editing region..."),
-                QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Edit group fail!"),
-                [&] { return core->EditOneRegion(groupGuid, name, QStringLiteral("nothing")); });
+    applyChange(
+        QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Editing region..."),
+        QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Edit group fail!"),
+        [&] { return core->EditOneRegion(groupGuid, name, QStringLiteral("nothing")); }, true);
 }
 
 void EditGroupDlg::slotCancelClicked()

@@ -37,12 +37,16 @@ constexpr QSize ButtonSize(66, 26);
     QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Error"),
     QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Group Name can't be empty!"),
     QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg", "Group already exists!"),
+    QT_TRANSLATE_NOOP("MODULEHost::AddGroupDlg",
+                      "Group already exists in the database (letter case aside)!"),
     QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Dialog"),
     QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "OK"),
     QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Cancel"),
     QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Error"),
     QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Group Name can't be empty!"),
     QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg", "Group already exists!"),
+    QT_TRANSLATE_NOOP("MODULEHost::EditGroupDlg",
+                      "Group already exists in the database (letter case aside)!"),
     QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Dialog"),
     QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "OK"),
     QT_TRANSLATE_NOOP("MODULEHost::EditAreaChannelDlg", "Cancel"),
@@ -126,6 +130,7 @@ GroupNameDialog::GroupNameDialog(const Design &design, QWidget *parent)
     layout->addStretch();
 
     connect(m_okBtn, &QPushButton::clicked, this, &GroupNameDialog::slotSureClicked);
+    m_nameRefused = new pointform::RefusalTip(this, m_nameEdit);
     focusName();
     connect(m_nameEdit, &QLineEdit::textChanged, this, &GroupNameDialog::slotNameTextChanged);
 }
@@ -173,13 +178,23 @@ QString GroupNameDialog::confirmedGroupName()
 }
 
 void GroupNameDialog::applyChange(const char *waitTitle, const char *failText,
-                                  const std::function<bool()> &change)
+                                  const std::function<bool()> &change, bool groupName)
 {
+    // Only this attempt's refusal is shown again.
+    m_nameRefused->clear();
     WaitScope wait(translated(waitTitle));
     const bool changed = change();
     wait.close();
     if (changed) {
         accept();
+        return;
+    }
+    // Another program (the migration tool, a second client) added the name
+    // since this client read the store, or a group holds it in other
+    // letters: the store's own check.
+    if (groupName && DATACore::UserManagerCore::instance()->groupNameRefused()) {
+        m_nameRefused->show(
+            translated("Group already exists in the database (letter case aside)!"));
         return;
     }
     PARSERCFG::PelkomessageBox::error(this, translated("Error"), translated(failText),

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -205,6 +206,33 @@ void filterQuotes(QLineEdit *field, const QString &text, const QString &tip)
         return;
     showFieldTip(field, tip);
     field->setText(cleaned);
+}
+
+RefusalTip::RefusalTip(QWidget *dialog, QLineEdit *field)
+    : QObject(dialog), m_dialog(dialog), m_field(field)
+{
+    dialog->installEventFilter(this);
+    connect(field, &QLineEdit::textChanged, this, &RefusalTip::clear);
+}
+
+void RefusalTip::show(const QString &text)
+{
+    m_text = text;
+    showFieldTip(m_field, m_text);
+    m_dialog->activateWindow();
+}
+
+bool RefusalTip::eventFilter(QObject *watched, QEvent *event)
+{
+    // Shown once the change of the active window has been handled whole.
+    if (watched == m_dialog && event->type() == QEvent::ActivationChange &&
+        m_dialog->isActiveWindow() && !m_text.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_dialog->isActiveWindow() && !m_text.isEmpty())
+                showFieldTip(m_field, m_text);
+        });
+    }
+    return false;
 }
 
 } // namespace pointform

@@ -3,6 +3,7 @@
 // The form that the add and the edit device dialogs share: the same rows,
 // field rules, filters and key handling, each dialog with its own texts.
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -61,6 +62,26 @@ QString quoteTip(const char *context);
 void showFieldTip(QWidget *field, const QString &text);
 // Removes ' and \ from the field's text, with the tool tip, when it has them.
 void filterQuotes(QLineEdit *field, const QString &text, const QString &tip);
+
+// A refusal of the field's text shown as its tool tip, now and each time the
+// dialog becomes the active window again, until the text changes or the next
+// attempt clears it: the wait dialog's going hands the activation back a
+// moment later, and a change of the active window takes a tip away.
+class RefusalTip : public QObject
+{
+public:
+    RefusalTip(QWidget *dialog, QLineEdit *field);
+    void show(const QString &text);
+    void clear() { m_text.clear(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_dialog;
+    QLineEdit *m_field;
+    QString m_text;
+};
 
 } // namespace pointform
 } // namespace MODULEHost

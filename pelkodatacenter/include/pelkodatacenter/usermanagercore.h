@@ -141,6 +141,11 @@ public:
     bool AddOneRegion(const QString &name, const QString &parentGuid, int level,
                       const QString &description);
     bool EditOneRegion(const QString &guid, const QString &name, const QString &description);
+    // Whether the last AddOneRegion or EditOneRegion was refused because the
+    // local store holds another group of that name (letter case aside), written
+    // by this client or another program. An account server's refusal does not
+    // say why: that is a failure like any other.
+    bool groupNameRefused() const { return m_groupNameRefused; }
     bool DeleteOneRegion(const QString &guid);
     bool AddRegionChannel(const QString &regionGuid, const QString &channelGuid,
                           const QString &name);
@@ -262,6 +267,8 @@ private:
     // The request wait of a fetch: ok (also returned) tells whether the
     // answer came in time and reported success.
     bool runFetch(int sid, int eventType, const QString &key, bool &ok, CallBackPayload *answer);
+    // Keeps for groupNameRefused whether a group add or edit was refused so.
+    void noteGroupNameRefusal(bool written, int result, const QString &name);
     // getRegionChannelFromSDK without its answer list, which the start-up
     // fetch does not read.
     bool fetchRegionChannels(const QString &regionGuid, bool &ok);
@@ -303,6 +310,7 @@ private:
     QObject *m_receiver = nullptr;
 
     StoreRefusal m_deviceAddRefusal = StoreRefusal::None;
+    bool m_groupNameRefused = false;
 
     bool m_loggedIn = false;
     QString m_userName;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,38 +155,90 @@ TEST_F(SimTest, servesTheSeededRecordsOnThePortItPrints)
     EXPECT_EQ(exitCode(), 0);
 }
 
-// The account system holds one device to a number: an add of a number it
-// holds, in any letter case, is refused with a non-zero "ret" and adds nothing.
-TEST_F(SimTest, refusesADeviceAddOfANumberItHolds)
+// What the account system holds one of, and the writes that would make a
+// second: refused with a non-zero "ret", changing nothing; other writes pass.
+struct HeldCase
 {
-    ASSERT_TRUE(startAndConnect(R"({
-        "devices": [{"guid": "dev-1", "devnum": "D1", "name": "Gate", "ip": "192.0.2.1",
-                     "port": 8000, "count": 2, "usr": "admin", "pwd": "x", "type": 1}]
-    })"));
+    const char *name;
+    const char *seed;
+    std::vector<const char *> refused;
+    std::vector<const char *> accepted;
+    const char *list;   // the fetch that counts the records ...
+    const char *member; // ... and the member listed
+    std::vector<std::string> listed;
+};
 
-    for (const char *request :
-         {R"({"rid":1024,"sid":1,"devnum":"D1","name":"Again","ip":"192.0.2.2","port":80,)"
-          R"("count":1,"usr":"u","pwd":"p","vender":0,"type":3})",
-          R"({"rid":1024,"sid":2,"devnum":"d1","name":"Again","ip":"192.0.2.2","port":80,)"
-          R"("count":1,"usr":"u","pwd":"p","vender":0,"type":3})"}) {
+void PrintTo(const HeldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HeldTest : public SimTest, public ::testing::WithParamInterface<HeldCase>
+{
+};
+
+TEST_P(HeldTest, refusesASecondRecordOfTheValue)
+{
+    const HeldCase &c = GetParam();
+    ASSERT_TRUE(startAndConnect(c.seed));
+    for (const char *request : c.refused) {
         cJSON *refused = ask(request);
-        ASSERT_NE(refused, nullptr);
-        EXPECT_EQ(member(refused, "rid"), 1025);
-        EXPECT_NE(member(refused, "ret"), 0);
-        EXPECT_EQ(cJSON_GetObjectItem(refused, "guid"), nullptr);
+        ASSERT_NE(refused, nullptr) << request;
+        EXPECT_NE(member(refused, "ret"), 0) << request;
+        EXPECT_EQ(cJSON_GetObjectItem(refused, "guid"), nullptr) << request;
         cJSON_Delete(refused);
     }
-    cJSON *other = ask(R"({"rid":1024,"sid":3,"devnum":"D2","name":"Yard","ip":"192.0.2.3",)"
-                       R"("port":80,"count":1,"usr":"u","pwd":"p","vender":0,"type":3})");
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(member(other, "ret"), 0);
-    cJSON_Delete(other);
-
-    cJSON *devices = ask(R"({"rid":1030,"sid":4,"guid":""})");
-    ASSERT_NE(devices, nullptr);
-    EXPECT_EQ(member(devices, "cnt"), 2);
-    cJSON_Delete(devices);
+    for (const char *request : c.accepted) {
+        cJSON *accepted = ask(request);
+        ASSERT_NE(accepted, nullptr) << request;
+        EXPECT_EQ(member(accepted, "ret"), 0) << request;
+        cJSON_Delete(accepted);
+    }
+    cJSON *list = ask(c.list);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> listed;
+    const cJSON *item = nullptr;
+    cJSON_ArrayForEach(item, cJSON_GetObjectItem(list, "list"))
+    {
+        listed.emplace_back(cJSON_GetStringValue(cJSON_GetObjectItem(item, c.member)));
+    }
+    EXPECT_EQ(listed, c.listed);
+    cJSON_Delete(list);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AccountSystem, HeldTest,
+    ::testing::Values(
+        // One device to a number, letter case aside.
+        HeldCase{"deviceNumber",
+                 R"({"devices": [{"guid": "dev-1", "devnum": "D1", "name": "Gate",
+                                  "ip": "192.0.2.1", "port": 8000, "count": 2, "usr": "admin",
+                                  "pwd": "x", "type": 1}]})",
+                 {R"({"rid":1024,"sid":1,"devnum":"D1","name":"Again","ip":"192.0.2.2",)"
+                  R"("port":80,"count":1,"usr":"u","pwd":"p","vender":0,"type":3})",
+                  R"({"rid":1024,"sid":2,"devnum":"d1","name":"Again","ip":"192.0.2.2",)"
+                  R"("port":80,"count":1,"usr":"u","pwd":"p","vender":0,"type":3})"},
+                 {R"({"rid":1024,"sid":3,"devnum":"D2","name":"Yard","ip":"192.0.2.3",)"
+                  R"("port":80,"count":1,"usr":"u","pwd":"p","vender":0,"type":3})"},
+                 R"({"rid":1030,"sid":4,"guid":""})",
+                 "devnum",
+                 {"D1", "D2"}},
+        // One group to a name, by the same rule: an add, or a rename to another
+        // group's name; a group keeps its own name in other letters.
+        HeldCase{"groupName",
+                 R"({"regions": [{"guid": "reg-1", "name": "North", "pguid": "", "level": 0,
+                                  "info": ""},
+                                 {"guid": "reg-2", "name": "South", "pguid": "", "level": 0,
+                                  "info": ""}]})",
+                 {R"({"rid":1032,"sid":1,"name":"North","pguid":"","level":0,"info":""})",
+                  R"({"rid":1032,"sid":2,"name":"nORTH","pguid":"","level":0,"info":""})",
+                  R"({"rid":1036,"sid":3,"guid":"reg-2","name":"north","info":""})"},
+                 {R"({"rid":1036,"sid":4,"guid":"reg-1","name":"NORTH","info":""})",
+                  R"({"rid":1032,"sid":5,"name":"East","pguid":"","level":0,"info":""})"},
+                 R"({"rid":1038,"sid":6,"guid":""})",
+                 "name",
+                 {"NORTH", "South", "East"}}),
+    [](const ::testing::TestParamInfo<HeldCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SimTest, refusesASeedThatIsNotJson)
 {
