@@ -120,12 +120,14 @@ void MatrixGroupTree::slotSetSource()
     if (m_connection && (connection == 0 || m_connection() != connection))
         return;
 
-    // The whole submission goes to the decoder as one call while the
-    // operator waits: each step only when the decoder took the one before (a
-    // monitor still turning, or split otherwise, has not got the channels).
+    // The submission goes to the decoder while the operator waits, a call at
+    // a time, each under its own limit and each only when the decoder took
+    // the one before (a monitor still turning, or split otherwise, has not
+    // got the channels).
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    std::vector<MatrixRequest> steps{port->groupPollingCtrl(monitor, POLLING_STOP),
-                                     port->setScreenNum(monitor, split)};
+    std::vector<MatrixRequest> steps;
+    steps.push_back(port->groupPollingCtrl(monitor, POLLING_STOP));
+    steps.push_back(port->setScreenNum(monitor, split));
     if (turnShow) {
         steps.push_back(port->setGroupRes(monitor, std::move(records), m_nElapseSpin->value()));
         steps.push_back(port->groupPollingCtrl(monitor, POLLING_START));
@@ -139,12 +141,17 @@ void MatrixGroupTree::slotSetSource()
     const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
         this,
         text(QT_TRANSLATE_NOOP("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Setting source...")),
-        DigitalMatrixInteractionPort::inTurn(QStringLiteral("group submission"), std::move(steps)));
-    // Gone, cancelled or quit: the dialog as it was, nothing more. An answer
-    // for a connection that dropped meanwhile finishes nothing.
-    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Cancelled ||
-        reply.end == COMMONUSELIB::PeerWait::Quit)
+        std::move(steps));
+    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Quit)
         return;
+    // Cancelled: the dialog as it was. The decoder may have taken some of
+    // the calls already: the wall is read again, without a wait, so that it
+    // shows what the decoder holds.
+    if (reply.end == COMMONUSELIB::PeerWait::Cancelled) {
+        port->sendToMatrix(port->getLayout());
+        return;
+    }
+    // An answer for a connection that dropped meanwhile finishes nothing.
     if (m_connection && m_connection() != connection)
         return;
     // A decoder that refused the channels, or did not answer in time, has

@@ -18,6 +18,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
@@ -89,6 +90,11 @@ void MatrixViewTree::setMonitorIndex(int index)
     m_monitorIndex = index;
 }
 
+void MatrixViewTree::setConnectionCheck(std::function<int()> connection)
+{
+    m_connection = std::move(connection);
+}
+
 void MatrixViewTree::setViews(const QList<UViewInfo> &views,
                               const QList<UViewChannelInfo> &channels)
 {
@@ -153,6 +159,7 @@ void MatrixViewTree::slotSetSource()
 
     // The turn show's stop and the split go to the decoder first, on the
     // same line; the channels then while the operator waits.
+    const int connection = m_connection ? m_connection() : 0;
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
     port->sendToMatrix(port->groupPollingCtrl(monitor, POLLING_STOP));
     int splitCount = 0;
@@ -186,9 +193,17 @@ void MatrixViewTree::slotSetSource()
     m_pendingChannels.clear();
     const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
         this, tr("Setting source..."), port->setVideoRes(monitor, std::move(records)));
-    // Gone, cancelled or quit: the dialog as it was, nothing more.
-    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Cancelled ||
-        reply.end == COMMONUSELIB::PeerWait::Quit)
+    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Quit)
+        return;
+    // Cancelled: the dialog as it was. The decoder has the split, and may
+    // have taken the channels: the wall is read again, without a wait, so
+    // that it shows what the decoder holds.
+    if (reply.end == COMMONUSELIB::PeerWait::Cancelled) {
+        port->sendToMatrix(port->getLayout());
+        return;
+    }
+    // An answer for a connection that dropped meanwhile finishes nothing.
+    if (m_connection && m_connection() != connection)
         return;
     // A decoder that refused the channels, or did not answer in time, has
     // not got them: the dialog stays.
