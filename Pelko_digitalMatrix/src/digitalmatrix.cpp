@@ -971,21 +971,21 @@ void DigitalMatrix::sendEditStep(MatrixRequest request)
     // The call has its limit, and the report the decoder sends once it took
     // the call has one of its own from then on: a decoder slow on the calls
     // before (the end of its configuration) fails nothing.
+    const auto failAfter = [this, attempt = m_editAttempt, step = m_editStep](int ms) {
+        QTimer::singleShot(ms, this, [this, attempt, step] {
+            if (attempt == m_editAttempt && m_editStep == step)
+                editStepFailed();
+        });
+    };
     m_editCall = port()->sendToMatrix(
         std::move(request), this,
-        [this, attempt = m_editAttempt, step = m_editStep](PeerCall::End end, int result) {
-            if (attempt != m_editAttempt || m_editStep != step)
-                return;
-            if (end != PeerCall::End::Answered || result != 0) {
-                editStepFailed();
-                return;
-            }
-            QTimer::singleShot(m_waitTimeoutMs, this, [this, attempt, step] {
-                if (attempt == m_editAttempt && m_editStep == step)
-                    editStepFailed();
-            });
+        [this, failAfter](PeerCall::End end, int result) {
+            failAfter(end == PeerCall::End::Answered && result == 0 ? m_waitTimeoutMs : 0);
         },
         m_waitTimeoutMs);
+    // No thread for it: failed, once the wait for it shows.
+    if (!m_editCall)
+        failAfter(0);
 }
 
 void DigitalMatrix::editStepFailed()

@@ -385,7 +385,6 @@ MatrixRequest DigitalMatrixInteractionPort::connectServer(const QString &ip, int
         // What the line still holds belongs to the decoder left.
         m_matrixPeer = peer;
         m_matrixLine = newMatrixLine(peer);
-        ++m_matrixConnection;
     }
     const QString name = QStringLiteral("connectServer");
     QByteArray address;
@@ -545,8 +544,7 @@ DigitalMatrixInteractionPort::sendToMatrix(MatrixRequest request, QObject *recei
     limit->setTimerType(Qt::PreciseTimer);
     connect(limit, &QTimer::timeout, this,
             [this, limit, weak = std::weak_ptr<PeerCall>(call), begunAt, limitMs,
-             alive = QPointer<QObject>(receiver), answer = std::move(answer), name = request.name,
-             connection = m_matrixConnection] {
+             alive = QPointer<QObject>(receiver), answer = std::move(answer), name = request.name] {
                 const std::shared_ptr<PeerCall> held = weak.lock();
                 if (!held || !held->isPending()) {
                     limit->deleteLater();
@@ -562,8 +560,10 @@ DigitalMatrixInteractionPort::sendToMatrix(MatrixRequest request, QObject *recei
                 limit->deleteLater();
                 held->drop();
                 qWarning().noquote() << "X86 decoder:" << name << "got no answer in time";
-                if (connection == m_matrixConnection)
-                    emit signalMatrixCallPastLimit();
+                // Every later call would wait behind it. (The calls of a
+                // connection ended are dropped with its line: they are not
+                // heard at all.)
+                emit signalMatrixCallPastLimit();
                 if (alive)
                     answer(PeerCall::End::TimedOut, 0);
             });
@@ -646,8 +646,6 @@ void DigitalMatrixInteractionPort::disconnectServer()
     m_matrixLine->sendAnyway([left] { left->config->disconnectServer(); });
     if (held)
         m_matrixLine = newMatrixLine(m_matrixPeer);
-    // Nothing given before now is the next connection's.
-    ++m_matrixConnection;
     IMatrixConfig *fresh = m_interfaces.createMatrix ? m_interfaces.createMatrix() : nullptr;
     if (!fresh)
         return;

@@ -142,8 +142,8 @@ public:
     //
     // The limit counts from when the decoder is sent the call, not while it
     // waits behind the calls before it: each call has its own. Past it the
-    // call is given up (TimedOut); one given on the connection in use emits
-    // signalMatrixCallPastLimit, since that connection is stuck in it.
+    // call is given up (TimedOut) and signalMatrixCallPastLimit is emitted:
+    // the connection is stuck in it.
     std::shared_ptr<COMMONUSELIB::PeerCall>
     sendToMatrix(MatrixRequest request, QObject *receiver = nullptr, MatrixAnswer answer = nullptr,
                  int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
@@ -275,10 +275,8 @@ private:
     // and the line its calls run on.
     std::shared_ptr<MatrixShare> m_matrix;
     std::unique_ptr<COMMONUSELIB::PeerLine> m_matrixLine;
-    // The decoder the X86 line is for (matrixPeer), and the number of the
-    // connection in use: it changes as a connection ends.
+    // The decoder the X86 line is for (matrixPeer).
     QString m_matrixPeer;
-    quint64 m_matrixConnection = 0;
     // The Linux decoder: the interface of the present connection, shared with
     // the calls on its line (and kept by them), and the line.
     std::shared_ptr<BaseInterface> m_base;
