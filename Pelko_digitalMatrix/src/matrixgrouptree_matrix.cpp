@@ -6,6 +6,7 @@
 
 #include "customsearchedit.h"
 #include "ispinbox.h"
+#include "sourcesubmission_p.h"
 
 #include <Pelko_commonUseLib/messagebox.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
@@ -138,32 +139,19 @@ void MatrixGroupTree::slotSetSource()
                                           return 0;
                                       }});
     }
-    const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
+    const SourceSent sent = sendSource(
         this,
         text(QT_TRANSLATE_NOOP("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Setting source...")),
-        std::move(steps));
-    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Quit)
-        return;
-    // Cancelled: the dialog as it was. The decoder may have taken some of
-    // the calls already: the wall is read again, without a wait, so that it
-    // shows what the decoder holds.
-    if (reply.end == COMMONUSELIB::PeerWait::Cancelled) {
-        port->sendToMatrix(port->getLayout());
-        return;
-    }
-    // An answer for a connection that dropped meanwhile finishes nothing.
-    if (m_connection && m_connection() != connection)
-        return;
-    // A decoder that refused the channels, or did not answer in time, has
-    // not got them: the dialog stays.
-    if (!reply.answered() || reply.value != 0) {
+        std::move(steps), m_connection, connection);
+    // The dialog stays unless the decoder took the channels.
+    if (sent == SourceSent::Refused)
         COMMONUSELIB::MessageBox::warning(
             this, warn,
             QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
                                         "Set channels to the monitor fail!"),
             COMMONUSELIB::MessageBox::Ok);
+    if (sent != SourceSent::Taken)
         return;
-    }
     emit sigSetGroupFinished(split, turnShow);
 }
 

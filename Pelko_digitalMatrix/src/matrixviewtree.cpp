@@ -2,6 +2,7 @@
 
 #include "customsearchedit.h"
 #include "serversetuptreeitem.h"
+#include "sourcesubmission_p.h"
 
 #include <Pelko_commonUseLib/channelrecord.h>
 #include <Pelko_commonUseLib/messagebox.h>
@@ -191,26 +192,14 @@ void MatrixViewTree::slotSetSource()
         records.push_back(record);
     }
     m_pendingChannels.clear();
-    const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
-        this, tr("Setting source..."), port->setVideoRes(monitor, std::move(records)));
-    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Quit)
-        return;
-    // Cancelled: the dialog as it was. The decoder has the split, and may
-    // have taken the channels: the wall is read again, without a wait, so
-    // that it shows what the decoder holds.
-    if (reply.end == COMMONUSELIB::PeerWait::Cancelled) {
-        port->sendToMatrix(port->getLayout());
-        return;
-    }
-    // An answer for a connection that dropped meanwhile finishes nothing.
-    if (m_connection && m_connection() != connection)
-        return;
-    // A decoder that refused the channels, or did not answer in time, has
-    // not got them: the dialog stays.
-    if (!reply.answered() || reply.value != 0) {
+    const SourceSent sent =
+        sendSource(this, tr("Setting source..."), {port->setVideoRes(monitor, std::move(records))},
+                   m_connection, connection);
+    // The dialog stays unless the decoder took the channels.
+    if (sent == SourceSent::Refused)
         warn(tr("Error"), tr("Set channels to the monitor fail!"));
+    if (sent != SourceSent::Taken)
         return;
-    }
     emit sigSetViewFinished(splitCount);
 }
 
