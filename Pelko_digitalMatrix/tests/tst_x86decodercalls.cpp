@@ -194,10 +194,7 @@ void tst_X86DecoderCalls::init()
 
 void tst_X86DecoderCalls::cleanup()
 {
-    ServerSetupSim::reset();
-    DigitalMatrixInteractionPort::instance()->disconnectServer();
-    COMMONUSELIB::WaitDialog::release();
-    COMMONUSELIB::ExitDeadline::resetForTesting();
+    endDecoderTest();
 }
 
 void tst_X86DecoderCalls::cleanupTestCase()

@@ -404,11 +404,7 @@ void tst_X86DecoderWaits::init()
 void tst_X86DecoderWaits::cleanup()
 {
     m_site.reset();
-    ServerSetupSim::reset();
-    // A call the decoder still holds keeps its line only.
-    DigitalMatrixInteractionPort::instance()->disconnectServer();
-    COMMONUSELIB::WaitDialog::release();
-    COMMONUSELIB::ExitDeadline::resetForTesting();
+    endDecoderTest();
 }
 
 void tst_X86DecoderWaits::cleanupTestCase()
