@@ -583,8 +583,9 @@ DigitalMatrixInteractionPort::waitForMatrix(QObject *owner, const QString &notic
     std::shared_ptr<PeerCall> current;
     size_t next = 0;
     // Each step goes out once the one before is answered, so that its limit
-    // is its own. The steps go on the line of the connection the wait began
-    // on: should the port go on with another meanwhile, they go with it.
+    // is its own. The steps were made for the interface of the connection
+    // the wait began on: a connection ended meanwhile drops the step on its
+    // way with its line, and the wait ends.
     std::function<bool()> sendNext = [&] {
         current = sendToMatrix(
             std::move(steps[next++]), &wait,

@@ -41,13 +41,13 @@ class DigitalMatrix;
 // Escape, its limit and an Exit end it, and a Cancel puts the page back as
 // it was before. Every call has its own limit; a connection whose call ran
 // past it is ended and the page says so. A decoder that still holds a few
-// earlier attempts gets no new connect. A connect answer counts only for the connect the page waits
-// for; a connect the page stops waiting for (its wait ran out, was
-// cancelled, or the page left it) is abandoned, and its answer, whenever it
-// comes, connects nothing. The decoder shows connected only once its connect
-// and its login both succeeded, the login's layout with it. With no decoder
-// connected, the page sends nothing to the decoder and takes up none of its
-// reports.
+// earlier attempts gets no new connect. A connect answer counts only for the
+// connect the page waits for; a connect the page stops waiting for (its
+// wait ran out, was cancelled, or the page left it) is abandoned, and its
+// answer, whenever it comes, connects nothing. The decoder shows connected
+// only once its connect and its login both succeeded, the login's layout
+// with it. With no decoder connected, the page sends nothing to the decoder
+// and takes up none of its reports.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrix : public QWidget
 {
     Q_OBJECT
