@@ -158,6 +158,8 @@ void DigitalMatrix::initUI()
             &DigitalMatrix::slotMatrixInfo);
     connect(hub, &DigitalMatrixConfigSignals::signalGroupResCount, this,
             &DigitalMatrix::slotGroupResCount);
+    connect(port(), &DigitalMatrixInteractionPort::signalMatrixCallPastLimit, this,
+            &DigitalMatrix::slotMatrixCallPastLimit);
 
     connect(ui->_virtualServerWdt, &MatrixManageWidget::sigCurrMontroIndex, this,
             &DigitalMatrix::slotSetCurrMontroIndex);
@@ -350,6 +352,20 @@ bool DigitalMatrix::connectServer()
     if (m_connectStep != ConnectStep::None) {
         endConnectAttempt();
         port()->disconnectServer();
+    }
+    // A decoder that still holds earlier attempts gets no new one: each
+    // keeps a thread until the decoder answers it.
+    if (COMMONUSELIB::PeerLine::isPeerHeld(
+            DigitalMatrixInteractionPort::matrixPeer(m_currentServer.ip, m_currentServer.port))) {
+        disconnectServerStatus();
+        m_connected = false;
+        m_connectionMemory[m_currentServer.guid] = false;
+        const QPointer<DigitalMatrix> page(this);
+        if (m_shown)
+            MessageBox::warning(this, tr("Failed"),
+                                tr("The matrix server is still answering an earlier request!"),
+                                MessageBox::Ok);
+        return page;
     }
     m_connectStep = ConnectStep::Connecting;
     const int attempt = ++m_attempt;
@@ -577,6 +593,11 @@ void DigitalMatrix::connectionLost(const QString &title, const QString &question
         port()->disconnectServer();
     disconnectServerStatus();
     m_connected = false;
+    offerReconnect(title, question, ownedByPage);
+}
+
+void DigitalMatrix::offerReconnect(const QString &title, const QString &question, bool ownedByPage)
+{
     if (m_shown) {
         // The question and the connect's wait let events in: the page may be
         // gone when either returns.
@@ -587,6 +608,29 @@ void DigitalMatrix::connectionLost(const QString &title, const QString &question
             return;
     }
     m_connectionMemory[m_currentServer.guid] = m_connected;
+}
+
+void DigitalMatrix::slotMatrixCallPastLimit()
+{
+    // A connect or login under way fails by its own wait.
+    if (!m_connected)
+        return;
+    QLogger::LogInfo(QStringLiteral("matrix server did not answer a call in time, the connection "
+                                    "is ended"));
+    // Ended at once, before whoever waited for the call goes on: nothing
+    // more is sent behind the call the decoder holds.
+    leaveServer();
+    disconnectServerStatus();
+    m_connected = false;
+    m_connectionMemory[m_currentServer.guid] = false;
+    // Asked once the handling of the call is over, unless the page has
+    // connected or moved on meanwhile.
+    QTimer::singleShot(0, this, [this, server = m_currentServer.guid] {
+        if (m_connected || m_connectStep != ConnectStep::None || m_currentServer.guid != server)
+            return;
+        offerReconnect(tr("Warn"),
+                       tr("Matrix Server did not answer in time!Do you need to reconnect?"), true);
+    });
 }
 
 bool DigitalMatrix::confirmedWhileConnected(QWidget *parent, const QString &question)
@@ -915,7 +959,7 @@ void DigitalMatrix::slotBeginSettingBtn()
     // Showing the wait lets events in: the page may be gone when it returns,
     // or the wait over (cancelled).
     const QPointer<DigitalMatrix> page(this);
-    m_editWait->begin(QString(), m_waitTimeoutMs);
+    m_editWait->begin(QString(), 0);
     if (!page || attempt != m_editAttempt)
         return;
     // The decoder answers with its information.
@@ -924,13 +968,35 @@ void DigitalMatrix::slotBeginSettingBtn()
 
 void DigitalMatrix::sendEditStep(MatrixRequest request)
 {
+    // The call has its limit, and the report the decoder sends once it took
+    // the call has one of its own from then on: a decoder slow on the calls
+    // before (the end of its configuration) fails nothing.
+    const auto failAfter = [this, attempt = m_editAttempt, step = m_editStep](int ms) {
+        QTimer::singleShot(ms, this, [this, attempt, step] {
+            if (attempt == m_editAttempt && m_editStep == step)
+                editStepFailed();
+        });
+    };
     m_editCall = port()->sendToMatrix(
         std::move(request), this,
-        [this, attempt = m_editAttempt, step = m_editStep](PeerCall::End end, int result) {
-            if (attempt == m_editAttempt && m_editStep == step && callFailed(end, result))
-                m_editWait->endAs(PeerWait::TimedOut);
+        [this, failAfter](PeerCall::End end, int result) {
+            failAfter(end == PeerCall::End::Answered && result == 0 ? m_waitTimeoutMs : 0);
         },
         m_waitTimeoutMs);
+    // No thread for it: failed, once the wait for it shows.
+    if (!m_editCall)
+        failAfter(0);
+}
+
+void DigitalMatrix::editStepFailed()
+{
+    if (m_editWait->isRunning()) {
+        m_editWait->endAs(PeerWait::TimedOut);
+        return;
+    }
+    // Nobody waits for it: the information of the configuration left is
+    // not held back any longer, and a layout is drawn as it comes.
+    m_editStep = EditStep::None;
 }
 
 void DigitalMatrix::keepStateBeforeConfiguration()
@@ -958,20 +1024,15 @@ void DigitalMatrix::restoreStateBeforeConfiguration(bool waitForLayout)
     wall->clearData();
     sendToDecoder(port()->montorConfig(false));
     m_editStep = EditStep::ReadingLayout;
-    const int attempt = ++m_editAttempt;
-    sendEditStep(port()->getLayout());
-    if (waitForLayout) {
-        // Nothing of the page follows: it may be gone when this returns.
-        m_editWait->begin(QString(), m_waitTimeoutMs);
-        return;
-    }
-    // The operator did not wait (he cancelled, or the decoder did not
-    // answer): the wall comes when it comes; until then, or the page's
+    ++m_editAttempt;
+    // Read once the decoder has left the configuration, under a limit of
+    // its own. When the operator does not wait (he cancelled, or the decoder
+    // did not answer), the wall comes when it comes; until then, or its
     // limit, the information of the configuration left is not taken up.
-    QTimer::singleShot(m_waitTimeoutMs, this, [this, attempt] {
-        if (attempt == m_editAttempt && m_editStep == EditStep::ReadingLayout)
-            m_editStep = EditStep::None;
-    });
+    sendEditStep(port()->getLayout());
+    // Nothing of the page follows: it may be gone when this returns.
+    if (waitForLayout)
+        m_editWait->begin(QString(), 0);
 }
 
 void DigitalMatrix::endEditWait()

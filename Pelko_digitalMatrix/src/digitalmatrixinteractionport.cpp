@@ -16,11 +16,15 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
@@ -210,12 +214,23 @@ struct DigitalMatrixInteractionPort::MatrixShare
 
 namespace {
 
-// The X86 decoder's line. A connection ended while a call of it is on its
-// way leaves that line to it and goes on with a new one, so that a call the
-// decoder holds never holds the next connection's.
-std::unique_ptr<COMMONUSELIB::PeerLine> newMatrixLine()
+// The X86 decoder's line, for the decoder at `peer`. A connection ended
+// while a call of it is on its way leaves that line to it and goes on with a
+// new one, so that a call the decoder holds never holds the next connection's.
+std::unique_ptr<COMMONUSELIB::PeerLine> newMatrixLine(const QString &peer)
 {
-    return std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("X86 decoder"));
+    return std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("X86 decoder"), peer);
+}
+
+// The port counts an X86 call's limit from when the call begins, so the
+// line's own limit, counted from the post, stays out of its way.
+constexpr int MatrixLineLimitMs = std::numeric_limits<int>::max();
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -255,7 +270,7 @@ DigitalMatrixInteractionPort::DigitalMatrixInteractionPort(const DecoderInterfac
     m_matrix = std::make_shared<MatrixShare>();
     m_matrix->config = m_interfaces.matrix;
     m_matrix->release = m_interfaces.releaseMatrix;
-    m_matrixLine = newMatrixLine();
+    m_matrixLine = newMatrixLine(m_matrixPeer);
     if (m_matrix->config)
         adoptMatrix(m_matrix->config);
 }
@@ -358,8 +373,19 @@ MatrixRequest DigitalMatrixInteractionPort::matrixRequest(const QString &name, C
     return {name, [share, call]() mutable { return call(share->config); }};
 }
 
-MatrixRequest DigitalMatrixInteractionPort::connectServer(const QString &ip, int port) const
+QString DigitalMatrixInteractionPort::matrixPeer(const QString &ip, int port)
 {
+    return QStringLiteral("%1:%2").arg(ip).arg(port);
+}
+
+MatrixRequest DigitalMatrixInteractionPort::connectServer(const QString &ip, int port)
+{
+    const QString peer = matrixPeer(ip, port);
+    if (peer != m_matrixPeer) {
+        // What the line still holds belongs to the decoder left.
+        m_matrixPeer = peer;
+        m_matrixLine = newMatrixLine(peer);
+    }
     const QString name = QStringLiteral("connectServer");
     QByteArray address;
     if (m_matrix->config && !toWholeAnsi(ip, &address))
@@ -481,35 +507,122 @@ MatrixRequest DigitalMatrixInteractionPort::setMonitorRect(int monitor, RECT rec
     });
 }
 
-MatrixRequest DigitalMatrixInteractionPort::inTurn(const QString &name,
-                                                   std::vector<MatrixRequest> steps)
-{
-    return {name, [steps = std::move(steps)] {
-                for (const MatrixRequest &step : steps) {
-                    const int result = step.send();
-                    if (result != 0)
-                        return result;
-                }
-                return 0;
-            }};
-}
-
 std::shared_ptr<COMMONUSELIB::PeerCall>
 DigitalMatrixInteractionPort::sendToMatrix(MatrixRequest request, QObject *receiver,
                                            MatrixAnswer answer, int limitMs)
 {
+    using COMMONUSELIB::PeerCall;
     if (!answer) {
         // Nobody reads it: a failure is written down at least.
         receiver = this;
-        answer = [name = request.name](COMMONUSELIB::PeerCall::End end, int result) {
-            if (end == COMMONUSELIB::PeerCall::End::TimedOut)
-                qWarning().noquote() << "X86 decoder:" << name << "got no answer in time";
-            else if (end == COMMONUSELIB::PeerCall::End::Answered && result != 0)
+        answer = [name = request.name](PeerCall::End end, int result) {
+            if (end == PeerCall::End::Answered && result != 0)
                 qWarning().noquote() << "X86 decoder:" << name << "failed:" << result;
         };
     }
-    return m_matrixLine->post<int>(receiver ? receiver : this, std::move(request.send),
-                                   std::move(answer), limitMs);
+    if (!receiver)
+        receiver = this;
+    // When the line began the call (steadyMs), -1 until then.
+    auto begunAt = std::make_shared<std::atomic<qint64>>(-1);
+    auto *limit = new QTimer(this);
+    const std::shared_ptr<PeerCall> call = m_matrixLine->post<int>(
+        receiver,
+        [send = std::move(request.send), begunAt] {
+            begunAt->store(steadyMs());
+            return send();
+        },
+        [limit = QPointer<QTimer>(limit), answer](PeerCall::End end, int result) {
+            delete limit;
+            answer(end, result);
+        },
+        MatrixLineLimitMs);
+    if (!call) {
+        delete limit;
+        return nullptr;
+    }
+    limit->setSingleShot(true);
+    limit->setTimerType(Qt::PreciseTimer);
+    connect(limit, &QTimer::timeout, this,
+            [this, limit, weak = std::weak_ptr<PeerCall>(call), begunAt, limitMs,
+             alive = QPointer<QObject>(receiver), answer = std::move(answer), name = request.name] {
+                const std::shared_ptr<PeerCall> held = weak.lock();
+                if (!held || !held->isPending()) {
+                    limit->deleteLater();
+                    return;
+                }
+                // Still behind other calls, or sent later: it is not late yet.
+                const qint64 begun = begunAt->load();
+                const qint64 left = begun < 0 ? limitMs : limitMs - (steadyMs() - begun);
+                if (left > 0) {
+                    limit->start(int(left));
+                    return;
+                }
+                limit->deleteLater();
+                held->drop();
+                qWarning().noquote() << "X86 decoder:" << name << "got no answer in time";
+                // Every later call would wait behind it. (The calls of a
+                // connection ended are dropped with its line: they are not
+                // heard at all.)
+                emit signalMatrixCallPastLimit();
+                if (alive)
+                    answer(PeerCall::End::TimedOut, 0);
+            });
+    limit->start(std::max(0, limitMs));
+    return call;
+}
+
+COMMONUSELIB::PeerReply<int>
+DigitalMatrixInteractionPort::waitForMatrix(QObject *owner, const QString &notice,
+                                            std::vector<MatrixRequest> steps, int limitMs)
+{
+    using COMMONUSELIB::PeerCall;
+    using COMMONUSELIB::PeerWait;
+    COMMONUSELIB::PeerReply<int> reply;
+    const QPointer<QObject> alive(owner);
+    PeerWait wait;
+    std::shared_ptr<PeerCall> current;
+    size_t next = 0;
+    // Each step goes out once the one before is answered, so that its limit
+    // is its own. The steps were made for the interface of the connection
+    // the wait began on: a connection ended meanwhile drops the step on its
+    // way with its line, and the wait ends.
+    std::function<bool()> sendNext = [&] {
+        current = sendToMatrix(
+            std::move(steps[next++]), &wait,
+            [&](PeerCall::End end, int result) {
+                if (end == PeerCall::End::Answered && result == 0 && next < steps.size()) {
+                    if (!sendNext())
+                        wait.endAs(PeerWait::TimedOut);
+                    return;
+                }
+                reply.value = result;
+                if (end == PeerCall::End::Answered)
+                    wait.finish();
+                else
+                    wait.endAs(end == PeerCall::End::TimedOut ? PeerWait::TimedOut
+                                                              : PeerWait::Cancelled);
+            },
+            limitMs);
+        return bool(current);
+    };
+    if (steps.empty()) {
+        reply.end = PeerWait::Answered;
+        return reply;
+    }
+    if (!sendNext()) {
+        reply.end = PeerWait::TimedOut; // no thread for it: a failure as well
+        return reply;
+    }
+    // A page that goes has left what it waited for.
+    if (owner)
+        connect(owner, &QObject::destroyed, &wait, &PeerWait::cancel);
+    // The steps' own limits end the wait.
+    wait.begin(notice, 0);
+    reply.end = wait.exec();
+    if (current)
+        current->drop();
+    reply.ownerGone = !alive;
+    return reply;
 }
 
 COMMONUSELIB::PeerReply<int> DigitalMatrixInteractionPort::waitForMatrix(QObject *owner,
@@ -517,10 +630,9 @@ COMMONUSELIB::PeerReply<int> DigitalMatrixInteractionPort::waitForMatrix(QObject
                                                                          MatrixRequest request,
                                                                          int limitMs)
 {
-    // The line of the connection the wait began on: should the port go on
-    // with another meanwhile, the call is dropped with its line.
-    return COMMONUSELIB::waitForPeer<int>(*m_matrixLine, owner, notice, std::move(request.send),
-                                          limitMs);
+    std::vector<MatrixRequest> steps;
+    steps.push_back(std::move(request));
+    return waitForMatrix(owner, notice, std::move(steps), limitMs);
 }
 
 void DigitalMatrixInteractionPort::disconnectServer()
@@ -534,7 +646,7 @@ void DigitalMatrixInteractionPort::disconnectServer()
     const bool held = m_matrixLine->isBusy();
     m_matrixLine->sendAnyway([left] { left->config->disconnectServer(); });
     if (held)
-        m_matrixLine = newMatrixLine();
+        m_matrixLine = newMatrixLine(m_matrixPeer);
     IMatrixConfig *fresh = m_interfaces.createMatrix ? m_interfaces.createMatrix() : nullptr;
     if (!fresh)
         return;

@@ -6,6 +6,7 @@
 
 #include "customsearchedit.h"
 #include "ispinbox.h"
+#include "sourcesubmission_p.h"
 
 #include <Pelko_commonUseLib/messagebox.h>
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
@@ -120,12 +121,14 @@ void MatrixGroupTree::slotSetSource()
     if (m_connection && (connection == 0 || m_connection() != connection))
         return;
 
-    // The whole submission goes to the decoder as one call while the
-    // operator waits: each step only when the decoder took the one before (a
-    // monitor still turning, or split otherwise, has not got the channels).
+    // The submission goes to the decoder while the operator waits, a call at
+    // a time, each under its own limit and each only when the decoder took
+    // the one before (a monitor still turning, or split otherwise, has not
+    // got the channels).
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    std::vector<MatrixRequest> steps{port->groupPollingCtrl(monitor, POLLING_STOP),
-                                     port->setScreenNum(monitor, split)};
+    std::vector<MatrixRequest> steps;
+    steps.push_back(port->groupPollingCtrl(monitor, POLLING_STOP));
+    steps.push_back(port->setScreenNum(monitor, split));
     if (turnShow) {
         steps.push_back(port->setGroupRes(monitor, std::move(records), m_nElapseSpin->value()));
         steps.push_back(port->groupPollingCtrl(monitor, POLLING_START));
@@ -136,27 +139,19 @@ void MatrixGroupTree::slotSetSource()
                                           return 0;
                                       }});
     }
-    const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
+    const SourceSent sent = sendSource(
         this,
         text(QT_TRANSLATE_NOOP("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree", "Setting source...")),
-        DigitalMatrixInteractionPort::inTurn(QStringLiteral("group submission"), std::move(steps)));
-    // Gone, cancelled or quit: the dialog as it was, nothing more. An answer
-    // for a connection that dropped meanwhile finishes nothing.
-    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Cancelled ||
-        reply.end == COMMONUSELIB::PeerWait::Quit)
-        return;
-    if (m_connection && m_connection() != connection)
-        return;
-    // A decoder that refused the channels, or did not answer in time, has
-    // not got them: the dialog stays.
-    if (!reply.answered() || reply.value != 0) {
+        std::move(steps), m_connection, connection);
+    // The dialog stays unless the decoder took the channels.
+    if (sent == SourceSent::Refused)
         COMMONUSELIB::MessageBox::warning(
             this, warn,
             QCoreApplication::translate("PELKO_DIGITALMATRIX_MODULE::MatrixGroupTree",
                                         "Set channels to the monitor fail!"),
             COMMONUSELIB::MessageBox::Ok);
+    if (sent != SourceSent::Taken)
         return;
-    }
     emit sigSetGroupFinished(split, turnShow);
 }
 

@@ -2,6 +2,7 @@
 
 #include "customsearchedit.h"
 #include "serversetuptreeitem.h"
+#include "sourcesubmission_p.h"
 
 #include <Pelko_commonUseLib/channelrecord.h>
 #include <Pelko_commonUseLib/messagebox.h>
@@ -18,6 +19,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
@@ -89,6 +91,11 @@ void MatrixViewTree::setMonitorIndex(int index)
     m_monitorIndex = index;
 }
 
+void MatrixViewTree::setConnectionCheck(std::function<int()> connection)
+{
+    m_connection = std::move(connection);
+}
+
 void MatrixViewTree::setViews(const QList<UViewInfo> &views,
                               const QList<UViewChannelInfo> &channels)
 {
@@ -153,6 +160,7 @@ void MatrixViewTree::slotSetSource()
 
     // The turn show's stop and the split go to the decoder first, on the
     // same line; the channels then while the operator waits.
+    const int connection = m_connection ? m_connection() : 0;
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
     port->sendToMatrix(port->groupPollingCtrl(monitor, POLLING_STOP));
     int splitCount = 0;
@@ -184,18 +192,14 @@ void MatrixViewTree::slotSetSource()
         records.push_back(record);
     }
     m_pendingChannels.clear();
-    const COMMONUSELIB::PeerReply<int> reply = port->waitForMatrix(
-        this, tr("Setting source..."), port->setVideoRes(monitor, std::move(records)));
-    // Gone, cancelled or quit: the dialog as it was, nothing more.
-    if (reply.ownerGone || reply.end == COMMONUSELIB::PeerWait::Cancelled ||
-        reply.end == COMMONUSELIB::PeerWait::Quit)
-        return;
-    // A decoder that refused the channels, or did not answer in time, has
-    // not got them: the dialog stays.
-    if (!reply.answered() || reply.value != 0) {
+    const SourceSent sent =
+        sendSource(this, tr("Setting source..."), {port->setVideoRes(monitor, std::move(records))},
+                   m_connection, connection);
+    // The dialog stays unless the decoder took the channels.
+    if (sent == SourceSent::Refused)
         warn(tr("Error"), tr("Set channels to the monitor fail!"));
+    if (sent != SourceSent::Taken)
         return;
-    }
     emit sigSetViewFinished(splitCount);
 }
 

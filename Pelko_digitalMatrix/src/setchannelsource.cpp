@@ -178,6 +178,7 @@ void SetChannelSource::setConnectionCheck(std::function<int()> connection)
 {
     m_connection = std::move(connection);
     ui->groupWdt->setConnectionCheck(m_connection);
+    ui->viewWdt->setConnectionCheck(m_connection);
 }
 
 MatrixViewTree *SetChannelSource::viewPage() const

@@ -21,6 +21,7 @@
 #include <Pelko_commonUseLib/waitdialog.h>
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
+#include <waitinput.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
+#include <waitinput.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -1079,10 +1081,8 @@ void tst_DigitalMatrix::leftConfigurationReturnsToTheStateBeforeEditMatrix()
     if (leave.startsWith(QLatin1String("cancel"))) {
         // The decoder has the request; the operator stops waiting for it.
         QCOMPARE(sent("montorConfig"), QStringList({"montorConfig 1"}));
-        QVERIFY(COMMONUSELIB::WaitDialog::getInstance()->isVisible());
-        QTest::mouseClick(COMMONUSELIB::WaitDialog::getInstance()->findChild<QPushButton *>(
-                              QStringLiteral("_waitCancelButton")),
-                          Qt::LeftButton);
+        QTRY_VERIFY(PelkoTest::waitShownWithCancel());
+        PelkoTest::clickThroughWindow(PelkoTest::waitCancelButton());
     }
 
     QTRY_COMPARE(sent("montorConfig"), QStringList({"montorConfig 1", "montorConfig 0"}));

@@ -1,15 +1,20 @@
 // Every call to the X86 decoder, each with the decoder 5 s late (the server
 // configuration stand-in answering that call late): no call holds the GUI
 // thread, as the longest wait of a 10 ms timer on it shows; where the
-// operator waits, the wait shows with Cancel, and Cancel, Escape and an Exit
-// each end it at once, the page back as it was before the action.
+// operator waits, the wait shows with Cancel, and Cancel, Escape, the main
+// window's close button and File > Exit, given through the windows as the
+// window system gives them, each end it at once, also when it began in the
+// channel source dialog; a Cancel or Escape puts the page back as it was
+// before the action, and the window the operator was in takes input at once.
 
 #include "grouptreesite.h"
 #include "matrixgrouptree.h"
 #include "pointconfigstore.h"
+#include "x86sourcesite.h"
 #include "x86wallsite.h"
 
 #include <Pelko_digitalMatrix/serverselectwidget.h>
+#include <Pelko_digitalMatrix/setchannelsource.h>
 
 #include <Pelko_commonUseLib/exitdeadline.h>
 #include <Pelko_commonUseLib/serversetuptypes.h>
@@ -18,6 +23,7 @@
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <Pelko_digitalMatrix/matrixviewtree.h>
 #include <guihold.h>
+#include <waitinput.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,12 +62,6 @@ bool waitShown()
     return dialog && dialog->isVisible();
 }
 
-QPushButton *cancelButton()
-{
-    return COMMONUSELIB::WaitDialog::getInstance()->findChild<QPushButton *>(
-        QStringLiteral("_waitCancelButton"));
-}
-
 // The first call of that name from now on is LateMs late; the other calls are
 // answered as `otherwise` says (at once by default).
 void makeLate(const std::string &late,
@@ -76,50 +76,49 @@ void makeLate(const std::string &late,
         });
 }
 
-// The view page of the channel source dialog with one view of the stored
-// channels, chosen.
-struct ViewWindow
-{
-    QWidget window;
-    MatrixViewTree *page = new MatrixViewTree(&window);
+using PelkoTest::Leave;
 
-    ViewWindow()
+// What a row works on, in the client's main window (its close button and
+// File > Exit lead to the Exit, which ends the application's event loop):
+// the wall page over Wall A, or a page of the channel source dialog, every
+// box and dialog answered (Ok; dialogs cancelled unless the row says).
+struct Site
+{
+    PelkoTest::ExitRoute route;
+    // A button of the main window, to show that it takes input.
+    QPushButton *probe = nullptr;
+    int probed = 0;
+    Answering answers;
+    std::unique_ptr<DigitalMatrix> page;
+    MatrixGroupTree *group = nullptr;
+    MatrixViewTree *view = nullptr;
+    // The channel source pages' finished signals.
+    int finished = 0;
+    // For a wait begun in the channel source dialog: whether the dialog was
+    // still up once the wait ended, and took the click on its close button.
+    bool dialogStayed = false;
+    bool dialogAnswered = false;
+    // The Exit was chosen.
+    bool exited = false;
+
+    Site()
     {
-        page->setMonitorIndex(1);
-        page->resize(400, 500);
-        window.resize(400, 500);
-        window.show();
-        auto *core = DATACore::UserManagerCore::instance();
-        UViewChannelInfo placed;
-        placed.viewGuid = QStringLiteral("v");
-        placed.channel = core->getDevChannelInfo(core->GetDevice(QString()).first().guid).first();
-        placed.position = 1;
-        page->setViews({UViewInfo{QStringLiteral("v"), QStringLiteral("Front"), 4}}, {placed});
-        auto *tree = page->findChild<QTreeWidget *>(QStringLiteral("_treeWidget"));
-        tree->setCurrentItem(grouptreesite::nodeNamed(tree, QStringLiteral("Front")));
+        probe = new QPushButton(QStringLiteral("Probe"), route.window.centralWidget());
+        route.layout->addWidget(probe);
+        QObject::connect(probe, &QPushButton::clicked, [this] { ++probed; });
+        QObject::connect(route.exitAction, &QAction::triggered, [this] {
+            exited = true;
+            QCoreApplication::exit(0);
+        });
     }
 };
 
-using GroupWindow = grouptreesite::ShownTree<MatrixGroupTree>;
-
-// What a row works on: the wall page over Wall A, or a page of the channel
-// source dialog, every box and dialog answered (Ok; dialogs cancelled unless
-// the row says).
-struct Site
-{
-    Answering answers;
-    std::unique_ptr<DigitalMatrix> page;
-    std::unique_ptr<GroupWindow> group;
-    std::unique_ptr<ViewWindow> view;
-    // The channel source pages' finished signals.
-    int finished = 0;
-};
-
-enum class Start { Page, ConnectedPage, GroupPage, ViewPage };
+enum class Start { Page, ConnectedPage, GroupPage, ViewPage, GroupDialog, ViewDialog };
 
 // One call site: the call made late, what the site starts from, the
 // operator's action (it may wait inside), and for a wait, whether the page
 // is back as before once it is cancelled ("" when it is, else what is not).
+// A wait in a dialog runs inside the dialog's handler (Site::answers).
 struct Row
 {
     const char *late = "";
@@ -159,9 +158,40 @@ QString nothingFinished(Site &site)
                                                               : QStringLiteral("finished");
 }
 
+QString dialogKeptAndNothingFinished(Site &site)
+{
+    if (!site.dialogStayed)
+        return QStringLiteral("the dialog went with the wait");
+    if (!site.dialogAnswered)
+        return QStringLiteral("the dialog took no click");
+    return nothingFinished(site);
+}
+
+// The channel source dialog driven through its window; once the wait
+// ended, a dialog still up is closed with its close button, through the
+// window, unless the application quits.
+std::function<int(QDialog *)> setThroughTheDialog(Site &site)
+{
+    return x86sourcesite::setThroughTheDialog(
+        &site.finished, false, [&site](SetChannelSource *dialog) {
+            site.dialogStayed = dialog->isVisible();
+            if (!site.dialogStayed || site.exited)
+                return;
+            PelkoTest::clickThroughWindow(
+                dialog->findChild<QPushButton *>(QStringLiteral("_closeBtn")));
+            site.dialogAnswered = !dialog->isVisible();
+        });
+}
+
 void click(DigitalMatrix &page, const char *name)
 {
     QTest::mouseClick(button(page, name), Qt::LeftButton);
+}
+
+// A click on a button of the page as the window system gives it.
+void clickThrough(DigitalMatrix &page, const char *name)
+{
+    PelkoTest::clickThroughWindow(button(page, name));
 }
 
 Row waitRow(const char *late, Start start, std::function<void(Site &)> act,
@@ -190,8 +220,8 @@ Row backgroundRow(const char *late, std::function<void(Site &)> act,
 // The calls the operator waits for.
 QMap<QString, Row> waitRows()
 {
-    const auto connect = [](Site &s) { click(*s.page, "_connectMatrixBtn"); };
-    const auto editMatrix = [](Site &s) { click(*s.page, "_MatrixSettingBtn"); };
+    const auto connect = [](Site &s) { clickThrough(*s.page, "_connectMatrixBtn"); };
+    const auto editMatrix = [](Site &s) { clickThrough(*s.page, "_MatrixSettingBtn"); };
     Row forced = waitRow("matrix loginForce", Start::Page, connect, notConnected);
     forced.otherwise = [](const std::string &call) {
         return call == "matrix login" ? ServerSetupSim::Answer::fails(LOGIN_USER_ERROR)
@@ -209,12 +239,30 @@ QMap<QString, Row> waitRows()
          waitRow("matrix getLayout", Start::ConnectedPage, editMatrix, beforeEditMatrix)},
         {QStringLiteral("group submission"),
          waitRow(
-             "matrix SetVideoRes", Start::GroupPage,
-             [](Site &s) { s.group->tree->slotSetSource(); }, nothingFinished)},
+             "matrix SetVideoRes", Start::GroupPage, [](Site &s) { s.group->slotSetSource(); },
+             nothingFinished)},
         {QStringLiteral("view hand-over"),
          waitRow(
-             "matrix SetVideoRes", Start::ViewPage, [](Site &s) { s.view->page->slotSetSource(); },
+             "matrix SetVideoRes", Start::ViewPage, [](Site &s) { s.view->slotSetSource(); },
              nothingFinished)},
+        // Set Source on the page: the channel source dialog, modal, on its
+        // group page.
+        {QStringLiteral("Set Source in its dialog, group page"),
+         waitRow(
+             "matrix SetVideoRes", Start::GroupDialog,
+             [](Site &s) { clickThrough(*s.page, "_setSourceBtn"); },
+             dialogKeptAndNothingFinished)},
+        {QStringLiteral("Set Source in its dialog, view page"),
+         waitRow(
+             "matrix SetVideoRes", Start::ViewDialog,
+             [](Site &) {
+                 SetChannelSource dialog(nullptr);
+                 dialog.setMonitorIndex(1);
+                 dialog.on__viewBtn_clicked(false);
+                 x86sourcesite::showFrontView(dialog.viewPage());
+                 dialog.exec();
+             },
+             dialogKeptAndNothingFinished)},
     };
 }
 
@@ -335,6 +383,12 @@ void tst_X86DecoderWaits::initTestCase()
 
 void tst_X86DecoderWaits::init()
 {
+    // The calls an earlier row left to the decoder have ended: a connect to
+    // a decoder that still holds a few is not made.
+    for (const char *ip : {"10.0.1.1", "10.0.1.2"})
+        QTRY_COMPARE_WITH_TIMEOUT(
+            COMMONUSELIB::PeerLine::heldLines(DigitalMatrixInteractionPort::matrixPeer(ip, 9010)),
+            0, 2 * LateMs);
     QVERIFY(m_store.wipe());
     ServerSetupSim::reset();
     QVERIFY(m_store.core()->AddServer(QStringLiteral("Wall A"), QStringLiteral("10.0.1.1"),
@@ -350,11 +404,7 @@ void tst_X86DecoderWaits::init()
 void tst_X86DecoderWaits::cleanup()
 {
     m_site.reset();
-    ServerSetupSim::reset();
-    // A call the decoder still holds keeps its line only.
-    DigitalMatrixInteractionPort::instance()->disconnectServer();
-    COMMONUSELIB::WaitDialog::release();
-    COMMONUSELIB::ExitDeadline::resetForTesting();
+    endDecoderTest();
 }
 
 void tst_X86DecoderWaits::cleanupTestCase()
@@ -365,16 +415,19 @@ void tst_X86DecoderWaits::cleanupTestCase()
 
 bool tst_X86DecoderWaits::startSite(const Row &row, Site &site)
 {
+    if (!site.route.show())
+        return false;
     switch (row.start) {
     case Start::Page:
-    case Start::ConnectedPage: {
+    case Start::ConnectedPage:
+    case Start::GroupDialog: {
         site.page = std::make_unique<DigitalMatrix>();
         DigitalMatrix &page = *site.page;
-        page.resize(1200, 700);
-        page.show();
+        site.route.layout->addWidget(&page);
+        site.route.window.resize(1200, 800);
         if (!QTest::qWaitFor([&] { return page.currentServer().guid == m_wallA; }))
             return false;
-        if (row.start == Start::ConnectedPage) {
+        if (row.start != Start::Page) {
             click(page, "_connectMatrixBtn");
             if (!QTest::qWaitFor([&] { return page.isConnected(); }))
                 return false;
@@ -384,28 +437,33 @@ bool tst_X86DecoderWaits::startSite(const Row &row, Site &site)
         }
         break;
     }
-    case Start::GroupPage: {
-        site.group = std::make_unique<GroupWindow>(false, 1);
-        if (!site.group->ready())
+    case Start::GroupPage:
+        site.group = new MatrixGroupTree(site.route.window.centralWidget());
+        site.group->setMonitorIndex(1);
+        site.route.layout->addWidget(site.group);
+        if (!x86sourcesite::checkTwoCameras(site.group))
             return false;
-        GroupWindow &group = *site.group;
-        if (!QTest::qWaitFor([&] { return group.node(QStringLiteral("Cam 2")) != nullptr; }))
-            return false;
-        group.check(QStringLiteral("Cam 1"));
-        group.check(QStringLiteral("Cam 2"));
-        group.tree->findChild<QComboBox *>(QStringLiteral("_spliteCBox"))
-            ->setCurrentText(QStringLiteral("4"));
-        group.tree->findChild<QCheckBox *>(QStringLiteral("_startCBox"))->setChecked(false);
-        QObject::connect(group.tree, &MatrixGroupTree::sigSetGroupFinished,
+        QObject::connect(site.group, &MatrixGroupTree::sigSetGroupFinished,
                          [&site] { ++site.finished; });
         break;
-    }
     case Start::ViewPage:
-        site.view = std::make_unique<ViewWindow>();
-        QObject::connect(site.view->page, &MatrixViewTree::sigSetViewFinished,
+        site.view = new MatrixViewTree(site.route.window.centralWidget());
+        site.route.layout->addWidget(site.view);
+        x86sourcesite::showFrontView(site.view);
+        QObject::connect(site.view, &MatrixViewTree::sigSetViewFinished,
                          [&site] { ++site.finished; });
         break;
+    case Start::ViewDialog:
+        break;
     }
+    if (row.start == Start::GroupDialog || row.start == Start::ViewDialog)
+        site.answers.onDialog = setThroughTheDialog(site);
+    // The main window has the focus: a group page shown focuses its search
+    // edit, which would keep the submission back.
+    site.route.window.activateWindow();
+    site.probe->setFocus(Qt::MouseFocusReason);
+    if (!QTest::qWaitFor([&] { return site.probe->hasFocus(); }))
+        return false;
     settle();
     site.answers.boxes.clear();
     makeLate(row.late, row.otherwise);
@@ -415,24 +473,28 @@ bool tst_X86DecoderWaits::startSite(const Row &row, Site &site)
 void tst_X86DecoderWaits::operatorWaitsShowAndEndAtOnce_data()
 {
     QTest::addColumn<Row>("row");
-    QTest::addColumn<QString>("end");
+    QTest::addColumn<Leave>("how");
     const QMap<QString, Row> rows = waitRows();
     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-        for (const char *end : {"Cancel", "Escape", "Exit"})
-            QTest::addRow("%s, %s", qPrintable(it.key()), end) << it.value() << QString(end);
+        for (const Leave how : PelkoTest::waysToLeave())
+            QTest::addRow("%s, %s", qPrintable(it.key()), PelkoTest::leaveName(how))
+                << it.value() << how;
     }
 }
 
 // The wait shows with Cancel while the decoder holds its answer; the
-// operator's end comes through at once, and a Cancel or Escape puts the page
-// back as it was. An Exit ends the application's loop within the exit
-// deadline, the wait with it.
+// operator's end, given through the windows, comes through at once. A Cancel
+// or Escape puts the page back as it was, and the window the operator was
+// in (the dialog the wait began in, then the main window) takes the next
+// click at once. The close button and File > Exit reach the Exit, which
+// ends the application's loop within the exit deadline, the wait with it.
 void tst_X86DecoderWaits::operatorWaitsShowAndEndAtOnce()
 {
     QFETCH(Row, row);
-    QFETCH(QString, end);
+    QFETCH(Leave, how);
     Site &site = *m_site;
     QVERIFY(startSite(row, site));
+    QSignalSpy exits(site.route.exitAction, &QAction::triggered);
 
     bool acted = false;
     bool ended = false;
@@ -451,16 +513,9 @@ void tst_X86DecoderWaits::operatorWaitsShowAndEndAtOnce()
             shownSince = clock.elapsed();
         if (!ended && shown && clock.elapsed() - shownSince >= ShownMs) {
             ended = true;
-            withCancel = cancelButton()->isVisible();
+            withCancel = PelkoTest::waitShownWithCancel();
             endClock.start();
-            if (end == QLatin1String("Exit"))
-                QCoreApplication::exit(0);
-            else if (end == QLatin1String("Cancel"))
-                QTimer::singleShot(0, [] { QTest::mouseClick(cancelButton(), Qt::LeftButton); });
-            else
-                QTimer::singleShot(0, [] {
-                    QTest::keyClick(COMMONUSELIB::WaitDialog::getInstance(), Qt::Key_Escape);
-                });
+            QTimer::singleShot(0, [&site, how] { PelkoTest::leaveWait(how, site.route); });
         }
         if (ended && !shown && acted && endMs < 0)
             endMs = endClock.elapsed();
@@ -471,7 +526,7 @@ void tst_X86DecoderWaits::operatorWaitsShowAndEndAtOnce()
         acted = true;
     });
 
-    if (end == QLatin1String("Exit")) {
+    if (how == Leave::CloseButton || how == Leave::FileExit) {
         QTimer beat;
         QObject::connect(&beat, &QTimer::timeout, watch);
         beat.start(10);
@@ -483,11 +538,13 @@ void tst_X86DecoderWaits::operatorWaitsShowAndEndAtOnce()
         const qint64 exitMs = endClock.elapsed();
         beat.stop();
         QVERIFY2(withCancel, "the wait shows with Cancel");
+        QCOMPARE(exits.count(), 1);
         QVERIFY2(exitMs < COMMONUSELIB::ExitDeadline::BudgetMs,
                  qPrintable(QString::number(exitMs)));
         QVERIFY(acted);
         QVERIFY(!waitShown());
-        qInfo("%s: the Exit ended the loop in %lld ms", QTest::currentDataTag(), exitMs);
+        qInfo("%s: the Exit ended the loop and the wait in %lld ms", QTest::currentDataTag(),
+              exitMs);
         return;
     }
     const qint64 hold = PelkoTest::longestGuiHold(watch, 15000, 10);
@@ -497,9 +554,16 @@ void tst_X86DecoderWaits::operatorWaitsShowAndEndAtOnce()
     QVERIFY2(endMs < EndBoundMs, qPrintable(QString::number(endMs)));
     // The operator's end, not the decoder's answer, ended it.
     QVERIFY(clock.elapsed() < LateMs);
+    QCOMPARE(exits.count(), 0);
+    // The main window takes the next click at once.
+    QElapsedTimer usedClock;
+    usedClock.start();
+    PelkoTest::clickThroughWindow(site.probe);
+    QCOMPARE(site.probed, 1);
+    const qint64 usedMs = usedClock.elapsed();
     QTRY_COMPARE(row.back(site), QString());
-    qInfo("%s: longest GUI hold %lld ms, ended %lld ms after the %s", QTest::currentDataTag(), hold,
-          endMs, qPrintable(end));
+    qInfo("%s: longest GUI hold %lld ms, ended %lld ms after the %s, main window used in %lld ms",
+          QTest::currentDataTag(), hold, endMs, PelkoTest::leaveName(how), usedMs);
 }
 
 void tst_X86DecoderWaits::backgroundCallsLeaveTheGuiThreadFree_data()

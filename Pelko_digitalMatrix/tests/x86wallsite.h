@@ -10,6 +10,8 @@
 #include <Pelko_digitalMatrix/matrixmanagewidget.h>
 #include <Pelko_digitalMatrix/mirrorwidget.h>
 
+#include <Pelko_commonUseLib/exitdeadline.h>
+#include <Pelko_commonUseLib/waitdialog.h>
 #include <dialogtest.h>
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
@@ -71,6 +73,17 @@ struct Answering
 };
 
 using decodercalls::sent;
+
+// After a test: the stand-in as new, the connection ended (a call the
+// decoder still holds keeps its line only), and no wait or exit deadline
+// left over.
+inline void endDecoderTest()
+{
+    ServerSetupSim::reset();
+    PELKO_DIGITALMATRIX_MODULE::DigitalMatrixInteractionPort::instance()->disconnectServer();
+    COMMONUSELIB::WaitDialog::release();
+    COMMONUSELIB::ExitDeadline::resetForTesting();
+}
 
 // Lets every answer of the decoder sent so far reach the page.
 inline void settle()

@@ -2152,6 +2152,14 @@
         <translation>连接矩阵服务器出错！是否重新连接？</translation>
     </message>
     <message>
+        <source>Matrix Server did not answer in time!Do you need to reconnect?</source>
+        <translation>矩阵服务器未及时应答！是否重新连接？</translation>
+    </message>
+    <message>
+        <source>The matrix server is still answering an earlier request!</source>
+        <translation>矩阵服务器仍在应答之前的请求！</translation>
+    </message>
+    <message>
         <source>The number of servers can&apos;t beyond 5!</source>
         <translation>服务器数量不能超过5个！</translation>
     </message>

@@ -39,13 +39,15 @@ class DigitalMatrix;
 // on the connection's line. Where the operator waits (the connect and login,
 // the configuration of the monitors), the wait shows with Cancel; Cancel,
 // Escape, its limit and an Exit end it, and a Cancel puts the page back as
-// it was before. A connect answer counts only for the connect the page waits
-// for; a connect the page stops waiting for (its wait ran out, was
-// cancelled, or the page left it) is abandoned, and its answer, whenever it
-// comes, connects nothing. The decoder shows connected only once its connect
-// and its login both succeeded, the login's layout with it. With no decoder
-// connected, the page sends nothing to the decoder and takes up none of its
-// reports.
+// it was before. Every call has its own limit; a connection whose call ran
+// past it is ended and the page says so. A decoder that still holds a few
+// earlier attempts gets no new connect. A connect answer counts only for the
+// connect the page waits for; a connect the page stops waiting for (its
+// wait ran out, was cancelled, or the page left it) is abandoned, and its
+// answer, whenever it comes, connects nothing. The decoder shows connected
+// only once its connect and its login both succeeded, the login's layout
+// with it. With no decoder connected, the page sends nothing to the decoder
+// and takes up none of its reports.
 class PELKO_DIGITALMATRIX_EXPORT DigitalMatrix : public QWidget
 {
     Q_OBJECT
@@ -166,6 +168,11 @@ private:
     // A connection failure: the state resets; while shown, `question` offers
     // to reconnect.
     void connectionLost(const QString &title, const QString &question, bool ownedByPage);
+    void offerReconnect(const QString &title, const QString &question, bool ownedByPage);
+    // A call of the connection got no answer within its limit: the
+    // connection is ended, so that no later call waits behind it, and the
+    // page offers to reconnect.
+    void slotMatrixCallPastLimit();
     // Asks `question` about the connected decoder: true when the operator
     // confirmed and the page still holds that connection (it may drop, or the
     // page go, while the box is open).
@@ -182,8 +189,11 @@ private:
     void keepStateBeforeConfiguration();
     void restoreStateBeforeConfiguration(bool waitForLayout);
     // Sends the step of the configuration under way (m_editStep): refused,
-    // or not answered within the limit, it ends the step's wait as failed.
+    // or not answered within the limit, or the decoder's report not coming
+    // within the limit once it took the call, the step failed.
     void sendEditStep(MatrixRequest request);
+    // Ends the step's wait as failed; without one, the step.
+    void editStepFailed();
     void endEditWait();
     void onEditWaitEnded(COMMONUSELIB::PeerWait::End end);
 

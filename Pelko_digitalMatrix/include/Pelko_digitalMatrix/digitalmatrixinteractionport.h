@@ -108,7 +108,14 @@ public:
     // one after the other in the order given. The answers come through the
     // hub, DigitalMatrixConfigSignals, from the interface in use only: those
     // of an interface the port gave up are dropped, however late they come.
-    MatrixRequest connectServer(const QString &ip, int port) const;
+
+    // An X86 decoder's address as its connection's line carries it
+    // ("ip:port"): COMMONUSELIB::PeerLine::isPeerHeld tells whether earlier
+    // connections to it still hold a call of theirs.
+    static QString matrixPeer(const QString &ip, int port);
+    // From now on the X86 line is the connection's to that decoder: a line
+    // left while one of its calls is on its way counts among its held ones.
+    MatrixRequest connectServer(const QString &ip, int port);
     // Its result is the LoginType (LOGIN_FAILED without an interface).
     MatrixRequest login(const QString &user, const QString &password) const;
     // 0 when the decoder granted the forced login, else LOGIN_FAILED.
@@ -126,19 +133,27 @@ public:
     MatrixRequest clearRes(int monitor) const;
     MatrixRequest setMontorVideoFullScreen(int monitor, POINT point) const;
     MatrixRequest setMonitorRect(int monitor, RECT rect) const;
-    // The steps as one request: each runs only when the one before gave 0;
-    // the result is the first that did not.
-    static MatrixRequest inTurn(const QString &name, std::vector<MatrixRequest> steps);
 
     using MatrixAnswer = std::function<void(COMMONUSELIB::PeerCall::End end, int result)>;
     // Runs the request on the X86 line once the calls given before it have
     // ended; its result reaches `answer`, when given, on `receiver`'s thread
     // (COMMONUSELIB::PeerLine::post). Without an answer a refusal or a call
     // past its limit is logged. Null when no thread could run it.
+    //
+    // The limit counts from when the decoder is sent the call, not while it
+    // waits behind the calls before it: each call has its own. Past it the
+    // call is given up (TimedOut) and signalMatrixCallPastLimit is emitted:
+    // the connection is stuck in it.
     std::shared_ptr<COMMONUSELIB::PeerCall>
     sendToMatrix(MatrixRequest request, QObject *receiver = nullptr, MatrixAnswer answer = nullptr,
                  int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
-    // Runs it while the operator waits with `notice` (COMMONUSELIB::waitForPeer).
+    // Runs the steps while the operator waits with `notice`, as
+    // COMMONUSELIB::waitForPeer runs one call: each step only once the one
+    // before gave 0, and each under its own limit. The reply's value is the
+    // first result that was not 0, or 0.
+    COMMONUSELIB::PeerReply<int>
+    waitForMatrix(QObject *owner, const QString &notice, std::vector<MatrixRequest> steps,
+                  int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
     COMMONUSELIB::PeerReply<int>
     waitForMatrix(QObject *owner, const QString &notice, MatrixRequest request,
                   int limitMs = COMMONUSELIB::PeerLine::DefaultLimitMs);
@@ -243,6 +258,9 @@ public:
 signals:
     // A call of the present Linux connection ran past its limit.
     void signalBaseCallUnanswered();
+    // An X86 call of the connection in use got no answer within its limit:
+    // every later call would wait behind it, so the connection is to end.
+    void signalMatrixCallPastLimit();
 
 private:
     // X86 decoder: a request for `call` on the interface in use.
@@ -274,6 +292,8 @@ private:
     // and the line its calls run on.
     std::shared_ptr<MatrixShare> m_matrix;
     std::unique_ptr<COMMONUSELIB::PeerLine> m_matrixLine;
+    // The decoder the X86 line is for (matrixPeer).
+    QString m_matrixPeer;
     // The Linux decoder: the interface of the present connection, shared with
     // the calls on its line (and kept by them), and the line.
     std::shared_ptr<BaseInterface> m_base;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -36,6 +38,10 @@ public:
     ~MatrixViewTree() override;
 
     void setMonitorIndex(int index);
+    // Gives the number of the wall page's connection (0 while none): an
+    // answer for a connection that dropped while the operator waited
+    // finishes nothing. Without it every answer counts.
+    void setConnectionCheck(std::function<int()> connection);
 
     // Replaces the views and the tree: a node per view, named by the view,
     // with its channels under it in window order. What goes to a wall is
@@ -64,6 +70,7 @@ private:
     void warn(const QString &title, const QString &text);
 
     int m_monitorIndex = 0;
+    std::function<int()> m_connection;
     QList<UViewInfo> m_viewList;
     // Keyed by the view node's text.
     QMap<QString, QList<UViewChannelInfo>> m_viewChannels;
