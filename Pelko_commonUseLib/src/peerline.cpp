@@ -26,10 +26,11 @@ struct HeldLines
     std::mutex lock;
     QHash<QString, int> byPeer;
 
+    // Never destroyed: a line's thread may end after the process began to.
     static HeldLines &instance()
     {
-        static HeldLines held;
-        return held;
+        static HeldLines *held = new HeldLines;
+        return *held;
     }
     void add(const QString &peer)
     {
