@@ -154,6 +154,25 @@ struct Scene
     // operator may press once the wait is over.
     QDialog *dialog = nullptr;
     QPushButton *dialogButton = nullptr;
+    // Set once the action has returned.
+    bool returned = false;
+
+    // The boxes the site asks, answered; a responder of its own when the
+    // site has none.
+    ModalResponder *boxes()
+    {
+        if (!responder)
+            responder.reset(new ModalResponder);
+        return responder.get();
+    }
+    // Runs the action from the event loop: it may wait inside.
+    void actLater()
+    {
+        QTimer::singleShot(0, [this] {
+            act();
+            returned = true;
+        });
+    }
 };
 
 bool waitShown()
@@ -793,9 +812,7 @@ void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne()
     prepare(site, scene);
     if (QTest::currentTestFailed())
         return;
-    if (!scene.responder)
-        scene.responder.reset(new ModalResponder);
-    ModalResponder *boxes = scene.responder.get();
+    ModalResponder *boxes = scene.boxes();
     // The action's own question, answered Ok, comes first.
     const int boxesBefore = boxes->count(ModalRequest::MessageBox) +
                             (site == QLatin1String("Linux: delete channels") ||
@@ -807,15 +824,11 @@ void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne()
     std::unique_ptr<LateServer> server(new LateServer(scene.late));
     QElapsedTimer clock;
     clock.start();
-    bool returned = false;
-    QTimer::singleShot(0, [&] {
-        scene.act();
-        returned = true;
-    });
+    scene.actLater();
     if (scene.operatorWaits)
-        QTRY_VERIFY(returned && !waitShown());
+        QTRY_VERIFY(scene.returned && !waitShown());
     else
-        QTRY_VERIFY(returned && scene.answered());
+        QTRY_VERIFY(scene.returned && scene.answered());
     const qint64 endedMs = clock.elapsed();
     qInfo("%s: failed %lld ms after the action", qPrintable(site), endedMs);
     QVERIFY2(endedMs >= LimitMs && endedMs < LateMs, qPrintable(QString::number(endedMs)));
@@ -909,9 +922,7 @@ void tst_StorageWaits::eachCallHasItsOwnLimit()
     prepare(site, scene);
     if (QTest::currentTestFailed())
         return;
-    if (!scene.responder)
-        scene.responder.reset(new ModalResponder);
-    scene.responder->setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
+    scene.boxes()->setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
     constexpr int LimitMs = 1000;
     port()->setCallLimit(LimitMs);
     const std::map<std::string, int> late{{first.toStdString(), firstMs},
@@ -923,12 +934,9 @@ void tst_StorageWaits::eachCallHasItsOwnLimit()
     });
     QElapsedTimer clock;
     clock.start();
-    bool returned = false;
-    QTimer::singleShot(0, [&] {
-        scene.act();
-        returned = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(returned && !waitShown() && (!succeeds || scene.answered()), LateMs);
+    scene.actLater();
+    QTRY_VERIFY_WITH_TIMEOUT(scene.returned && !waitShown() && (!succeeds || scene.answered()),
+                             LateMs);
     qInfo("%s, %s %d ms and %s %d ms late: %s after %lld ms", qPrintable(site), qPrintable(first),
           firstMs, qPrintable(second), secondMs, scene.answered() ? "answered" : "failed",
           clock.elapsed());
