@@ -63,9 +63,12 @@ namespace {
 constexpr int LateMs = 5000;
 // When the operator (or the test) acts on the wait.
 constexpr int ActAfterMs = 300;
-// How soon the operator's end of a wait (or his way to the Exit) takes
-// effect, given through the windows.
+// How soon the operator's Cancel or Escape, given through the windows, has
+// ended the wait.
 constexpr qint64 EndBoundMs = 100;
+// How soon the close button or File > Exit reach the Exit while a wait shows:
+// the menu opens first.
+constexpr qint64 ExitRouteBoundMs = 500;
 // Set in the process that runs one Exit row on its own: the application ends
 // once per process.
 const char *const ExitChild = "PELKO_STORAGE_WAITS_EXIT_CHILD";
@@ -691,7 +694,8 @@ void tst_StorageWaits::lateServerHoldsNoGuiThread()
         scene.checkAnswered();
         return;
     }
-    QVERIFY2(endedMs >= 0 && endedMs < EndBoundMs, qPrintable(QString::number(endedMs)));
+    QVERIFY2(endedMs >= 0 && endedMs < (isExit(how) ? ExitRouteBoundMs : EndBoundMs),
+             qPrintable(QString::number(endedMs)));
     QCOMPARE(exits.count(), isExit(how) ? 1 : 0);
     QVERIFY(!scene.answered());
     scene.checkGivenUp();
