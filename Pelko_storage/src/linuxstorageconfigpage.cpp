@@ -145,6 +145,8 @@ void LinuxStorageConfigPage::initConnections()
             &LinuxStorageConfigPage::slotDeleteChannelBtClicked);
     connect(&m_connectWait, &COMMONUSELIB::PeerWait::ended, this,
             &LinuxStorageConfigPage::connectWaitEnded);
+    connect(m_port, &StorageInteractionPort::linuxCallTimedOut, this,
+            &LinuxStorageConfigPage::connectionTimedOut);
 }
 
 void LinuxStorageConfigPage::showEvent(QShowEvent *event)
@@ -262,6 +264,13 @@ void LinuxStorageConfigPage::connectServer(const QString &hintIfGivenUp)
         return;
     }
     const StorageServerInfo server = m_servers.at(m_currentIndex);
+    // Retries at a server that holds its calls keep no more threads.
+    if (StorageInteractionPort::isServerHeld(server.ip, server.port)) {
+        m_serverOperWidget->setConnectServerHint(
+            QObject::tr("Storage server is still answering an earlier request!"));
+        resetChannelArea();
+        return;
+    }
     m_hintBeforeConnect = hintIfGivenUp;
     const QPointer<LinuxStorageConfigPage> alive(this);
     // The connect's own limit ends the wait.
@@ -302,6 +311,14 @@ void LinuxStorageConfigPage::connectWaitEnded(COMMONUSELIB::PeerWait::End end)
     m_port->disconnectLinuxStorage();
     resetChannelArea();
     m_serverOperWidget->setConnectServerHint(m_hintBeforeConnect);
+}
+
+void LinuxStorageConfigPage::connectionTimedOut()
+{
+    // The port has ended the connection.
+    m_channelInfoTableWt->stopRefresh();
+    resetChannelArea();
+    m_serverOperWidget->setConnectServerHint(QObject::tr("Storage server did not answer in time!"));
 }
 
 void LinuxStorageConfigPage::slotAddServerBtClicked()

@@ -3,6 +3,7 @@
 #include <Pelko_storage/storageconfigsignals.h>
 
 #include <Pelko_commonUseLib/channelrecord.h>
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <pelkodatacenter/userdatacache.h>
 #include <pelkodatacenter/usermanagercore.h>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <vector>
 
 namespace PELKO_STORAGE_MODULE {
@@ -160,6 +163,14 @@ int readChannelRecords(IStorageConfig &storage, QList<StorageChannelInfo> &chann
     return 0;
 }
 
+// Whether what a retired line still sends has gone out, waiting at most
+// waitMs for it (less at the client's end, see COMMONUSELIB::ExitDeadline).
+bool hasSent(const std::shared_future<void> &sent, int waitMs)
+{
+    const int boundMs = COMMONUSELIB::ExitDeadline::waitMs(waitMs);
+    return sent.wait_for(std::chrono::milliseconds(boundMs)) == std::future_status::ready;
+}
+
 // What a call answers at once when there is nothing to send it on.
 PeerReply<int> answeredAtOnce(int result)
 {
@@ -182,11 +193,9 @@ int deleteRecords(IStorageConfig &storage, const std::vector<StorageChannelRecor
     return storage.deleteChannels(records.data(), count);
 }
 
-int resetRecords(IStorageConfig &storage, const std::vector<StorageChannelRecord> &records,
-                 int count)
+int resetRecords(IStorageConfig &storage, const std::vector<StorageChannelRecord> &, int)
 {
-    const int reset = storage.resetChannels();
-    return reset == 0 ? addRecords(storage, records, count) : reset;
+    return storage.resetChannels();
 }
 
 } // namespace
@@ -230,7 +239,7 @@ StorageInteractionPort::~StorageInteractionPort()
     clock.start();
     for (const Retired &retired : m_retired) {
         if (!retired.held)
-            retired.line->waitIdle(std::max(0, EndWaitMs - int(clock.elapsed())));
+            hasSent(retired.sent, std::max(0, EndWaitMs - int(clock.elapsed())));
     }
 }
 
@@ -238,12 +247,14 @@ bool StorageInteractionPort::waitIdle(int waitMs) const
 {
     QElapsedTimer clock;
     clock.start();
-    std::vector<std::shared_ptr<PeerLine>> lines{m_storeLine, m_linuxLine};
-    for (const Retired &retired : m_retired)
-        lines.push_back(retired.line);
+    const auto left = [&] { return std::max(0, waitMs - int(clock.elapsed())); };
     bool idle = true;
-    for (const std::shared_ptr<PeerLine> &line : lines) {
-        if (line && !line->waitIdle(std::max(0, waitMs - int(clock.elapsed()))))
+    for (const std::shared_ptr<PeerLine> &line : {m_storeLine, m_linuxLine}) {
+        if (line && !line->waitIdle(left()))
+            idle = false;
+    }
+    for (const Retired &retired : m_retired) {
+        if (!hasSent(retired.sent, left()))
             idle = false;
     }
     return idle;
@@ -253,13 +264,26 @@ void StorageInteractionPort::retire(std::shared_ptr<PeerLine> line, bool held)
 {
     if (!line)
         return;
-    // The idle ones go, later: none goes inside an answer it is giving.
-    auto idle = std::partition(m_retired.begin(), m_retired.end(),
-                               [](const Retired &retired) { return retired.line->isBusy(); });
-    for (auto it = idle; it != m_retired.end(); ++it)
-        PeerLine::releaseLater(std::move(it->line));
-    m_retired.erase(idle, m_retired.end());
-    m_retired.push_back(Retired{std::move(line), held});
+    m_retired.erase(std::remove_if(m_retired.begin(), m_retired.end(),
+                                   [](const Retired &retired) { return hasSent(retired.sent, 0); }),
+                    m_retired.end());
+    auto sent = std::make_shared<std::promise<void>>();
+    m_retired.push_back(Retired{sent->get_future().share(), held});
+    line->sendAnyway([sent] { sent->set_value(); });
+    // The line goes once the event at hand is over (it may be one of its own
+    // answers); its thread ends after what it still sends. A server that
+    // holds it then has one more held line (see PeerLine::isPeerHeld).
+    PeerLine::releaseLater(std::move(line));
+}
+
+QString StorageInteractionPort::peerOf(const QString &ip, int port)
+{
+    return ip + QLatin1Char(':') + QString::number(port);
+}
+
+bool StorageInteractionPort::isServerHeld(const QString &ip, int port)
+{
+    return PeerLine::isPeerHeld(peerOf(ip, port));
 }
 
 // ---------------------------------------------------------------------------
@@ -280,8 +304,18 @@ void StorageInteractionPort::openStore()
     // Registering reaches no server: the library keeps the callbacks.
     store->RegisterCallback(link.get(), onStoreConnect, onStoreRecordRes, onStoreRecordIndex);
     m_store = std::move(link);
-    m_storeLine = std::make_shared<PeerLine>(
-        QStringLiteral("Windows storage server, session %1").arg(m_store->id));
+}
+
+PeerLine &StorageInteractionPort::storeLine()
+{
+    // Made at the session's first call: its connect names the server.
+    if (!m_storeLine)
+        m_storeLine =
+            std::make_shared<PeerLine>(QStringLiteral("Windows storage server %1, session %2")
+                                           .arg(m_storePeer)
+                                           .arg(m_store->id),
+                                       m_storePeer);
+    return *m_storeLine;
 }
 
 void StorageInteractionPort::closeStore()
@@ -298,12 +332,13 @@ void StorageInteractionPort::closeStore()
         return;
     // A release returns only once a callback in progress has returned, and
     // no callback follows it: the link can go after it.
-    m_storeLine->sendAnyway([link = std::move(m_store)] {
+    storeLine().sendAnyway([link = std::move(m_store)] {
         if (link->store && link->release)
             link->release(link->store);
         link->store = nullptr;
     });
     retire(std::move(m_storeLine), held);
+    m_storePeer.clear();
 }
 
 void StorageInteractionPort::onStoreConnect(void *user, ConnType conType, LoginType loginType)
@@ -343,9 +378,11 @@ quint64 StorageInteractionPort::connectStore(const QString &ip, int port, const 
     if (!m_store)
         return 0;
     m_storeConnected = true;
+    if (!m_storeLine)
+        m_storePeer = peerOf(ip, port);
     // The answer comes through the connect callback; the call's own result
     // is not read.
-    m_storeConnect = m_storeLine->post<int>(
+    m_storeConnect = storeLine().post<int>(
         this,
         [link = m_store, ip = COMMONUSELIB::recordBytes(ip), port,
          user = COMMONUSELIB::recordBytes(user), password = COMMONUSELIB::recordBytes(password)] {
@@ -365,12 +402,13 @@ void StorageInteractionPort::disconnectStore()
         m_storeConnect->drop();
         m_storeConnect.reset();
     }
-    m_storeLine->sendAnyway([link = m_store] {
+    storeLine().sendAnyway([link = m_store] {
         if (link->store)
             link->store->disconnect();
     });
-    if (m_storeConnected)
-        openStore();
+    // What comes next goes on a session of its own: it never waits behind
+    // this disconnect, which the server may hold.
+    openStore();
 }
 
 quint64 StorageInteractionPort::storeSession() const
@@ -397,9 +435,11 @@ PeerReply<int> StorageInteractionPort::setStoreRecordRes(QObject *owner, const Q
     const QPointer<StorageInteractionPort> self(this);
     const quint64 session = m_store->id;
     const PeerReply<StoreReply> waited = COMMONUSELIB::waitForPeer<StoreReply>(
-        *m_storeLine, owner, notice, storeListWork(m_store, list), m_callLimitMs);
+        storeLine(), owner, notice, storeListWork(m_store, list), m_callLimitMs);
     if (self && waited.end == PeerWait::Answered)
         self->takeStoreReply(session, waited.value, &list);
+    else if (self && waited.end == PeerWait::TimedOut)
+        self->endTimedOutStore(session);
     PeerReply<int> reply;
     reply.end = waited.end;
     reply.value = waited.value.result;
@@ -413,12 +453,14 @@ StorageInteractionPort::postStoreRecordRes(QObject *receiver, const QVector<_ST_
 {
     if (!m_store)
         return nullptr;
-    return m_storeLine->post<StoreReply>(
+    return storeLine().post<StoreReply>(
         this, storeListWork(m_store, list),
         [this, session = m_store->id, list, to = QPointer<QObject>(receiver),
          answer](PeerCall::End end, const StoreReply &reply) {
             if (end == PeerCall::End::Answered)
                 takeStoreReply(session, reply, &list);
+            else if (end == PeerCall::End::TimedOut)
+                endTimedOutStore(session);
             if (to && answer)
                 answer(end, end == PeerCall::End::Answered ? reply.result : NoInterfaceResult);
         },
@@ -429,7 +471,7 @@ void StorageInteractionPort::getStoreRecordRes()
 {
     if (!m_store)
         return;
-    m_storeLine->post<StoreReply>(
+    storeLine().post<StoreReply>(
         this,
         [link = m_store] {
             StoreReply reply;
@@ -443,8 +485,19 @@ void StorageInteractionPort::getStoreRecordRes()
         [this, session = m_store->id](PeerCall::End end, const StoreReply &reply) {
             if (end == PeerCall::End::Answered)
                 takeStoreReply(session, reply, nullptr);
+            else if (end == PeerCall::End::TimedOut)
+                endTimedOutStore(session);
         },
         m_callLimitMs);
+}
+
+void StorageInteractionPort::endTimedOutStore(quint64 session)
+{
+    if (!m_store || m_store->id != session)
+        return;
+    // What follows would wait behind the call the server holds.
+    disconnectStore();
+    emit storeCallTimedOut(session);
 }
 
 std::function<StorageInteractionPort::StoreReply()>
@@ -501,9 +554,23 @@ void StorageInteractionPort::connectLinuxStorage(const StorageServerInfo &info, 
     link->newStorage = m_interfaces.newStorage;
     link->release = m_interfaces.releaseStorage;
     m_linux = link;
-    m_linuxLine = std::make_shared<PeerLine>(
-        QStringLiteral("Linux storage server %1:%2").arg(info.ip).arg(info.port));
+    const QString peer = peerOf(info.ip, info.port);
+    m_linuxLine =
+        std::make_shared<PeerLine>(QStringLiteral("Linux storage server %1").arg(peer), peer);
     const QPointer<QObject> to(receiver);
+    const auto heard = [this, info, to, answer](PeerCall::End end, int result) {
+        m_linuxConnect.reset();
+        if (end == PeerCall::End::Answered && result == 0) {
+            m_linuxConnection = ++s_lastLinuxConnection;
+            m_linuxServer = info;
+        } else {
+            closeLinux();
+        }
+        if (to && answer)
+            answer(end, end == PeerCall::End::Answered ? result : NoInterfaceResult);
+    };
+    // The connect, then the login once it returned 0: each within its own
+    // limit.
     m_linuxConnect = m_linuxLine->post<int>(
         this,
         [link, server = info] {
@@ -512,25 +579,22 @@ void StorageInteractionPort::connectLinuxStorage(const StorageServerInfo &info, 
                 return NoInterfaceResult;
             const int connected = connectLinux(*link->storage, server);
             link->connected = connected == 0;
-            return connected == 0 ? link->storage->login() : connected;
+            return connected;
         },
-        [this, info, to, answer](PeerCall::End end, int result) {
-            m_linuxConnect.reset();
-            if (end == PeerCall::End::Answered && result == 0) {
-                m_linuxConnection = ++s_lastLinuxConnection;
-                m_linuxServer = info;
-            } else {
-                closeLinux();
+        [this, link, heard](PeerCall::End end, int connected) {
+            if (end != PeerCall::End::Answered || connected != 0) {
+                heard(end, connected);
+                return;
             }
-            if (to && answer)
-                answer(end, end == PeerCall::End::Answered ? result : NoInterfaceResult);
+            m_linuxConnect = m_linuxLine->post<int>(
+                this, [link] { return link->storage ? link->storage->login() : NoInterfaceResult; },
+                heard, m_callLimitMs);
+            if (!m_linuxConnect)
+                heard(PeerCall::End::Answered, NoInterfaceResult);
         },
-        2 * m_callLimitMs);
-    if (!m_linuxConnect) {
-        closeLinux();
-        if (to && answer)
-            answer(PeerCall::End::Answered, NoInterfaceResult);
-    }
+        m_callLimitMs);
+    if (!m_linuxConnect)
+        heard(PeerCall::End::Answered, NoInterfaceResult);
 }
 
 void StorageInteractionPort::disconnectLinuxStorage()
@@ -616,47 +680,103 @@ PeerReply<int> StorageInteractionPort::addLinuxChannels(QObject *owner, const QS
         return answeredAtOnce(NoInterfaceResult);
     if (channelGuids.isEmpty())
         return answeredAtOnce(0);
-    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), addRecords,
-                               m_callLimitMs);
+    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), {addRecords});
 }
 
 PeerReply<int> StorageInteractionPort::setLinuxChannels(QObject *owner, const QString &notice,
                                                         const QStringList &channelGuids)
 {
-    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), resetRecords,
-                               2 * m_callLimitMs);
+    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids),
+                               {resetRecords, addRecords});
 }
 
 PeerReply<int> StorageInteractionPort::deleteLinuxChannels(QObject *owner, const QString &notice,
                                                            const QStringList &channelGuids)
 {
-    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), deleteRecords,
-                               m_callLimitMs);
+    return changeLinuxChannels(owner, notice, makeChannelInfos(channelGuids), {deleteRecords});
 }
 
 PeerReply<int>
 StorageInteractionPort::deleteLinuxChannelRecords(QObject *owner, const QString &notice,
                                                   const QList<StorageChannelInfo> &channels)
 {
-    return changeLinuxChannels(owner, notice, channels, deleteRecords, m_callLimitMs);
+    return changeLinuxChannels(owner, notice, channels, {deleteRecords});
 }
 
 PeerReply<int>
 StorageInteractionPort::changeLinuxChannels(QObject *owner, const QString &notice,
                                             const QList<StorageChannelInfo> &channels,
-                                            LinuxChange change, int limitMs)
+                                            const std::vector<LinuxChange> &changes)
 {
     if (m_linuxConnection == 0)
         return answeredAtOnce(NoInterfaceResult);
     int count = 0;
     // Built here, from the account system's records; the line only sends.
-    std::vector<StorageChannelRecord> records = packChannelRecords(channels, &count);
-    return COMMONUSELIB::waitForPeer<int>(
-        *m_linuxLine, owner, notice,
-        [link = m_linux, records = std::move(records), count, change] {
-            return link->storage ? change(*link->storage, records, count) : NoInterfaceResult;
-        },
-        limitMs);
+    auto records = std::make_shared<const std::vector<StorageChannelRecord>>(
+        packChannelRecords(channels, &count));
+    std::vector<std::function<int()>> steps;
+    for (const LinuxChange change : changes) {
+        steps.push_back([link = m_linux, records, count, change] {
+            return link->storage ? change(*link->storage, *records, count) : NoInterfaceResult;
+        });
+    }
+    const QPointer<StorageInteractionPort> self(this);
+    const quint64 connection = m_linuxConnection;
+    const PeerReply<int> reply = waitForSteps(*m_linuxLine, owner, notice, steps, m_callLimitMs);
+    // What follows would wait behind the call the server holds.
+    if (self && reply.end == PeerWait::TimedOut && m_linuxConnection == connection) {
+        closeLinux();
+        emit linuxCallTimedOut(connection);
+    }
+    return reply;
+}
+
+PeerReply<int> StorageInteractionPort::waitForSteps(PeerLine &line, QObject *owner,
+                                                    const QString &notice,
+                                                    const std::vector<std::function<int()>> &steps,
+                                                    int limitMs)
+{
+    PeerReply<int> reply;
+    const QPointer<QObject> alive(owner);
+    PeerWait wait;
+    std::shared_ptr<PeerCall> call;
+    size_t next = 0;
+    std::function<void()> postNext;
+    postNext = [&] {
+        call = line.post<int>(
+            &wait, steps.at(next++),
+            [&](PeerCall::End end, int value) {
+                if (end != PeerCall::End::Answered) {
+                    wait.endAs(end == PeerCall::End::TimedOut ? PeerWait::TimedOut
+                                                              : PeerWait::Cancelled);
+                    return;
+                }
+                reply.value = value;
+                if (value != 0 || next == steps.size())
+                    wait.finish();
+                else
+                    postNext();
+            },
+            limitMs);
+        // No thread for it: a failure as well.
+        if (!call)
+            wait.endAs(PeerWait::TimedOut);
+    };
+    postNext();
+    if (!call) {
+        reply.end = PeerWait::TimedOut;
+        return reply;
+    }
+    // A page that goes has left what it waited for.
+    if (owner)
+        QObject::connect(owner, &QObject::destroyed, &wait, &PeerWait::cancel);
+    // Each call's own limit ends the wait.
+    wait.begin(notice, 0);
+    reply.end = wait.exec();
+    if (call)
+        call->drop();
+    reply.ownerGone = !alive;
+    return reply;
 }
 
 StorageChannelInfo StorageInteractionPort::makeChannelInfo(const QString &channelGuid)

@@ -159,6 +159,8 @@ void WinStorageConfigPage::initUI()
     connect(hub, &StorageConfigSignals::sigRecordRes, this, &WinStorageConfigPage::slotRecordRes);
     connect(port(), &StorageInteractionPort::storeRecordResSent, this,
             &WinStorageConfigPage::slotRecordResSent);
+    connect(port(), &StorageInteractionPort::storeCallTimedOut, this,
+            &WinStorageConfigPage::callTimedOut);
     connect(ui->_importSourceBtn, &QPushButton::clicked, this,
             &WinStorageConfigPage::slotSetSource);
     connect(m_sourceDlg, &setStorageSourceWdt::sigsetStorageRecordResFinish, this,
@@ -318,6 +320,14 @@ bool WinStorageConfigPage::connectServer()
     m_deleteRequest = 0;
     m_firstAnswer = 0;
     m_lastAnswer = 0;
+    // Retries at a server that holds its calls keep no more threads.
+    if (StorageInteractionPort::isServerHeld(m_currentServer.ip, m_currentServer.port)) {
+        const QString status = QObject::tr("Storage server is still answering an earlier request!");
+        ui->_errorContent->setText(status);
+        m_connected = false;
+        storeState(m_currentServer.guid, false, status);
+        return true;
+    }
     m_statusBeforeConnect = ui->_errorContent->text();
     const QPointer<WinStorageConfigPage> alive(this);
     showWait(Wait::Connect, QObject::tr("Connecting..."));
@@ -334,6 +344,11 @@ bool WinStorageConfigPage::connectServer()
 void WinStorageConfigPage::dropConnection()
 {
     port()->disconnectStore();
+    forgetConnection();
+}
+
+void WinStorageConfigPage::forgetConnection()
+{
     m_session = 0;
     m_deleteRequest = 0;
     m_lastAnswer = 0;
@@ -343,6 +358,21 @@ void WinStorageConfigPage::dropConnection()
     }
     if (m_waitStep != Wait::None)
         hideWait();
+}
+
+void WinStorageConfigPage::callTimedOut(quint64 session)
+{
+    if (session == 0 || session != m_session)
+        return;
+    // The port has ended the connection; the set-resource dialog has nothing
+    // left to send to.
+    forgetConnection();
+    m_sourceDlg->hide();
+    const QString status = QObject::tr("Storage server did not answer in time!");
+    disconnectServerStatus();
+    ui->_errorContent->setText(status);
+    m_connected = false;
+    storeState(m_currentServer.guid, false, status);
 }
 
 void WinStorageConfigPage::showWait(Wait step, const QString &notice)

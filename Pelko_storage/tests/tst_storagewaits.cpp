@@ -1,9 +1,12 @@
 // Every call the storage pages make to a storage server, Linux and Windows,
 // with the server 5 s late: the GUI thread stays free while the call runs
 // (the longest wait of a 10 ms timer), the operator's wait shows with Cancel
-// where the operator waits, and Cancel, Escape and an Exit each end it at
-// once, the page as it was before. The servers are the server configuration
-// stand-ins; the data center is on a local store.
+// where the operator waits, and Cancel, Escape, the main window's close
+// button and File > Exit, given through the windows as the window system
+// gives them, each end it at once (or reach the Exit), the page as it was
+// before and usable at once; also a wait begun in a modal dialog. The
+// servers are the server configuration stand-ins; the data center is on a
+// local store.
 
 #include <Pelko_storage/channelinfotablewt.h>
 #include <Pelko_storage/linuxstorageconfigpage.h>
@@ -20,6 +23,7 @@
 #include "portcalls.h"
 #include <dialogtest.h>
 #include <guihold.h>
+#include <waitinput.h>
 
 #include <Pelko_commonUseLib/exitdeadline.h>
 #include <Pelko_commonUseLib/messagebox.h>
@@ -27,6 +31,7 @@
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -47,6 +52,8 @@ using namespace PELKO_STORAGE_MODULE;
 using COMMONUSELIB::WaitDialog;
 using dialogtest::field;
 using namespace pagefields;
+using PelkoTest::clickThroughWindow;
+using PelkoTest::Leave;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
@@ -56,6 +63,12 @@ namespace {
 constexpr int LateMs = 5000;
 // When the operator (or the test) acts on the wait.
 constexpr int ActAfterMs = 300;
+// How soon the operator's Cancel or Escape, given through the windows, has
+// ended the wait.
+constexpr qint64 EndBoundMs = 100;
+// How soon the close button or File > Exit reach the Exit while a wait shows:
+// the menu opens first.
+constexpr qint64 ExitRouteBoundMs = 500;
 // Set in the process that runs one Exit row on its own: the application ends
 // once per process.
 const char *const ExitChild = "PELKO_STORAGE_WAITS_EXIT_CHILD";
@@ -72,8 +85,11 @@ class LateServer
 public:
     enum How { Held, CallbackLate, CallbackNever };
 
-    explicit LateServer(std::map<std::string, How> calls) : m_state(std::make_shared<State>())
+    // A held call is held holdMs at most.
+    explicit LateServer(std::map<std::string, How> calls, int holdMs = LateMs)
+        : m_state(std::make_shared<State>())
     {
+        m_state->holdMs = holdMs;
         ServerSetupSim::setCallRule([state = m_state, calls = std::move(calls)](
                                         const std::string &, const std::string &call) {
             const auto late = calls.find(call);
@@ -107,11 +123,12 @@ private:
         std::mutex lock;
         std::condition_variable changed;
         bool released = false;
+        int holdMs = LateMs;
 
         void hold()
         {
             std::unique_lock<std::mutex> guard(lock);
-            changed.wait_for(guard, std::chrono::milliseconds(LateMs), [this] { return released; });
+            changed.wait_for(guard, std::chrono::milliseconds(holdMs), [this] { return released; });
         }
     };
     std::shared_ptr<State> m_state;
@@ -136,6 +153,29 @@ struct Scene
     std::function<void()> checkGivenUp;
     // Set as the answer or the end of a wait comes.
     bool heard = false;
+    // A wait begun in this modal dialog, and a button of it that the
+    // operator may press once the wait is over.
+    QDialog *dialog = nullptr;
+    QPushButton *dialogButton = nullptr;
+    // Set once the action has returned.
+    bool returned = false;
+
+    // The boxes the site asks, answered; a responder of its own when the
+    // site has none.
+    ModalResponder *boxes()
+    {
+        if (!responder)
+            responder.reset(new ModalResponder);
+        return responder.get();
+    }
+    // Runs the action from the event loop: it may wait inside.
+    void actLater()
+    {
+        QTimer::singleShot(0, [this] {
+            act();
+            returned = true;
+        });
+    }
 };
 
 bool waitShown()
@@ -175,6 +215,31 @@ template <typename T> T *owned(Scene &scene, T *widget)
     return widget;
 }
 
+// Shows a dialog application-modal, as QDialog::exec shows it, without the
+// nested loop; the operator's wait begins in it.
+bool showModal(Scene &scene, QDialog *dialog, QPushButton *button)
+{
+    scene.dialog = dialog;
+    scene.dialogButton = button;
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    dialog->activateWindow();
+    return QTest::qWaitForWindowActive(dialog) && QApplication::activeModalWidget() == dialog;
+}
+
+bool isExit(Leave how)
+{
+    return how == Leave::CloseButton || how == Leave::FileExit;
+}
+
+// The threads of the process.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
 } // namespace
 
 class tst_StorageWaits : public QObject
@@ -192,6 +257,10 @@ private slots:
     void exitEndsTheWait();
     void callPastItsLimitFailsAsARefusedOne_data();
     void callPastItsLimitFailsAsARefusedOne();
+    void eachCallHasItsOwnLimit_data();
+    void eachCallHasItsOwnLimit();
+    void heldServerGetsAFewAttemptsOnly_data();
+    void heldServerGetsAFewAttemptsOnly();
 
 private:
     // The call sites: those where the operator waits, then the background
@@ -206,6 +275,10 @@ private:
     WinStorageConfigPage *windowsPage(Scene &scene) const;
 
     PointConfigStore m_store;
+    // The client's main window, which holds the page under test, and a
+    // button of it the operator presses once a wait is over.
+    std::unique_ptr<PelkoTest::ExitRoute> m_route;
+    QPushButton *m_probe = nullptr;
     QString m_vaultA;
     QString m_storeA;
     QString m_device;
@@ -237,6 +310,10 @@ void tst_StorageWaits::init()
     device.channels = 2;
     m_device = addMatrixDevice(device);
     QVERIFY(!m_device.isEmpty());
+    m_route = std::make_unique<PelkoTest::ExitRoute>();
+    m_probe = new QPushButton(QStringLiteral("probe"), m_route->window.centralWidget());
+    m_route->layout->addWidget(m_probe);
+    QVERIFY(m_route->show());
     // The wait's first show (its window, its animation) is no call's doing.
     const QUuid warm = QUuid::createUuid();
     WaitDialog::getInstance()->showCancellableWait(QStringLiteral("..."), warm);
@@ -245,6 +322,7 @@ void tst_StorageWaits::init()
 
 void tst_StorageWaits::cleanup()
 {
+    m_route.reset();
     ServerSetupSim::setCallRule(nullptr);
     // What the ended connections still send goes out with the port.
     StorageInteractionPort::release();
@@ -274,7 +352,8 @@ QStringList tst_StorageWaits::operatorSites()
 
 QStringList tst_StorageWaits::backgroundSites()
 {
-    return {QStringLiteral("Linux: channel table read"), QStringLiteral("Linux: disconnect")};
+    return {QStringLiteral("Linux: channel table read"), QStringLiteral("Linux: disconnect"),
+            QStringLiteral("Windows: resource list read")};
 }
 
 LinuxStorageConfigPage *tst_StorageWaits::linuxPage(Scene &scene) const
@@ -295,10 +374,11 @@ void tst_StorageWaits::prepareLinux(Scene &scene, bool connect, bool recorded)
         port()->disconnectLinuxStorage();
     }
     LinuxStorageConfigPage *page = owned(scene, new LinuxStorageConfigPage(nullptr, port()));
+    m_route->layout->addWidget(page);
     page->show();
     QTRY_COMPARE(serverRow(*page)->getCurServerGuid(), m_vaultA);
     if (connect) {
-        QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
+        clickThroughWindow(field<QPushButton>(*page, "connectServerBtn"));
         QTRY_VERIFY(barConnected(*page));
         QTRY_VERIFY(!table(*page)->isReading());
     }
@@ -313,10 +393,11 @@ WinStorageConfigPage *tst_StorageWaits::windowsPage(Scene &scene) const
 void tst_StorageWaits::prepareWindows(Scene &scene, bool connect)
 {
     WinStorageConfigPage *page = owned(scene, new WinStorageConfigPage);
+    m_route->layout->addWidget(page);
     page->show();
     QTRY_COMPARE(page->currentServer().guid, m_storeA);
     if (connect) {
-        toggle(*page)->click();
+        clickThroughWindow(toggle(*page));
         QTRY_VERIFY(page->isConnected());
     }
     QVERIFY(port()->waitIdle(5000));
@@ -337,7 +418,7 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
         auto *row = serverRow(*page);
         if (clicked) {
             scene.act = [page] {
-                QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
+                clickThroughWindow(field<QPushButton>(*page, "connectServerBtn"));
             };
         } else {
             row->setCurSelServerBt(1);
@@ -364,8 +445,11 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
         scene.responder->setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
         ModalResponder *boxes = scene.responder.get();
         scene.late = {{"storage deleteChannels", LateServer::Held}};
-        scene.act = [page] { page->slotDeleteChannelBtClicked(); };
-        scene.answered = [channels] { return channels->rowCount() == 0; };
+        scene.act = [page] { clickThroughWindow(field<QPushButton>(*page, "deleteChannelBt")); };
+        // The row removed as the server's answer says, still connected.
+        scene.answered = [channels, page] {
+            return channels->rowCount() == 0 && barConnected(*page);
+        };
         scene.checkAnswered = [boxes] { QCOMPARE(boxes->count(ModalRequest::MessageBox), 1); };
         scene.checkGivenUp = [channels, boxes] {
             QCOMPARE(channels->rowCount(), 1);
@@ -376,7 +460,7 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
         prepareLinux(scene, true, false);
         LinuxStorageConfigPage *page = linuxPage(scene);
         auto *dialog = new StorageChannelsImportDlg(page, port());
-        dialog->show();
+        QVERIFY(showModal(scene, dialog, field<QPushButton>(*dialog, "cancleBt")));
         QTRY_VERIFY(field<QWidget>(*dialog, "channelsTreeWt")->isEnabled());
         auto *tree = field<QTreeWidget>(*dialog, "treeWidget");
         QTRY_COMPARE(tree->topLevelItemCount(), 1);
@@ -392,10 +476,7 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
                 [heard] { heard->heard = true; });
         scene.late = {{adding ? "storage addChannels" : "storage resetChannels", LateServer::Held}};
         scene.act = [dialog, adding] {
-            if (adding)
-                dialog->slotAddBtClicked();
-            else
-                dialog->slotSetBtClicked();
+            clickThroughWindow(field<QPushButton>(*dialog, adding ? "addBt" : "setBt"));
         };
         scene.answered = [heard] { return heard->heard; };
         scene.checkAnswered = [boxes, questions] {
@@ -415,7 +496,7 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
         WinStorageConfigPage *page = windowsPage(scene);
         auto *servers = strip(*page);
         if (clicked) {
-            scene.act = [page] { toggle(*page)->click(); };
+            scene.act = [page] { clickThroughWindow(toggle(*page)); };
         } else {
             servers->buttons().at(1)->click();
             QVERIFY(port()->waitIdle(5000));
@@ -448,7 +529,7 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
         connect(StorageConfigSignals::instance(), &StorageConfigSignals::sigRecordRes, page,
                 [heard] { heard->heard = true; });
         scene.late = {{"store setStoreRecordRes", LateServer::CallbackLate}};
-        scene.act = [page] { field<QPushButton>(*page, "_deleteSourceBtn")->click(); };
+        scene.act = [page] { clickThroughWindow(field<QPushButton>(*page, "_deleteSourceBtn")); };
         scene.answered = [heard, resources] { return heard->heard && resources->rowCount() == 1; };
         scene.checkAnswered = [page, boxes] {
             QVERIFY(page->isConnected());
@@ -462,9 +543,11 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
             QCOMPARE(boxes->count(ModalRequest::MessageBox), 1);
         };
     } else if (site == QLatin1String("Windows: set resources")) {
+        // The page connected; its set-resource dialog sends on its
+        // connection.
+        prepareWindows(scene, true);
         auto *dialog = owned(scene, new setStorageSourceWdt);
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(showModal(scene, dialog, field<QPushButton>(*dialog, "_closeBtn")));
         scene.responder.reset(new ModalResponder);
         ModalResponder *boxes = scene.responder.get();
         Scene *heard = &scene;
@@ -472,9 +555,7 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
                 [heard] { heard->heard = true; });
         // The library's call itself is held.
         scene.late = {{"store setStoreRecordRes", LateServer::Held}};
-        scene.act = [dialog] {
-            QTest::mouseClick(field<QPushButton>(*dialog, "_setBtn"), Qt::LeftButton);
-        };
+        scene.act = [dialog] { clickThroughWindow(field<QPushButton>(*dialog, "_setBtn")); };
         scene.answered = [heard] { return heard->heard; };
         scene.checkAnswered = [boxes] { QCOMPARE(boxes->count(ModalRequest::MessageBox), 0); };
         scene.checkGivenUp = [dialog, boxes] {
@@ -495,15 +576,23 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
         LinuxStorageConfigPage *page = linuxPage(scene);
         scene.operatorWaits = false;
         scene.late = {{"storage disconnect", LateServer::Held}};
-        scene.act = [page] {
-            QTest::mouseClick(field<QPushButton>(*page, "connectServerBtn"), Qt::LeftButton);
-        };
+        scene.act = [page] { clickThroughWindow(field<QPushButton>(*page, "connectServerBtn")); };
         // Shown disconnected at once; the disconnect itself goes on the line.
         scene.answered = [] { return port()->waitIdle(0); };
         scene.checkAnswered = [page] {
             QVERIFY(!barConnected(*page));
             QCOMPARE(hint(*page), QStringLiteral("Storage server disconnect!"));
         };
+    } else if (site == QLatin1String("Windows: resource list read")) {
+        prepareWindows(scene, true);
+        scene.operatorWaits = false;
+        Scene *heard = &scene;
+        connect(StorageConfigSignals::instance(), &StorageConfigSignals::sigRecordRes,
+                windowsPage(scene), [heard] { heard->heard = true; });
+        scene.late = {{"store getStoreRecordRes", LateServer::CallbackLate}};
+        scene.act = [] { port()->getStoreRecordRes(); };
+        scene.answered = [heard] { return heard->heard; };
+        scene.checkAnswered = [] {};
     } else {
         QFAIL(qPrintable(QStringLiteral("no such site: ") + site));
     }
@@ -512,25 +601,32 @@ void tst_StorageWaits::prepare(const QString &site, Scene &scene)
 void tst_StorageWaits::lateServerHoldsNoGuiThread_data()
 {
     QTest::addColumn<QString>("site");
-    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<Leave>("how");
     for (const QString &site : operatorSites()) {
-        for (const char *end : {"answer", "Cancel", "Escape"})
-            QTest::newRow(qPrintable(site + QStringLiteral(", ") + QLatin1String(end)))
-                << site << QString::fromLatin1(end);
+        QTest::newRow(qPrintable(site + QStringLiteral(", answer")))
+            << site << true << Leave::Cancel;
+        for (const Leave how : PelkoTest::waysToLeave())
+            QTest::addRow("%s, %s", qPrintable(site), PelkoTest::leaveName(how))
+                << site << false << how;
     }
     for (const QString &site : backgroundSites())
         QTest::newRow(qPrintable(site + QStringLiteral(", answer")))
-            << site << QStringLiteral("answer");
+            << site << true << Leave::Cancel;
 }
 
-// The server answers 5 s late, or the operator ends the wait before: the GUI
-// thread is never held meanwhile, the wait shows with Cancel where the
-// operator waits (and nowhere else), and Cancel or Escape end it at once.
+// The server answers 5 s late, or the operator leaves the wait before, by
+// input through the windows: the GUI thread is never held meanwhile, the
+// wait shows with Cancel where the operator waits (and nowhere else), and
+// Cancel or Escape end it at once, the page as before and usable at once
+// (the main window, or the dialog the wait began in). The main window's
+// close button and File > Exit reach the Exit at once while the wait shows;
+// ending the client is exitEndsTheWait's.
 void tst_StorageWaits::lateServerHoldsNoGuiThread()
 {
     QFETCH(QString, site);
-    QFETCH(QString, end);
-    const bool answering = end == QLatin1String("answer");
+    QFETCH(bool, answering);
+    QFETCH(Leave, how);
     Scene scene;
     prepare(site, scene);
     if (QTest::currentTestFailed())
@@ -544,6 +640,7 @@ void tst_StorageWaits::lateServerHoldsNoGuiThread()
         }
     }
     const LateServer server(scene.late);
+    QSignalSpy exits(m_route->exitAction, &QAction::triggered);
 
     bool returned = false;
     bool shownWithCancel = false;
@@ -560,11 +657,17 @@ void tst_StorageWaits::lateServerHoldsNoGuiThread()
         shownWithCancel = waitShownWithCancel();
         shownAtAll = waitShown();
         sinceEnding.start();
-        if (end == QLatin1String("Cancel"))
-            QTest::mouseClick(cancelButton(), Qt::LeftButton);
-        else if (end == QLatin1String("Escape"))
-            QTest::keyClick(WaitDialog::getInstance(), Qt::Key_Escape);
+        if (!answering)
+            PelkoTest::leaveWait(how, *m_route);
     });
+    // The way to the Exit taken, the wait is left as the Exit leaves it.
+    QMetaObject::Connection exited;
+    if (isExit(how)) {
+        exited = connect(m_route->exitAction, &QAction::triggered, this, [&] {
+            endedMs = sinceEnding.elapsed();
+            QTimer::singleShot(0, [this] { PelkoTest::leaveWait(Leave::Cancel, *m_route); });
+        });
+    }
     const auto done = [&] {
         if (!returned || !sinceEnding.isValid())
             return false;
@@ -574,11 +677,14 @@ void tst_StorageWaits::lateServerHoldsNoGuiThread()
         return over;
     };
     const qint64 held = PelkoTest::longestGuiHold(done, 4 * LateMs, 10);
-    qInfo("%s, %s: GUI thread held at most %lld ms; wait %s; ended %lld ms after %s",
-          qPrintable(site), qPrintable(end), held,
+    disconnect(exited);
+    const char *end = answering ? "answer" : PelkoTest::leaveName(how);
+    qInfo("%s, %s: GUI thread held at most %lld ms; wait %s; %s %lld ms after %s", qPrintable(site),
+          end, held,
           scene.operatorWaits ? (shownWithCancel ? "shown with Cancel" : "NOT shown")
                               : (shownAtAll ? "shown" : "none (background)"),
-          endedMs, answering ? "the action" : "the operator's end");
+          isExit(how) && !answering ? "the Exit reached" : "ended", endedMs,
+          answering ? "the action" : "the operator's input");
     QVERIFY2(held >= 0 && held < 100, qPrintable(QString::number(held)));
     QCOMPARE(shownWithCancel, scene.operatorWaits);
     QCOMPARE(shownAtAll, scene.operatorWaits);
@@ -586,35 +692,56 @@ void tst_StorageWaits::lateServerHoldsNoGuiThread()
         // The server's answer is taken when it comes, not earlier.
         QVERIFY2(endedMs >= LateMs - 100, qPrintable(QString::number(endedMs)));
         scene.checkAnswered();
+        return;
+    }
+    QVERIFY2(endedMs >= 0 && endedMs < (isExit(how) ? ExitRouteBoundMs : EndBoundMs),
+             qPrintable(QString::number(endedMs)));
+    QCOMPARE(exits.count(), isExit(how) ? 1 : 0);
+    QVERIFY(!scene.answered());
+    scene.checkGivenUp();
+    if (QTest::currentTestFailed())
+        return;
+    // Usable at once: the dialog the wait began in takes a click, modal again;
+    // else the main window does.
+    if (scene.dialog) {
+        QCOMPARE(QApplication::activeModalWidget(), scene.dialog);
+        clickThroughWindow(scene.dialogButton);
+        QVERIFY(!scene.dialog->isVisible());
     } else {
-        QVERIFY2(endedMs < 100, qPrintable(QString::number(endedMs)));
-        QVERIFY(!scene.answered());
-        scene.checkGivenUp();
+        QSignalSpy probed(m_probe, &QPushButton::clicked);
+        clickThroughWindow(m_probe);
+        QCOMPARE(probed.count(), 1);
     }
 }
 
 void tst_StorageWaits::exitEndsTheWait_data()
 {
     QTest::addColumn<QString>("site");
-    for (const QString &site : operatorSites())
-        QTest::newRow(qPrintable(site)) << site;
+    QTest::addColumn<Leave>("how");
+    for (const QString &site : operatorSites()) {
+        for (const Leave how : {Leave::CloseButton, Leave::FileExit})
+            QTest::addRow("%s, %s", qPrintable(site), PelkoTest::leaveName(how)) << site << how;
+    }
 }
 
-// The operator's Exit while the server has not answered: the wait ends, and
-// so does the application's event loop, within the exit deadline, the page
-// as before. The application ends once per process, so each row runs in a
-// process of its own: this test, given the row.
+// The operator's Exit, by the main window's close button or File > Exit,
+// while the server has not answered: the wait ends, and so does the
+// application's event loop, within the exit deadline, the page as before.
+// The application ends once per process, so each row runs in a process of
+// its own: this test, given the row.
 void tst_StorageWaits::exitEndsTheWait()
 {
     QFETCH(QString, site);
+    QFETCH(Leave, how);
     if (!qEnvironmentVariableIsSet(ExitChild)) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(ExitChild), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("exitEndsTheWait:") + site});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("exitEndsTheWait:") + QString::fromLatin1(QTest::currentDataTag())});
         QVERIFY(child.waitForFinished(60000));
         const QString output = QString::fromUtf8(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
@@ -623,8 +750,8 @@ void tst_StorageWaits::exitEndsTheWait()
             QRegularExpression(QStringLiteral("the Exit ended the wait in (\\d+) ms"))
                 .match(output);
         QVERIFY2(ended.hasMatch(), qPrintable(output));
-        qInfo("%s, Exit: the event loop and the wait ended %s ms after the Exit", qPrintable(site),
-              qPrintable(ended.captured(1)));
+        qInfo("%s, %s: the event loop and the wait ended %s ms after the operator's input",
+              qPrintable(site), PelkoTest::leaveName(how), qPrintable(ended.captured(1)));
         return;
     }
     Scene scene;
@@ -636,13 +763,15 @@ void tst_StorageWaits::exitEndsTheWait()
             late.second = LateServer::CallbackNever;
     }
     const LateServer server(scene.late);
+    // What the client's Exit does once confirmed.
+    connect(m_route->exitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
     bool shownWithCancel = false;
     QElapsedTimer sinceExit;
     QTimer::singleShot(0, [&] { scene.act(); });
     QTimer::singleShot(ActAfterMs, [&] {
         shownWithCancel = waitShownWithCancel();
         sinceExit.start();
-        QCoreApplication::exit(0);
+        PelkoTest::leaveWait(how, *m_route);
     });
     QCoreApplication::exec();
     const qint64 endedMs = sinceExit.elapsed();
@@ -676,6 +805,9 @@ void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne_data()
 // A server that holds a call past its limit: the wait ends then, and the
 // call fails as a refused one does, with its message (the connect's in the
 // bar, the table's read as a failed read); its late answer changes nothing.
+// A connection whose call ran past its limit is ended, and its page says so:
+// connected again while the server still holds that call, it waits behind
+// nothing.
 void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne()
 {
     QFETCH(QString, site);
@@ -684,9 +816,7 @@ void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne()
     prepare(site, scene);
     if (QTest::currentTestFailed())
         return;
-    if (!scene.responder)
-        scene.responder.reset(new ModalResponder);
-    ModalResponder *boxes = scene.responder.get();
+    ModalResponder *boxes = scene.boxes();
     // The action's own question, answered Ok, comes first.
     const int boxesBefore = boxes->count(ModalRequest::MessageBox) +
                             (site == QLatin1String("Linux: delete channels") ||
@@ -698,15 +828,11 @@ void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne()
     std::unique_ptr<LateServer> server(new LateServer(scene.late));
     QElapsedTimer clock;
     clock.start();
-    bool returned = false;
-    QTimer::singleShot(0, [&] {
-        scene.act();
-        returned = true;
-    });
+    scene.actLater();
     if (scene.operatorWaits)
-        QTRY_VERIFY(returned && !waitShown());
+        QTRY_VERIFY(scene.returned && !waitShown());
     else
-        QTRY_VERIFY(returned && scene.answered());
+        QTRY_VERIFY(scene.returned && scene.answered());
     const qint64 endedMs = clock.elapsed();
     qInfo("%s: failed %lld ms after the action", qPrintable(site), endedMs);
     QVERIFY2(endedMs >= LimitMs && endedMs < LateMs, qPrintable(QString::number(endedMs)));
@@ -720,6 +846,31 @@ void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne()
         QCOMPARE(boxes->count(ModalRequest::MessageBox), boxesBefore + 1);
         QCOMPARE(boxes->requests(ModalRequest::MessageBox).last().text, failure);
         QVERIFY(!scene.answered());
+        const QString tooLate = QStringLiteral("Storage server did not answer in time!");
+        // The dialog the call was made in goes first: it is modal.
+        if (scene.dialog)
+            clickThroughWindow(scene.dialogButton);
+        clock.restart();
+        if (site.startsWith(QLatin1String("Linux"))) {
+            LinuxStorageConfigPage *page = linuxPage(scene);
+            QCOMPARE(hint(*page), tooLate);
+            QVERIFY(!barConnected(*page));
+            QCOMPARE(port()->linuxConnection(), quint64(0));
+            clickThroughWindow(field<QPushButton>(*page, "connectServerBtn"));
+            QTRY_VERIFY_WITH_TIMEOUT(barConnected(*page), LateMs);
+            // Its first read has what the server held before the late call.
+            QTRY_VERIFY(!table(*page)->isReading());
+        } else {
+            WinStorageConfigPage *page = windowsPage(scene);
+            QCOMPARE(status(*page), tooLate);
+            QVERIFY(!page->isConnected());
+            QVERIFY(!toggle(*page)->isChecked());
+            clickThroughWindow(toggle(*page));
+            QTRY_VERIFY_WITH_TIMEOUT(page->isConnected(), LateMs);
+        }
+        qInfo("%s: connected again %lld ms later, the server still holding the call",
+              qPrintable(site), clock.elapsed());
+        QVERIFY2(clock.elapsed() < LateMs / 2, qPrintable(QString::number(clock.elapsed())));
     }
     // The held call ends: its answer is dropped, and a server whose read
     // ended is read again.
@@ -736,6 +887,138 @@ void tst_StorageWaits::callPastItsLimitFailsAsARefusedOne()
         QVERIFY(!scene.answered());
         QCOMPARE(boxes->count(ModalRequest::MessageBox), boxesBefore + 1);
     }
+}
+
+void tst_StorageWaits::eachCallHasItsOwnLimit_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("firstMs");
+    QTest::addColumn<int>("secondMs");
+    QTest::addColumn<bool>("succeeds");
+    const struct
+    {
+        const char *site, *first, *second;
+    } operations[] = {
+        {"Linux: connect", "storage connect", "storage login"},
+        {"Linux import: set channels", "storage resetChannels", "storage addChannels"}};
+    for (const auto &operation : operations) {
+        QTest::addRow("%s, each call within its limit, both together past it", operation.site)
+            << operation.site << operation.first << operation.second << 600 << 600 << true;
+        QTest::addRow("%s, the first call past its limit", operation.site)
+            << operation.site << operation.first << operation.second << 1300 << 0 << false;
+    }
+}
+
+// An operation of two calls of the library gives each call the limit, not
+// the whole: each call answered within it, the operation succeeds, however
+// long both took; one call past it fails the operation.
+void tst_StorageWaits::eachCallHasItsOwnLimit()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, firstMs);
+    QFETCH(int, secondMs);
+    QFETCH(bool, succeeds);
+    Scene scene;
+    prepare(site, scene);
+    if (QTest::currentTestFailed())
+        return;
+    scene.boxes()->setDefaultAnswer(COMMONUSELIB::MessageBox::Ok);
+    constexpr int LimitMs = 1000;
+    port()->setCallLimit(LimitMs);
+    const std::map<std::string, int> late{{first.toStdString(), firstMs},
+                                          {second.toStdString(), secondMs}};
+    ServerSetupSim::setCallRule([late](const std::string &, const std::string &call) {
+        const auto found = late.find(call);
+        return found == late.end() ? ServerSetupSim::Answer()
+                                   : ServerSetupSim::Answer::late(found->second);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    scene.actLater();
+    QTRY_VERIFY_WITH_TIMEOUT(scene.returned && !waitShown() && (!succeeds || scene.answered()),
+                             LateMs);
+    qInfo("%s, %s %d ms and %s %d ms late: %s after %lld ms", qPrintable(site), qPrintable(first),
+          firstMs, qPrintable(second), secondMs, scene.answered() ? "answered" : "failed",
+          clock.elapsed());
+    QCOMPARE(scene.answered(), succeeds);
+    if (succeeds)
+        scene.checkAnswered();
+}
+
+void tst_StorageWaits::heldServerGetsAFewAttemptsOnly_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("notice"); // after an attempt given up
+    // A Linux storage server holds its connect; a Windows one never answers
+    // its connect, and holds the disconnect of each attempt given up.
+    QTest::newRow("Linux") << "Linux: connect"
+                           << "storage connect"
+                           << "Storage server not connect yet!";
+    QTest::newRow("Windows") << "Windows: connect"
+                             << "store disconnect"
+                             << "Server not connected";
+}
+
+// Ten connects given up (Cancel) at a server that holds its calls: each held
+// attempt keeps a thread until the server answers, but no more than
+// COMMONUSELIB::PeerLine::MostHeldPerPeer of them; from then on a connect
+// starts nothing, shows no wait, and the page says that the server is still
+// answering an earlier request.
+void tst_StorageWaits::heldServerGetsAFewAttemptsOnly()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, held);
+    QFETCH(QString, notice);
+    Scene scene;
+    prepare(site, scene);
+    if (QTest::currentTestFailed())
+        return;
+    const bool linux = site.startsWith(QLatin1String("Linux"));
+    std::map<std::string, LateServer::How> late{{held.toStdString(), LateServer::Held}};
+    if (!linux)
+        late.emplace("store connect", LateServer::CallbackNever);
+    // Held for longer than the attempts take.
+    const LateServer server(late, 60000);
+    QVERIFY(port()->waitIdle(5000));
+    const int before = threadCount();
+    const QString stillAnswering =
+        QStringLiteral("Storage server is still answering an earlier request!");
+    const auto shownNotice = [&] {
+        return linux ? hint(*linuxPage(scene)) : status(*windowsPage(scene));
+    };
+    constexpr int Attempts = 10;
+    for (int attempt = 1; attempt <= Attempts; ++attempt) {
+        const bool refused = attempt > COMMONUSELIB::PeerLine::MostHeldPerPeer;
+        bool shown = false;
+        QTimer::singleShot(ActAfterMs, [&] {
+            shown = waitShownWithCancel();
+            if (shown)
+                PelkoTest::leaveWait(Leave::Cancel, *m_route);
+        });
+        scene.act();
+        QTRY_VERIFY(!waitShown());
+        QTest::qWait(2 * ActAfterMs);
+        const int extra = threadCount() - before;
+        qInfo("%s, attempt %d: %s; %d more threads than before the first; \"%s\"", qPrintable(site),
+              attempt, shown ? "waited, Cancel" : "no wait", extra, qPrintable(shownNotice()));
+        QCOMPARE(shown, !refused);
+        QCOMPARE(shownNotice(), refused ? stillAnswering : notice);
+        QVERIFY2(extra <= COMMONUSELIB::PeerLine::MostHeldPerPeer,
+                 qPrintable(QString::number(extra)));
+        if (linux)
+            QVERIFY(!barConnected(*linuxPage(scene)));
+        else
+            QVERIFY(!windowsPage(scene)->isConnected());
+    }
+    QCOMPARE(COMMONUSELIB::PeerLine::heldLines(
+                 linux ? StorageInteractionPort::peerOf(QLatin1String(VaultA), 6002)
+                       : StorageInteractionPort::peerOf(QLatin1String(StoreA), 59876)),
+             COMMONUSELIB::PeerLine::MostHeldPerPeer);
 }
 
 QTEST_MAIN(tst_StorageWaits)

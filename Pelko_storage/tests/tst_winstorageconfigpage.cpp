@@ -24,13 +24,18 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 using namespace PELKO_STORAGE_MODULE;
 using COMMONUSELIB::MessageBox;
@@ -218,6 +223,7 @@ private slots:
     void unansweredDeleteEndsTheConnectionAtTheTimeOut();
     void destroyedPageTakesItsWaitAlong_data();
     void destroyedPageTakesItsWaitAlong();
+    void listRequestPastItsLimitEndsTheConnection();
     void pageDestroyedAsItsConnectWaitShowsConnectsNothing_data();
     void pageDestroyedAsItsConnectWaitShowsConnectsNothing();
 
@@ -1179,6 +1185,43 @@ void tst_WinStorageConfigPage::pageDestroyedAsItsConnectWaitShowsConnectsNothing
     QVERIFY(!waitShown());
     settle();
     QCOMPARE(countCalls("store connect"), 0);
+}
+
+// The server holds the list request that follows a connect past its limit:
+// the connection is ended and the status says so, without a question; a
+// connect asked again meanwhile waits behind nothing.
+void tst_WinStorageConfigPage::listRequestPastItsLimitEndsTheConnection()
+{
+    StorageInteractionPort *port = StorageInteractionPort::instance();
+    port->setCallLimit(300);
+    const auto restore =
+        qScopeGuard([port] { port->setCallLimit(StorageInteractionPort::CallLimitMs); });
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    ServerSetupSim::setCallRule([first](const std::string &, const std::string &call) {
+        if (call == "store getStoreRecordRes" && first->exchange(false))
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        return ServerSetupSim::Answer();
+    });
+    ModalResponder responder;
+    WinStorageConfigPage page;
+    page.show();
+    QTRY_COMPARE(page.currentServer().guid, m_a);
+    toggle(page)->click();
+    QTRY_COMPARE(status(page), QStringLiteral("Storage server did not answer in time!"));
+    QVERIFY(!page.isConnected());
+    QVERIFY(!toggle(page)->isChecked());
+    QVERIFY(!field<QPushButton>(page, "_importSourceBtn")->isEnabled());
+    QVERIFY(!waitShown());
+    QCOMPARE(responder.count(ModalRequest::MessageBox), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    toggle(page)->click();
+    QTRY_VERIFY(page.isConnected());
+    QTRY_COMPARE(countCalls("store getStoreRecordRes"), 2);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    // The held request's line ends its connection before the next test.
+    QVERIFY(portIdle());
 }
 
 QTEST_MAIN(tst_WinStorageConfigPage)

@@ -261,6 +261,14 @@
         <translation>存储服务器连接成功！</translation>
     </message>
     <message>
+        <source>Storage server is still answering an earlier request!</source>
+        <translation>存储服务器仍在应答先前的请求！</translation>
+    </message>
+    <message>
+        <source>Storage server did not answer in time!</source>
+        <translation>存储服务器未及时应答！</translation>
+    </message>
+    <message>
         <source>Storage server max count is:%1</source>
         <translation>存储服务器最大数量为：%1</translation>
     </message>

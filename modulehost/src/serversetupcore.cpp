@@ -1,9 +1,14 @@
 #include <modulehost/alarmeventaccept.h>
 #include <modulehost/serversetupcore.h>
 
+#include <Pelko_commonUseLib/exitdeadline.h>
+#include <Pelko_commonUseLib/peerline.h>
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <utility>
 
 namespace MODULEHost {
 
@@ -26,19 +31,34 @@ ServerSetupCore *ServerSetupCore::instance()
 
 void ServerSetupCore::release()
 {
-    ServerSetupCore *core = s_instance.load();
+    ServerSetupCore *core = s_instance.exchange(nullptr);
     if (!core)
         return;
-    core->disconnectServer();
-    core->m_store->disconnect();
-    // The releases return only after a callback in progress has returned.
-    ReleaseMatrixConfig(core->m_matrix);
-    ReleaseStoreConfig(core->m_store);
-    core->m_matrix = nullptr;
-    core->m_store = nullptr;
-    s_instance = nullptr;
-    delete core;
-    ReleaseServerSetupSdk();
+    // Only an interface the client connected is disconnected, and that end
+    // goes to its server off the GUI thread; the interfaces and the library
+    // go after it. The client waits for them within its exit deadline only:
+    // a server may hold its disconnect.
+    const bool matrixConnected = core->m_matrixConnected;
+    const bool storeConnected = core->m_storeConnected;
+    IMatrixConfig *matrix = std::exchange(core->m_matrix, nullptr);
+    IStoreConfig *store = std::exchange(core->m_store, nullptr);
+    COMMONUSELIB::PeerLine line(QStringLiteral("server configuration library's end"));
+    line.sendAnyway([=] {
+        if (matrixConnected)
+            matrix->disconnectServer();
+        if (storeConnected)
+            store->disconnect();
+        // The releases return only after a callback in progress has returned.
+        ReleaseMatrixConfig(matrix);
+        ReleaseStoreConfig(store);
+        ReleaseServerSetupSdk();
+    });
+    if (line.waitIdle(COMMONUSELIB::ExitDeadline::BudgetMs)) {
+        delete core;
+        return;
+    }
+    // A callback may reach the core until the releases are over.
+    line.sendAnyway([core] { core->deleteLater(); });
 }
 
 ServerSetupCore::ServerSetupCore()
@@ -188,11 +208,13 @@ void ServerSetupCore::waitForConnectResult(QObject *sender, const char *signal)
 void ServerSetupCore::connectStoreServer(const char *ip, int port, char *user, char *password)
 {
     qDebug() << "szIP:" << ip << " port:" << port << " username:" << user;
+    m_storeConnected = true;
     m_store->connect(ip, port, user, password);
 }
 
 void ServerSetupCore::disconnectStore()
 {
+    m_storeConnected = false;
     m_store->disconnect();
 }
 
@@ -215,12 +237,14 @@ void ServerSetupCore::GetRecordIndex(_ST_ChnInfoName channel)
 void ServerSetupCore::connectServer(const char *ip, int port)
 {
     qDebug() << "m_IMatrixConfig connnect";
+    m_matrixConnected = true;
     m_matrix->connectServer(ip, port);
 }
 
 void ServerSetupCore::disconnectServer()
 {
     qDebug() << "m_IMatrixConfig disconnnect";
+    m_matrixConnected = false;
     m_matrix->disconnectServer();
 }
 

@@ -10,8 +10,11 @@ class tst_ClientExit : public QObject
     Q_OBJECT
 
 private slots:
-    // Every peer that the client waits for at its end holds it at once: the
-    // waits share one deadline, so the process is still gone promptly.
+    // Every kind of peer the client connects holds it at once (a Linux and an
+    // X86 decoder, a Windows and a Linux storage server, the alarm server, a
+    // playback query), each also its disconnect, and the alarm store's write
+    // is locked: the waits share one deadline, and nothing of the end calls
+    // a peer on the GUI thread, so the process is still gone promptly.
     void clientHeldByEveryPeerIsGoneWithinTwoSeconds()
     {
         QTemporaryDir folder;
@@ -21,7 +24,8 @@ private slots:
             PelkoTest::runClientUntilExit(QStringLiteral("clientexitchild"), {}, folder.path());
         QVERIFY2(child.quit, child.output.constData());
         QVERIFY2(child.output.contains("held: playback query, table read, decoder state read, "
-                                       "alarm store locked"),
+                                       "X86 decoder connect, Windows storage connect, alarm "
+                                       "server connect, alarm store locked"),
                  child.output.constData());
         QVERIFY2(child.exited, "still running 10 s after it quit");
         QCOMPARE(child.status, QProcess::NormalExit);

@@ -1,5 +1,6 @@
 #include <modulehost/serversetupcore.h>
 
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <serversetup/serversetup_sim.h>
 
 #include <QtTest>
@@ -162,18 +163,99 @@ private slots:
         QCOMPARE(recorder.events, QStringList{"records 3 cam0,cam1,cam2"});
     }
 
-    void releaseDisconnectsAndReleasesTheLibraryLast()
+    void releaseEndsOnlyWhatWasConnected_data()
     {
-        ServerSetupCore::instance();
-        ServerSetupSim::reset();
+        QTest::addColumn<bool>("matrix");
+        QTest::addColumn<bool>("store");
+        QTest::addColumn<QStringList>("disconnects");
+        QTest::newRow("neither connected") << false << false << QStringList();
+        QTest::newRow("the X86 decoder connected")
+            << true << false << QStringList{"matrix disconnectServer"};
+        QTest::newRow("the Windows storage server connected")
+            << false << true << QStringList{"store disconnect"};
+        QTest::newRow("both connected")
+            << true << true << QStringList{"matrix disconnectServer", "store disconnect"};
+    }
+
+    // An interface the client never connected is not disconnected at its
+    // end; one it connected is, before the interfaces and the library go.
+    void releaseEndsOnlyWhatWasConnected()
+    {
+        QFETCH(bool, matrix);
+        QFETCH(bool, store);
+        QFETCH(QStringList, disconnects);
+        // A core of its own.
+        ServerSetupCore::release();
+        ServerSetupCore *core = ServerSetupCore::instance();
+        char user[] = "admin", password[] = "secret";
+        if (matrix)
+            core->connectServer("10.0.0.5", 8000);
+        if (store)
+            core->connectStoreServer("10.0.0.6", 9000, user, password);
+        ServerSetupSim::waitIdle();
+        ServerSetupSim::clearCalls();
         ServerSetupCore::release();
         const std::vector<std::string> log = ServerSetupSim::callLog();
+        QStringList ended;
+        for (const std::string &call : log) {
+            if (call.find("disconnect") != std::string::npos)
+                ended << QString::fromStdString(call);
+        }
+        QCOMPARE(ended, disconnects);
         QVERIFY(!log.empty());
-        QCOMPARE(QString::fromStdString(log.front()), QStringLiteral("matrix disconnectServer"));
-        QVERIFY(std::find(log.begin(), log.end(), "store disconnect") != log.end());
         QCOMPARE(QString::fromStdString(log.back()), QStringLiteral("ReleaseServerSetupSdk"));
         ServerSetupCore::release(); // a second release does nothing
         QCOMPARE(ServerSetupSim::callLog().size(), log.size());
+    }
+
+    void releaseIsNotHeldByTheServers_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("exiting");
+        QTest::addColumn<int>("boundMs");
+        QTest::newRow("never connected") << false << false << 300;
+        QTest::newRow("connected") << true << false << COMMONUSELIB::ExitDeadline::BudgetMs + 300;
+        QTest::newRow("connected, at the client's end")
+            << true << true << COMMONUSELIB::ExitDeadline::BudgetMs + 300;
+    }
+
+    // Both servers hold their disconnect 20 s: the client's end waits for
+    // them within its exit deadline at most, and not at all for an interface
+    // it never connected.
+    void releaseIsNotHeldByTheServers()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, exiting);
+        QFETCH(int, boundMs);
+        ServerSetupCore::release();
+        ServerSetupCore *core = ServerSetupCore::instance();
+        if (connected) {
+            char user[] = "admin", password[] = "secret";
+            core->connectServer("10.0.0.5", 8000);
+            core->connectStoreServer("10.0.0.6", 9000, user, password);
+            ServerSetupSim::waitIdle();
+        }
+        ServerSetupSim::setCallRule([](const std::string &, const std::string &call) {
+            return call == "matrix disconnectServer" || call == "store disconnect"
+                       ? ServerSetupSim::Answer::late(20000)
+                       : ServerSetupSim::Answer();
+        });
+        if (exiting)
+            COMMONUSELIB::ExitDeadline::start();
+        QElapsedTimer clock;
+        clock.start();
+        ServerSetupCore::release();
+        const qint64 tookMs = clock.elapsed();
+        COMMONUSELIB::ExitDeadline::resetForTesting();
+        qInfo("release took %lld ms", tookMs);
+        QVERIFY2(tookMs < boundMs, qPrintable(QString::number(tookMs)));
+        const std::vector<std::string> log = ServerSetupSim::callLog();
+        QCOMPARE(std::count(log.begin(), log.end(), "matrix disconnectServer"),
+                 std::ptrdiff_t(connected ? 1 : 0));
+        // The next core is a new one.
+        QVERIFY(ServerSetupCore::instance() != nullptr);
+        ServerSetupSim::setCallRule(nullptr);
+        ServerSetupCore::release();
     }
 };
 

@@ -52,7 +52,10 @@ public:
 // only once both succeeded. Cancel, Escape or an Exit end the wait at once,
 // give the connection up and leave the bar as it was before; a connect past
 // its limit fails as a refused one does. Deleting channels from the server
-// waits the same way.
+// waits the same way; a change of the channels past its limit ends the
+// connection, and the bar says so. No connect starts while earlier ones
+// still hold the server's lines (StorageInteractionPort::isServerHeld): the
+// bar says that the server is still answering an earlier request.
 class PELKO_STORAGE_EXPORT LinuxStorageConfigPage : public QWidget
 {
     Q_OBJECT
@@ -102,6 +105,8 @@ private:
     void connectServer(const QString &hintIfGivenUp);
     void connectAnswered(COMMONUSELIB::PeerCall::End end, int result);
     void connectWaitEnded(COMMONUSELIB::PeerWait::End end);
+    // A call of the connection ran past its limit, and the port ended it.
+    void connectionTimedOut();
     // Gives up a connect on its way, and ends the connection in use.
     void closeLinuxConnection();
     void resetChannelArea();

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -41,10 +42,14 @@ struct StorageInterfaces
 //
 // No call to a storage server runs on the GUI thread: each connection has an
 // interface and a line of its own (COMMONUSELIB::PeerLine), on whose thread
-// its calls run one after the other, each within its limit; the GUI thread
-// only takes the answers. A server that holds a call holds its own line only;
-// a connection ended while a call of it is on its way sends its disconnect
-// after that call. Which server is being worked on is whichever one a page
+// its calls run one after the other, each within its own limit, also inside
+// an operation of several calls; the GUI thread only takes the answers. A
+// server that holds a call holds its own line only; a connection ended while
+// a call of it is on its way sends its disconnect after that call. A call
+// past its limit ends its connection, so that nothing more waits behind it
+// (storeCallTimedOut, linuxCallTimedOut). A connection ended while its
+// server still holds a call counts among that server's held lines
+// (isServerHeld). Which server is being worked on is whichever one a page
 // last connected.
 //
 // Texts go to the servers in their 8-bit code page (GBK) and are read back
@@ -66,9 +71,9 @@ public:
     // A Linux storage server's channel set is sent and read in at most this
     // many records.
     static constexpr int ChannelCapacity = 300;
-    // A storage server's call has the default limit; an operation made of two
-    // calls of the library (connect and login, reset and add) has their two
-    // limits.
+    // Each call to a storage server has the default limit, also each of an
+    // operation made of two calls of the library (connect and login, reset
+    // and add).
     static constexpr int CallLimitMs = COMMONUSELIB::PeerLine::DefaultLimitMs;
     // How long the port's end waits for the disconnects it still sends (less
     // at the client's end, see COMMONUSELIB::ExitDeadline): a server that
@@ -98,6 +103,14 @@ public:
     // call the port has sent so far, on every line, has ended; true when
     // they have.
     bool waitIdle(int waitMs) const;
+
+    // A server as its lines know it: "ip:port".
+    static QString peerOf(const QString &ip, int port);
+    // Whether earlier connections to that server still hold as many lines
+    // as the client leaves to one server (COMMONUSELIB::PeerLine::isPeerHeld):
+    // a page then starts no new connect, and says that the server is still
+    // answering an earlier request.
+    static bool isServerHeld(const QString &ip, int port);
 
     // --- Windows storage server -------------------------------------------
     // Each passes its arguments on, on the connection's line; the answers
@@ -183,16 +196,27 @@ signals:
     // of its request; emitted on the GUI thread before the call's answer.
     void storeRecordResSent(quint64 session, quint64 request,
                             const QVector<_ST_ChnInfoName> &records);
+    // A list request of the session in use ran past its limit: the session
+    // has been ended (as disconnectStore), before the call's answer.
+    void storeCallTimedOut(quint64 session);
+    // A change of the Linux connection in use ran past its limit: the
+    // connection has been ended, before the call returns.
+    void linuxCallTimedOut(quint64 connection);
 
 private:
     struct StoreLink;
     struct LinuxLink;
     struct StoreReply;
 
-    // A new Windows interface with a session and a line of its own; the old
-    // one given back first.
+    // A new Windows interface with a session of its own; the old one given
+    // back first.
     void openStore();
     void closeStore();
+    // The session's line, made at its first call: with the server's address
+    // when that is its connect.
+    COMMONUSELIB::PeerLine &storeLine();
+    // A list request of the session past its limit: the session ends.
+    void endTimedOutStore(quint64 session);
     // The answer of a list request of the session, on the GUI thread.
     void takeStoreReply(quint64 session, const StoreReply &reply,
                         const QVector<_ST_ChnInfoName> *sent);
@@ -200,17 +224,26 @@ private:
     static std::function<StoreReply()> storeListWork(const std::shared_ptr<StoreLink> &link,
                                                      const QVector<_ST_ChnInfoName> &list);
     void closeLinux();
-    // One change of the Linux channel set, on the connection's line, under
-    // the operator's wait: `change` runs there with the connection's
-    // interface and the first `count` records.
+    // A change of the Linux channel set, on the connection's line, under the
+    // operator's wait: each of `changes` in turn, a call of its own, runs
+    // there with the connection's interface and the first `count` records,
+    // until one does not return 0. A call past its limit ends the connection.
     using LinuxChange = int (*)(IStorageConfig &, const std::vector<StorageChannelRecord> &,
                                 int count);
     COMMONUSELIB::PeerReply<int> changeLinuxChannels(QObject *owner, const QString &notice,
                                                      const QList<StorageChannelInfo> &channels,
-                                                     LinuxChange change, int limitMs);
-    // A line that goes once the event now handled is over: it may be one of
-    // its own answers. It is waited for at the port's end unless `held` (a
-    // connect on it got no answer).
+                                                     const std::vector<LinuxChange> &changes);
+    // Runs `steps` on `line` one after the other while the operator waits
+    // with `notice` (see COMMONUSELIB::waitForPeer), each posted when the one
+    // before answered 0, each within limitMs: the last result.
+    static COMMONUSELIB::PeerReply<int> waitForSteps(COMMONUSELIB::PeerLine &line, QObject *owner,
+                                                     const QString &notice,
+                                                     const std::vector<std::function<int()>> &steps,
+                                                     int limitMs);
+    // Lets a line of an ended connection go once the event now handled is
+    // over (it may be one of its own answers), after what it still sends. At
+    // the port's end that is waited for, unless `held` (a connect on it got
+    // no answer).
     void retire(std::shared_ptr<COMMONUSELIB::PeerLine> line, bool held = false);
 
     // Callbacks of the Windows interface, on the library's thread; the user
@@ -223,9 +256,11 @@ private:
     int m_callLimitMs = CallLimitMs;
     std::shared_ptr<StoreLink> m_store;
     std::shared_ptr<COMMONUSELIB::PeerLine> m_storeLine;
+    // The server the session's line is to, once known ("ip:port").
+    QString m_storePeer;
     std::shared_ptr<COMMONUSELIB::PeerCall> m_storeConnect;
     // Whether the interface in use was asked to connect: the next connect
-    // takes a new one.
+    // ends it first.
     bool m_storeConnected = false;
     quint64 m_storeRequests = 0;
 
@@ -235,10 +270,10 @@ private:
     quint64 m_linuxConnection = 0;
     // The server of the Linux connection in use.
     StorageServerInfo m_linuxServer;
-    // Lines of ended connections that may still send.
+    // What the lines of ended connections may still send: ready once sent.
     struct Retired
     {
-        std::shared_ptr<COMMONUSELIB::PeerLine> line;
+        std::shared_future<void> sent;
         bool held = false;
     };
     std::vector<Retired> m_retired;

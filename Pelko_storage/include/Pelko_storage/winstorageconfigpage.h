@@ -43,7 +43,11 @@ class setStorageSourceWdt;
 // server's answer with Cancel; Cancel, Escape or an Exit end the wait at once
 // (a connect given up leaves the server not connected, as before it; a
 // delete given up keeps what the page shows). The page shows a server
-// connected only once its connect and its login succeeded.
+// connected only once its connect and its login succeeded. A list request
+// past its limit ends the connection, and the status says so. No connect
+// starts while earlier ones still hold the server's lines
+// (StorageInteractionPort::isServerHeld): the status says that the server
+// is still answering an earlier request.
 class PELKO_STORAGE_EXPORT WinStorageConfigPage : public QWidget
 {
     Q_OBJECT
@@ -103,6 +107,8 @@ private slots:
     void slotRecordResSent(quint64 session, quint64 request,
                            const QVector<_ST_ChnInfoName> &records);
     void waitEnded(COMMONUSELIB::PeerWait::End end);
+    // A list request of the session ran past its limit: the port ended it.
+    void callTimedOut(quint64 session);
 
 private:
     struct ServerState
@@ -127,6 +133,8 @@ private:
     // Ends the connection (the port's disconnect) and drops what it still
     // answers, with the wait of its step.
     void dropConnection();
+    // The same for a connection the port has ended already.
+    void forgetConnection();
     void applyConnectResult(ConnType_t result, LoginType_t login);
     void disconnectServerStatus();
     // Rows for the records, in their order; the count label shows them.

@@ -21,8 +21,12 @@ class MODULEHOST_EXPORT ServerSetupCore : public QObject
 
 public:
     static ServerSetupCore *instance();
-    // Disconnects and releases both interfaces, forgets the core, then releases
-    // the library. Without a core it does nothing.
+    // Forgets the core, disconnects the interfaces it connected (an interface
+    // never connected is not disconnected), releases both, then the library.
+    // All that runs off the GUI thread, which waits for it at most
+    // COMMONUSELIB::ExitDeadline::BudgetMs (less once the exit deadline
+    // runs): a server that holds its disconnect does not hold the client's
+    // end. Without a core it does nothing.
     static void release();
 
     void initServerSetup();
@@ -100,6 +104,10 @@ private:
 
     std::atomic<bool> m_cloudSearch{false};
     bool m_alarmConnected = false;
+    // Whether an interface was asked to connect and not disconnected since:
+    // only such a one is disconnected at the end.
+    bool m_matrixConnected = false;
+    bool m_storeConnected = false;
     IStoreConfig *m_store = nullptr;
     IMatrixConfig *m_matrix = nullptr;
 
