@@ -394,7 +394,8 @@ class tst_MapPicture : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
 
-    // First: the log tells the first read's confinement.
+    // First: the log tells the first read's confinement; then, before any
+    // other read behind them, each wall's, and the warning of none once.
     void readerTellsTheLogOnceWhichConfinementItGot();
     void readerTellsTheLogWhichWallItHad_data();
     void readerTellsTheLogWhichWallItHad();
