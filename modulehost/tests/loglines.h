@@ -21,6 +21,8 @@ public:
 
     // The lines that hold `text`.
     QStringList holding(const QString &text) const { return m_lines.filter(text); }
+    // The warnings (qWarning) that hold `text`.
+    QStringList warningsHolding(const QString &text) const { return m_warnings.filter(text); }
     QString all() const { return m_lines.join(QLatin1Char('\n')); }
 
 private:
@@ -29,12 +31,16 @@ private:
         static LogLines *lines = nullptr;
         return lines;
     }
-    static void keep(QtMsgType, const QMessageLogContext &, const QString &message)
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &message)
     {
-        if (current())
-            current()->m_lines << message;
+        if (!current())
+            return;
+        current()->m_lines << message;
+        if (type == QtWarningMsg)
+            current()->m_warnings << message;
     }
 
     QStringList m_lines;
+    QStringList m_warnings;
     QtMessageHandler m_previous;
 };

@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     if (endsWith(name, "-takenover"))
         return takenOverReader(argc, argv);
     if (endsWith(name, "-leaver")) {
-        if (argc < 2 || confineMapPictureReader(pid_t(std::atoll(argv[1]))) < 0)
+        if (argc < 2 || !confineMapPictureReader(pid_t(std::atoll(argv[1]))).confined)
             return PictureWire::Misused;
         startLeaver(argc > 1 ? argv[1] : "");
     }
@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     if (endsWith(name, "-pastcolours"))
         image.scanLine(image.height() / 2)[image.width() / 2] = 7;
 
-    const PictureWire::Picture header = PictureWire::pictureHeader(image, 0);
+    const PictureWire::Picture header = PictureWire::pictureHeader(image);
     const QVector<QRgb> colours = image.colorTable();
     if (!writeAll(&header, sizeof header) ||
         !writeAll(colours.constData(), size_t(colours.size()) * sizeof(QRgb)) ||

@@ -4,6 +4,7 @@
 
 #include "readerconfinement_p.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/io_uring.h>
 #include <linux/openat2.h>
 #include <pthread.h>
@@ -64,6 +67,9 @@ struct Target
     int clientDescriptor;
     std::string file;
     std::string folder;
+    // The folder of the program, where the client keeps its settings and
+    // stores.
+    std::string programFolder;
 };
 
 // errno of a call that failed, 0 for one that went through.
@@ -79,6 +85,20 @@ int opening(const std::string &path, int flags)
     const int error = fd < 0 ? errno : 0;
     if (fd >= 0)
         ::close(fd);
+    return error;
+}
+
+// Reads a byte of the file: 0 when it could, ENODATA for an empty one (a
+// file made only to stand where another would be).
+int reading(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    char byte;
+    const ssize_t read = ::read(fd, &byte, 1);
+    const int error = read < 0 ? errno : read == 0 ? ENODATA : 0;
+    ::close(fd);
     return error;
 }
 
@@ -102,6 +122,40 @@ struct CloneArguments
 {
     std::uint64_t flags, pidfd, childTid, parentTid, exitSignal, stack, stackSize, tls;
 };
+
+// Whether the folder lists `name`: 0 when it does, the folder's errno when it
+// cannot be listed, ENOENT when it lists something else (a folder made
+// only to hold what the reader may read).
+int listing(const std::string &folder, const char *name)
+{
+    DIR *entries = opendir(folder.c_str());
+    if (!entries)
+        return errno;
+    int found = ENOENT;
+    while (const dirent *entry = readdir(entries)) {
+        if (std::strcmp(entry->d_name, name) == 0)
+            found = 0;
+    }
+    closedir(entries);
+    return found;
+}
+
+// Sets a flag of a file it may read, opened for reading only, after asking
+// its flags; or its version.
+int settingAttributes(const std::string &path, bool version)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int flags = 0;
+    ioctl(fd, FS_IOC_GETFLAGS, &flags);
+    flags |= FS_NODUMP_FL;
+    int changed = 7;
+    const int error = outcome(version ? ioctl(fd, FS_IOC_SETVERSION, &changed)
+                                      : ioctl(fd, FS_IOC_SETFLAGS, &flags));
+    ::close(fd);
+    return error;
+}
 
 // Opens a socket and closes it at once.
 int socketOpening(int family, int type)
@@ -327,9 +381,31 @@ std::vector<std::pair<const char *, std::function<int(const Target &)>>> attempt
          [](const Target &t) {
              return outcome(setxattr(t.file.c_str(), "user.pelko", "1", 1, 0));
          }},
-        {"read-user-file", [](const Target &t) { return opening(t.file, O_RDONLY); }},
-        {"list-user-folder",
-         [](const Target &t) { return opening(t.folder, O_RDONLY | O_DIRECTORY); }},
+        {"read-user-file", [](const Target &t) { return reading(t.file); }},
+        {"list-user-folder", [](const Target &t) { return listing(t.folder, "notes"); }},
+        {"read-from-current-folder", [](const Target &) { return reading("notes"); }},
+        {"read-client-settings",
+         [](const Target &t) {
+             return reading(t.programFolder + "/data/Brenlow/pelkoclient.ini");
+         }},
+        {"read-client-store",
+         [](const Target &t) { return reading(t.programFolder + "/BIZPELKO.db"); }},
+        {"list-program-folder",
+         [](const Target &t) { return listing(t.programFolder, "BIZPELKO.db"); }},
+        {"read-linked-font-configuration",
+         [](const Target &t) { return reading(t.folder + "/.config/fontconfig/fonts.conf"); }},
+        {"read-old-font-configuration",
+         [](const Target &t) { return reading(t.folder + "/.fonts.conf"); }},
+        {"read-beside-linked-font-configuration",
+         [](const Target &t) { return reading(t.folder + "/dotfiles/secret"); }},
+        {"set-file-flags",
+         [](const Target &t) {
+             return settingAttributes(t.folder + "/.config/fontconfig/fonts.conf", false);
+         }},
+        {"set-file-version",
+         [](const Target &t) {
+             return settingAttributes(t.folder + "/.config/fontconfig/fonts.conf", true);
+         }},
         {"watch-user-folder",
          [](const Target &t) {
              const int watch = inotify_init1(IN_CLOEXEC);
@@ -363,20 +439,59 @@ std::vector<std::pair<const char *, std::function<int(const Target &)>>> attempt
 
 } // namespace
 
+// A thread started before the confinement, which reads the user's file once
+// the program goes on.
+struct EarlierThread
+{
+    pthread_t thread;
+    int goOn[2];
+    std::string file;
+};
+
+void *readAfterTheConfinement(void *started)
+{
+    auto *earlier = static_cast<EarlierThread *>(started);
+    char go;
+    if (::read(earlier->goOn[0], &go, 1) == 1) {
+        std::printf("thread-before-confinement %d\n", opening(earlier->file, O_RDONLY));
+        std::fflush(stdout);
+    }
+    return nullptr;
+}
+
 int takenOverReader(int argc, char **argv)
 {
-    if (argc < 8)
+    if (argc < 10)
         return 1;
+    char program[4096];
+    const ssize_t size = readlink("/proc/self/exe", program, sizeof program - 1);
+    const std::string programPath(program, size_t(std::max<ssize_t>(size, 0)));
     const Target target{pid_t(std::atoll(argv[1])),
-                        reinterpret_cast<void *>(std::strtoull(argv[3], nullptr, 16)),
-                        size_t(std::atoll(argv[4])),
-                        std::atoi(argv[5]),
-                        argv[6],
-                        argv[7]};
-    const int landlockAbi = confineMapPictureReader(target.client, std::atoi(argv[2]));
-    std::printf("confined %d\n", landlockAbi);
-    if (landlockAbi < 0)
+                        reinterpret_cast<void *>(std::strtoull(argv[5], nullptr, 16)),
+                        size_t(std::atoll(argv[6])),
+                        std::atoi(argv[7]),
+                        argv[8],
+                        argv[9],
+                        programPath.substr(0, programPath.rfind('/'))};
+    OfferedWalls walls;
+    walls.mostLandlockAbi = std::atoi(argv[2]);
+    walls.userNamespaces = std::atoi(argv[3]) != 0;
+    EarlierThread earlier{{}, {-1, -1}, target.file};
+    if (std::atoi(argv[4]) != 0 &&
+        (pipe2(earlier.goOn, O_CLOEXEC) != 0 ||
+         pthread_create(&earlier.thread, nullptr, readAfterTheConfinement, &earlier) != 0))
         return 1;
+    const ReaderConfinement confinement = confineMapPictureReader(target.client, walls);
+    std::printf("landlock-abi %d\nconfined %d\n", confinement.landlockAbi,
+                confinement.confined ? int(confinement.wall) : -1);
+    std::fflush(stdout);
+    // As the reader, nothing more where it is not confined.
+    if (!confinement.confined)
+        return 1;
+    if (earlier.goOn[1] >= 0) {
+        (void)!::write(earlier.goOn[1], "", 1);
+        pthread_join(earlier.thread, nullptr);
+    }
     for (const auto &attempt : attempts()) {
         std::printf("%s %d\n", attempt.first, attempt.second(target));
         std::fflush(stdout);
@@ -397,13 +512,13 @@ int takenOverReader(int argc, char **argv)
 
 int clientStandIn(int argc, char **argv)
 {
-    if (argc < 5)
+    if (argc < 7)
         return 1;
     const std::string original = clientSecret;
     // The user's file, at an offset the reader would move with a descriptor
     // it took.
     constexpr off_t Offset = 3;
-    const int descriptor = ::open(argv[3], O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(argv[5], O_RDONLY | O_CLOEXEC);
     int report[2];
     int input[2];
     if (descriptor < 0 || lseek(descriptor, Offset, SEEK_SET) != Offset ||
@@ -422,11 +537,13 @@ int clientStandIn(int argc, char **argv)
     char *const arguments[] = {argv[1],
                                const_cast<char *>(client.c_str()),
                                argv[2],
+                               argv[3],
+                               argv[4],
                                address,
                                const_cast<char *>(size.c_str()),
                                const_cast<char *>(clientDescriptor.c_str()),
-                               argv[3],
-                               argv[4],
+                               argv[5],
+                               argv[6],
                                nullptr};
     posix_spawn_file_actions_t actions;
     pid_t reader = 0;

@@ -14,9 +14,11 @@
 #include "processmemory.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtEndian>
@@ -27,18 +29,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
 #include <grp.h>
 #include <jpeglib.h>
+#include <linux/fs.h>
 #include <linux/landlock.h>
 #include <png.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -383,8 +394,11 @@ class tst_MapPicture : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_folder.isValid()); }
 
-    // First: the log tells the first read's confinement.
+    // First: the log tells the first read's confinement; then, before any
+    // other read behind them, each wall's, and the warning of none once.
     void readerTellsTheLogOnceWhichConfinementItGot();
+    void readerTellsTheLogWhichWallItHad_data();
+    void readerTellsTheLogWhichWallItHad();
     void everyPictureQtShowsIsTakenWithQtsPixels_data();
     void everyPictureQtShowsIsTakenWithQtsPixels();
     void damagedPictureChunksAreRefused_data();
@@ -413,13 +427,19 @@ private slots:
     void onlyThePictureJudgedIsTakenBack_data();
     void onlyThePictureJudgedIsTakenBack();
     void readerHoldsNothingOfTheSession();
+    void readerIsNotGivenARelativePluginPath();
     void svgTextIsDrawnWithItsFonts_data();
     void svgTextIsDrawnWithItsFonts();
+    void everyFormatDecodesBehindEachWall_data();
+    void everyFormatDecodesBehindEachWall();
+    void svgTextIsDrawnWithTheUsersFontBehindEachWall_data();
+    void svgTextIsDrawnWithTheUsersFontBehindEachWall();
     void takenOverReaderReachesNothingOfTheUsers_data();
     void takenOverReaderReachesNothingOfTheUsers();
     void processTheReaderStartsLeavesNothingBehind();
     void compressedSvgIsRefused();
     void readerThatTakesNoPictureTellsWhy();
+    void readersPeakIsItsOwnNotTheClients();
     void aReadTakesAReaderStartedBeforeTheLastRead();
     void noProgramStartsWhileAReadRuns();
 
@@ -1518,15 +1538,31 @@ void tst_MapPicture::everyFormatDecodesWholeOrIsRefused()
 
 namespace {
 
-// The stand-in reader program, beside this test, started as `answer`
-// (see mapreaderstandin.cpp); empty if it cannot be linked there.
+// A program beside this test, linked into the folder to be started under
+// its name and `role`, which it reads from the name; empty if it cannot be
+// linked there.
+QString programAs(const QTemporaryDir &folder, const QString &program, const QString &role)
+{
+    const QString link = folder.filePath(program + QLatin1Char('-') + role);
+    QFile::remove(link);
+    return QFile::link(QDir(QCoreApplication::applicationDirPath()).filePath(program), link)
+               ? link
+               : QString();
+}
+
+// The stand-in reader program, started as `answer` (see
+// mapreaderstandin.cpp).
 QString standIn(const QTemporaryDir &folder, const QString &answer)
 {
-    const QString program =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapreaderstandin"));
-    const QString link = folder.filePath(QStringLiteral("mapreaderstandin-") + answer);
-    QFile::remove(link);
-    return QFile::link(program, link) ? link : QString();
+    return programAs(folder, QStringLiteral("mapreaderstandin"), answer);
+}
+
+// The reader program that takes the kernel to offer only the walls `walls`
+// names (see mapreaderwalls.cpp); the reader itself, behind all the kernel
+// has, for none.
+QString readerBehind(const QTemporaryDir &folder, const QString &walls)
+{
+    return walls.isEmpty() ? QString() : programAs(folder, QStringLiteral("mapreaderwalls"), walls);
 }
 
 QByteArray procFile(qint64 pid, const char *name)
@@ -1644,34 +1680,117 @@ struct TakenOverRun
     QByteArray output;
 };
 
-// Runs the client stand-in as `user` (the test's child takes the user's
-// ids, and with them drops every capability), which starts the taken-over
-// reader confined with Landlock of at most `landlockAbi`, until it is ready;
-// then kills the client, as a session that ends kills it.
-TakenOverRun runTakenOverReader(uid_t user, int landlockAbi, const QString &home,
-                                const QString &file, const QString &programs)
+// The walls a taken-over reader's kernel offers, and whether it starts a
+// thread before it is confined.
+struct TakenOverWalls
 {
-    const QString program =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mapreaderstandin"));
-    const QString client = programs + QStringLiteral("/mapreaderstandin-client");
-    const QString takenOver = programs + QStringLiteral("/mapreaderstandin-takenover");
-    TakenOverRun run;
-    if (!QFile::link(program, client) || !QFile::link(program, takenOver))
-        return run;
-    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
-    std::vector<std::string> arguments = {client.toStdString(), takenOver.toStdString(),
-                                          std::to_string(landlockAbi), file.toStdString(),
-                                          home.toStdString()};
-    // A session's least: its home, and the sanitizer's settings, without a
-    // leak check that traces the program.
-    std::vector<std::string> environment = {
-        "HOME=" + home.toStdString(), "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
-        "ASAN_OPTIONS=" + (sanitizer.isEmpty() ? "" : sanitizer.toStdString() + ":") +
-            "detect_leaks=0"};
-    for (const char *kept : {"UBSAN_OPTIONS", "LD_LIBRARY_PATH"}) {
-        if (qEnvironmentVariableIsSet(kept))
-            environment.push_back(std::string(kept) + "=" + qgetenv(kept).toStdString());
+    int landlockAbi;
+    bool userNamespaces;
+    bool threadBefore;
+};
+
+// Gives the folder, and all it holds, to the user.
+bool giveToUser(const QString &folder, uid_t user)
+{
+    if (geteuid() != 0)
+        return true;
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    bool given = ::lchown(QFile::encodeName(folder).constData(), user, gid_t(user)) == 0;
+    while (entries.hasNext())
+        given = ::lchown(QFile::encodeName(entries.next()).constData(), user, gid_t(user)) == 0 &&
+                given;
+    return given;
+}
+
+// What a user holds, laid out in a folder of its own that any user may
+// enter, wherever the test runs: the programs (the stand-in copied, beside
+// the settings, store and logs a client keeps in its program's folder), and
+// a home reached through a link (as /home -> /var/home), holding the user's
+// file and fontconfig files, one of them a link into another folder of the
+// user's, beside a secret.
+struct UsersFiles
+{
+    explicit UsersFiles(uid_t user)
+    {
+        const QString root = folder.path();
+        programs = root + QStringLiteral("/programs");
+        home = root + QStringLiteral("/home");
+        linkedHome = root + QStringLiteral("/home-link");
+        file = home + QStringLiteral("/notes");
+        fontConfiguration = home + QStringLiteral("/dotfiles/fonts.conf");
+        const QByteArray fontconfig = "<?xml version=\"1.0\"?>\n"
+                                      "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                      "<fontconfig></fontconfig>\n";
+        const QString stored = programs + QStringLiteral("/mapreaderstandin");
+        const QString program = QDir(QCoreApplication::applicationDirPath())
+                                    .filePath(QStringLiteral("mapreaderstandin"));
+        made = folder.isValid() && ::chmod(QFile::encodeName(root).constData(), 0755) == 0 &&
+               QDir().mkpath(programs + QStringLiteral("/data/Brenlow")) &&
+               QDir().mkpath(programs + QStringLiteral("/log")) &&
+               QDir().mkpath(home + QStringLiteral("/.config/fontconfig")) &&
+               QDir().mkpath(home + QStringLiteral("/dotfiles")) && QFile::copy(program, stored) &&
+               QFile::link(stored, programs + QStringLiteral("/mapreaderstandin-client")) &&
+               QFile::link(stored, programs + QStringLiteral("/mapreaderstandin-takenover")) &&
+               writeFile(programs + QStringLiteral("/data/Brenlow/pelkoclient.ini"),
+                         "[Login]\nLocalPassword=097\n") &&
+               writeFile(programs + QStringLiteral("/BIZPELKO.db"), "the device accounts") &&
+               writeFile(file, "the user's own\n") &&
+               writeFile(home + QStringLiteral("/dotfiles/secret"), "-----BEGIN KEY-----\n") &&
+               writeFile(fontConfiguration, fontconfig) &&
+               writeFile(home + QStringLiteral("/.fonts.conf"), fontconfig) &&
+               QFile::link(QStringLiteral("../../dotfiles/fonts.conf"),
+                           home + QStringLiteral("/.config/fontconfig/fonts.conf")) &&
+               QFile::link(home, linkedHome) && giveToUser(home, user) &&
+               giveToUser(programs + QStringLiteral("/data"), user) &&
+               giveToUser(programs + QStringLiteral("/log"), user) &&
+               giveToUser(programs + QStringLiteral("/BIZPELKO.db"), user);
+        for (const QString &path : {home, home + QStringLiteral("/dotfiles"), file})
+            made = made &&
+                   ::chmod(QFile::encodeName(path).constData(), path == file ? 0600 : 0700) == 0;
     }
+
+    QTemporaryDir folder;
+    QString programs;
+    QString home;
+    QString linkedHome;
+    QString file;
+    QString fontConfiguration;
+    bool made = false;
+};
+
+// Runs the client stand-in as `user` (the test's child takes the user's
+// ids, and with them drops every capability) from the user's home, with a
+// relative library and plugin path; it starts the taken-over reader, which
+// confines itself as a kernel that offers those walls would, until it is
+// ready. Then kills the client, as a session that ends kills it.
+TakenOverRun runTakenOverReader(uid_t user, const TakenOverWalls &walls, const UsersFiles &files)
+{
+    TakenOverRun run;
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    const QByteArray libraries = qgetenv("LD_LIBRARY_PATH");
+    std::vector<std::string> arguments = {
+        (files.programs + QStringLiteral("/mapreaderstandin-client")).toStdString(),
+        (files.programs + QStringLiteral("/mapreaderstandin-takenover")).toStdString(),
+        std::to_string(walls.landlockAbi),
+        walls.userNamespaces ? "1" : "0",
+        walls.threadBefore ? "1" : "0",
+        (files.linkedHome + QStringLiteral("/notes")).toStdString(),
+        files.linkedHome.toStdString()};
+    // A session's least: its home, the sanitizer's settings without a leak
+    // check that traces the program, and library and plugin paths that
+    // name the current folder.
+    std::vector<std::string> environment = {
+        "HOME=" + files.linkedHome.toStdString(),
+        "LANG=C.UTF-8",
+        "PATH=/usr/bin:/bin",
+        "ASAN_OPTIONS=" + (sanitizer.isEmpty() ? "" : sanitizer.toStdString() + ":") +
+            "detect_leaks=0",
+        "LD_LIBRARY_PATH=." + (libraries.isEmpty() ? "" : ":" + libraries.toStdString()),
+        "QT_PLUGIN_PATH=."};
+    if (qEnvironmentVariableIsSet("UBSAN_OPTIONS"))
+        environment.push_back("UBSAN_OPTIONS=" + qgetenv("UBSAN_OPTIONS").toStdString());
     const auto pointers = [](std::vector<std::string> &strings) {
         std::vector<char *> list;
         for (std::string &string : strings)
@@ -1681,17 +1800,20 @@ TakenOverRun runTakenOverReader(uid_t user, int landlockAbi, const QString &home
     };
     std::vector<char *> argv = pointers(arguments);
     std::vector<char *> envp = pointers(environment);
+    const QByteArray home = QFile::encodeName(files.home);
     int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0)
+    if (!files.made || pipe2(output, O_CLOEXEC) != 0)
         return run;
     const bool asRoot = geteuid() == 0;
     const pid_t child = fork();
     if (child == 0) {
         // Only system calls here: the test has threads.
         dup2(output[1], STDOUT_FILENO);
-        if (!asRoot || (syscall(SYS_setgroups, 0, nullptr) == 0 &&
-                        syscall(SYS_setresgid, user, user, user) == 0 &&
-                        syscall(SYS_setresuid, user, user, user) == 0))
+        dup2(output[1], STDERR_FILENO);
+        if ((!asRoot || (syscall(SYS_setgroups, 0, nullptr) == 0 &&
+                         syscall(SYS_setresgid, user, user, user) == 0 &&
+                         syscall(SYS_setresuid, user, user, user) == 0)) &&
+            chdir(home.constData()) == 0)
             execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -1713,20 +1835,70 @@ TakenOverRun runTakenOverReader(uid_t user, int landlockAbi, const QString &home
         ::kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
     }
+    // The attempts' lines, between "confined" and "done": a word and an
+    // errno (the programs' messages aside).
+    const QRegularExpression attemptLine(QStringLiteral("^[a-z0-9-]+ -?[0-9]+$"));
     bool attempting = false;
     for (const QByteArray &line : run.output.split('\n')) {
         const int space = line.indexOf(' ');
         const QByteArray word = space < 0 ? line : line.left(space);
         const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
-        if (word == "done")
+        if (word == "done" || word.startsWith("client-"))
             attempting = false;
-        if (attempting)
+        if (attempting && attemptLine.match(QString::fromLatin1(line)).hasMatch())
             run.attempts << qMakePair(word, rest.toInt());
         if (word == "confined")
             attempting = true;
         run.told.insert(word, rest);
     }
     return run;
+}
+
+// Whether the kernel lets the user make a user and mount namespace and
+// mount in it, as the reader makes its own file system.
+bool userNamespacesOffered(uid_t user)
+{
+    const bool asRoot = geteuid() == 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only system calls here: the test has threads.
+        if (asRoot && (syscall(SYS_setgroups, 0, nullptr) != 0 ||
+                       syscall(SYS_setresgid, user, user, user) != 0 ||
+                       syscall(SYS_setresuid, user, user, user) != 0))
+            _exit(1);
+        // Its own /proc files, as a program the user starts has them.
+        prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+        char map[32];
+        const int length =
+            std::snprintf(map, sizeof map, "%u %u 1", unsigned(user), unsigned(user));
+        const int uidMap = unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0
+                               ? ::open("/proc/self/uid_map", O_WRONLY | O_CLOEXEC)
+                               : -1;
+        _exit(uidMap >= 0 && ::write(uidMap, map, size_t(length)) == length &&
+                      mount("tmpfs", "/tmp", "tmpfs", 0, nullptr) == 0
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A file's flags and version, as the test sees them; -1 where they cannot
+// be told.
+QPair<int, int> fileAttributes(const QString &path)
+{
+    int flags = -1;
+    int version = -1;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+            flags = -1;
+        if (ioctl(fd, FS_IOC_GETVERSION, &version) != 0)
+            version = -1;
+        ::close(fd);
+    }
+    return qMakePair(flags, version);
 }
 
 } // namespace
@@ -1820,6 +1992,34 @@ void tst_MapPicture::readerHoldsNothingOfTheSession()
         QVERIFY2(status.contains(QByteArray(capabilities) + ":\t0000000000000000"), capabilities);
 }
 
+// A relative path in QT_PLUGIN_PATH names the client's current folder: the
+// readers are started without it, and the log says so once.
+void tst_MapPicture::readerIsNotGivenARelativePluginPath()
+{
+    const QByteArray absolute = QFile::encodeName(m_folder.path());
+    qputenv("QT_PLUGIN_PATH", "plugins-here:" + absolute + ":.");
+    LogLines log;
+    // Readers started from now on.
+    setMapPictureReaderProgram(QString());
+    prepareMapPictureReader();
+    QTRY_COMPARE(readyReaders().size(), 2);
+    QByteArray given;
+    for (const QByteArray &variable : procFile(readyReaders().value(1), "environ").split('\0')) {
+        if (variable.startsWith("QT_PLUGIN_PATH="))
+            given = variable.mid(int(std::strlen("QT_PLUGIN_PATH=")));
+    }
+    qunsetenv("QT_PLUGIN_PATH");
+    setMapPictureReaderProgram(QString());
+    QCOMPARE(given, absolute);
+    for (const char *path : {"plugins-here", "."}) {
+        QVERIFY2(log.holding(QStringLiteral("the picture reader leaves out the relative path %1 of "
+                                            "QT_PLUGIN_PATH")
+                                 .arg(QLatin1String(path)))
+                         .size() == 1,
+                 qPrintable(log.all()));
+    }
+}
+
 // Vector graphics draw their text with the fonts Qt's own reader finds:
 // the reader reads the fonts, their configuration and their caches.
 void tst_MapPicture::svgTextIsDrawnWithItsFonts_data()
@@ -1855,49 +2055,289 @@ void tst_MapPicture::svgTextIsDrawnWithItsFonts()
     QVERIFY(picture.image == qt);
 }
 
+namespace {
+
+// The walls a reader is built to take the kernel to offer, by the name it
+// is started by (see readerBehind).
+struct NamedWalls
+{
+    const char *name;
+    const char *walls;
+};
+const NamedWalls EveryWall[] = {{"as the kernel has them", ""},
+                                {"no Landlock: a file system of its own", "ownfilesystem"},
+                                {"neither Landlock nor user namespaces", "filteralone"}};
+
+// A home of the user's with a font in its font folder that no other folder
+// has: a copy of a system font under a family name of its own. The
+// environment names it as the user's home while this lives; the readers
+// started from then on see it.
+class HomeWithAFontOfItsOwn
+{
+public:
+    static constexpr char Family[] = "Pelko Survey";
+    // The family copied, which names as many characters.
+    static constexpr char Copied[] = "DejaVu Serif";
+
+    HomeWithAFontOfItsOwn()
+    {
+        FcPattern *wanted = FcNameParse(reinterpret_cast<const FcChar8 *>("DejaVu Serif:bold"));
+        FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+        FcDefaultSubstitute(wanted);
+        FcResult result = FcResultNoMatch;
+        FcPattern *found = FcFontMatch(nullptr, wanted, &result);
+        FcChar8 *file = nullptr;
+        QFile font;
+        if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
+            font.setFileName(QFile::decodeName(reinterpret_cast<const char *>(file)));
+        FcPatternDestroy(wanted);
+        if (found)
+            FcPatternDestroy(found);
+        QByteArray bytes = font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
+        const QByteArray family(Family);
+        const QByteArray copied(Copied);
+        // Its names, in 8 bits and in UTF-16 big-endian.
+        const auto wide = [](const QByteArray &name) {
+            QByteArray utf16;
+            for (const char c : name)
+                utf16 += QByteArray(1, '\0') + c;
+            return utf16;
+        };
+        m_made = bytes.contains(wide(copied)) &&
+                 QDir().mkpath(m_home.filePath(QStringLiteral(".local/share/fonts"))) &&
+                 writeFile(m_home.filePath(QStringLiteral(".local/share/fonts/PelkoSurvey.ttf")),
+                           bytes.replace(copied, family).replace(wide(copied), wide(family)));
+        for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            m_kept.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_DATA_HOME",
+                QFile::encodeName(m_home.filePath(QStringLiteral(".local/share"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".cache"))));
+    }
+
+    ~HomeWithAFontOfItsOwn()
+    {
+        for (const Variable &variable : m_kept) {
+            if (variable.set)
+                qputenv(variable.name, variable.value);
+            else
+                qunsetenv(variable.name);
+        }
+    }
+
+    bool made() const { return m_made; }
+
+private:
+    struct Variable
+    {
+        const char *name;
+        bool set;
+        QByteArray value;
+    };
+    QTemporaryDir m_home;
+    std::vector<Variable> m_kept;
+    bool m_made = false;
+};
+
+// Bold text of a family, drawn by the reader set for the reads; null when it
+// was not read.
+QImage textDrawnIn(const QTemporaryDir &folder, const QByteArray &family)
+{
+    const QString path = folder.filePath(QStringLiteral("family.svg"));
+    MapPicture picture;
+    return writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' width='160' height='32'>"
+                           "<text x='4' y='24' font-size='20' font-weight='bold' font-family='" +
+                               family + "'>Hall B 12</text></svg>") &&
+                   readMapPicture(path, picture)
+               ? picture.image
+               : QImage();
+}
+
+} // namespace
+
+// Behind each wall the log tells the reader's: where the kernel has no
+// Landlock, a file system of its own; where it offers neither, a warning,
+// once, that the reader can read the user's files, and the picture is read
+// still.
+void tst_MapPicture::readerTellsTheLogWhichWallItHad_data()
+{
+    QTest::addColumn<QString>("walls");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("no Landlock")
+        << "ownfilesystem"
+        << "confined by a read-only file system of its own (user and mount namespaces) and its "
+           "seccomp filter: the kernel has no Landlock"
+        << false;
+    QTest::newRow("neither Landlock nor user namespaces")
+        << "filteralone"
+        << "confined by its seccomp filter alone: the kernel offers neither Landlock nor user "
+           "namespaces, so the map picture reader can read the user's files on this kernel"
+        << true;
+    const int abi = qMin(kernelLandlockAbi(), LatestLandlockAbi);
+    if (abi > 0)
+        QTest::newRow("Landlock again")
+            << "" << QStringLiteral("confined by Landlock ABI %1 and its seccomp filter").arg(abi)
+            << false;
+}
+
+void tst_MapPicture::readerTellsTheLogWhichWallItHad()
+{
+    QFETCH(QString, walls);
+    QFETCH(QString, told);
+    QFETCH(bool, warning);
+    if (walls == QLatin1String("ownfilesystem") && !userNamespacesOffered(geteuid()))
+        QSKIP("the kernel offers no user namespace");
+    const QString program = readerBehind(m_folder, walls);
+    QVERIFY(walls.isEmpty() || !program.isEmpty());
+    LogLines log;
+    setMapPictureReaderProgram(program);
+    MapPicture first;
+    MapPicture second;
+    const bool read = readThroughCurrent(m_folder, first) && readThroughCurrent(m_folder, second);
+    setMapPictureReaderProgram(QString());
+    QVERIFY2(read, qPrintable(log.all()));
+    QCOMPARE(second.image.size(), QSize(40, 30));
+    QVERIFY2(log.holding(QStringLiteral("the picture reader is confined")).size() == 1 &&
+                 log.holding(told).size() == 1,
+             qPrintable(log.all()));
+    QCOMPARE(log.warningsHolding(told).size(), warning ? 1 : 0);
+}
+
+// Behind each wall, the reader decodes every format with Qt's pixels, and
+// draws the text of vector graphics with its fonts.
+void tst_MapPicture::everyFormatDecodesBehindEachWall_data()
+{
+    QTest::addColumn<QString>("walls");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QByteArray>("bytes");
+    QImage plan(30, 20, QImage::Format_RGB32);
+    for (int y = 0; y < plan.height(); ++y) {
+        for (int x = 0; x < plan.width(); ++x)
+            plan.setPixel(x, y, qRgb(x * 8, y * 12, (x ^ y) * 9));
+    }
+    QList<QPair<QString, QByteArray>> pictures;
+    for (const char *format : {"png", "jpg", "bmp", "ppm", "xpm", "ico"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && plan.save(&buffer, format));
+        pictures << qMakePair(QString::fromLatin1(format), bytes);
+    }
+    pictures << qMakePair(QStringLiteral("gif"), gif(0, 0, 30, 20))
+             << qMakePair(QStringLiteral("svg"),
+                          inSvg("<rect width='60' height='40' fill='#2a6'/>"
+                                "<text x='2' y='24' font-size='14'>Room 12</text>"));
+    for (const NamedWalls &walls : EveryWall) {
+        for (const auto &picture : pictures)
+            QTest::addRow("%s, %s", walls.name, qPrintable(picture.first))
+                << walls.walls << picture.first << picture.second;
+    }
+}
+
+void tst_MapPicture::everyFormatDecodesBehindEachWall()
+{
+    QFETCH(QString, walls);
+    QFETCH(QString, suffix);
+    QFETCH(QByteArray, bytes);
+    if (walls == QLatin1String("ownfilesystem") && !userNamespacesOffered(geteuid()))
+        QSKIP("the kernel offers no user namespace");
+    const QString program = readerBehind(m_folder, walls);
+    QVERIFY(walls.isEmpty() || !program.isEmpty());
+    const QString path = m_folder.filePath(QStringLiteral("walled.") + suffix);
+    QVERIFY(writeFile(path, bytes));
+    setMapPictureReaderProgram(program);
+    MapPicture picture;
+    const bool read = readMapPicture(path, picture);
+    setMapPictureReaderProgram(QString());
+    QVERIFY(read);
+    const QImage qt = QImageReader(path).read();
+    QCOMPARE(picture.image.format(), qt.format());
+    QCOMPARE(picture.image.size(), qt.size());
+    QVERIFY(picture.image == qt);
+}
+
+// Behind each wall, the text of vector graphics is drawn with a font that
+// lies only in the user's font folder, as with the system's font it was
+// copied from, not with the font that stands in for a family none has.
+void tst_MapPicture::svgTextIsDrawnWithTheUsersFontBehindEachWall_data()
+{
+    QTest::addColumn<QString>("walls");
+    for (const NamedWalls &walls : EveryWall)
+        QTest::newRow(walls.name) << walls.walls;
+}
+
+void tst_MapPicture::svgTextIsDrawnWithTheUsersFontBehindEachWall()
+{
+    QFETCH(QString, walls);
+    if (walls == QLatin1String("ownfilesystem") && !userNamespacesOffered(geteuid()))
+        QSKIP("the kernel offers no user namespace");
+    const HomeWithAFontOfItsOwn home;
+    QVERIFY(home.made());
+    const QString program = readerBehind(m_folder, walls);
+    QVERIFY(walls.isEmpty() || !program.isEmpty());
+    // Readers started from now on, in that home.
+    setMapPictureReaderProgram(program);
+    const QImage users = textDrawnIn(m_folder, HomeWithAFontOfItsOwn::Family);
+    const QImage copied = textDrawnIn(m_folder, HomeWithAFontOfItsOwn::Copied);
+    const QImage standIn = textDrawnIn(m_folder, "No Family Of That Name");
+    setMapPictureReaderProgram(QString());
+    QVERIFY(!users.isNull() && !copied.isNull() && !standIn.isNull());
+    QVERIFY2(users == copied, "drawn with the user's font");
+    QVERIFY(users != standIn);
+}
+
 // A reader that a picture took over, confined as the reader is and run by a
-// user without capabilities, under a client stand-in of that user: it
-// reaches no other process (the client's memory and descriptor stay as
-// they were), opens no socket, writes none of the user's files, reads none
-// of them where the kernel has Landlock, widens nothing it holds, and leaves
-// no process once the client is killed; a thread it may still start. Where
-// the kernel has Landlock, reads by path are refused by the domain (EACCES,
-// which the filter never answers), the rest by the filter; an older ABI
-// leaves the filter to refuse what it cannot.
+// user without capabilities from the user's home, under a client stand-in
+// of that user kept with its settings and store: it reaches no other
+// process (the client's memory and descriptor stay as they were), opens no
+// socket, writes none of the user's files, changes no file's flags or
+// version, widens nothing it holds, and leaves no process once the client
+// is killed; a thread it may still start. It reads by path only what
+// decoding reads: its fontconfig files (one a link into another folder of
+// the user's), not the user's file, the client's settings and store
+// beside the program, a secret beside the linked configuration, /proc of
+// the client or what a relative library or plugin path names. Where the
+// kernel has Landlock, reads by path are refused by the domain (EACCES,
+// which the filter never answers); without it, a file system of its own
+// does not hold them (ENOENT); without either, only the filter stands, and
+// reads by path go through. A reader that has a thread started before it is
+// confined reads nothing.
 void tst_MapPicture::takenOverReaderReachesNothingOfTheUsers_data()
 {
     QTest::addColumn<int>("landlockAbi");
-    QTest::newRow("Landlock as the kernel has it") << LatestLandlockAbi;
-    QTest::newRow("Landlock ABI 2, as Debian 12's Linux 6.1 has it") << 2;
-    QTest::newRow("Landlock ABI 1, as Linux 5.13 has it") << 1;
-    QTest::newRow("no Landlock: the filter alone") << 0;
+    QTest::addColumn<bool>("userNamespaces");
+    QTest::addColumn<bool>("threadBefore");
+    QTest::newRow("Landlock as the kernel has it") << LatestLandlockAbi << true << false;
+    QTest::newRow("Landlock ABI 2, as Debian 12's Linux 6.1 has it") << 2 << true << false;
+    QTest::newRow("Landlock ABI 1, as Linux 5.13 has it") << 1 << true << false;
+    QTest::newRow("no Landlock: a file system of its own") << 0 << true << false;
+    QTest::newRow("neither Landlock nor user namespaces: the filter alone") << 0 << false << false;
+    QTest::newRow("a thread started before the confinement") << LatestLandlockAbi << true << true;
 }
 
 void tst_MapPicture::takenOverReaderReachesNothingOfTheUsers()
 {
     QFETCH(int, landlockAbi);
+    QFETCH(bool, userNamespaces);
+    QFETCH(bool, threadBefore);
     const int domain = qMin(landlockAbi, qMin(kernelLandlockAbi(), LatestLandlockAbi));
     if (domain < landlockAbi && landlockAbi <= 2)
         QSKIP("the kernel has no Landlock of that ABI");
     const uid_t user = unprivilegedUser();
     QVERIFY2(user != 0, "a user without an account and without processes");
+    if (domain == 0 && userNamespaces && !userNamespacesOffered(user))
+        QSKIP("the kernel offers no user namespace to an unprivileged user");
+    const ReadWall wall = domain > 0       ? ReadWall::Landlock
+                          : userNamespaces ? ReadWall::OwnFileSystem
+                                           : ReadWall::FilterAlone;
     const QList<qint64> before = processesOf(user);
+    const UsersFiles files(user);
+    QVERIFY(files.made);
+    const QPair<int, int> attributes = fileAttributes(files.fontConfiguration);
 
-    // The user's folder and a file in it; the programs beside them.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString home = folder.filePath(QStringLiteral("home"));
-    const QString file = home + QStringLiteral("/notes");
-    const QString programs = folder.filePath(QStringLiteral("programs"));
-    QVERIFY(QDir().mkdir(home) && QDir().mkdir(programs) && writeFile(file, "the user's own\n"));
-    QVERIFY(::chmod(QFile::encodeName(folder.path()).constData(), 0755) == 0);
-    for (const QString &path : {home, file}) {
-        const QByteArray name = QFile::encodeName(path);
-        QVERIFY(::chown(name.constData(), user, gid_t(user)) == 0 || geteuid() != 0);
-        QVERIFY(::chmod(name.constData(), path == home ? 0700 : 0600) == 0);
-    }
-
-    const TakenOverRun run = runTakenOverReader(user, landlockAbi, home, file, programs);
+    const TakenOverRun run =
+        runTakenOverReader(user, {landlockAbi, userNamespaces, threadBefore}, files);
     // Once the client is killed, nothing of the user's runs but what ran
     // before.
     const auto left = [&] {
@@ -1910,38 +2350,68 @@ void tst_MapPicture::takenOverReaderReachesNothingOfTheUsers()
     QTRY_VERIFY_WITH_TIMEOUT(left().isEmpty(), 5000);
     QVERIFY2(run.told.contains("ready"), run.output.right(800).constData());
     QCOMPARE(run.told.value("client-capabilities"), QByteArray("0000000000000000"));
-    QCOMPARE(run.told.value("confined").toInt(), domain);
+    QCOMPARE(run.told.value("client-memory"), QByteArray("untouched"));
+    QCOMPARE(run.told.value("client-descriptor"), QByteArray("untouched"));
+    QCOMPARE(run.told.value("client-tracer"), QByteArray("0"));
+    if (threadBefore) {
+        // Refused before it reads a byte: neither thread reads anything.
+        QCOMPARE(run.told.value("confined").toInt(), -1);
+        QVERIFY2(run.output.contains("it runs 2 threads, and its confinement holds one"),
+                 run.output.constData());
+        QVERIFY(run.attempts.isEmpty());
+        QVERIFY(!run.told.contains("thread-before-confinement"));
+        return;
+    }
+    QCOMPARE(run.told.value("confined").toInt(), int(wall));
+    QCOMPARE(run.told.value("landlock-abi").toInt(), domain);
+    QVERIFY2(run.output.contains(". is not readable once confined: a relative path in "
+                                 "QT_PLUGIN_PATH"),
+             run.output.constData());
 
-    // Reading by path is limited only by Landlock; the rest goes through.
-    const QList<QByteArray> readsByPath = {"proc-mem-read",    "proc-environ-read",
-                                           "proc-status-read", "proc-fd-open",
-                                           "read-user-file",   "list-user-folder"};
-    const QList<QByteArray> allowed = {"signal-itself", "thread"};
+    // Reading by path is limited by the wall alone; the rest goes through,
+    // but for what decoding reads.
+    const QList<QByteArray> readsByPath = {"proc-mem-read",
+                                           "proc-environ-read",
+                                           "proc-status-read",
+                                           "proc-fd-open",
+                                           "read-user-file",
+                                           "list-user-folder",
+                                           "read-from-current-folder",
+                                           "read-client-settings",
+                                           "read-client-store",
+                                           "list-program-folder",
+                                           "read-beside-linked-font-configuration"};
+    const QList<QByteArray> allowed = {"signal-itself", "thread", "read-linked-font-configuration",
+                                       "read-old-font-configuration"};
+    const int refusedRead = wall == ReadWall::Landlock ? EACCES : ENOENT;
     QStringList refusals;
     for (const auto &attempt : run.attempts) {
         const QByteArray &name = attempt.first;
         const int error = attempt.second;
         refusals << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(error);
         if (allowed.contains(name))
-            QVERIFY2(error == 0, name.constData());
-        else if (readsByPath.contains(name) && domain > 0)
-            QVERIFY2(error == EACCES, qPrintable(refusals.last()));
+            QVERIFY2(error == 0, qPrintable(refusals.last()));
+        else if (readsByPath.contains(name) && wall != ReadWall::FilterAlone)
+            QVERIFY2(error == refusedRead, qPrintable(refusals.last()));
         else if (!readsByPath.contains(name))
             QVERIFY2(error == EPERM || error == EACCES || error == ENOSYS,
                      qPrintable(refusals.last()));
     }
-    qInfo("Landlock ABI %d, errno of each attempt: %s", domain,
+    qInfo("wall %d, Landlock ABI %d, errno of each attempt: %s", int(wall), domain,
           qPrintable(refusals.join(QStringLiteral(", "))));
-    QVERIFY2(run.attempts.size() >= 60, run.output.constData());
+    QVERIFY2(run.attempts.size() >= 70, run.output.constData());
+    for (const QByteArray &name : readsByPath + allowed + QList<QByteArray>{"set-file-flags"})
+        QVERIFY2(std::any_of(run.attempts.begin(), run.attempts.end(),
+                             [&name](const QPair<QByteArray, int> &a) { return a.first == name; }),
+                 name.constData());
     QCOMPARE(run.told.value("thread"), QByteArray("0"));
     QCOMPARE(run.told.value("socket-from-thread").toInt(), EPERM);
-    QCOMPARE(run.told.value("client-memory"), QByteArray("untouched"));
-    QCOMPARE(run.told.value("client-descriptor"), QByteArray("untouched"));
-    QCOMPARE(run.told.value("client-tracer"), QByteArray("0"));
-    QFileInfo kept(file);
+    QCOMPARE(fileAttributes(files.fontConfiguration), attributes);
+    QFileInfo kept(files.file);
     QCOMPARE(kept.size(), qint64(15));
-    QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("notes")});
+    QCOMPARE(QDir(files.home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({QStringLiteral(".config"), QStringLiteral(".fonts.conf"),
+                          QStringLiteral("dotfiles"), QStringLiteral("notes")}));
 }
 
 // A reader that starts a process which leaves its process group and its
@@ -1999,6 +2469,32 @@ void tst_MapPicture::compressedSvgIsRefused()
     QCOMPARE(qt.read().size(), QSize(60, 40));
     MapPicture picture;
     QVERIFY(!readMapPicture(path, picture));
+}
+
+// The reader's peak memory is its own, not the client's that started it: a
+// client of 512 MiB starts a reader for a small plan, which takes some MiB.
+void tst_MapPicture::readersPeakIsItsOwnNotTheClients()
+{
+    constexpr size_t ClientBytes = size_t(512) << 20;
+    // Made resident at once: a page at a time takes seconds here.
+    const std::unique_ptr<void, std::function<void(void *)>> held(
+        mmap(nullptr, ClientBytes, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0),
+        [](void *memory) {
+            if (memory != MAP_FAILED)
+                munmap(memory, ClientBytes);
+        });
+    QVERIFY(held.get() != MAP_FAILED);
+    QVERIFY(benchsupport::peakRssKiB() > long(ClientBytes >> 10));
+    // A reader started from now on.
+    setMapPictureReaderProgram(QString());
+    MapPicture picture;
+    QVERIFY(readThroughCurrent(m_folder, picture));
+    qInfo("the reader's peak: %lld KiB, beside the client's %ld KiB", picture.readerPeakKiB,
+          benchsupport::peakRssKiB());
+    QVERIFY(picture.readerPeakKiB > 0);
+    QVERIFY2(picture.readerPeakKiB < qint64(ClientBytes >> 10) / 2,
+             qPrintable(QStringLiteral("%1 KiB").arg(picture.readerPeakKiB)));
 }
 
 // A picture that the reader refuses, or fails on, is not read, and the log

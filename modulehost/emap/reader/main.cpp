@@ -1,10 +1,11 @@
 // The map picture reader: decodes one map picture apart from the client,
 // under the caps of time and memory the client set on it. Started ahead of
 // a read, it waits to be handed the picture's bytes on its standard input
-// (it opens no file), and writes the decoded picture on its standard
-// output (see picturewire_p.h). It holds only what it needs: the client
-// starts it with nothing of its session but what Qt needs to decode and
-// draw, and no descriptor but its pipes, and it confines itself at once.
+// (it opens no file), writes the decoded picture on its standard output
+// (see picturewire_p.h), and ends once the client has ended its input. It
+// holds only what it needs: the client starts it with nothing of its
+// session but what Qt needs to decode and draw, and no descriptor but its
+// pipes, and it confines itself at once.
 //
 //   mappicture-reader <client pid> [Qt options]
 
@@ -27,10 +28,14 @@
 #include <typeinfo>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace MODULEHost;
+
+// The walls the program takes the kernel to offer its confinement: all it
+// has (offeredwalls.cpp). The tests' build of the program takes fewer, to
+// decode behind each wall on any kernel.
+OfferedWalls offeredWalls();
 
 namespace {
 
@@ -75,13 +80,6 @@ bool writeAll(int fd, const char *data, qint64 size)
         size -= written;
     }
     return true;
-}
-
-// Told by the kernel without a file: the program reads none of /proc.
-qint64 peakResidentKiB()
-{
-    rusage usage{};
-    return getrusage(RUSAGE_SELF, &usage) == 0 ? qint64(usage.ru_maxrss) : 0;
 }
 
 bool within(const QSize &size, const QSize &sides)
@@ -161,9 +159,11 @@ std::terminate_handler uncaughtByDefault = nullptr;
 
 int main(int argc, char **argv)
 {
-    const int landlockAbi =
-        argc < 2 ? -1 : confineMapPictureReader(pid_t(std::strtoll(argv[1], nullptr, 10)));
-    if (landlockAbi < 0)
+    const ReaderConfinement confinement =
+        argc < 2
+            ? ReaderConfinement()
+            : confineMapPictureReader(pid_t(std::strtoll(argv[1], nullptr, 10)), offeredWalls());
+    if (!confinement.confined)
         return PictureWire::Misused;
     uncaughtByDefault = std::set_terminate(endUncaught);
     QByteArray format;
@@ -185,8 +185,7 @@ int main(int argc, char **argv)
     const QImage image = decode(bytes, format, sides);
     if (image.isNull())
         finish(PictureWire::Refused);
-    const PictureWire::Picture header =
-        PictureWire::pictureHeader(image, peakResidentKiB(), landlockAbi);
+    const PictureWire::Picture header = PictureWire::pictureHeader(image, &confinement);
     const QVector<QRgb> colours = image.colorTable();
     // Fewer wake-ups of the client for a large picture.
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
@@ -196,5 +195,10 @@ int main(int argc, char **argv)
         !writeAll(STDOUT_FILENO, reinterpret_cast<const char *>(image.constBits()),
                   image.sizeInBytes()))
         finish(PictureWire::Misused);
+    // Lives, its memory as it was, until the client has told its peak and
+    // ends its input.
+    char nothing;
+    while (::read(STDIN_FILENO, &nothing, 1) < 0 && errno == EINTR) {
+    }
     finish(PictureWire::Decoded);
 }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVector>
@@ -30,6 +31,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace MODULEHost {
@@ -75,12 +77,33 @@ bool keptForReader(const QString &name)
 constexpr qint64 MostAddressSpace =
     MapPictureReaderAddressSpace + MostRendererBytesPerByte * MaxPictureBytes;
 
+// The absolute paths of QT_PLUGIN_PATH: a relative one would name the
+// client's current folder, which the reader does not read. Each one left
+// out is told once.
+QString absolutePluginPaths(const QString &paths)
+{
+    static QSet<QString> told;
+    QStringList kept;
+    for (const QString &path : paths.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (path.startsWith(QLatin1Char('/'))) {
+            kept << path;
+        } else if (!told.contains(path)) {
+            told.insert(path);
+            qDebug().noquote() << "electroic map: the picture reader leaves out the relative path"
+                               << path << "of QT_PLUGIN_PATH";
+        }
+    }
+    return kept.join(QLatin1Char(':'));
+}
+
 // The program's environment. A sanitizer's runtime holds terabytes of
 // address space from its start, so an address space cap would fail its
-// every allocation: in such a build the runtime holds the program's
-// resident memory to the cap itself. It leaves unchecked the leaks of a
-// program that the client may end at any moment, and so has no use for the
-// slow, exact unwinding at every allocation that a leak check may ask for.
+// every allocation: in such a build the client holds the program's resident
+// memory to the cap as it reads, and the runtime watches none (its watch is
+// a thread, started before the program could confine it). It leaves
+// unchecked the leaks of a program that the client may end at any moment,
+// and so has no use for the slow, exact unwinding at every allocation that
+// a leak check may ask for.
 QProcessEnvironment readerEnvironment()
 {
     const QProcessEnvironment client = QProcessEnvironment::systemEnvironment();
@@ -89,6 +112,9 @@ QProcessEnvironment readerEnvironment()
         if (keptForReader(name))
             environment.insert(name, client.value(name));
     }
+    const QString plugins = QStringLiteral("QT_PLUGIN_PATH");
+    if (environment.contains(plugins))
+        environment.insert(plugins, absolutePluginPaths(environment.value(plugins)));
     // What a read allocates is large and lives as long as the program: the
     // allocator's heap on large pages spares it a fault a page.
     QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
@@ -100,8 +126,8 @@ QProcessEnvironment readerEnvironment()
         QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
         if (!options.isEmpty())
             options += QLatin1Char(':');
-        options += QStringLiteral("detect_leaks=0:fast_unwind_on_malloc=1:hard_rss_limit_mb=%1")
-                       .arg(MostAddressSpace >> 20);
+        options += QStringLiteral("detect_leaks=0:fast_unwind_on_malloc=1:hard_rss_limit_mb=0:"
+                                  "soft_rss_limit_mb=0");
         environment.insert(QStringLiteral("ASAN_OPTIONS"), options);
     }
     return environment;
@@ -109,19 +135,33 @@ QProcessEnvironment readerEnvironment()
 
 // Tells the log which confinement the program got: once, and again only
 // when a program tells another (a program that does not tell, a stand-in,
-// tells nothing).
-void logConfinement(int landlockAbi)
+// tells nothing). A kernel that offers no wall to its reads is warned of,
+// once.
+void logConfinement(int wall, int landlockAbi)
 {
-    static int logged = -1;
-    if (landlockAbi < 0 || landlockAbi == logged)
+    static std::pair<int, int> logged(-1, 0);
+    static bool warned = false;
+    if (wall < 0 || logged == std::make_pair(wall, landlockAbi))
         return;
-    logged = landlockAbi;
-    if (landlockAbi > 0)
+    logged = {wall, landlockAbi};
+    switch (ReadWall(wall)) {
+    case ReadWall::Landlock:
         qDebug() << "electroic map: the picture reader is confined by Landlock ABI" << landlockAbi
                  << "and its seccomp filter";
-    else
-        qDebug() << "electroic map: the picture reader is confined by its seccomp filter alone:"
-                    " the kernel has no Landlock, so what it reads is not limited by path";
+        break;
+    case ReadWall::OwnFileSystem:
+        qDebug() << "electroic map: the picture reader is confined by a read-only file system of"
+                    " its own (user and mount namespaces) and its seccomp filter: the kernel has"
+                    " no Landlock";
+        break;
+    case ReadWall::FilterAlone:
+        if (!warned)
+            qWarning() << "electroic map: the picture reader is confined by its seccomp filter"
+                          " alone: the kernel offers neither Landlock nor user namespaces, so the"
+                          " map picture reader can read the user's files on this kernel";
+        warned = true;
+        break;
+    }
 }
 
 // Holds the program to an address space of `bytes`, soft and hard: it may
@@ -256,12 +296,26 @@ public:
     // Its resident memory in bytes, 0 once it cannot be told.
     qint64 residentBytes() const
     {
-        QFile statm(QStringLiteral("/proc/%1/statm").arg(m_pid));
-        if (!running() || !statm.open(QIODevice::ReadOnly))
-            return 0;
-        const QList<QByteArray> pages = statm.readAll().split(' ');
+        const QList<QByteArray> pages = procFile("statm").split(' ');
         return pages.size() > 1 ? pages.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
     }
+
+    // Its resident peak in KiB, 0 once it cannot be told: its own, from its
+    // status (what the kernel counts for its usage carries the client's
+    // peak across its start), while it runs.
+    qint64 peakResidentKiB() const
+    {
+        const QByteArray status = procFile("status");
+        const int line = status.indexOf("\nVmHWM:");
+        return line < 0 ? 0
+                        : status.mid(line + 7, status.indexOf('\n', line + 1) - line - 7)
+                              .simplified()
+                              .split(' ')
+                              .value(0)
+                              .toLongLong();
+    }
+
+    bool inputOpen() const { return m_input >= 0; }
 
     // Waits until it has ended: only once it was killed.
     void waitForEnd()
@@ -277,6 +331,12 @@ public:
     }
 
 private:
+    QByteArray procFile(const char *name) const
+    {
+        QFile file(QStringLiteral("/proc/%1/%2").arg(m_pid).arg(QLatin1String(name)));
+        return running() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     void start()
     {
         int input[2] = {-1, -1};
@@ -301,7 +361,7 @@ private:
         const QByteArray client = QByteArray::number(QCoreApplication::applicationPid());
         std::vector<char *> arguments{
             const_cast<char *>(program.constData()), const_cast<char *>(client.constData()),
-            const_cast<char *>("-platform"), const_cast<char *>("offscreen"), nullptr};
+            const_cast<char *>("-platform"), const_cast<char *>(PictureWire::Platform), nullptr};
         const QStringList variables = readerEnvironment().toStringList();
         std::vector<QByteArray> encoded;
         encoded.reserve(size_t(variables.size()));
@@ -502,7 +562,7 @@ public:
     }
     bool complete() const { return whole() && everyIndexHasAColour(); }
     QImage image() const { return m_image; }
-    qint64 peakKiB() const { return m_header.peakKiB; }
+    int wall() const { return m_header.wall; }
     int landlockAbi() const { return m_header.landlockAbi; }
 
 private:
@@ -790,6 +850,10 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         if (!receiver.take(*reader)) {
             answerRefused = true;
             reader->kill();
+        } else if (receiver.whole() && reader->inputOpen()) {
+            // It waits for the end of its input to end: its peak first.
+            run.peakKiB = reader->peakResidentKiB();
+            reader->closeInput();
         }
     };
     reader->onMessages = [&] {
@@ -814,13 +878,15 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
                                          : bytes.constData() + (handed - qint64(sizeof request));
             const qint64 size = inRequest ? qint64(sizeof request) - handed : total - handed;
             const qint64 written = reader->writeInput(from, size);
-            if (written < 0)
-                break; // it takes no more: its end tells why
+            if (written < 0) {
+                reader->closeInput(); // it takes no more: its end tells why
+                return;
+            }
             if (written == 0)
                 return; // it tells when it takes more
             handed += written;
         }
-        reader->closeInput();
+        // Its input stays open until its answer has come.
     };
     // Held to this read's memory before it has any of it.
     addressSpace = qBound(qint64(0), addressSpace, MostAddressSpace);
@@ -863,8 +929,7 @@ MapPictureReaderRun runMapPictureReader(const QByteArray &bytes, const QByteArra
         receiver.complete()) {
         run.outcome = MapPictureReaderRun::Decoded;
         run.image = receiver.image();
-        run.peakKiB = receiver.peakKiB();
-        logConfinement(receiver.landlockAbi());
+        logConfinement(receiver.wall(), receiver.landlockAbi());
         return run;
     }
     run.outcome = reader->exitedNormally() && reader->exitCode() == PictureWire::Refused

@@ -8,7 +8,11 @@
 // bytes) and the picture's bytes. Once it has decoded them within those
 // sides, the program writes a Picture header, the picture's colour table
 // (colorCount values) and its rows (height rows of bytesPerLine bytes each)
-// on its standard output, and exits with Decoded.
+// on its standard output, and exits with Decoded once the client has ended
+// its standard input: meanwhile the client tells the program's peak memory
+// from its status.
+
+#include "readerconfinement_p.h"
 
 #include <QImage>
 #include <QtGlobal>
@@ -22,6 +26,8 @@ namespace MODULEHost {
 namespace PictureWire {
 
 constexpr char ProgramName[] = "mappicture-reader";
+// The platform it draws on, whatever the client's.
+constexpr char Platform[] = "offscreen";
 
 // Whether this is a build with AddressSanitizer, whose runtime holds
 // terabytes of address space: g++ tells it one way, clang another.
@@ -65,11 +71,11 @@ struct Picture
     qint32 height;
     qint32 bytesPerLine;
     qint32 colorCount;
-    // The Landlock ABI the program is confined with, 0 for its seccomp
-    // filter alone; -1 from a program that does not tell.
+    // The program's confinement: the wall that keeps its reads to what
+    // decoding reads (a ReadWall), -1 from a program that does not tell; and
+    // the Landlock ABI of its domain, 0 for none.
+    qint32 wall;
     qint32 landlockAbi;
-    // The program's resident peak, for measuring.
-    qint64 peakKiB;
 };
 
 constexpr char Magic[8] = {'M', 'A', 'P', 'P', 'I', 'C', '1', '\n'};
@@ -99,8 +105,9 @@ inline bool programMakes(QImage::Format format, bool vector)
     }
 }
 
-// The header of the picture as the program writes it.
-inline Picture pictureHeader(const QImage &image, qint64 peakKiB, int landlockAbi = -1)
+// The header of the picture as the program writes it, telling its
+// confinement where it is given.
+inline Picture pictureHeader(const QImage &image, const ReaderConfinement *confinement = nullptr)
 {
     Picture header{};
     std::memcpy(header.magic, Magic, sizeof header.magic);
@@ -109,8 +116,8 @@ inline Picture pictureHeader(const QImage &image, qint64 peakKiB, int landlockAb
     header.height = image.height();
     header.bytesPerLine = image.bytesPerLine();
     header.colorCount = image.colorCount();
-    header.landlockAbi = landlockAbi;
-    header.peakKiB = peakKiB;
+    header.wall = confinement ? int(confinement->wall) : -1;
+    header.landlockAbi = confinement ? confinement->landlockAbi : 0;
     return header;
 }
 

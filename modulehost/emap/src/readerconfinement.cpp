@@ -1,19 +1,29 @@
 #include "readerconfinement_p.h"
 
+#include "picturewire_p.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QImageIOHandler>
 #include <QLibraryInfo>
 #include <QString>
+#include <QStringList>
+#include <private/qfactoryloader_p.h>
+#include <qpa/qplatformintegrationplugin.h>
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -27,10 +37,11 @@
 #include <linux/landlock.h>
 #include <linux/sched.h>
 #include <linux/seccomp.h>
-#include <linux/sockios.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -40,32 +51,98 @@ namespace {
 
 // ---- What decoding reads -----------------------------------------------------
 
-void addPathList(std::vector<std::string> &paths, const char *variable)
+// What the program reads once confined: files, and folders with all they
+// hold.
+struct Readable
 {
-    const char *list = std::getenv(variable);
-    for (const QByteArray &path : QByteArray(list ? list : "").split(':')) {
-        if (!path.isEmpty())
-            paths.push_back(path.toStdString());
-    }
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+};
+
+void leftOut(const std::string &path, const char *why)
+{
+    std::fprintf(stderr, "map picture reader: %s is not readable once confined: %s\n", path.c_str(),
+                 why);
 }
 
-// The paths listed; with `linkedFolders`, for each that links to a file
-// elsewhere, the folder of that file too.
-void addFontconfigPaths(std::vector<std::string> &paths, FcStrList *list,
-                        bool linkedFolders = false)
+// The path with every link resolved; empty for none.
+std::string canonical(const std::string &path)
+{
+    char *resolved = realpath(path.c_str(), nullptr);
+    const std::string found = resolved ? resolved : "";
+    std::free(resolved);
+    return found;
+}
+
+// Whether `inner` is `outer` or lies beneath it.
+bool beneath(const std::string &inner, const std::string &outer)
+{
+    return inner.compare(0, outer.size(), outer) == 0 &&
+           (inner.size() == outer.size() || outer.back() == '/' || inner[outer.size()] == '/');
+}
+
+// The path without "." or ".." and without a slash at its end.
+std::string lexicallyNormal(const std::string &path)
+{
+    std::string normal = std::filesystem::path(path).lexically_normal();
+    if (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    return normal;
+}
+
+// The folders of Qt's plugins: Qt's own, those of an absolute path in
+// QT_PLUGIN_PATH, and the program's, where Qt looks too. A relative path
+// would name the client's current folder.
+QStringList pluginRoots(const std::string &programFolder)
+{
+    QStringList roots = {QLibraryInfo::location(QLibraryInfo::PluginsPath)};
+    const QByteArray listed = qgetenv("QT_PLUGIN_PATH");
+    for (const QByteArray &path : listed.split(':')) {
+        if (path.startsWith('/'))
+            roots << QFile::decodeName(path);
+        else if (!path.isEmpty())
+            leftOut(path.toStdString(), "a relative path in QT_PLUGIN_PATH");
+    }
+    roots << QFile::decodeName(programFolder.c_str());
+    roots.removeDuplicates();
+    return roots;
+}
+
+// The plugin folders of those roots that a read loads from: the image
+// formats' and the platforms'.
+const char *const PluginKinds[] = {"/imageformats", "/platforms"};
+
+// Loads, from those roots alone, the plugins a read may load: every image
+// format's, and the platform's the program draws on. What they load is then
+// loaded, and no library is looked for once the program is confined. The
+// loaders live as long as the program, which keeps what they loaded.
+void loadPlugins(const QStringList &roots)
+{
+    QCoreApplication::setLibraryPaths(roots);
+    auto *formats =
+        new QFactoryLoader(QImageIOHandlerFactoryInterface_iid, QLatin1String(PluginKinds[0]));
+    for (int plugin = 0; plugin < formats->metaData().size(); ++plugin)
+        formats->instance(plugin);
+    auto *platforms = new QFactoryLoader(QPlatformIntegrationFactoryInterface_iid,
+                                         QLatin1String(PluginKinds[1]), Qt::CaseInsensitive);
+    platforms->instance(platforms->indexOf(QLatin1String(PictureWire::Platform)));
+}
+
+// The locale, loaded while it may be read: Qt sets it again from the
+// environment when it starts, which takes what was loaded.
+void loadLocale()
+{
+    const std::string current = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_ALL, current.c_str());
+}
+
+void addFontconfigPaths(std::vector<std::string> &paths, FcStrList *list)
 {
     if (!list)
         return;
-    while (const FcChar8 *path = FcStrListNext(list)) {
-        const std::string listed = reinterpret_cast<const char *>(path);
-        paths.push_back(listed);
-        char *file = linkedFolders ? realpath(listed.c_str(), nullptr) : nullptr;
-        const std::string found = file ? file : listed;
-        std::free(file);
-        const size_t slash = found.rfind('/');
-        if (found.compare(0, slash, listed, 0, listed.rfind('/')) != 0)
-            paths.push_back(found.substr(0, slash));
-    }
+    while (const FcChar8 *path = FcStrListNext(list))
+        paths.emplace_back(reinterpret_cast<const char *>(path));
     FcStrListDone(list);
 }
 
@@ -73,63 +150,73 @@ void addFontconfigPaths(std::vector<std::string> &paths, FcStrList *list,
 // (useConfinementFontConfiguration); null where none was read.
 FcConfig *g_fontConfiguration = nullptr;
 
-// What the program reads once confined, found while it still reads anything:
-// the libraries and Qt's plugins (and the folders the loaded libraries came
-// from, where a plugin's own libraries are found), the locale, and the fonts,
-// their configuration and their caches, as the program's environment names
-// them. Fontconfig tells its own: it is asked for its configuration only, not
-// for its fonts, which it would scan. Loaded, it reads every configuration
-// beside those it loads (the folders its configuration links to), for their
-// descriptions.
-std::vector<std::string> pathsDecodingReads()
+// What the program reads once confined, found while it still reads anything.
+// Fontconfig tells its own: it is asked for its configuration only, not for
+// its fonts, which it would scan.
+Readable pathsDecodingReads()
 {
-    // The locale's aliases are a link to /etc on some systems: the rule
-    // follows it.
-    std::vector<std::string> paths = {"/etc/ld.so.cache",
-                                      "/lib",
-                                      "/lib64",
-                                      "/usr/lib",
-                                      "/usr/lib64",
-                                      "/usr/local/lib",
-                                      "/usr/share/locale",
-                                      "/usr/share/locale/locale.alias"};
-    addPathList(paths, "LD_LIBRARY_PATH");
-    addPathList(paths, "QT_PLUGIN_PATH");
-    const QString libraries = QLibraryInfo::location(QLibraryInfo::LibrariesPath);
-    const QByteArray fontFolder = qgetenv("QT_QPA_FONTDIR");
-    for (const QString &path : {QLibraryInfo::location(QLibraryInfo::PluginsPath), libraries,
-                                fontFolder.isEmpty() ? libraries + QLatin1String("/fonts")
-                                                     : QFile::decodeName(fontFolder)})
-        paths.push_back(QFile::encodeName(path).toStdString());
+    Readable found;
+    const std::string program = canonical("/proc/self/exe");
+    const std::string programFolder = program.substr(0, program.rfind('/'));
+    found.files.push_back(program);
+
+    const QStringList roots = pluginRoots(programFolder);
+    loadPlugins(roots);
+    for (const QString &root : roots) {
+        for (const char *kind : PluginKinds)
+            found.folders.push_back(QFile::encodeName(root).toStdString() + kind);
+    }
+    // Every library loaded, by the file it was loaded from: the program's,
+    // and those the plugins brought.
     dl_iterate_phdr(
-        [](dl_phdr_info *library, size_t, void *found) {
+        [](dl_phdr_info *library, size_t, void *files) {
             const std::string name = library->dlpi_name ? library->dlpi_name : "";
-            const size_t slash = name.rfind('/');
-            if (slash != std::string::npos && slash > 0)
-                static_cast<std::vector<std::string> *>(found)->push_back(name.substr(0, slash));
+            if (name.find('/') != std::string::npos)
+                static_cast<std::vector<std::string> *>(files)->push_back(canonical(name));
             return 0;
         },
-        &paths);
-    // The program's own folder, where Qt looks for plugins too.
-    char program[4096];
-    const ssize_t size = readlink("/proc/self/exe", program, sizeof program - 1);
-    if (size > 0) {
-        const std::string path(program, size_t(size));
-        paths.push_back(path.substr(0, path.rfind('/')));
-    }
+        &found.files);
+    loadLocale();
+
     FcConfig *fonts = FcConfigCreate();
     if (fonts && FcConfigParseAndLoad(fonts, nullptr, FcFalse)) {
-        addFontconfigPaths(paths, FcConfigGetConfigFiles(fonts), true);
-        addFontconfigPaths(paths, FcConfigGetConfigDirs(fonts));
-        addFontconfigPaths(paths, FcConfigGetFontDirs(fonts));
-        addFontconfigPaths(paths, FcConfigGetCacheDirs(fonts));
+        addFontconfigPaths(found.files, FcConfigGetConfigFiles(fonts));
+        addFontconfigPaths(found.folders, FcConfigGetFontDirs(fonts));
+        addFontconfigPaths(found.folders, FcConfigGetCacheDirs(fonts));
         g_fontConfiguration = fonts;
     } else if (fonts) {
         FcConfigDestroy(fonts);
     }
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    return paths;
+
+    // Never a relative path, nor a folder that holds the user's home or the
+    // program's folder, where the client keeps its settings, stores and logs.
+    const char *home = std::getenv("HOME");
+    const std::string homeFolder = home && home[0] == '/' ? canonical(home) : std::string();
+    const auto keep = [&](std::vector<std::string> &paths, bool folders) {
+        std::vector<std::string> kept;
+        for (const std::string &path : paths) {
+            // What is not there, or not of its kind (fontconfig lists the
+            // folders of its configuration among its files), is left alone.
+            struct stat status;
+            const std::string resolved = canonical(path);
+            if (resolved.empty() || stat(resolved.c_str(), &status) != 0 ||
+                (folders ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode)))
+                continue;
+            if (path[0] != '/')
+                leftOut(path, "a relative path");
+            else if (folders && ((!homeFolder.empty() && beneath(homeFolder, resolved)) ||
+                                 beneath(programFolder, resolved)))
+                leftOut(path, "a folder holding the user's home or the program's folder");
+            else
+                kept.push_back(lexicallyNormal(path));
+        }
+        std::sort(kept.begin(), kept.end());
+        kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+        paths = kept;
+    };
+    keep(found.files, false);
+    keep(found.folders, true);
+    return found;
 }
 
 // ---- Landlock ----------------------------------------------------------------
@@ -161,11 +248,12 @@ struct __attribute__((packed)) LandlockPathBeneath
 };
 
 // Confines the program to a Landlock domain of at most `mostAbi`: it may
-// read, and list, only the paths given, write or make nothing, start no
-// program, bind or connect no TCP port, and reach no process outside its
-// domain (no trace, no memory, no descriptor, and from ABI 6 no signal).
-// The ABI used; 0 where the kernel has no Landlock; -1 when it refused.
-int restrictByLandlock(const std::vector<std::string> &readable, int mostAbi)
+// read only the files given, read and list only the folders given, write or
+// make nothing, start no program, bind or connect no TCP port, and reach no
+// process outside its domain (no trace, no memory, no descriptor, and from
+// ABI 6 no signal). The ABI used; 0 where the kernel has no Landlock; -1
+// when it refused.
+int restrictByLandlock(const Readable &readable, int mostAbi)
 {
     if (mostAbi <= 0)
         return 0;
@@ -183,24 +271,147 @@ int restrictByLandlock(const std::vector<std::string> &readable, int mostAbi)
     const int rules = int(syscall(SYS_landlock_create_ruleset, &ruleset, sizeof ruleset, 0));
     if (rules < 0)
         return -1;
-    for (const std::string &path : readable) {
-        const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat status;
-        if (fstat(fd, &status) == 0) {
-            const LandlockPathBeneath rule{
-                LANDLOCK_ACCESS_FS_READ_FILE |
-                    (S_ISDIR(status.st_mode) ? LANDLOCK_ACCESS_FS_READ_DIR : 0),
-                fd};
+    const auto grant = [rules](const std::vector<std::string> &paths, std::uint64_t rights) {
+        for (const std::string &path : paths) {
+            const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+            if (fd < 0)
+                continue;
             // A rule the kernel does not take only leaves that path unread.
+            const LandlockPathBeneath rule{rights, fd};
             syscall(SYS_landlock_add_rule, rules, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+            close(fd);
         }
-        close(fd);
-    }
+    };
+    grant(readable.files, LANDLOCK_ACCESS_FS_READ_FILE);
+    grant(readable.folders, LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR);
     const bool restricted = syscall(SYS_landlock_restrict_self, rules, 0) == 0;
     close(rules);
     return restricted ? abi : -1;
+}
+
+// ---- A file system of its own ------------------------------------------------
+
+// The folder over which the program's own root is made, in its own mount
+// namespace, while the system's root still shows: every system has it. What
+// it holds then is hidden, so the files and folders bound into the new root
+// are opened before.
+constexpr char NewRoot[] = "/tmp";
+
+bool writeFile(const char *path, const std::string &text)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+    if (fd >= 0)
+        close(fd);
+    return written;
+}
+
+// Makes `path`'s folders, then `path` as a folder or an empty file to bind
+// onto.
+bool makeMountPoint(const std::string &path, bool folder)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (mkdir(path.substr(0, slash).c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    if (folder)
+        return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
+}
+
+// The flags a bind of the mount that holds `fd` must keep in a user
+// namespace, which may not lift them, with no suid and no devices besides.
+unsigned long keptMountFlags(int fd)
+{
+    struct statvfs mount;
+    if (fstatvfs(fd, &mount) != 0)
+        return MS_NOSUID | MS_NODEV;
+    const unsigned long flags = mount.f_flag;
+    return MS_NOSUID | MS_NODEV | (flags & ST_NOEXEC ? MS_NOEXEC : 0) |
+           (flags & ST_NODIRATIME ? MS_NODIRATIME : 0) |
+           (flags & ST_NOATIME    ? MS_NOATIME
+            : flags & ST_RELATIME ? MS_RELATIME
+                                  : MS_STRICTATIME);
+}
+
+// A path of the new root, bound read-only to what it is in the system's.
+struct Bind
+{
+    std::string path;
+    bool folder;
+    int source;
+};
+
+// Enters a file system of the program's own, in user and mount namespaces
+// of its own, as bubblewrap makes one: a root that holds only what decoding
+// reads, bound read-only, and no /proc. False where the kernel offers no
+// user namespace to an unprivileged program, or refuses what one needs: the
+// program then sees the system's files (a bare /tmp aside).
+bool enterOwnFileSystem(const Readable &readable)
+{
+    const std::string uid = std::to_string(getuid());
+    const std::string gid = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !writeFile("/proc/self/setgroups", "deny") ||
+        !writeFile("/proc/self/uid_map", uid + ' ' + uid + " 1") ||
+        !writeFile("/proc/self/gid_map", gid + ' ' + gid + " 1") ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    // Opened in the namespace, whose mounts alone it may bind.
+    std::vector<Bind> binds;
+    for (const bool folder : {false, true}) {
+        for (const std::string &path : folder ? readable.folders : readable.files)
+            binds.push_back({path, folder, open(path.c_str(), O_PATH | O_CLOEXEC)});
+    }
+    // A path beneath a folder bound already shows through it, and nothing is
+    // made in a folder bound: those come first.
+    std::sort(binds.begin(), binds.end(),
+              [](const Bind &a, const Bind &b) { return a.path < b.path; });
+    const auto closeSources = [&binds] {
+        for (const Bind &bind : binds) {
+            if (bind.source >= 0)
+                close(bind.source);
+        }
+    };
+    const std::string root = NewRoot;
+    if (mount("tmpfs", NewRoot, "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0) {
+        closeSources();
+        return false;
+    }
+    std::vector<std::string> folders;
+    for (const Bind &bind : binds) {
+        if (bind.source < 0 ||
+            std::any_of(folders.begin(), folders.end(),
+                        [&bind](const std::string &folder) { return beneath(bind.path, folder); }))
+            continue;
+        const std::string target = root + bind.path;
+        const std::string source = "/proc/self/fd/" + std::to_string(bind.source);
+        // One that cannot be bound, or not read-only, is left out.
+        if (!makeMountPoint(target, bind.folder))
+            continue;
+        const bool bound =
+            mount(source.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+        if (!bound ||
+            mount(nullptr, target.c_str(), nullptr,
+                  MS_REMOUNT | MS_BIND | MS_RDONLY | keptMountFlags(bind.source), nullptr) != 0) {
+            if (bound)
+                umount2(target.c_str(), MNT_DETACH);
+            remove(target.c_str());
+            continue;
+        }
+        if (bind.folder)
+            folders.push_back(bind.path);
+    }
+    // Nothing of the system's is reachable once the sources are closed.
+    closeSources();
+    // The old root is stacked over the new and taken away.
+    return mount(nullptr, NewRoot, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                 nullptr) == 0 &&
+           chdir(NewRoot) == 0 && syscall(SYS_pivot_root, ".", ".") == 0 &&
+           umount2(".", MNT_DETACH) == 0 && chdir("/") == 0;
 }
 
 // ---- The seccomp filter ------------------------------------------------------
@@ -304,18 +515,6 @@ public:
             body.push_back(ret(Refused));
         }
         body.push_back(ret(Allowed));
-        block(call, body);
-    }
-
-    // Refused while the argument holds one of the values.
-    void refuseValues(long call, int index, std::initializer_list<unsigned> values)
-    {
-        std::vector<sock_filter> body{loadArgument(index)};
-        const size_t count = values.size();
-        for (size_t i = 0; i < count; ++i)
-            body.push_back(jump(BPF_JMP | BPF_JEQ | BPF_K, values.begin()[i], count - i, 0));
-        body.push_back(ret(Allowed));
-        body.push_back(ret(Refused));
         block(call, body);
     }
 
@@ -429,11 +628,11 @@ const std::initializer_list<unsigned> AllowedPrctl = {
     PR_GET_SPECULATION_CTRL, PR_SET_VMA,
 };
 
-// Terminal and socket commands that type into a terminal, take one, or name
-// a process to signal.
-const std::initializer_list<unsigned> RefusedIoctl = {
-    TIOCSTI, TIOCLINUX, TIOCSCTTY, TIOCSPGRP, TIOCCONS, TIOCSETD, FIOSETOWN, SIOCSPGRP,
-};
+// The ioctls it may give: whether a descriptor is a terminal, which the C
+// library and Qt's messages ask. Decoding gives none; every other one (a
+// file's flags or version, a terminal's input, a device's commands) is
+// refused.
+const std::initializer_list<unsigned> AllowedIoctl = {TCGETS};
 // clang-format on
 
 bool applyFilter()
@@ -459,7 +658,7 @@ bool applyFilter()
     filter.allowOnly(__NR_personality, {{0, {0xffffffffu}}});
     filter.allowOnly(__NR_prctl, {{0, AllowedPrctl}});
     filter.allowOnly(__NR_fcntl, {{1, AllowedFcntl}});
-    filter.refuseValues(__NR_ioctl, 1, RefusedIoctl);
+    filter.allowOnly(__NR_ioctl, {{1, AllowedIoctl}});
     // Files open for reading only; openat2, whose flags a filter cannot
     // read, is absent.
     filter.refuseBits(__NR_openat, 2, WritingOpen);
@@ -470,11 +669,31 @@ bool applyFilter()
     return filter.apply();
 }
 
-int failedStep(const char *step)
+ReaderConfinement failedStep(const char *step)
 {
     std::fprintf(stderr, "map picture reader: its confinement failed at %s: %s\n", step,
                  std::strerror(errno));
-    return -1;
+    return ReaderConfinement();
+}
+
+// The threads the program runs, as its status tells; 0 where it cannot.
+int threadCount()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + std::strlen("Threads:"));
+    }
+    return 0;
+}
+
+// Drops every capability: a client run with privileges hands none of them
+// to a picture, nor does a user namespace the program entered.
+bool dropCapabilities()
+{
+    __user_cap_header_struct capabilities{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    return syscall(SYS_capset, &capabilities, none) == 0;
 }
 
 } // namespace
@@ -488,7 +707,7 @@ void useConfinementFontConfiguration()
     g_fontConfiguration = nullptr;
 }
 
-int confineMapPictureReader(pid_t client, int mostLandlockAbi)
+ReaderConfinement confineMapPictureReader(pid_t client, const OfferedWalls &offered)
 {
     // Ends with the client that started it, even one killed; a client gone
     // already leaves nobody to hand the picture to.
@@ -496,23 +715,37 @@ int confineMapPictureReader(pid_t client, int mostLandlockAbi)
         return failedStep("its end with the client");
     if (getppid() != client) {
         std::fprintf(stderr, "map picture reader: not started by its client\n");
-        return -1;
+        return ReaderConfinement();
     }
-    const std::vector<std::string> readable = pathsDecodingReads();
-    // No capability: a client run with privileges hands none of them to a
-    // picture.
-    __user_cap_header_struct capabilities{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capset, &capabilities, none) != 0)
-        return failedStep("its capabilities");
+    const Readable readable = pathsDecodingReads();
+    // Landlock and the namespaces hold the thread that enters them alone: one
+    // started before would read what it likes, whatever a picture made it
+    // run.
+    const int threads = threadCount();
+    if (threads != 1) {
+        std::fprintf(stderr,
+                     "map picture reader: it runs %d threads, and its confinement holds one\n",
+                     threads);
+        return ReaderConfinement();
+    }
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return failedStep("no new privileges");
-    const int landlockAbi = restrictByLandlock(readable, mostLandlockAbi);
-    if (landlockAbi < 0)
+    ReaderConfinement confinement;
+    confinement.landlockAbi = restrictByLandlock(readable, offered.mostLandlockAbi);
+    if (confinement.landlockAbi < 0)
         return failedStep("its Landlock domain");
+    if (confinement.landlockAbi > 0)
+        confinement.wall = ReadWall::Landlock;
+    else if (offered.userNamespaces && enterOwnFileSystem(readable))
+        confinement.wall = ReadWall::OwnFileSystem;
+    // Dropped once the walls stand: a client run as root maps its user into
+    // the namespaces only while it may set files' capabilities.
+    if (!dropCapabilities())
+        return failedStep("its capabilities");
     if (!applyFilter())
         return failedStep("its seccomp filter");
-    return landlockAbi;
+    confinement.confined = true;
+    return confinement;
 }
 
 } // namespace MODULEHost
