@@ -104,6 +104,9 @@ struct PeerLine::State
     {
         std::shared_ptr<PeerCall> call; // null for a call sent anyway
         std::function<void()> work;
+        // Started once the call begins, for a limit counted from its begin.
+        QPointer<QTimer> limitAtBegin;
+        int limitMs = 0;
     };
 
     QString name;
@@ -168,8 +171,17 @@ void PeerLine::State::run(const std::shared_ptr<State> &state)
         }
         Task task = std::move(state->queue.front());
         state->queue.pop_front();
-        guard.unlock();
         const bool runs = !task.call || task.call->begin();
+        if (runs && task.limitAtBegin && state->mailbox) {
+            QMetaObject::invokeMethod(
+                state->mailbox,
+                [limit = task.limitAtBegin, limitMs = task.limitMs] {
+                    if (limit)
+                        limit->start(limitMs);
+                },
+                Qt::QueuedConnection);
+        }
+        guard.unlock();
         if (runs)
             task.work();
         // What the work captured goes here, off the lock and the GUI thread.
@@ -222,7 +234,8 @@ PeerLine::~PeerLine()
 }
 
 std::shared_ptr<PeerCall> PeerLine::postCall(QObject *receiver, std::function<void()> work,
-                                             std::function<void(PeerCall::End)> hear, int limitMs)
+                                             std::function<void(PeerCall::End)> hear, int limitMs,
+                                             LimitFrom from)
 {
     std::shared_ptr<PeerCall> call(new PeerCall);
     QTimer *limit = new QTimer(m_state->mailbox);
@@ -237,7 +250,10 @@ std::shared_ptr<PeerCall> PeerLine::postCall(QObject *receiver, std::function<vo
     };
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
-        if (!State::enqueue(m_state, State::Task{call, std::move(work)})) {
+        State::Task task{call, std::move(work), nullptr, std::max(0, limitMs)};
+        if (from == LimitFrom::Begin)
+            task.limitAtBegin = limit;
+        if (!State::enqueue(m_state, std::move(task))) {
             delete limit;
             return nullptr;
         }
@@ -266,14 +282,15 @@ std::shared_ptr<PeerCall> PeerLine::postCall(QObject *receiver, std::function<vo
                              timed->settle(PeerCall::End::TimedOut);
                          }
                      });
-    limit->start(std::max(0, limitMs));
+    if (from == LimitFrom::Post)
+        limit->start(std::max(0, limitMs));
     return call;
 }
 
 void PeerLine::sendAnyway(std::function<void()> work)
 {
     std::lock_guard<std::mutex> guard(m_state->lock);
-    State::enqueue(m_state, State::Task{nullptr, std::move(work)});
+    State::enqueue(m_state, State::Task{nullptr, std::move(work), nullptr, 0});
 }
 
 bool PeerLine::isBusy() const

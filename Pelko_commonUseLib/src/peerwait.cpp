@@ -104,4 +104,56 @@ void PeerWait::close(End end)
     emit ended(end);
 }
 
+PeerTurns waitForPeerInTurn(PeerLine &line, QObject *owner, const QString &notice,
+                            std::vector<std::function<int()>> calls, int limitMs)
+{
+    PeerTurns turns;
+    if (calls.empty()) {
+        turns.end = PeerWait::Answered;
+        return turns;
+    }
+    const QPointer<QObject> alive(owner);
+    PeerWait wait;
+    std::shared_ptr<PeerCall> current;
+    size_t next = 0;
+    // Answers are heard only while the line lives: the next call goes on the
+    // same connection.
+    std::function<bool()> sendNext = [&]() -> bool {
+        turns.reached = int(next);
+        current = line.post<int>(
+            &wait, std::move(calls[next++]),
+            [&](PeerCall::End end, int value) {
+                if (end != PeerCall::End::Answered) {
+                    wait.endAs(end == PeerCall::End::TimedOut ? PeerWait::TimedOut
+                                                              : PeerWait::Cancelled);
+                    return;
+                }
+                turns.value = value;
+                if (value != 0 || next == calls.size())
+                    wait.finish();
+                else if (!sendNext())
+                    wait.endAs(PeerWait::TimedOut);
+            },
+            limitMs, PeerLine::LimitFrom::Begin);
+        return bool(current);
+    };
+    if (!sendNext()) {
+        turns.end = PeerWait::TimedOut; // no thread for it: a failure as well
+        return turns;
+    }
+    // A page that goes has left what it waited for.
+    if (owner)
+        QObject::connect(owner, &QObject::destroyed, &wait, &PeerWait::cancel);
+    // Each call's own limit ends the wait.
+    wait.begin(notice, 0);
+    turns.end = wait.exec();
+    if (current) {
+        // Not sent when it has not begun, and not heard: settled from here on.
+        current->drop();
+        turns.begun = turns.reached > 0 || current->hasBegun();
+    }
+    turns.ownerGone = !alive;
+    return turns;
+}
+
 } // namespace COMMONUSELIB

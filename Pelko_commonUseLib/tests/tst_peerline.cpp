@@ -78,6 +78,7 @@ private slots:
     void runsCallsInOrderOffTheGuiThread();
     void answerPastItsLimitIsAFailureAndItsResultDropped();
     void callNotBegunByItsLimitIsNeverSent();
+    void limitFromItsBeginLeavesOutTheCallsBefore();
     void droppedCallIsNotSentOrNotHeard_data();
     void droppedCallIsNotSentOrNotHeard();
     void goneReceiverHearsNothing();
@@ -88,6 +89,8 @@ private slots:
 
     void waitEnds_data();
     void waitEnds();
+    void callsInTurnEachHaveTheirOwnLimit_data();
+    void callsInTurnEachHaveTheirOwnLimit();
     void exitDuringAWaitEndsItAndTheLoop();
     void exitRouteStaysOpenWhileAWaitShows_data();
     void exitRouteStaysOpenWhileAWaitShows();
@@ -392,6 +395,34 @@ void TestPeerLine::waitIdleIsBounded()
     QVERIFY(line.waitIdle(5000));
 }
 
+// A call behind a slow one keeps its whole limit for itself, and one that
+// then holds the line past it still fails.
+void TestPeerLine::limitFromItsBeginLeavesOutTheCallsBefore()
+{
+    PeerLine line(QStringLiteral("decoder"));
+    QObject receiver;
+    HeldPeer peer;
+    QList<PeerCall::End> ends;
+    line.post<int>(
+        &receiver, [&] { return peer.call(1); }, [](PeerCall::End, int) {});
+    const auto hear = [&](PeerCall::End end, int) { ends << end; };
+    line.post<int>(
+        &receiver, [] { return 2; }, hear, 200, PeerLine::LimitFrom::Begin);
+    line.post<int>(
+        &receiver,
+        [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return 3;
+        },
+        hear, 200, PeerLine::LimitFrom::Begin);
+    // Well past both limits, counted from the post.
+    QTest::qWait(600);
+    QVERIFY(ends.isEmpty());
+    peer.release();
+    QTRY_COMPARE(ends.size(), 2);
+    QCOMPARE(ends, (QList<PeerCall::End>{PeerCall::End::Answered, PeerCall::End::TimedOut}));
+}
+
 void TestPeerLine::waitEnds_data()
 {
     QTest::addColumn<QString>("how");
@@ -561,6 +592,67 @@ void TestPeerLine::exitRouteStaysOpenWhileAWaitShows()
     QCOMPARE(wait.end(), PeerWait::Cancelled);
     click(search);
     QCOMPARE(searches.count(), 1);
+}
+
+void TestPeerLine::callsInTurnEachHaveTheirOwnLimit_data()
+{
+    QTest::addColumn<QList<int>>("callMs");  // how long each call takes the peer
+    QTest::addColumn<QList<int>>("results"); // what each call gives
+    QTest::addColumn<bool>("cancelInSecond");
+    QTest::addColumn<int>("end"); // PeerWait::End
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("sent"); // calls the peer began
+    QTest::addColumn<bool>("begun");
+    // Each well within the limit of 500 ms, all together past it.
+    QTest::newRow("slow peer, every call in time")
+        << QList<int>{250, 250, 250} << QList<int>{0, 0, 0} << false << int(PeerWait::Answered) << 0
+        << 3 << true;
+    QTest::newRow("a refusal ends it") << QList<int>{0, 0, 0} << QList<int>{0, -4, 0} << false
+                                       << int(PeerWait::Answered) << -4 << 2 << true;
+    QTest::newRow("a call past its limit") << QList<int>{0, 2000, 0} << QList<int>{0, 0, 0} << false
+                                           << int(PeerWait::TimedOut) << 0 << 2 << true;
+    QTest::newRow("Cancel in the second call")
+        << QList<int>{0, 2000, 0} << QList<int>{0, 0, 0} << true << int(PeerWait::Cancelled) << 0
+        << 2 << true;
+}
+
+void TestPeerLine::callsInTurnEachHaveTheirOwnLimit()
+{
+    QFETCH(QList<int>, callMs);
+    QFETCH(QList<int>, results);
+    QFETCH(bool, cancelInSecond);
+    QFETCH(int, end);
+    QFETCH(int, value);
+    QFETCH(int, sent);
+    QFETCH(bool, begun);
+    PeerLine line(QStringLiteral("decoder"));
+    auto began = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::function<int()>> calls;
+    for (int i = 0; i < callMs.size(); ++i) {
+        calls.push_back([began, ms = callMs.at(i), result = results.at(i)] {
+            ++*began;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return result;
+        });
+    }
+    if (cancelInSecond) {
+        QTimer::singleShot(0, [&] {
+            QTRY_COMPARE(began->load(), 2);
+            WaitDialog *dialog = WaitDialog::getInstance();
+            QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {},
+                              cancelButton()->mapTo(dialog, cancelButton()->rect().center()));
+        });
+    }
+    const COMMONUSELIB::PeerTurns turns = COMMONUSELIB::waitForPeerInTurn(
+        line, nullptr, QStringLiteral("Saving..."), std::move(calls), 500);
+    QCOMPARE(int(turns.end), end);
+    QCOMPARE(turns.value, value);
+    QCOMPARE(turns.reached, sent - 1);
+    QCOMPARE(turns.begun, begun);
+    QVERIFY(!WaitDialog::getInstance()->isVisible());
+    // Nothing after the call that ended it goes to the peer.
+    QTest::qWait(100);
+    QCOMPARE(began->load(), sent);
 }
 
 QTEST_MAIN(TestPeerLine)

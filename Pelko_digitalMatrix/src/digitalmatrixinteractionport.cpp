@@ -18,13 +18,10 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <mutex>
 
 namespace PELKO_DIGITALMATRIX_MODULE {
@@ -220,17 +217,6 @@ namespace {
 std::unique_ptr<COMMONUSELIB::PeerLine> newMatrixLine(const QString &peer)
 {
     return std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("X86 decoder"), peer);
-}
-
-// The port counts an X86 call's limit from when the call begins, so the
-// line's own limit, counted from the post, stays out of its way.
-constexpr int MatrixLineLimitMs = std::numeric_limits<int>::max();
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 } // namespace
@@ -520,109 +506,44 @@ DigitalMatrixInteractionPort::sendToMatrix(MatrixRequest request, QObject *recei
                 qWarning().noquote() << "X86 decoder:" << name << "failed:" << result;
         };
     }
-    if (!receiver)
-        receiver = this;
-    // When the line began the call (steadyMs), -1 until then.
-    auto begunAt = std::make_shared<std::atomic<qint64>>(-1);
-    auto *limit = new QTimer(this);
-    const std::shared_ptr<PeerCall> call = m_matrixLine->post<int>(
-        receiver,
-        [send = std::move(request.send), begunAt] {
-            begunAt->store(steadyMs());
-            return send();
+    // Heard by the port, which learns of a call past its limit also when
+    // its caller is gone.
+    return m_matrixLine->post<int>(
+        this, std::move(request.send),
+        [this, alive = QPointer<QObject>(receiver ? receiver : this), answer = std::move(answer),
+         name = request.name](PeerCall::End end, int result) {
+            if (end == PeerCall::End::TimedOut)
+                tellMatrixCallPastLimit(name);
+            if (alive)
+                answer(end, result);
         },
-        [limit = QPointer<QTimer>(limit), answer](PeerCall::End end, int result) {
-            delete limit;
-            answer(end, result);
-        },
-        MatrixLineLimitMs);
-    if (!call) {
-        delete limit;
-        return nullptr;
-    }
-    limit->setSingleShot(true);
-    limit->setTimerType(Qt::PreciseTimer);
-    connect(limit, &QTimer::timeout, this,
-            [this, limit, weak = std::weak_ptr<PeerCall>(call), begunAt, limitMs,
-             alive = QPointer<QObject>(receiver), answer = std::move(answer), name = request.name] {
-                const std::shared_ptr<PeerCall> held = weak.lock();
-                if (!held || !held->isPending()) {
-                    limit->deleteLater();
-                    return;
-                }
-                // Still behind other calls, or sent later: it is not late yet.
-                const qint64 begun = begunAt->load();
-                const qint64 left = begun < 0 ? limitMs : limitMs - (steadyMs() - begun);
-                if (left > 0) {
-                    limit->start(int(left));
-                    return;
-                }
-                limit->deleteLater();
-                held->drop();
-                qWarning().noquote() << "X86 decoder:" << name << "got no answer in time";
-                // Every later call would wait behind it. (The calls of a
-                // connection ended are dropped with its line: they are not
-                // heard at all.)
-                emit signalMatrixCallPastLimit();
-                if (alive)
-                    answer(PeerCall::End::TimedOut, 0);
-            });
-    limit->start(std::max(0, limitMs));
-    return call;
+        limitMs, COMMONUSELIB::PeerLine::LimitFrom::Begin);
 }
 
 COMMONUSELIB::PeerReply<int>
 DigitalMatrixInteractionPort::waitForMatrix(QObject *owner, const QString &notice,
                                             std::vector<MatrixRequest> steps, int limitMs)
 {
-    using COMMONUSELIB::PeerCall;
-    using COMMONUSELIB::PeerWait;
-    COMMONUSELIB::PeerReply<int> reply;
-    const QPointer<QObject> alive(owner);
-    PeerWait wait;
-    std::shared_ptr<PeerCall> current;
-    size_t next = 0;
-    // Each step goes out once the one before is answered, so that its limit
-    // is its own. The steps were made for the interface of the connection
-    // the wait began on: a connection ended meanwhile drops the step on its
-    // way with its line, and the wait ends.
-    std::function<bool()> sendNext = [&] {
-        current = sendToMatrix(
-            std::move(steps[next++]), &wait,
-            [&](PeerCall::End end, int result) {
-                if (end == PeerCall::End::Answered && result == 0 && next < steps.size()) {
-                    if (!sendNext())
-                        wait.endAs(PeerWait::TimedOut);
-                    return;
-                }
-                reply.value = result;
-                if (end == PeerCall::End::Answered)
-                    wait.finish();
-                else
-                    wait.endAs(end == PeerCall::End::TimedOut ? PeerWait::TimedOut
-                                                              : PeerWait::Cancelled);
-            },
-            limitMs);
-        return bool(current);
-    };
-    if (steps.empty()) {
-        reply.end = PeerWait::Answered;
-        return reply;
-    }
-    if (!sendNext()) {
-        reply.end = PeerWait::TimedOut; // no thread for it: a failure as well
-        return reply;
-    }
-    // A page that goes has left what it waited for.
-    if (owner)
-        connect(owner, &QObject::destroyed, &wait, &PeerWait::cancel);
-    // The steps' own limits end the wait.
-    wait.begin(notice, 0);
-    reply.end = wait.exec();
-    if (current)
-        current->drop();
-    reply.ownerGone = !alive;
+    std::vector<std::function<int()>> calls;
+    calls.reserve(steps.size());
+    for (MatrixRequest &step : steps)
+        calls.push_back(std::move(step.send));
+    // The steps were made for the interface of the connection the wait began
+    // on: a connection ended meanwhile drops the step on its way with its
+    // line, and the wait ends.
+    const QPointer<DigitalMatrixInteractionPort> self(this);
+    const COMMONUSELIB::PeerReply<int> reply =
+        COMMONUSELIB::waitForPeerInTurn(*m_matrixLine, owner, notice, std::move(calls), limitMs);
+    if (self && reply.end == COMMONUSELIB::PeerWait::TimedOut)
+        tellMatrixCallPastLimit(notice);
     return reply;
+}
+
+void DigitalMatrixInteractionPort::tellMatrixCallPastLimit(const QString &name)
+{
+    qWarning().noquote() << "X86 decoder:" << name << "got no answer in time";
+    // Every later call would wait behind it.
+    emit signalMatrixCallPastLimit();
 }
 
 COMMONUSELIB::PeerReply<int> DigitalMatrixInteractionPort::waitForMatrix(QObject *owner,

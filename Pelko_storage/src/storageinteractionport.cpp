@@ -722,60 +722,13 @@ StorageInteractionPort::changeLinuxChannels(QObject *owner, const QString &notic
     }
     const QPointer<StorageInteractionPort> self(this);
     const quint64 connection = m_linuxConnection;
-    const PeerReply<int> reply = waitForSteps(*m_linuxLine, owner, notice, steps, m_callLimitMs);
+    const PeerReply<int> reply = COMMONUSELIB::waitForPeerInTurn(*m_linuxLine, owner, notice,
+                                                                 std::move(steps), m_callLimitMs);
     // What follows would wait behind the call the server holds.
     if (self && reply.end == PeerWait::TimedOut && m_linuxConnection == connection) {
         closeLinux();
         emit linuxCallTimedOut(connection);
     }
-    return reply;
-}
-
-PeerReply<int> StorageInteractionPort::waitForSteps(PeerLine &line, QObject *owner,
-                                                    const QString &notice,
-                                                    const std::vector<std::function<int()>> &steps,
-                                                    int limitMs)
-{
-    PeerReply<int> reply;
-    const QPointer<QObject> alive(owner);
-    PeerWait wait;
-    std::shared_ptr<PeerCall> call;
-    size_t next = 0;
-    std::function<void()> postNext;
-    postNext = [&] {
-        call = line.post<int>(
-            &wait, steps.at(next++),
-            [&](PeerCall::End end, int value) {
-                if (end != PeerCall::End::Answered) {
-                    wait.endAs(end == PeerCall::End::TimedOut ? PeerWait::TimedOut
-                                                              : PeerWait::Cancelled);
-                    return;
-                }
-                reply.value = value;
-                if (value != 0 || next == steps.size())
-                    wait.finish();
-                else
-                    postNext();
-            },
-            limitMs);
-        // No thread for it: a failure as well.
-        if (!call)
-            wait.endAs(PeerWait::TimedOut);
-    };
-    postNext();
-    if (!call) {
-        reply.end = PeerWait::TimedOut;
-        return reply;
-    }
-    // A page that goes has left what it waited for.
-    if (owner)
-        QObject::connect(owner, &QObject::destroyed, &wait, &PeerWait::cancel);
-    // Each call's own limit ends the wait.
-    wait.begin(notice, 0);
-    reply.end = wait.exec();
-    if (call)
-        call->drop();
-    reply.ownerGone = !alive;
     return reply;
 }
 

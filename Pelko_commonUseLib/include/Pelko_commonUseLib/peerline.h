@@ -84,17 +84,28 @@ public:
     PeerLine(const PeerLine &) = delete;
     PeerLine &operator=(const PeerLine &) = delete;
 
+    // Where a call's limit counts from.
+    enum class LimitFrom {
+        // Its post: a call still behind others when it runs out is never sent.
+        Post,
+        // Its begin on the line: the calls before it do not use up its time.
+        // Its caller ends the connection when a call ahead runs past its own
+        // limit, or it waits as long as that call holds the line.
+        Begin,
+    };
+
     // Runs `work` on the line once the calls before it have ended; its result
     // reaches `answer` on `receiver`'s thread, with End::Answered. Past
-    // `limitMs` from now `answer` gets End::TimedOut and a default R instead;
-    // when the line goes first, End::Dropped (queued), so that a wait for it
-    // ends. A call its caller dropped is not heard; nothing reaches a receiver
-    // that is gone. Null when no thread could be started (nothing runs then).
-    // Call it on the receiver's thread, the one the line was made on.
+    // `limitMs` from now (or from its begin) `answer` gets End::TimedOut and a
+    // default R instead; when the line goes first, End::Dropped (queued), so
+    // that a wait for it ends. A call its caller dropped is not heard; nothing
+    // reaches a receiver that is gone. Null when no thread could be started
+    // (nothing runs then). Call it on the receiver's thread, the one the line
+    // was made on.
     template <typename R>
     std::shared_ptr<PeerCall> post(QObject *receiver, std::function<R()> work,
                                    std::function<void(PeerCall::End, R)> answer,
-                                   int limitMs = DefaultLimitMs)
+                                   int limitMs = DefaultLimitMs, LimitFrom from = LimitFrom::Post)
     {
         auto result = std::make_shared<R>();
         return postCall(
@@ -102,7 +113,7 @@ public:
             [answer = std::move(answer), result](PeerCall::End end) {
                 answer(end, end == PeerCall::End::Answered ? std::move(*result) : R());
             },
-            limitMs);
+            limitMs, from);
     }
 
     // Runs `work` after the calls before it, unheard, also when the line
@@ -140,7 +151,8 @@ private:
     struct State;
 
     std::shared_ptr<PeerCall> postCall(QObject *receiver, std::function<void()> work,
-                                       std::function<void(PeerCall::End)> hear, int limitMs);
+                                       std::function<void(PeerCall::End)> hear, int limitMs,
+                                       LimitFrom from);
 
     std::shared_ptr<State> m_state;
 };

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QEventLoop;
 class QTimer;
@@ -124,5 +125,28 @@ PeerReply<R> waitForPeer(PeerLine &line, QObject *owner, const QString &notice,
     reply.ownerGone = !alive;
     return reply;
 }
+
+// How calls made one after the other under one wait ended: `value` is the
+// last answer heard, the first result that was not 0 or the last call's.
+struct PeerTurns : PeerReply<int>
+{
+    // The index of the call last sent (on its way, or answered) as it ended.
+    int reached = 0;
+    // Whether a call had begun by then: the peer may have taken it, whatever
+    // the operator did.
+    bool begun = false;
+};
+
+// Runs `calls` on `line` one after the other while the operator waits with
+// `notice`: each goes out once the one before gave 0, under a limit of its
+// own counted from its begin, so a slow peer that answers each call in time
+// completes the whole. The first result that is not 0 ends it. A call past
+// its limit ends it TimedOut: the line is held, and the caller ends its
+// connection. Cancel, an Exit or the end of `owner` end it as waitForPeer
+// does, and a call not yet begun is not sent.
+COMMONUSELIB_EXPORT PeerTurns waitForPeerInTurn(PeerLine &line, QObject *owner,
+                                                const QString &notice,
+                                                std::vector<std::function<int()>> calls,
+                                                int limitMs = PeerLine::DefaultLimitMs);
 
 } // namespace COMMONUSELIB

@@ -263,6 +263,8 @@ signals:
     void signalMatrixCallPastLimit();
 
 private:
+    // Logs a call past its limit and says that the connection is stuck in it.
+    void tellMatrixCallPastLimit(const QString &name);
     // X86 decoder: a request for `call` on the interface in use.
     struct MatrixShare;
     template <typename Call> MatrixRequest matrixRequest(const QString &name, Call call) const;

@@ -233,13 +233,6 @@ private:
     COMMONUSELIB::PeerReply<int> changeLinuxChannels(QObject *owner, const QString &notice,
                                                      const QList<StorageChannelInfo> &channels,
                                                      const std::vector<LinuxChange> &changes);
-    // Runs `steps` on `line` one after the other while the operator waits
-    // with `notice` (see COMMONUSELIB::waitForPeer), each posted when the one
-    // before answered 0, each within limitMs: the last result.
-    static COMMONUSELIB::PeerReply<int> waitForSteps(COMMONUSELIB::PeerLine &line, QObject *owner,
-                                                     const QString &notice,
-                                                     const std::vector<std::function<int()>> &steps,
-                                                     int limitMs);
     // Lets a line of an ended connection go once the event now handled is
     // over (it may be one of its own answers), after what it still sends. At
     // the port's end that is waited for, unless `held` (a connect on it got
