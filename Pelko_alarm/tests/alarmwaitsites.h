@@ -159,8 +159,8 @@ public:
     void close() { m_pages.close(); }
 
     // Sets the site up, its server answering at once; then the call waited
-    // for answers late.
-    void prepare(const QString &site, Scene &scene)
+    // for answers late, or never.
+    void prepare(const QString &site, Scene &scene, bool answered = true)
     {
         QVERIFY(AlarmPageFixture::freshLogin());
         QVERIFY(scene.route.show());
@@ -176,10 +176,12 @@ public:
             return;
         QVERIFY(settled());
         QVERIFY(!waitShown());
-        ServerSetupSim::setCallRule([call = scene.lateCall](const std::string &,
-                                                            const std::string &name) {
-            return name == call ? ServerSetupSim::Answer::late(LateMs) : ServerSetupSim::Answer();
-        });
+        const ServerSetupSim::Answer late =
+            answered ? ServerSetupSim::Answer::late(LateMs) : ServerSetupSim::Answer::never();
+        ServerSetupSim::setCallRule(
+            [call = scene.lateCall, late](const std::string &, const std::string &name) {
+                return name == call ? late : ServerSetupSim::Answer();
+            });
     }
 
 private:
@@ -194,8 +196,10 @@ private:
     void prepareLatest(const QString &site, Scene &scene)
     {
         auto *page = place<LatestAlarmCheckPage>(scene);
-        const QStringList guids = AlarmPageFixture::raise(120, QDateTime::currentDateTime().addDays(-1));
-        QSignalSpy total(AlarmConfigSignals::instance(), &AlarmConfigSignals::signalUnhandleAlarmNum);
+        const QStringList guids =
+            AlarmPageFixture::raise(120, QDateTime::currentDateTime().addDays(-1));
+        QSignalSpy total(AlarmConfigSignals::instance(),
+                         &AlarmConfigSignals::signalUnhandleAlarmNum);
         page->slotGetAlarmTotalCount();
         QVERIFY(total.wait(10000));
         QVERIFY(clickAndSettle(page, "homePageBt"));
@@ -373,8 +377,8 @@ private:
     void prepareConfiguration(const QString &site, Scene &scene)
     {
         auto *page = place<AlarmConfigPage>(scene);
-        auto *bar = page->findChild<COMMONUSELIB::ServerOperWidget *>(
-            QStringLiteral("serverOperWidget"));
+        auto *bar =
+            page->findChild<COMMONUSELIB::ServerOperWidget *>(QStringLiteral("serverOperWidget"));
         // The page's own connect a second after its start, then the
         // operator's disconnect: the bar as the operator finds it.
         QSignalSpy login(AlarmConfigSignals::instance(),
@@ -383,10 +387,9 @@ private:
         QTRY_VERIFY(bar->isServerConnectOK());
         auto *connect = page->findChild<QPushButton *>(QStringLiteral("connectServerBtn"));
         PelkoTest::clickThroughWindow(connect);
-        QTRY_COMPARE(bar->getServerStatus().value(1),
-                     QStringLiteral("Alarm server disconnected!"));
-        scene.lateCall = site.contains(QLatin1String("login late")) ? "alarm login"
-                                                                     : "alarm connectServer";
+        QTRY_COMPARE(bar->getServerStatus().value(1), QStringLiteral("Alarm server disconnected!"));
+        scene.lateCall =
+            site.contains(QLatin1String("login late")) ? "alarm login" : "alarm connectServer";
         scene.shown = [bar, page] {
             return bar->getServerStatus()
                    << QString::number(page->findChild<QTabWidget *>()->isEnabled())

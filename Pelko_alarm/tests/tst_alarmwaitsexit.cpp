@@ -82,8 +82,8 @@ void tst_AlarmWaitsExit::exitEndsEveryWait()
         QRegularExpression(QStringLiteral("the Exit ended the wait and the loop in (\\d+) ms"))
             .match(output);
     QVERIFY2(ended.hasMatch(), qPrintable(output));
-    qInfo("%s: the wait and the event loop ended %s ms after the input",
-          QTest::currentDataTag(), qPrintable(ended.captured(1)));
+    qInfo("%s: the wait and the event loop ended %s ms after the input", QTest::currentDataTag(),
+          qPrintable(ended.captured(1)));
 }
 
 void tst_AlarmWaitsExit::runInChild()
@@ -91,7 +91,7 @@ void tst_AlarmWaitsExit::runInChild()
     QFETCH(QString, site);
     QFETCH(Leave, how);
     Scene scene;
-    m_fixture.prepare(site, scene);
+    m_fixture.prepare(site, scene, false);
     if (QTest::currentTestFailed())
         return;
     // As the client's Exit does.

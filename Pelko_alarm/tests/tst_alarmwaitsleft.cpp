@@ -206,8 +206,10 @@ void tst_AlarmWaitsLeft::everyWaitIsLeftThroughItsWindow()
 {
     QFETCH(QString, site);
     QFETCH(Leave, how);
+    const bool exiting = how == Leave::CloseButton || how == Leave::FileExit;
     Scene scene;
-    m_fixture.prepare(site, scene);
+    // The Exit's rows look no further than the Exit: no answer need come.
+    m_fixture.prepare(site, scene, !exiting);
     if (QTest::currentTestFailed())
         return;
     QWidget *window = scene.dialog ? static_cast<QWidget *>(scene.dialog.get())
@@ -235,7 +237,6 @@ void tst_AlarmWaitsLeft::everyWaitIsLeftThroughItsWindow()
     QElapsedTimer clock;
     clock.start();
     PelkoTest::leaveWait(how, scene.route);
-    const bool exiting = how == Leave::CloseButton || how == Leave::FileExit;
     if (exiting) {
         QTRY_COMPARE(exits.count(), 1);
     } else {
@@ -261,6 +262,8 @@ void tst_AlarmWaitsLeft::everyWaitIsLeftThroughItsWindow()
 
     if (scene.backAsBefore)
         QCOMPARE(scene.shown(), before);
+    if (exiting)
+        return;
     const QStringList left = scene.shown();
     // The late answer comes, and fills nothing.
     QVERIFY(settled());
