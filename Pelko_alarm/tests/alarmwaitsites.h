@@ -204,30 +204,37 @@ private:
         QVERIFY(total.wait(10000));
         QVERIFY(clickAndSettle(page, "homePageBt"));
         scene.shown = [page] { return listShown(page); };
-        auto *bar = page->findChild<LatestAlarmPagingBrowseWt *>();
-        const auto click = [bar](const char *button) {
-            return [bar, button] {
-                PelkoTest::clickThroughWindow(bar->findChild<QPushButton *>(QLatin1String(button)));
-            };
-        };
-        scene.lateCall = "alarm getUnhandleAlarmBorder";
+        if (site.contains(QLatin1String("handling")))
+            prepareHandling(site, scene, page, guids.last());
+        else
+            preparePaging(site, scene, page, "alarm getUnhandleAlarmBorder",
+                          "alarm getUnhandleAlarmPage");
+    }
+
+    // A list shows its first page: the wait begins with a click on the
+    // paging bar's button that the site names, from a page it can go from
+    // (the previous page is asked from the third, so that it is anchored).
+    void preparePaging(const QString &site, Scene &scene, QWidget *page, const char *borderCall,
+                       const char *pageCall)
+    {
+        auto *bar = page->findChild<COMMONUSELIB::PagingBrowseWidget *>();
+        const char *button = "nextPageBt";
+        scene.lateCall = pageCall;
         if (site.endsWith(QLatin1String("home page"))) {
             QVERIFY(clickAndSettle(bar, "nextPageBt"));
-            scene.act = click("homePageBt");
+            button = "homePageBt";
+            scene.lateCall = borderCall;
         } else if (site.endsWith(QLatin1String("trailer page"))) {
-            scene.act = click("trailerPageBt");
+            button = "trailerPageBt";
+            scene.lateCall = borderCall;
         } else if (site.endsWith(QLatin1String("previous page"))) {
-            // From the third page: the second is anchored on its first row.
             QVERIFY(clickAndSettle(bar, "nextPageBt"));
             QVERIFY(clickAndSettle(bar, "nextPageBt"));
-            scene.lateCall = "alarm getUnhandleAlarmPage";
-            scene.act = click("previousPageBt");
-        } else if (site.endsWith(QLatin1String("next page"))) {
-            scene.lateCall = "alarm getUnhandleAlarmPage";
-            scene.act = click("nextPageBt");
-        } else {
-            prepareHandling(site, scene, page, guids.last());
+            button = "previousPageBt";
         }
+        scene.act = [bar, button] {
+            PelkoTest::clickThroughWindow(bar->findChild<QPushButton *>(QLatin1String(button)));
+        };
     }
 
     void prepareHandling(const QString &site, Scene &scene, LatestAlarmCheckPage *page,
@@ -276,28 +283,10 @@ private:
         auto *page = place<HistoryAlarmCheckPage>(scene);
         QVERIFY(clickAndSettle(page, "searchBt"));
         scene.shown = [page] { return listShown(page); };
-        auto *bar = page->findChild<HistoryAlarmPagingBrowseWt *>();
-        QTRY_COMPARE(text(bar, "totallCount"), QStringLiteral("120"));
-        const auto click = [bar](const char *button) {
-            return [bar, button] {
-                PelkoTest::clickThroughWindow(bar->findChild<QPushButton *>(QLatin1String(button)));
-            };
-        };
-        scene.lateCall = "alarm getHistoryAlarmBorder";
-        if (site.endsWith(QLatin1String("home page"))) {
-            QVERIFY(clickAndSettle(bar, "nextPageBt"));
-            scene.act = click("homePageBt");
-        } else if (site.endsWith(QLatin1String("trailer page"))) {
-            scene.act = click("trailerPageBt");
-        } else if (site.endsWith(QLatin1String("previous page"))) {
-            QVERIFY(clickAndSettle(bar, "nextPageBt"));
-            QVERIFY(clickAndSettle(bar, "nextPageBt"));
-            scene.lateCall = "alarm getHistoryAlarmPage";
-            scene.act = click("previousPageBt");
-        } else {
-            scene.lateCall = "alarm getHistoryAlarmPage";
-            scene.act = click("nextPageBt");
-        }
+        QTRY_COMPARE(text(page->findChild<HistoryAlarmPagingBrowseWt *>(), "totallCount"),
+                     QStringLiteral("120"));
+        preparePaging(site, scene, page, "alarm getHistoryAlarmBorder",
+                      "alarm getHistoryAlarmPage");
         QVERIFY(!listShown(page).isEmpty());
     }
 
