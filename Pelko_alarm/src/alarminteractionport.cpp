@@ -262,7 +262,10 @@ bool AlarmInteractionPort::takeLeftPage(AlarmList list, bool border)
 void AlarmInteractionPort::connectionEnded(quint64 connection)
 {
     // Every answer that connection handed over has come by now.
-    m_pager->connectionEnded();
+    for (AlarmList list : {AlarmList::Unhandled, AlarmList::History}) {
+        if (m_pagerConnection[list == AlarmList::History ? 1 : 0] <= connection)
+            m_pager->connectionEnded(list);
+    }
     for (auto &byList : m_sentPages) {
         for (QList<SentPage> &sent : byList) {
             sent.erase(std::remove_if(sent.begin(), sent.end(),
@@ -282,7 +285,11 @@ void AlarmInteractionPort::init()
             &AlarmInteractionPort::connectionEnded);
     m_pager = new AlarmListPager(
         [this](const AlarmListPager::Request &request) {
-            return send(listRequest(request)) != nullptr;
+            if (!send(listRequest(request)))
+                return false;
+            m_pagerConnection[request.list == AlarmList::History ? 1 : 0] =
+                AlarmServerSetup::existing()->connection();
+            return true;
         },
         &AlarmScope::isOperatorsAlarm, this);
     AlarmConfigSignals *hub = AlarmConfigSignals::instance();

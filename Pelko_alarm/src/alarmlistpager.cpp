@@ -74,16 +74,14 @@ void AlarmListPager::leavePages(List list)
         each.current.left = true;
 }
 
-void AlarmListPager::connectionEnded()
+void AlarmListPager::connectionEnded(List list)
 {
-    for (List list : {List::Unhandled, List::History}) {
-        Lane &each = lane(list);
-        each.owed = false;
-        if (each.busy)
-            finish(list, RET_FAILED);
-        else
-            startNext(list);
-    }
+    Lane &each = lane(list);
+    each.owed = false;
+    if (each.busy)
+        finish(list, RET_FAILED);
+    else
+        startNext(list);
 }
 
 void AlarmListPager::queue(List list, const Wish &wish)

@@ -94,9 +94,10 @@ public:
     // The pages asked of the list are left: none is made, and the one being
     // made is not given (its answer on the way is still taken).
     void leavePages(List list);
-    // The connection ended, and every answer it handed over has come: the
-    // wishes being made fail, and no answer is owed.
-    void connectionEnded();
+    // The connection that the list's last request went on ended, and every
+    // answer it handed over has come: the wish being made fails, and no
+    // answer is owed.
+    void connectionEnded(List list);
 
     // An answer of the library, a border page or not, with every alarm it
     // holds; true when it answered what the pager asked (the pager took it).

@@ -196,6 +196,8 @@ private:
     AlarmListPager *m_pager = nullptr;
     // By list (unhandled, history) and kind (anchored, border), oldest first.
     QList<SentPage> m_sentPages[2][2];
+    // By list: the connection the pager's last request went on.
+    quint64 m_pagerConnection[2] = {0, 0};
     QMap<QString, AlarmTypeDict> m_alarmTypeDict;
 };
 
