@@ -136,6 +136,8 @@ void tst_AlarmConfigPage::init()
         QVERIFY(AlarmServerSetup::instance()->deleteServer());
         QVERIFY(m_store.wipe());
     }
+    // The delete's disconnect goes out before the record of calls starts afresh.
+    QVERIFY(alarmServerIdle());
     ServerSetupSim::reset();
     m_boxTexts.clear();
 }
