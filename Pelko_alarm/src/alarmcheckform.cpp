@@ -5,7 +5,9 @@
 
 #include <Pelko_commonUseLib/messagebox.h>
 #include <Pelko_commonUseLib/pagingbrowsewidget.h>
-#include <Pelko_commonUseLib/waitdialog.h>
+#include <Pelko_commonUseLib/peerwait.h>
+
+#include <QPointer>
 
 namespace PELKO_ALARM_MODULE {
 
@@ -17,39 +19,26 @@ void setupPageForm(QWidget *page, const char *objectName, const QSize &size, con
     page->setWindowTitle(QLatin1String(title));
 }
 
-void restartPageWait(QUuid &flag, const QString &notice, int timeoutMs)
+bool requestUnderWait(QWidget *page, COMMONUSELIB::PeerWait *wait, const QString &notice,
+                      int limitMs, const std::function<void(AlarmInteractionPort *)> &request)
 {
-    // The new wait runs before the old one ends: showing and hiding the
-    // dialog deliver queued answers, which must find the new flag.
-    const QUuid old = flag;
-    flag = QUuid::createUuid();
-    COMMONUSELIB::WaitDialog::getInstance()->showWaitDialog(notice, flag, timeoutMs);
-    endPageWait(old);
-}
-
-bool requestUnderWait(QUuid &flag, const QString &notice, int timeoutMs,
-                      const std::function<void(AlarmInteractionPort *)> &request)
-{
-    AlarmInteractionPort *port = AlarmInteractionPort::existing();
-    if (!port)
+    if (!AlarmInteractionPort::existing())
         return false;
-    restartPageWait(flag, notice, timeoutMs);
+    // Shown first, so that its answer finds it; showing it lets events in.
+    const QPointer<QWidget> alive(page);
+    wait->begin(notice, limitMs);
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (!alive || !port || !wait->isRunning())
+        return false;
     request(port);
     return true;
 }
 
-void endPageWait(const QUuid &flag)
-{
-    // The null flag is the wait of whoever started one without a flag.
-    if (!flag.isNull())
-        COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(flag);
-}
-
-void showPageAnswer(QWidget *page, const QUuid &wait, AlarmEventCheckTable *table,
+void showPageAnswer(QWidget *page, COMMONUSELIB::PeerWait *wait, AlarmEventCheckTable *table,
                     COMMONUSELIB::PagingBrowseWidget *bar, ReturnCode_t rt,
                     const AlarmHintList &alarmList, const QString &title, const QString &failure)
 {
-    endPageWait(wait);
+    wait->finish();
     table->deleteAllRows();
     if (rt != RET_OK) {
         bar->setCurrentCount(0);

@@ -5,7 +5,6 @@
 #include <Pelko_commonUseLib/serversetuptypes.h>
 
 #include <QSize>
-#include <QUuid>
 
 #include <functional>
 
@@ -13,7 +12,8 @@ class QWidget;
 
 namespace COMMONUSELIB {
 class PagingBrowseWidget;
-}
+class PeerWait;
+} // namespace COMMONUSELIB
 
 namespace PELKO_ALARM_MODULE {
 
@@ -24,19 +24,16 @@ class AlarmInteractionPort;
 // (only when it has none), initial size and window title.
 void setupPageForm(QWidget *page, const char *objectName, const QSize &size, const char *title);
 
-// Starts a page's wait under a new flag, ending the page's earlier one.
-void restartPageWait(QUuid &flag, const QString &notice, int timeoutMs);
-// Sends a page's request under a restarted wait. After the module's release
-// no page brings the port back: nothing is sent and no wait starts; false.
-bool requestUnderWait(QUuid &flag, const QString &notice, int timeoutMs,
-                      const std::function<void(AlarmInteractionPort *)> &request);
-// Ends a page's wait; a page that has started none holds the null flag, and
-// ends nothing.
-void endPageWait(const QUuid &flag);
+// Begins the page's wait (with Cancel) and sends the page's request under it.
+// After the module's release no page brings the port back: nothing is sent
+// and no wait begins; false. False too when the page went while the wait
+// showed: the caller touches nothing of it.
+bool requestUnderWait(QWidget *page, COMMONUSELIB::PeerWait *wait, const QString &notice,
+                      int limitMs, const std::function<void(AlarmInteractionPort *)> &request);
 
 // A page answer: ends the page's wait and shows the list, or on failure an
 // empty list, a current count of 0 and the warning.
-void showPageAnswer(QWidget *page, const QUuid &wait, AlarmEventCheckTable *table,
+void showPageAnswer(QWidget *page, COMMONUSELIB::PeerWait *wait, AlarmEventCheckTable *table,
                     COMMONUSELIB::PagingBrowseWidget *bar, ReturnCode_t rt,
                     const AlarmHintList &alarmList, const QString &title, const QString &failure);
 

@@ -205,6 +205,13 @@ void AlarmConfigPage::slotConnectServerBtClicked(bool checked)
         m_serverOperWidget->setServerConnectOk(false);
         return;
     }
+    if (setup->isServerHeld()) {
+        // Its earlier attempts still hold threads: another would pile up more.
+        m_serverOperWidget->setServerConnectOk(false);
+        m_serverOperWidget->setConnectServerHint(
+            tr("Alarm server is still answering an earlier request!"));
+        return;
+    }
     m_hintBeforeConnect = m_serverOperWidget->getServerStatus().value(1);
     // The connection's attempt bounds the wait: past its limit it reports a
     // connect time-out, which ends the wait as any other result does.
@@ -212,8 +219,7 @@ void AlarmConfigPage::slotConnectServerBtClicked(bool checked)
     m_connectWait->begin(tr("Connect Alarm Server"), 0);
     if (!alive || !m_connectWait->isRunning())
         return;
-    setup->connectServer();
-    if (!setup->isConnecting()) {
+    if (setup->connectServer() != AlarmServerSetup::ConnectStart::Begun) {
         m_connectWait->finish();
         m_serverOperWidget->setServerConnectOk(false);
         m_serverOperWidget->setConnectServerHint(connectResultHint(CONN_FAILED));

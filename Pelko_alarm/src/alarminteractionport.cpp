@@ -144,6 +144,28 @@ void dropRefused(AlarmHintList &alarms, const char *what)
 
 } // namespace
 
+void SentRequests::add(std::shared_ptr<COMMONUSELIB::PeerCall> call)
+{
+    if (call)
+        m_calls.push_back(std::move(call));
+}
+
+void SentRequests::add(const SentRequests &more)
+{
+    m_calls.insert(m_calls.end(), more.m_calls.begin(), more.m_calls.end());
+}
+
+bool SentRequests::leave()
+{
+    bool begun = false;
+    for (const std::shared_ptr<COMMONUSELIB::PeerCall> &call : m_calls) {
+        call->drop();
+        begun = begun || call->hasBegun();
+    }
+    m_calls.clear();
+    return begun;
+}
+
 AlarmInteractionPort *AlarmInteractionPort::instance()
 {
     return s_instance.instance([](QObject *parent) { return new AlarmInteractionPort(parent); });
@@ -166,46 +188,109 @@ AlarmInteractionPort::AlarmInteractionPort(QObject *parent) : QObject(parent)
 
 AlarmInteractionPort::~AlarmInteractionPort()
 {
-    detachRequest();
-}
-
-void AlarmInteractionPort::detachRequest()
-{
     // The library returns once a callback in progress has returned: none
     // reaches the callback object after this.
-    // A local registration, not a call to the server.
-    if (m_request)
-        m_request->setAlarmEvent(nullptr);
-    m_request = nullptr;
-    m_line = nullptr;
+    if (AlarmServerSetup *setup = AlarmServerSetup::existing())
+        setup->setAlarmEvents(nullptr);
 }
 
-bool AlarmInteractionPort::send(RequestCall request)
+IAlarmRequest *AlarmInteractionPort::request()
 {
-    if (!m_request || !m_line || !request)
-        return false;
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    return setup ? setup->getAlarmRequest() : nullptr;
+}
+
+std::shared_ptr<COMMONUSELIB::PeerCall> AlarmInteractionPort::send(RequestCall request)
+{
     // Its answer, if any, comes through the callbacks; a page that waits for
     // it bounds its own wait.
-    IAlarmRequest *target = m_request;
-    return m_line->post<bool>(
-               this,
-               [target, request = std::move(request)] {
-                   request(target);
-                   return true;
-               },
-               [](COMMONUSELIB::PeerCall::End, bool) {}) != nullptr;
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    return setup && request ? setup->request(std::move(request)) : nullptr;
+}
+
+QList<AlarmInteractionPort::SentPage> &AlarmInteractionPort::sentPages(AlarmList list, bool border)
+{
+    return m_sentPages[list == AlarmList::History ? 1 : 0][border ? 1 : 0];
+}
+
+void AlarmInteractionPort::sendPage(AlarmList list, bool border, RequestCall request)
+{
+    AlarmServerSetup *setup = AlarmServerSetup::existing();
+    std::shared_ptr<COMMONUSELIB::PeerCall> call = send(std::move(request));
+    if (!call)
+        return;
+    SentPage sent;
+    sent.connection = setup->connection();
+    sent.call = std::move(call);
+    sentPages(list, border).append(std::move(sent));
+}
+
+void AlarmInteractionPort::leavePages(AlarmList list)
+{
+    m_pager->leavePages(list);
+    for (bool border : {false, true}) {
+        QList<SentPage> &sent = sentPages(list, border);
+        for (auto it = sent.begin(); it != sent.end();) {
+            if (!it->left) {
+                it->call->drop();
+                // Not begun, it is never sent, and no answer is owed.
+                if (!it->call->hasBegun()) {
+                    it = sent.erase(it);
+                    continue;
+                }
+                it->left = true;
+                it->sinceLeft.start();
+            }
+            ++it;
+        }
+    }
+}
+
+bool AlarmInteractionPort::takeLeftPage(AlarmList list, bool border)
+{
+    QList<SentPage> &sent = sentPages(list, border);
+    // A server that has not answered one within the limit since it was left
+    // never will: it owes nothing, so that the answers after it are not
+    // taken for its own.
+    while (!sent.isEmpty() && sent.first().left &&
+           sent.first().sinceLeft.hasExpired(COMMONUSELIB::PeerLine::DefaultLimitMs))
+        sent.removeFirst();
+    // An answer the port did not ask for goes to the pages as it is.
+    return !sent.isEmpty() && sent.takeFirst().left;
+}
+
+void AlarmInteractionPort::connectionEnded(quint64 connection)
+{
+    // Every answer that connection handed over has come by now.
+    for (AlarmList list : {AlarmList::Unhandled, AlarmList::History}) {
+        if (m_pagerConnection[list == AlarmList::History ? 1 : 0] <= connection)
+            m_pager->connectionEnded(list);
+    }
+    for (auto &byList : m_sentPages) {
+        for (QList<SentPage> &sent : byList) {
+            sent.erase(std::remove_if(sent.begin(), sent.end(),
+                                      [connection](const SentPage &page) {
+                                          return page.connection <= connection;
+                                      }),
+                       sent.end());
+        }
+    }
 }
 
 void AlarmInteractionPort::init()
 {
     AlarmServerSetup *setup = AlarmServerSetup::instance();
-    m_request = setup->getAlarmRequest();
-    if (m_request) {
-        m_line = &setup->line();
-        m_request->setAlarmEvent(&m_callBack);
-    }
+    setup->setAlarmEvents(&m_callBack);
+    connect(setup, &AlarmServerSetup::connectionEnded, this,
+            &AlarmInteractionPort::connectionEnded);
     m_pager = new AlarmListPager(
-        [this](const AlarmListPager::Request &request) { return send(listRequest(request)); },
+        [this](const AlarmListPager::Request &request) {
+            if (!send(listRequest(request)))
+                return false;
+            m_pagerConnection[request.list == AlarmList::History ? 1 : 0] =
+                AlarmServerSetup::existing()->connection();
+            return true;
+        },
         &AlarmScope::isOperatorsAlarm, this);
     AlarmConfigSignals *hub = AlarmConfigSignals::instance();
     connect(m_pager, &AlarmListPager::pageReady, hub, &AlarmConfigSignals::sendOperatorsPage);
@@ -227,31 +312,35 @@ void AlarmInteractionPort::init()
 
 void AlarmInteractionPort::queryUnhandleAlarmHomePage(int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Home, count));
+    sendPage(AlarmList::Unhandled, true,
+             pageRequest(request(), m_pager, AlarmList::Unhandled, Page::Home, count));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmTrailerPage(int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Trailer, count));
+    sendPage(AlarmList::Unhandled, true,
+             pageRequest(request(), m_pager, AlarmList::Unhandled, Page::Trailer, count));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmPreviousPage(const QString &alarmGuid,
                                                           const QDateTime &alarmTime, int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Previous, count, alarmGuid,
-                     alarmTime));
+    sendPage(AlarmList::Unhandled, false,
+             pageRequest(request(), m_pager, AlarmList::Unhandled, Page::Previous, count, alarmGuid,
+                         alarmTime));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmNextPage(const QString &alarmGuid,
                                                       const QDateTime &alarmTime, int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::Unhandled, Page::Next, count, alarmGuid,
-                     alarmTime));
+    sendPage(AlarmList::Unhandled, false,
+             pageRequest(request(), m_pager, AlarmList::Unhandled, Page::Next, count, alarmGuid,
+                         alarmTime));
 }
 
 void AlarmInteractionPort::queryUnhandleAlarmNum()
 {
-    send(totalRequest(m_request, m_pager, AlarmList::Unhandled));
+    send(totalRequest(request(), m_pager, AlarmList::Unhandled));
 }
 
 int AlarmInteractionPort::keptUnhandleAlarmNum() const
@@ -261,50 +350,55 @@ int AlarmInteractionPort::keptUnhandleAlarmNum() const
 
 void AlarmInteractionPort::queryHistoryAlarmNum(const QDateTime &begin, const QDateTime &end)
 {
-    send(totalRequest(m_request, m_pager, AlarmList::History, begin, end));
+    send(totalRequest(request(), m_pager, AlarmList::History, begin, end));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmHomePage(const QDateTime &begin, const QDateTime &end,
                                                      int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Home, count, QString(),
-                     QDateTime(), begin, end));
+    sendPage(AlarmList::History, true,
+             pageRequest(request(), m_pager, AlarmList::History, Page::Home, count, QString(),
+                         QDateTime(), begin, end));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmTrailerPage(const QDateTime &begin,
                                                         const QDateTime &end, int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Trailer, count, QString(),
-                     QDateTime(), begin, end));
+    sendPage(AlarmList::History, true,
+             pageRequest(request(), m_pager, AlarmList::History, Page::Trailer, count, QString(),
+                         QDateTime(), begin, end));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmPreviousPage(const QString &alarmGuid,
                                                          const QDateTime &alarmTime, int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Previous, count, alarmGuid,
-                     alarmTime));
+    sendPage(AlarmList::History, false,
+             pageRequest(request(), m_pager, AlarmList::History, Page::Previous, count, alarmGuid,
+                         alarmTime));
 }
 
 void AlarmInteractionPort::queryHistoryAlarmNextPage(const QString &alarmGuid,
                                                      const QDateTime &alarmTime, int count)
 {
-    send(pageRequest(m_request, m_pager, AlarmList::History, Page::Next, count, alarmGuid,
-                     alarmTime));
+    sendPage(AlarmList::History, false,
+             pageRequest(request(), m_pager, AlarmList::History, Page::Next, count, alarmGuid,
+                         alarmTime));
 }
 
 bool AlarmInteractionPort::takeListAnswer(AlarmList list, bool border, ReturnCode_t rt,
                                           const AlarmHintList &alarms)
 {
-    return m_pager->takeAnswer(list, border, rt, alarms);
+    return m_pager->takeAnswer(list, border, rt, alarms) || takeLeftPage(list, border);
 }
 
-void AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
+SentRequests AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
 {
-    if (!m_request)
-        return;
+    SentRequests sent;
+    if (!request())
+        return sent;
     dropRefused(alarms, "handling an alarm of device");
     if (alarms.isEmpty())
-        return;
+        return sent;
     // One call on the line for the whole handling: a window hands over up to
     // 10,000 alarms at once, and a call each would cost the GUI thread more
     // than the handling itself.
@@ -312,26 +406,28 @@ void AlarmInteractionPort::handleAlarms(AlarmHintList &alarms)
     infos.reserve(size_t(alarms.size()));
     for (const AlarmHint &alarm : qAsConst(alarms))
         infos.push_back(alarmHandleInfo(alarm));
-    send([infos = std::move(infos)](IAlarmRequest *request) {
+    sent.add(send([infos = std::move(infos)](IAlarmRequest *request) {
         for (const AlarmHandleInfo &info : infos)
             request->handleAlarm(&info);
-    });
+    }));
+    return sent;
 }
 
-void AlarmInteractionPort::deployAlarms(AlarmHintList &alarms)
+SentRequests AlarmInteractionPort::deployAlarms(AlarmHintList &alarms)
 {
-    switchAlarmTypes(alarms, true);
+    return switchAlarmTypes(alarms, true);
 }
 
-void AlarmInteractionPort::shieldAlarms(AlarmHintList &alarms)
+SentRequests AlarmInteractionPort::shieldAlarms(AlarmHintList &alarms)
 {
-    switchAlarmTypes(alarms, false);
+    return switchAlarmTypes(alarms, false);
 }
 
-void AlarmInteractionPort::switchAlarmTypes(AlarmHintList &alarms, bool deploy)
+SentRequests AlarmInteractionPort::switchAlarmTypes(AlarmHintList &alarms, bool deploy)
 {
-    if (!m_request)
-        return;
+    SentRequests sent;
+    if (!request())
+        return sent;
     dropRefused(alarms,
                 deploy ? "deploying an alarm type of device" : "shielding an alarm type of device");
     const auto call =
@@ -339,53 +435,58 @@ void AlarmInteractionPort::switchAlarmTypes(AlarmHintList &alarms, bool deploy)
     for (const AlarmHint &alarm : qAsConst(alarms)) {
         const QByteArray device = arg(alarm.deviceId), kind = arg(alarm.deviceType),
                          type = arg(alarm.alarmType), subtype = arg(alarm.alarmSubType);
-        send([=](IAlarmRequest *request) {
+        sent.add(send([=](IAlarmRequest *request) {
             (request->*call)(device.constData(), kind.constData(), type.constData(),
                              subtype.constData());
-        });
+        }));
     }
+    return sent;
 }
 
-void AlarmInteractionPort::queryAreaDeployAlarmTypes(const QString &areaGuid)
+SentRequests AlarmInteractionPort::queryAreaDeployAlarmTypes(const QString &areaGuid)
 {
-    queryAreaAlarmTypes(areaGuid, true);
+    return queryAreaAlarmTypes(areaGuid, true);
 }
 
-void AlarmInteractionPort::queryAreaShieldAlarmTypes(const QString &areaGuid)
+SentRequests AlarmInteractionPort::queryAreaShieldAlarmTypes(const QString &areaGuid)
 {
-    queryAreaAlarmTypes(areaGuid, false);
+    return queryAreaAlarmTypes(areaGuid, false);
 }
 
-void AlarmInteractionPort::queryDeviceDeployAlarmTypes(const QString &deviceId)
+SentRequests AlarmInteractionPort::queryDeviceDeployAlarmTypes(const QString &deviceId)
 {
-    queryDeviceAlarmTypes(deviceId, true);
+    return queryDeviceAlarmTypes(deviceId, true);
 }
 
-void AlarmInteractionPort::queryDeviceShieldAlarmTypes(const QString &deviceId)
+SentRequests AlarmInteractionPort::queryDeviceShieldAlarmTypes(const QString &deviceId)
 {
-    queryDeviceAlarmTypes(deviceId, false);
+    return queryDeviceAlarmTypes(deviceId, false);
 }
 
-void AlarmInteractionPort::queryAreaAlarmTypes(const QString &areaGuid, bool deploy)
+SentRequests AlarmInteractionPort::queryAreaAlarmTypes(const QString &areaGuid, bool deploy)
 {
-    if (!m_request)
-        return;
+    SentRequests sent;
+    if (!request())
+        return sent;
     for (const UDeviceInfo &device : getAreaDevices(areaGuid))
-        send(deviceTypesRequest(device.devNo, deviceTypeText(device.type), deploy));
+        sent.add(send(deviceTypesRequest(device.devNo, deviceTypeText(device.type), deploy)));
+    return sent;
 }
 
-void AlarmInteractionPort::queryDeviceAlarmTypes(const QString &deviceId, bool deploy)
+SentRequests AlarmInteractionPort::queryDeviceAlarmTypes(const QString &deviceId, bool deploy)
 {
-    if (!m_request || refused(isOperatorsDevice(deviceId), "alarm types of device", deviceId))
-        return;
+    SentRequests sent;
+    if (!request() || refused(isOperatorsDevice(deviceId), "alarm types of device", deviceId))
+        return sent;
     const UDeviceInfo device = dataCenter()->getDeviceInfoByDeviceID(deviceId);
-    send(deviceTypesRequest(device.devNo, deviceTypeText(device.type), deploy));
+    sent.add(send(deviceTypesRequest(device.devNo, deviceTypeText(device.type), deploy)));
+    return sent;
 }
 
 void AlarmInteractionPort::setDeviceControl(const QStringList &deviceIds, const QString &beginTime,
                                             const QString &endTime)
 {
-    if (!m_request)
+    if (!request())
         return;
     const QByteArray begin = arg(beginTime), end = arg(endTime);
     for (const QString &device : deviceIds) {
@@ -399,7 +500,7 @@ void AlarmInteractionPort::setDeviceControl(const QStringList &deviceIds, const 
 
 void AlarmInteractionPort::removeDeviceControl(const QStringList &deviceIds)
 {
-    if (!m_request)
+    if (!request())
         return;
     for (const QString &device : deviceIds) {
         if (refused(isOperatorsDevice(device), "control of device", device))
@@ -412,7 +513,7 @@ void AlarmInteractionPort::removeDeviceControl(const QStringList &deviceIds)
 
 void AlarmInteractionPort::queryDeviceControlState(const QString &deviceId)
 {
-    if (m_request && !refused(isOperatorsDevice(deviceId), "control state of device", deviceId))
+    if (request() && !refused(isOperatorsDevice(deviceId), "control state of device", deviceId))
         send([number = arg(deviceId)](IAlarmRequest *request) {
             request->getDeviceControlState(number.constData());
         });
@@ -472,7 +573,7 @@ void AlarmInteractionPort::slotGetAreaUnhandleAlarmCount(const QString &areaGuid
 {
     // The map marks only the operator's alarm areas; it asks for every area
     // it lists, so another is no fault to log.
-    if (m_request && isOperatorsArea(areaGuid))
+    if (request() && isOperatorsArea(areaGuid))
         send([area = arg(areaGuid)](IAlarmRequest *request) {
             request->getAreaUnhandleAlarmCount(area.constData());
         });

@@ -64,6 +64,26 @@ void AlarmListPager::askTotal(List list, const QDateTime &begin, const QDateTime
     queue(list, wish);
 }
 
+void AlarmListPager::leavePages(List list)
+{
+    Lane &each = lane(list);
+    each.queued.erase(std::remove_if(each.queued.begin(), each.queued.end(),
+                                     [](const Wish &wish) { return wish.goal == Goal::Page; }),
+                      each.queued.end());
+    if (each.busy && each.current.goal == Goal::Page)
+        each.current.left = true;
+}
+
+void AlarmListPager::connectionEnded(List list)
+{
+    Lane &each = lane(list);
+    each.owed = false;
+    if (each.busy)
+        finish(list, RET_FAILED);
+    else
+        startNext(list);
+}
+
 void AlarmListPager::queue(List list, const Wish &wish)
 {
     Lane &each = lane(list);
@@ -154,7 +174,7 @@ bool AlarmListPager::takeAnswer(List list, bool border, ReturnCode_t rt,
     if (!each.busy || each.awaitsBorder != border)
         return false;
     each.timer->stop();
-    if (rt != RET_OK) {
+    if (rt != RET_OK || each.current.left) {
         finish(list, rt);
         return true;
     }
@@ -266,7 +286,8 @@ void AlarmListPager::finish(List list, ReturnCode_t rt)
                 wish.kept.clear();
         }
         const bool border = wish.page == Page::Home || wish.page == Page::Trailer;
-        emit pageReady(list, border, rt, ok ? wish.kept : AlarmHintList());
+        if (!wish.left)
+            emit pageReady(list, border, rt, ok ? wish.kept : AlarmHintList());
     }
     startNext(list);
 }

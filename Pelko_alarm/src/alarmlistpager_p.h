@@ -91,6 +91,13 @@ public:
     // begin and end).
     void askTotal(List list, const QDateTime &begin = QDateTime(),
                   const QDateTime &end = QDateTime());
+    // The pages asked of the list are left: none is made, and the one being
+    // made is not given (its answer on the way is still taken).
+    void leavePages(List list);
+    // The connection that the list's last request went on ended, and every
+    // answer it handed over has come: the wish being made fails, and no
+    // answer is owed.
+    void connectionEnded(List list);
 
     // An answer of the library, a border page or not, with every alarm it
     // holds; true when it answered what the pager asked (the pager took it).
@@ -138,6 +145,8 @@ private:
         // operator's alarms found or arrived, less those handled meanwhile.
         QSet<QString> found;
         QSet<QString> handled;
+        // A page its asker left: made no further, and never given.
+        bool left = false;
     };
     // The unhandled total being counted, or null.
     Wish *unhandledTotal();

@@ -1,15 +1,20 @@
 #include <Pelko_alarm/alarmserversetup.h>
 
 #include <Pelko_alarm/alarmconfigsignals.h>
-#include <Pelko_alarm/alarminteractionport.h>
 
+#include <Pelko_commonUseLib/exitdeadline.h>
 #include <Pelko_commonUseLib/modulesingleton.h>
 #include <pelkodatacenter/usermanagercore.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcAlarmServer, "pelko.alarm.server")
@@ -18,9 +23,28 @@ namespace PELKO_ALARM_MODULE {
 
 std::atomic<bool> AlarmServerSetup::s_connected{false};
 
+// The ends of the connections given up that have not run on their lines yet.
+struct AlarmServerSetup::Ends
+{
+    std::mutex lock;
+    std::condition_variable done;
+    int running = 0;
+
+    void finish()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (--running == 0)
+            done.notify_all();
+    }
+};
+
 namespace {
 
 COMMONUSELIB::ModuleSingleton<AlarmServerSetup> s_instance;
+
+// Numbers every attempt of the process, so that a number is never given twice,
+// not even by a connection object made after a release.
+std::atomic<quint64> s_lastAttempt{0};
 
 // The longest the end of the connection waits for a call on its way before
 // it leaves the interface's release to the line (the exit deadline shortens it).
@@ -31,9 +55,17 @@ DATACore::UserManagerCore *dataCenter()
     return DATACore::UserManagerCore::instance();
 }
 
-// The library answers a call through its callbacks: what the call returns
-// says nothing, and the attempt's limit covers a call that does not return.
-void unheard(COMMONUSELIB::PeerCall::End, int) {}
+// The callbacks' user is the attempt's number itself: a number outlives any
+// object, so a result of an interface released long ago still reads as its own.
+void *userOf(quint64 attempt)
+{
+    return reinterpret_cast<void *>(static_cast<quintptr>(attempt));
+}
+
+quint64 attemptOf(void *user)
+{
+    return static_cast<quint64>(reinterpret_cast<quintptr>(user));
+}
 
 // Queues a callback's result to the GUI thread.
 template <typename Work> void toGuiThread(Work work)
@@ -54,89 +86,142 @@ void AlarmServerSetup::release()
     s_instance.release();
 }
 
-AlarmServerSetup::AlarmServerSetup(QObject *parent)
-    : QObject(parent), m_line(QStringLiteral("alarm server")), m_attemptLimit(new QTimer(this))
-{
-    m_attemptLimit->setSingleShot(true);
-    connect(m_attemptLimit, &QTimer::timeout, this, &AlarmServerSetup::attemptTimedOut);
-    init();
-}
-
 AlarmServerSetup *AlarmServerSetup::existing()
 {
     return s_instance.existing();
+}
+
+AlarmServerSetup::AlarmServerSetup(QObject *parent)
+    : QObject(parent), m_ends(std::make_shared<Ends>()), m_attemptLimit(new QTimer(this))
+{
+    m_attemptLimit->setSingleShot(true);
+    connect(m_attemptLimit, &QTimer::timeout, this, &AlarmServerSetup::attemptTimedOut);
+    openConnection();
 }
 
 AlarmServerSetup::~AlarmServerSetup()
 {
     // Without its interface the module acts as without a connected server.
     s_connected = false;
-    if (!m_config)
-        return;
-    // The request object goes with the interface.
-    if (AlarmInteractionPort *port = AlarmInteractionPort::existing())
-        port->detachRequest();
-    // After the calls on their way, which use it. The release returns once a
-    // callback in progress has returned; a later one finds no connection.
-    IAlarmConfig *config = m_config;
-    m_line.sendAnyway([config] { ReleaseAlarmConfig(config); });
-    if (!m_line.waitIdle(ReleaseWaitMs))
+    closeConnection();
+    if (!waitIdle(ReleaseWaitMs))
         qCWarning(lcAlarmServer) << "the alarm server holds a call: the interface is released"
                                     " once it returns";
 }
 
-void AlarmServerSetup::init()
+QString AlarmServerSetup::peer() const
+{
+    return m_serverInfo.ip + QLatin1Char(':') + QString::number(m_serverInfo.port);
+}
+
+void AlarmServerSetup::openConnection()
 {
     m_config = GetAlarmConfig();
-    if (m_config)
-        m_config->RegisterCallback(m_config, &AlarmServerSetup::onConnect,
-                                   &AlarmServerSetup::onLogin);
+    m_attempt = ++s_lastAttempt;
+    m_connectSent = false;
+    m_line = std::make_unique<COMMONUSELIB::PeerLine>(
+        QStringLiteral("alarm server, attempt %1").arg(m_attempt), peer());
+    if (!m_config)
+        return;
+    // Both are registrations kept by the library: they reach no server.
+    m_config->RegisterCallback(userOf(m_attempt), &AlarmServerSetup::onConnect,
+                               &AlarmServerSetup::onLogin);
+    if (m_events)
+        m_config->getAlarmRequest()->setAlarmEvent(m_events);
 }
 
-AlarmServerSetup *AlarmServerSetup::ownerOf(void *interface)
+void AlarmServerSetup::closeConnection()
 {
-    AlarmServerSetup *setup = existing();
-    return setup && setup->m_config == interface ? setup : nullptr;
+    endAttempt();
+    for (const std::shared_ptr<COMMONUSELIB::PeerCall> &call : {m_connectCall, m_loginCall}) {
+        if (call)
+            call->drop();
+    }
+    m_connectCall.reset();
+    m_loginCall.reset();
+    const quint64 ended = m_attempt;
+    m_attempt = 0;
+    if (m_config) {
+        // Returns once an answer on its way has been handed over: the answers
+        // of this request object are all queued before the notice below.
+        if (m_events)
+            m_config->getAlarmRequest()->setAlarmEvent(nullptr);
+        {
+            std::lock_guard<std::mutex> guard(m_ends->lock);
+            ++m_ends->running;
+        }
+        // After the calls on their way, which use it. The release returns
+        // once a callback in progress has returned; no callback follows it.
+        m_line->sendAnyway([config = m_config, disconnect = m_connectSent, ends = m_ends] {
+            if (disconnect)
+                config->disconnectServer();
+            ReleaseAlarmConfig(config);
+            ends->finish();
+        });
+        m_config = nullptr;
+    }
+    // Its calls not begun are not sent; one the server holds keeps the line's
+    // thread, counted among the server's held attempts, until it returns.
+    m_line.reset();
+    QMetaObject::invokeMethod(
+        this, [this, ended] { emit connectionEnded(ended); }, Qt::QueuedConnection);
 }
 
-// The interface is the callbacks' user: a result of an interface released
-// since is heard by no later connection.
+void AlarmServerSetup::endConnection()
+{
+    s_connected = false;
+    closeConnection();
+    openConnection();
+}
+
+void AlarmServerSetup::setAlarmEvents(IAlarmEvent *events)
+{
+    if (m_config) {
+        // A local registration; the library lets go of the one it replaces
+        // once an answer it hands over has returned.
+        m_config->getAlarmRequest()->setAlarmEvent(events);
+    }
+    m_events = events;
+}
+
+// Heard here, on the GUI thread, so that nothing is heard of an attempt once
+// it has been given up: its number is no longer the current one.
 void AlarmServerSetup::onConnect(void *user, ConnType result)
 {
-    toGuiThread([user, result] {
-        if (AlarmServerSetup *setup = ownerOf(user))
-            setup->takeConnectResult(result);
+    toGuiThread([attempt = attemptOf(user), result] {
+        if (AlarmServerSetup *setup = existing())
+            setup->takeConnectResult(attempt, result);
     });
 }
 
 void AlarmServerSetup::onLogin(void *user, ReturnCode result)
 {
-    toGuiThread([user, result] {
-        if (AlarmServerSetup *setup = ownerOf(user))
-            setup->takeLoginResult(result);
+    toGuiThread([attempt = attemptOf(user), result] {
+        if (AlarmServerSetup *setup = existing())
+            setup->takeLoginResult(attempt, result);
     });
 }
 
-// Emitted here, on the GUI thread, so that nothing is heard of an attempt
-// once it has been given up.
-void AlarmServerSetup::takeConnectResult(ConnType result)
+void AlarmServerSetup::takeConnectResult(quint64 attempt, ConnType result)
 {
-    if (m_resultsStale) {
-        qCDebug(lcAlarmServer) << "dropped the connect result" << int(result)
-                               << "of a connection given up";
+    if (attempt != m_attempt) {
+        qCDebug(lcAlarmServer) << "dropped the connect result" << int(result) << "of attempt"
+                               << attempt << "given up";
         return;
     }
     s_connected = result == CONN_OK;
     if (result != CONN_OK)
         endAttempt();
+    else if (m_connecting)
+        m_attemptLimit->start(m_callLimitMs); // the login's answer has a limit of its own
     emit AlarmConfigSignals::instance()->signalAlarmServerConnectResult(result);
 }
 
-void AlarmServerSetup::takeLoginResult(ReturnCode result)
+void AlarmServerSetup::takeLoginResult(quint64 attempt, ReturnCode result)
 {
-    if (m_resultsStale) {
-        qCDebug(lcAlarmServer) << "dropped the login result" << int(result)
-                               << "of a connection given up";
+    if (attempt != m_attempt) {
+        qCDebug(lcAlarmServer) << "dropped the login result" << int(result) << "of attempt"
+                               << attempt << "given up";
         return;
     }
     if (result != RET_OK)
@@ -147,8 +232,25 @@ void AlarmServerSetup::takeLoginResult(ReturnCode result)
 
 void AlarmServerSetup::attemptTimedOut()
 {
-    qCWarning(lcAlarmServer) << "the alarm server did not answer the connect and login within"
-                             << AttemptLimitMs << "ms";
+    if (!m_connecting)
+        return;
+    qCWarning(lcAlarmServer) << "the alarm server did not answer within" << m_callLimitMs
+                             << "ms: the attempt is given up";
+    endConnection();
+    AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_TIMEOUT);
+}
+
+void AlarmServerSetup::callTimedOut(quint64 attempt)
+{
+    if (attempt != m_attempt)
+        return;
+    if (m_connecting) {
+        attemptTimedOut();
+        return;
+    }
+    // Every later call would wait behind the one the server holds.
+    qCWarning(lcAlarmServer) << "the alarm server held a call past" << m_callLimitMs
+                             << "ms: the connection is ended";
     endConnection();
     AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_TIMEOUT);
 }
@@ -157,21 +259,6 @@ void AlarmServerSetup::endAttempt()
 {
     m_connecting = false;
     m_attemptLimit->stop();
-}
-
-void AlarmServerSetup::endConnection()
-{
-    endAttempt();
-    m_resultsStale = true;
-    s_connected = false;
-    for (const std::shared_ptr<COMMONUSELIB::PeerCall> &call : {m_connectCall, m_loginCall}) {
-        if (call)
-            call->drop();
-    }
-    m_connectCall.reset();
-    m_loginCall.reset();
-    IAlarmConfig *config = m_config;
-    m_line.sendAnyway([config] { config->disconnectServer(); });
 }
 
 void AlarmServerSetup::abandonConnect()
@@ -196,41 +283,69 @@ bool AlarmServerSetup::isHaveServer()
     return !m_serverInfo.guid.isEmpty() && m_serverInfo.port != -1;
 }
 
-void AlarmServerSetup::connectServer()
+std::shared_ptr<COMMONUSELIB::PeerCall>
+AlarmServerSetup::postAttemptCall(std::function<int(IAlarmConfig *)> call)
+{
+    const quint64 attempt = m_attempt;
+    return m_line->post<int>(
+        this, [config = m_config, call = std::move(call)] { return call(config); },
+        [this, attempt](COMMONUSELIB::PeerCall::End end, int) {
+            // The library answers through its callbacks: what the call
+            // returns says nothing, but a call that does not return holds
+            // the attempt.
+            if (end == COMMONUSELIB::PeerCall::End::TimedOut)
+                callTimedOut(attempt);
+        },
+        m_callLimitMs);
+}
+
+bool AlarmServerSetup::isServerHeld()
+{
+    return isHaveServer() && COMMONUSELIB::PeerLine::isPeerHeld(peer());
+}
+
+AlarmServerSetup::ConnectStart AlarmServerSetup::connectServer()
 {
     if (!m_config || !isHaveServer())
-        return;
-    // A connect asked again begins the attempt again.
-    if (m_connectCall)
-        m_connectCall->drop();
-    m_resultsStale = false;
+        return ConnectStart::NoServer;
+    if (isServerHeld()) {
+        qCWarning(lcAlarmServer) << "the alarm server" << peer()
+                                 << "still holds earlier attempts: no new one";
+        return ConnectStart::ServerHeld;
+    }
+    // An attempt of its own: nothing of an earlier one is heard from here on.
+    endConnection();
+    if (!m_config)
+        return ConnectStart::NoServer;
     m_connecting = true;
-    m_attemptLimit->start(AttemptLimitMs);
-    IAlarmConfig *config = m_config;
+    m_connectSent = true;
+    m_attemptLimit->start(m_callLimitMs);
     const QByteArray ip = m_serverInfo.ip.toUtf8();
     const int port = m_serverInfo.port;
-    m_connectCall = m_line.post<int>(
-        this, [config, ip, port] { return config->connectServer(ip.constData(), port); }, &unheard,
-        AttemptLimitMs);
+    m_connectCall = postAttemptCall(
+        [ip, port](IAlarmConfig *config) { return config->connectServer(ip.constData(), port); });
     if (!m_connectCall) {
         endAttempt();
         AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_FAILED);
+        return ConnectStart::NotSent;
     }
+    return ConnectStart::Begun;
 }
 
 void AlarmServerSetup::loginServer()
 {
     if (!m_config || !isHaveServer())
         return;
-    IAlarmConfig *config = m_config;
+    // Its answer has the limit to itself.
+    if (m_connecting)
+        m_attemptLimit->start(m_callLimitMs);
     const QByteArray user = dataCenter()->userName().toUtf8();
     const QByteArray password = dataCenter()->password().toUtf8();
-    m_loginCall = m_line.post<int>(
-        this,
-        [config, user, password] { return config->login(user.constData(), password.constData()); },
-        &unheard, AttemptLimitMs);
+    m_loginCall = postAttemptCall([user, password](IAlarmConfig *config) {
+        return config->login(user.constData(), password.constData());
+    });
     if (!m_loginCall)
-        takeLoginResult(RET_FAILED);
+        takeLoginResult(m_attempt, RET_FAILED);
 }
 
 void AlarmServerSetup::disconnectServer()
@@ -240,8 +355,49 @@ void AlarmServerSetup::disconnectServer()
     // Nothing may be handed to the server from here on, and the pages show
     // the disconnect as the library's own disconnect result does, after
     // whatever results came before.
+    m_connectSent = true;
     endConnection();
     AlarmConfigSignals::instance()->sendAlarmServerConnectResult(CONN_DISCONNECT);
+}
+
+std::shared_ptr<COMMONUSELIB::PeerCall>
+AlarmServerSetup::request(std::function<void(IAlarmRequest *)> call)
+{
+    if (!m_config || !m_line)
+        return nullptr;
+    IAlarmRequest *target = m_config->getAlarmRequest();
+    const quint64 attempt = m_attempt;
+    return m_line->post<bool>(
+        this,
+        [target, call = std::move(call)] {
+            call(target);
+            return true;
+        },
+        [this, attempt](COMMONUSELIB::PeerCall::End end, bool) {
+            if (end == COMMONUSELIB::PeerCall::End::TimedOut)
+                callTimedOut(attempt);
+        },
+        m_callLimitMs);
+}
+
+bool AlarmServerSetup::isBusy() const
+{
+    if (m_line && m_line->isBusy())
+        return true;
+    std::lock_guard<std::mutex> guard(m_ends->lock);
+    return m_ends->running > 0;
+}
+
+bool AlarmServerSetup::waitIdle(int waitMs) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (m_line && !m_line->waitIdle(waitMs))
+        return false;
+    const int left = COMMONUSELIB::ExitDeadline::waitMs(std::max(0, waitMs - int(clock.elapsed())));
+    std::unique_lock<std::mutex> guard(m_ends->lock);
+    return m_ends->done.wait_for(guard, std::chrono::milliseconds(left),
+                                 [this] { return m_ends->running == 0; });
 }
 
 bool AlarmServerSetup::addServer(const AlarmServerInfo &info)

@@ -153,7 +153,8 @@ struct HistoryAlarmCheckPage::Form
 };
 
 HistoryAlarmCheckPage::HistoryAlarmCheckPage(QWidget *parent)
-    : QWidget(parent), m_form(std::make_unique<Form>())
+    : QWidget(parent), m_form(std::make_unique<Form>()),
+      m_loadWait(new COMMONUSELIB::PeerWait(this))
 {
     m_form->setupUi(this);
     init();
@@ -161,8 +162,11 @@ HistoryAlarmCheckPage::HistoryAlarmCheckPage(QWidget *parent)
 
 HistoryAlarmCheckPage::~HistoryAlarmCheckPage()
 {
-    // A wait of this page never outlives it.
-    endPageWait(m_loadWait);
+    // A wait of this page never outlives it (it goes with the page), nor
+    // does what it waited for.
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (m_loadWait->isRunning() && port)
+        port->leavePages(AlarmList::History);
 }
 
 void HistoryAlarmCheckPage::init()
@@ -198,6 +202,18 @@ void HistoryAlarmCheckPage::init()
             &HistoryAlarmCheckPage::slotHomeOrTrailerPageAlarmQueryComing);
     connect(hub, &AlarmConfigSignals::signalHistoryAlarmNum, this,
             &HistoryAlarmCheckPage::slotGetAlarmTotalCountComing);
+    connect(m_loadWait, &COMMONUSELIB::PeerWait::ended, this,
+            &HistoryAlarmCheckPage::loadWaitEnded);
+}
+
+void HistoryAlarmCheckPage::loadWaitEnded(COMMONUSELIB::PeerWait::End end)
+{
+    // Left, or past its limit: the list keeps what it showed, and the page's
+    // answer, whenever it comes, fills nothing.
+    if (end == COMMONUSELIB::PeerWait::Answered)
+        return;
+    if (AlarmInteractionPort *port = AlarmInteractionPort::existing())
+        port->leavePages(AlarmList::History);
 }
 
 void HistoryAlarmCheckPage::slotSearchBtClicked()
@@ -213,7 +229,7 @@ void HistoryAlarmCheckPage::slotSearchBtClicked()
 void HistoryAlarmCheckPage::requestPage(const QString &notice,
                                         const std::function<void(AlarmInteractionPort *)> &request)
 {
-    requestUnderWait(m_loadWait, notice, WaitTimeoutMs, request);
+    requestUnderWait(this, m_loadWait, notice, WaitTimeoutMs, request);
 }
 
 void HistoryAlarmCheckPage::slotHomePageBtClicked(bool)

@@ -9,7 +9,6 @@
 #include "alarmscope_p.h"
 
 #include <Pelko_commonUseLib/messagebox.h>
-#include <Pelko_commonUseLib/waitdialog.h>
 #include <cfgparser/systemconfig.h>
 
 #include <QApplication>
@@ -149,7 +148,8 @@ struct LatestAlarmCheckPage::Form
 
 LatestAlarmCheckPage::LatestAlarmCheckPage(QWidget *parent)
     : QWidget(parent), m_form(std::make_unique<Form>()), m_totalCountTimer(new QTimer(this)),
-      m_newAlarmTimer(new QTimer(this))
+      m_newAlarmTimer(new QTimer(this)), m_loadWait(new COMMONUSELIB::PeerWait(this)),
+      m_handleWait(new COMMONUSELIB::PeerWait(this))
 {
     m_form->setupUi(this);
     init();
@@ -157,9 +157,12 @@ LatestAlarmCheckPage::LatestAlarmCheckPage(QWidget *parent)
 
 LatestAlarmCheckPage::~LatestAlarmCheckPage()
 {
-    // A wait of this page never outlives it.
-    endPageWait(m_loadWait);
-    endPageWait(m_handleWait);
+    // A wait of this page never outlives it (each goes with the page), nor
+    // does what it waited for.
+    AlarmInteractionPort *port = AlarmInteractionPort::existing();
+    if (m_loadWait->isRunning() && port)
+        port->leavePages(AlarmList::Unhandled);
+    m_handling.leave();
 }
 
 void LatestAlarmCheckPage::init()
@@ -205,19 +208,36 @@ void LatestAlarmCheckPage::init()
             &LatestAlarmCheckPage::slotHandleAlarms);
     connect(hub, &AlarmConfigSignals::signalNewAlarmsDropped, this,
             &LatestAlarmCheckPage::reloadAfterDroppedAlarms);
-    connect(COMMONUSELIB::WaitDialog::getInstance(), &COMMONUSELIB::WaitDialog::signalWaitTimeout,
-            this, &LatestAlarmCheckPage::handleWaitTimedOut);
+    connect(m_loadWait, &COMMONUSELIB::PeerWait::ended, this, &LatestAlarmCheckPage::loadWaitEnded);
+    connect(m_handleWait, &COMMONUSELIB::PeerWait::ended, this,
+            &LatestAlarmCheckPage::handleWaitEnded);
 }
 
-void LatestAlarmCheckPage::handleWaitTimedOut(const QUuid &flag)
+void LatestAlarmCheckPage::loadWaitEnded(COMMONUSELIB::PeerWait::End end)
 {
-    if (flag.isNull() || flag != m_handleWait || m_pendingHandles.isEmpty())
+    if (end == COMMONUSELIB::PeerWait::Answered)
         return;
-    // The server did not report every alarm sent handled: a failure, never
-    // shown as done. Those alarms stay listed; it awaits nothing any more.
+    // Left, or past its limit: the list keeps what it showed, and the page's
+    // answer, whenever it comes, fills nothing.
+    m_locatePending = false;
+    if (AlarmInteractionPort *port = AlarmInteractionPort::existing())
+        port->leavePages(AlarmList::Unhandled);
+}
+
+void LatestAlarmCheckPage::handleWaitEnded(COMMONUSELIB::PeerWait::End end)
+{
+    if (end == COMMONUSELIB::PeerWait::Answered)
+        return;
+    // Not sent if it had not gone out yet; the alarms stay listed until the
+    // server reports them handled, whoever handled them.
+    m_handling.leave();
+    const bool awaited = !m_pendingHandles.isEmpty();
     m_pendingHandles.clear();
-    COMMONUSELIB::MessageBox::warning(this, tr("Warning"), tr("handle alarm failed!"),
-                                      COMMONUSELIB::MessageBox::Ok);
+    // Past its limit the server did not report every alarm sent handled: a
+    // failure, never shown as done. Left by the operator, it is no failure.
+    if (end == COMMONUSELIB::PeerWait::TimedOut && awaited)
+        COMMONUSELIB::MessageBox::warning(this, tr("Warning"), tr("handle alarm failed!"),
+                                          COMMONUSELIB::MessageBox::Ok);
 }
 
 void LatestAlarmCheckPage::reloadAfterDroppedAlarms()
@@ -261,7 +281,7 @@ void LatestAlarmCheckPage::walkTotalNow()
 void LatestAlarmCheckPage::requestPage(const QString &notice,
                                        const std::function<void(AlarmInteractionPort *)> &request)
 {
-    requestUnderWait(m_loadWait, notice, m_waitTimeoutMs, request);
+    requestUnderWait(this, m_loadWait, notice, m_waitTimeoutMs, request);
 }
 
 void LatestAlarmCheckPage::slotHomePageBtClicked(bool)
@@ -375,18 +395,21 @@ void LatestAlarmCheckPage::sendHandling(AlarmHintList &alarms, const QString &de
     // Every alarm completed meanwhile: nothing left to send or wait for.
     if (alarms.isEmpty())
         return;
+    if (!AlarmInteractionPort::existing()) {
+        // Nothing left to send it with: the alarms stay, and the operator hears of it.
+        COMMONUSELIB::MessageBox::warning(this, tr("Warning"), tr("handle alarm failed!"),
+                                          COMMONUSELIB::MessageBox::Ok);
+        return;
+    }
+    // A handling still awaited is no longer waited for; its completions still
+    // take their alarms out, as any handling's do.
+    m_handleWait->finish();
+    m_handling = SentRequests();
     m_pendingHandles.clear();
     for (const AlarmHint &alarm : qAsConst(alarms))
         m_pendingHandles.insert(alarm.alarmGuid);
-    const bool sent =
-        requestUnderWait(m_handleWait, tr("handle alarm..."), m_waitTimeoutMs,
-                         [&](AlarmInteractionPort *port) { port->handleAlarms(alarms); });
-    if (!sent) {
-        // Nothing left to send it with: the alarms stay, and the operator hears of it.
-        m_pendingHandles.clear();
-        COMMONUSELIB::MessageBox::warning(this, tr("Warning"), tr("handle alarm failed!"),
-                                          COMMONUSELIB::MessageBox::Ok);
-    }
+    requestUnderWait(this, m_handleWait, tr("handle alarm..."), m_waitTimeoutMs,
+                     [&](AlarmInteractionPort *port) { m_handling = port->handleAlarms(alarms); });
 }
 
 void LatestAlarmCheckPage::slotHandleAlarmBtClicked()
@@ -439,7 +462,7 @@ void LatestAlarmCheckPage::slotAlarmHandleCompleteNotice(const AlarmHint &alarmH
                                      }),
                       asking->end());
     if (m_pendingHandles.remove(alarmHint.alarmGuid) && m_pendingHandles.isEmpty())
-        endPageWait(m_handleWait);
+        m_handleWait->finish();
     LatestAlarmTableWt *table = m_form->latestAlarmTable;
     table->deleteRowByKeyValue(alarmHint.alarmGuid);
     m_form->pagingBrowse->setCurrentCount(table->rowCount());

@@ -6,14 +6,16 @@
 #include <Pelko_alarm/areatreeforalarmconfig.h>
 
 #include <Pelko_commonUseLib/messagebox.h>
-#include <Pelko_commonUseLib/waitdialog.h>
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace PELKO_ALARM_MODULE {
 
@@ -45,7 +47,8 @@ void showPrompt(QWidget *parent, const QString &text)
 
 } // namespace
 
-VideoAlarmConfigPage::VideoAlarmConfigPage(QWidget *parent) : QWidget(parent)
+VideoAlarmConfigPage::VideoAlarmConfigPage(QWidget *parent)
+    : QWidget(parent), m_wait(new COMMONUSELIB::PeerWait(this))
 {
     setupUi();
     init();
@@ -53,7 +56,8 @@ VideoAlarmConfigPage::VideoAlarmConfigPage(QWidget *parent) : QWidget(parent)
 
 VideoAlarmConfigPage::~VideoAlarmConfigPage()
 {
-    endWait();
+    // The wait goes with the page, and what it waited for with it.
+    m_requests.leave();
 }
 
 void VideoAlarmConfigPage::setupUi()
@@ -146,6 +150,7 @@ void VideoAlarmConfigPage::init()
         QIcon(QStringLiteral("./config/qss/style_1/images/pointconfig_buttonicon_delete.png")));
     applyModeButtons(DeployMode);
     m_showMode = DeployMode;
+    connect(m_wait, &COMMONUSELIB::PeerWait::ended, this, &VideoAlarmConfigPage::waitEnded);
     loadAreaAlarmTypes(m_areaTree->getCurrentAreaGuid(), m_showMode);
     connectSignals();
 }
@@ -204,7 +209,7 @@ void VideoAlarmConfigPage::setShowMode(int mode)
     loadAreaAlarmTypes(m_areaTree->getCurrentAreaGuid(), m_showMode);
 }
 
-void VideoAlarmConfigPage::loadAreaAlarmTypes(const QString &areaGuid, int mode)
+void VideoAlarmConfigPage::loadAreaAlarmTypes(const QString &areaGuid, int mode, bool quiet)
 {
     if (areaGuid.isEmpty())
         return;
@@ -224,23 +229,31 @@ void VideoAlarmConfigPage::loadAreaAlarmTypes(const QString &areaGuid, int mode)
         awaitAnswers(answers, QString());
         return;
     }
-    if (mode == ShieldMode) {
-        awaitAnswers(answers, tr("Load shield alarm..."));
-        port->queryAreaShieldAlarmTypes(areaGuid);
-    } else {
-        awaitAnswers(answers, tr("Load deploy alarm..."));
-        port->queryAreaDeployAlarmTypes(areaGuid);
-    }
+    const QString notice = quiet                ? QString()
+                           : mode == ShieldMode ? tr("Load shield alarm...")
+                                                : tr("Load deploy alarm...");
+    // The wait shows first, so that the answers find it; showing it lets
+    // events in.
+    const QPointer<VideoAlarmConfigPage> alive(this);
+    awaitAnswers(answers, notice);
+    port = AlarmInteractionPort::existing();
+    if (!alive || !port || (!quiet && !m_wait->isRunning()))
+        return;
+    m_requests = mode == ShieldMode ? port->queryAreaShieldAlarmTypes(areaGuid)
+                                    : port->queryAreaDeployAlarmTypes(areaGuid);
 }
 
-void VideoAlarmConfigPage::awaitAnswers(const QList<Answer> &answers, const QString &notice)
+void VideoAlarmConfigPage::awaitAnswers(const QList<Answer> &answers, const QString &notice,
+                                        SentRequests requests, bool changing)
 {
+    // The answers awaited so far are dropped as they come.
     endWait();
     m_pendingAnswers = answers;
-    if (m_pendingAnswers.isEmpty())
+    m_requests = std::move(requests);
+    m_changing = changing;
+    if (m_pendingAnswers.isEmpty() || notice.isEmpty())
         return;
-    m_waitId = QUuid::createUuid();
-    COMMONUSELIB::WaitDialog::getInstance()->showWaitDialog(notice, m_waitId, WaitTimeoutMs);
+    m_wait->begin(notice, WaitTimeoutMs);
 }
 
 bool VideoAlarmConfigPage::takeAnswer(const Answer &answer)
@@ -254,10 +267,20 @@ bool VideoAlarmConfigPage::takeAnswer(const Answer &answer)
 
 void VideoAlarmConfigPage::endWait()
 {
-    if (m_waitId.isNull())
+    m_wait->finish();
+}
+
+void VideoAlarmConfigPage::waitEnded(COMMONUSELIB::PeerWait::End end)
+{
+    if (end == COMMONUSELIB::PeerWait::Answered)
         return;
-    COMMONUSELIB::WaitDialog::getInstance()->hideWaitDialog(m_waitId);
-    m_waitId = QUuid();
+    // Left, or past its limit: the answers still to come fill nothing.
+    const bool wentOut = m_requests.leave();
+    m_pendingAnswers.clear();
+    // A deploy or shield the server took may have changed its lists: the
+    // page shows what the server holds, as it reads it again.
+    if (m_changing && wentOut && end != COMMONUSELIB::PeerWait::Quit)
+        loadAreaAlarmTypes(m_areaTree->getCurrentAreaGuid(), m_showMode, true);
 }
 
 void VideoAlarmConfigPage::slotShowDeployAlarmRadioBtClicked(bool checked)
@@ -293,15 +316,13 @@ void VideoAlarmConfigPage::switchAlarms(bool deploy)
         return;
     // The port sends what it does not refuse, and the page awaits that; the
     // answers come through the event loop, after the wait is set.
-    if (deploy)
-        port->deployAlarms(alarms);
-    else
-        port->shieldAlarms(alarms);
+    SentRequests sent = deploy ? port->deployAlarms(alarms) : port->shieldAlarms(alarms);
     QList<Answer> answers;
     for (const AlarmHint &alarm : qAsConst(alarms))
         answers.append({deploy ? DeployResult : ShieldResult, AlarmConfigTableWt::rowKey(alarm)});
-    awaitAnswers(answers, deploy ? tr("deploy alarm...") : tr("shield alarm..."));
     m_alarmTable->setCheckAllBoxChecked(false);
+    awaitAnswers(answers, deploy ? tr("deploy alarm...") : tr("shield alarm..."), std::move(sent),
+                 true);
 }
 
 void VideoAlarmConfigPage::slotDeployAlarmBtClicked()
@@ -394,10 +415,10 @@ void VideoAlarmConfigPage::slotAddIPCDeviceToArea(QString devieId)
         return;
     if (m_showMode == ShieldMode) {
         m_pendingAnswers.append({ShieldedList, devieId});
-        port->queryDeviceShieldAlarmTypes(devieId);
+        m_requests.add(port->queryDeviceShieldAlarmTypes(devieId));
     } else {
         m_pendingAnswers.append({DeployedList, devieId});
-        port->queryDeviceDeployAlarmTypes(devieId);
+        m_requests.add(port->queryDeviceDeployAlarmTypes(devieId));
     }
 }
 

@@ -76,7 +76,9 @@ struct AlarmPageFixture
             }
             guids << QString::fromStdString(ServerSetupSim::raiseAlarm(alarm));
         }
-        alarmServerIdle();
+        // Sent to the module before the caller looks; the test fails otherwise.
+        if (!alarmServerIdle())
+            return QStringList();
         return guids;
     }
 };

@@ -79,10 +79,12 @@ inline QString raise(const char *device, const QString &area, const QDateTime &t
 // Until the hub has emitted every notice the server sent.
 inline bool noticesDelivered()
 {
-    alarmServerIdle();
-    return QTest::qWaitFor(
-        [] { return PELKO_ALARM_MODULE::AlarmConfigSignals::instance()->waitingNotices() == 0; },
-        10000);
+    return alarmServerIdle() &&
+           QTest::qWaitFor(
+               [] {
+                   return PELKO_ALARM_MODULE::AlarmConfigSignals::instance()->waitingNotices() == 0;
+               },
+               10000);
 }
 
 // The file an alarm's recording went to; empty when none.

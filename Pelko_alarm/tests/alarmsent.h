@@ -8,13 +8,17 @@
 
 #include <serversetup/serversetup_sim.h>
 
-// Until every request asked so far has been sent and every answer the server
-// queued has been handed to the callbacks; false when the requests took
-// longer than 10 s.
-inline bool alarmServerIdle()
+#include <QTest>
+
+// Until every request asked so far has been sent (and every connection ended
+// has been released) and every answer the server queued has been handed to
+// the callbacks. Requests that take longer than 10 s fail the test: what it
+// checks next would be read before they went out.
+[[nodiscard]] inline bool alarmServerIdle()
 {
     PELKO_ALARM_MODULE::AlarmServerSetup *setup = PELKO_ALARM_MODULE::AlarmServerSetup::existing();
-    const bool sent = !setup || setup->line().waitIdle(10000);
+    const bool sent = !setup || setup->waitIdle(10000);
     ServerSetupSim::waitIdle();
-    return sent;
+    return QTest::qVerify(sent, "alarmServerIdle()", "the alarm requests took over 10 s", __FILE__,
+                          __LINE__);
 }

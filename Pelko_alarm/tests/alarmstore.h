@@ -57,8 +57,10 @@ public:
 // once those asked so far have gone out.
 inline std::vector<ServerSetupSim::Call> alarmCalls(const std::string &name)
 {
-    alarmServerIdle();
     std::vector<ServerSetupSim::Call> out;
+    // Read only once they went out; the test fails otherwise.
+    if (!alarmServerIdle())
+        return out;
     for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
         if (call.name == name)
             out.push_back(call);

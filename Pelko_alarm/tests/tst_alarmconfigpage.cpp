@@ -136,6 +136,8 @@ void tst_AlarmConfigPage::init()
         QVERIFY(AlarmServerSetup::instance()->deleteServer());
         QVERIFY(m_store.wipe());
     }
+    // The delete's disconnect goes out before the record of calls starts afresh.
+    QVERIFY(alarmServerIdle());
     ServerSetupSim::reset();
     m_boxTexts.clear();
 }
@@ -144,7 +146,7 @@ void tst_AlarmConfigPage::cleanup()
 {
     // Whatever a case left connected or queued is settled before the next.
     AlarmServerSetup::instance()->disconnectServer();
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QCoreApplication::processEvents();
 }
 
@@ -180,7 +182,7 @@ void tst_AlarmConfigPage::withoutServerThePictureHintShowsAndNothingConnects()
     QVERIFY(showsPictureHint(page));
     // The first connection would come after 1000 ms: give it more.
     QTest::qWait(1500);
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QVERIFY(alarmCalls("alarm connectServer").empty());
     QVERIFY(showsPictureHint(page));
 }
@@ -309,7 +311,7 @@ void tst_AlarmConfigPage::addFromThePictureHintShowsTheServerNotConnected()
     QVERIFY(!waitShown());
     QCOMPARE(AlarmServerSetup::instance()->serverInfo().ip, QStringLiteral("10.0.0.7"));
     // The operator connects it.
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QVERIFY(alarmCalls("alarm connectServer").empty());
 }
 
@@ -377,7 +379,7 @@ void tst_AlarmConfigPage::editKeepsTheAccountAndDisconnectsFirst()
     QCOMPARE(otherHint(page), QStringLiteral("south:10.0.0.7  9100"));
     QCOMPARE(alarmCalls("alarm disconnectServer").size(), size_t(1));
     QVERIFY(!tabs(page)->isEnabled());
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QVERIFY(alarmCalls("alarm connectServer").empty());
 }
 

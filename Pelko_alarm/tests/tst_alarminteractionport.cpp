@@ -341,7 +341,7 @@ void tst_AlarmInteractionPort::loginAsksForTheDictionary()
         return call == "alarm login" ? ServerSetupSim::Answer::fails(1) : ServerSetupSim::Answer();
     });
     QVERIFY(!logInToAlarmServer());
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QCoreApplication::processEvents();
     QVERIFY(alarmCalls("alarm getAlarmTypeDict").empty());
 }
@@ -440,7 +440,7 @@ void tst_AlarmInteractionPort::noAlarmReachesAPortReleasedWhileAlarmsArrive()
     QTRY_VERIFY(int(ServerSetupSim::alarms().size()) >= raised + 5);
     ServerSetupSim::stopAlarms();
     const std::string after = ServerSetupSim::raiseAlarm(alarm("VideoMotion", "late", "area-1"));
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QCoreApplication::processEvents();
     QVERIFY(!arrived.contains(QString::fromStdString(after)));
 

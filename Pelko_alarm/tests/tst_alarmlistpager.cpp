@@ -155,6 +155,8 @@ private slots:
     void aNewerPageReplacesOneNotBegunAndPagesGoBeforeTotals();
     void anUnansweredOrUnsentWishEndsAndTheNextBegins();
     void aLateAnswerAfterATimeOutIsNotTakenForTheNextWish();
+    void pagesLeftAreNeverGivenAndTotalsGoOn();
+    void aWishOfAConnectionThatEndedFails();
 };
 
 void tst_AlarmListPager::pagesHoldTheOperatorsAlarmsOnly_data()
@@ -424,6 +426,58 @@ void tst_AlarmListPager::aLateAnswerAfterATimeOutIsNotTakenForTheNextWish()
     QCOMPARE(ready.count(), 1);
     const QStringList mine = server.mine();
     QCOMPARE(guidsOf(ready.at(0).at(3)), mine.mid(mine.indexOf(QStringLiteral("a100")) + 1, Count));
+}
+
+// The operator left the page he asked for (its wait cancelled): the page
+// being made takes its answer on the way and is not given, the page waiting
+// is not asked, and the total waiting after them is.
+void tst_AlarmListPager::pagesLeftAreNeverGivenAndTotalsGoOn()
+{
+    FakeServer server(3000, [](int i) { return i % 200 == 0; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy pages(&pager, &AlarmListPager::pageReady);
+    QSignalSpy totals(&pager, &AlarmListPager::totalReady);
+    pager.askPage(AlarmList::Unhandled, Page::Home, Count);
+    pager.askPage(AlarmList::History, Page::Home, Count);
+    pager.askTotal(AlarmList::Unhandled);
+    QCOMPARE(server.m_sent.size(), 2);
+
+    pager.leavePages(AlarmList::Unhandled);
+    // Its answer is still the pager's, and is handed to no page.
+    QVERIFY(server.answerOne(pager));
+    QCOMPARE(pages.count(), 0);
+    // The total asks next, and is counted whole.
+    server.answerAll(pager);
+    QCOMPARE(totals.count(), 1);
+    QCOMPARE(totals.at(0).at(2).toInt(), server.mine().size());
+    // The other list's page was not left.
+    QCOMPARE(pages.count(), 1);
+    QCOMPARE(pages.at(0).at(0).value<AlarmList>(), AlarmList::History);
+}
+
+// The connection the wish's request went on ended, and with it every answer
+// it would give: the wish fails at once, no answer is owed, and the next
+// wish is asked.
+void tst_AlarmListPager::aWishOfAConnectionThatEndedFails()
+{
+    FakeServer server(120, [](int) { return true; });
+    AlarmListPager pager(server.sender(), FakeServer::filter());
+    QSignalSpy pages(&pager, &AlarmListPager::pageReady);
+    QSignalSpy totals(&pager, &AlarmListPager::totalReady);
+    pager.askTotal(AlarmList::Unhandled);
+    pager.askPage(AlarmList::Unhandled, Page::Trailer, Count);
+    QCOMPARE(server.m_sent.size(), 1);
+    server.m_sent.clear();
+
+    pager.connectionEnded(AlarmList::Unhandled);
+    QCOMPARE(totals.count(), 1);
+    QCOMPARE(totals.at(0).at(1).value<ReturnCode_t>(), RET_FAILED);
+    QCOMPARE(totals.at(0).at(2).toInt(), 0);
+    QVERIFY(pager.isWaiting(AlarmList::Unhandled));
+    server.answerAll(pager);
+    QCOMPARE(pages.count(), 1);
+    QCOMPARE(pages.at(0).at(2).value<ReturnCode_t>(), RET_OK);
+    QCOMPARE(guidsOf(pages.at(0).at(3)).size(), 20);
 }
 
 QTEST_MAIN(tst_AlarmListPager)

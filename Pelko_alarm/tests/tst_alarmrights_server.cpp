@@ -88,8 +88,10 @@ QStringList newestFirst(const QStringList &guids)
 // The alarm interface's calls named so ("alarm handleAlarm").
 std::vector<ServerSetupSim::Call> sent(const char *name)
 {
-    alarmServerIdle();
     std::vector<ServerSetupSim::Call> out;
+    // Read only once they went out; the test fails otherwise.
+    if (!alarmServerIdle())
+        return out;
     for (const ServerSetupSim::Call &call : ServerSetupSim::calls())
         if (call.name == name)
             out.push_back(call);
@@ -326,12 +328,14 @@ void tst_AlarmRightsServer::latestTotalCostsNoMoreThanThePageNeeds()
     windows()->clearAll();
     int mine = operatorRow(who) ? 600 : 1200;
     const auto lists = [] {
-        alarmServerIdle();
+        if (!alarmServerIdle())
+            return -1;
         return callsNamed("alarm getUnhandleAlarmPage") +
                callsNamed("alarm getUnhandleAlarmBorder");
     };
     const auto counts = [] {
-        alarmServerIdle();
+        if (!alarmServerIdle())
+            return -1;
         return callsNamed("alarm getUnhandleAlarmNum");
     };
     const bool walks = operatorRow(who);
@@ -407,9 +411,13 @@ void tst_AlarmRightsServer::droppedNoticesWhileHiddenAskNoListUntilShown()
     const auto restoreCap = qScopeGuard([hub] { hub->setNoticeCap(0); });
     QSignalSpy dropped(hub, &AlarmConfigSignals::signalNewAlarmsDropped);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped \\d+ new")));
-    // Sent without the event loop running in between: most are dropped.
+    // Sent without the event loop running in between: most are dropped. The
+    // GUI thread takes none before the server has sent them all, however
+    // slowly the server's thread runs.
     const TwoAreas stored =
         raiseInBothAreas(150, QDateTime::currentDateTime().addSecs(-3600), false);
+    ServerSetupSim::waitIdle();
+    QCOMPARE(hub->waitingNotices(), 50);
     QVERIFY(dropped.wait(10000));
     QVERIFY(noticesDelivered());
     ServerSetupSim::waitIdle();
@@ -471,7 +479,7 @@ void tst_AlarmRightsServer::anotherAreasAlarmsAreNeitherHandledNorShielded()
     port->queryDeviceControlState(QLatin1String(ParkingCamera));
     port->queryDeviceShieldAlarmTypes(QLatin1String(ParkingCamera));
     port->queryAreaDeployAlarmTypes(Parking);
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
 
     const bool mine = !operatorRow(who);
     QCOMPARE(handled.size(), mine ? 2 : 1);
@@ -562,7 +570,7 @@ void tst_AlarmRightsServer::mapMarksOnlyTheRolesAlarmAreas()
     const int again = m_map.calls().size();
     PELKO_CONTACTBRIDGE::ContactSignals::instance()->sendGetAreaUnhandleAlarmCount(Entrance);
     PELKO_CONTACTBRIDGE::ContactSignals::instance()->sendGetAreaUnhandleAlarmCount(Parking);
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QTRY_COMPARE(marked(again), expected);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 using namespace PELKO_ALARM_MODULE;
 
 // The alarm server connection over the server simulation, with the server
@@ -61,22 +63,22 @@ void tst_AlarmServerSetup::init()
 // Makes a request and waits for the result that signal reports (-1 when none
 // comes).
 template <typename Result>
-Result answerTo(void (AlarmServerSetup::*request)(), void (AlarmConfigSignals::*signal)(Result))
+Result answerTo(const std::function<void()> &request, void (AlarmConfigSignals::*signal)(Result))
 {
     QSignalSpy result(AlarmConfigSignals::instance(), signal);
-    (AlarmServerSetup::instance()->*request)();
+    request();
     return result.wait(10000) ? result.at(0).at(0).value<Result>() : Result(-1);
 }
 
 ConnType_t tst_AlarmServerSetup::connectOnce()
 {
-    return answerTo(&AlarmServerSetup::connectServer,
+    return answerTo([] { AlarmServerSetup::instance()->connectServer(); },
                     &AlarmConfigSignals::signalAlarmServerConnectResult);
 }
 
 ReturnCode_t tst_AlarmServerSetup::loginOnce()
 {
-    return answerTo(&AlarmServerSetup::loginServer,
+    return answerTo([] { AlarmServerSetup::instance()->loginServer(); },
                     &AlarmConfigSignals::signalAlarmServerLoginResult);
 }
 
@@ -129,7 +131,7 @@ void tst_AlarmServerSetup::failedConnectClearsTheFlagAndNothingReconnects()
     QCOMPARE(connectOnce(), ConnType(result));
     QVERIFY(!AlarmServerSetup::isServerConnected());
     // Nothing tries again on its own: all that was queued has run.
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QCoreApplication::processEvents();
     QCOMPARE(alarmCalls("alarm connectServer").size(), size_t(2));
     QCOMPARE(alarmCalls("alarm login").size(), size_t(1));
@@ -156,7 +158,7 @@ void tst_AlarmServerSetup::withoutServerNothingIsSent()
     QVERIFY(!setup()->isHaveServer());
     setup()->connectServer();
     setup()->loginServer();
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QVERIFY(alarmCalls("alarm connectServer").empty());
     QVERIFY(alarmCalls("alarm login").empty());
     QCOMPARE(setup()->serverInfo().port, -1);

@@ -351,7 +351,7 @@ void tst_AlarmServerWaits::noCallHoldsTheGuiThreadWhileTheServerIsLate()
 
     const qint64 asking = PelkoTest::heldMs(late.ask);
     const qint64 held = PelkoTest::longestGuiHold(
-        [&] { return late.answer ? answered : !setup()->line().isBusy(); }, 3 * LateMs, 10);
+        [&] { return late.answer ? answered : !setup()->isBusy(); }, 3 * LateMs, 10);
     const qint64 took = clock.elapsed();
     qInfo("%s: answered after %lld ms; the GUI thread held %lld ms by the call, at most "
           "%lld ms meanwhile",

@@ -139,8 +139,7 @@ bool tst_LatestAlarmCheckPage::page(const char *button)
                       &AlarmConfigSignals::signalUnhandleAlarmBorder);
     QSignalSpy anchored(AlarmConfigSignals::instance(), &AlarmConfigSignals::signalUnhandleAlarm);
     QTest::mouseClick(barButton(button), Qt::LeftButton);
-    alarmServerIdle();
-    if (ServerSetupSim::calls().size() == before)
+    if (!alarmServerIdle() || ServerSetupSim::calls().size() == before)
         return false;
     return QTest::qWaitFor([&] { return border.count() + anchored.count() > 0; }, 10000);
 }

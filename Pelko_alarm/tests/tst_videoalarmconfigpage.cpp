@@ -159,7 +159,7 @@ void tst_VideoAlarmConfigPage::cleanup()
 {
     m_page.reset();
     ServerSetupSim::setCallRule(nullptr);
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QCoreApplication::processEvents();
     QVERIFY(!waitShown());
 }
@@ -330,7 +330,7 @@ void tst_VideoAlarmConfigPage::nothingCheckedAsksFirst()
     QCOMPARE(responder.last().title, QStringLiteral("Prompt"));
     QCOMPARE(responder.last().text, prompt);
     QCOMPARE(responder.count(ModalRequest::Wait), 0);
-    alarmServerIdle();
+    QVERIFY(alarmServerIdle());
     QVERIFY(alarmCalls("alarm setDeviceControl").empty());
     QVERIFY(alarmCalls("alarm undoDeviceAlarmType").empty());
 }

@@ -1683,6 +1683,10 @@
         <translation>报警服务器连接超时！</translation>
     </message>
     <message>
+        <source>Alarm server is still answering an earlier request!</source>
+        <translation>报警服务器仍在处理之前的请求！</translation>
+    </message>
+    <message>
         <source>Alarm server disconnected!</source>
         <translation>报警服务器已断开！</translation>
     </message>

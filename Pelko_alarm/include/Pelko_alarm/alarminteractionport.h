@@ -7,14 +7,18 @@
 #include <pelkodatacenter/datarecords.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace COMMONUSELIB {
-class PeerLine;
+class PeerCall;
 }
 
 namespace PELKO_ALARM_MODULE {
@@ -52,13 +56,34 @@ public:
 
 class AlarmListPager;
 
+// The calls a page's request went out as, so that the page can leave them.
+class PELKO_ALARM_EXPORT SentRequests
+{
+public:
+    void add(std::shared_ptr<COMMONUSELIB::PeerCall> call);
+    void add(const SentRequests &more);
+    bool isEmpty() const { return m_calls.empty(); }
+    // Drops them: those not begun are never sent. True when any had gone
+    // out already, so that the server may still act on it.
+    bool leave();
+
+private:
+    std::vector<std::shared_ptr<COMMONUSELIB::PeerCall>> m_calls;
+};
+
 // The module's requests to the alarm server, asked on the GUI thread and sent
-// on the alarm connection's line (AlarmServerSetup::line), off it, in the
+// on the alarm connection's line (AlarmServerSetup::request), off it, in the
 // order asked. None waits: the answers arrive as the hub's signals. Without a
 // request object (the library gave no alarm interface) every request is
 // skipped. Also keeps the
 // alarm-type dictionary, asked for after every successful login, and answers
 // the e-map's question for an area's unhandled alarms.
+//
+// A page that leaves the pages of a list it asked for (its wait cancelled or
+// run out) gets none of their answers: the server answers the requests of a
+// kind in the order sent, so the port counts the answers still owed to the
+// requests left and drops them as they come. An answer owed by a connection
+// that has ended is owed no more.
 //
 // It asks and changes only what concerns the logged-in operator's alarm
 // areas: a handling, deploy, shield or control of a device outside them, and
@@ -77,11 +102,6 @@ public:
     static void release();
     // Unregisters the callback object from the library first.
     ~AlarmInteractionPort() override;
-
-    // Unregisters the callback object and forgets the request object, after
-    // which every request is skipped; the server connection calls it before
-    // it releases the library's interface, which the request object is part of.
-    void detachRequest();
 
     // Pages of unhandled alarms: home is the newest page, trailer the oldest;
     // previous and next page from the guid and time of the first or last row.
@@ -103,16 +123,18 @@ public:
     void queryHistoryAlarmPreviousPage(const QString &alarmGuid, const QDateTime &alarmTime,
                                        int count);
     void queryHistoryAlarmNextPage(const QString &alarmGuid, const QDateTime &alarmTime, int count);
+    // The page asked for of the list is left: its answer fills nothing.
+    void leavePages(AlarmList list);
 
     // One request per hint, in list order; a refused hint leaves the list.
-    void handleAlarms(AlarmHintList &alarms);
-    void deployAlarms(AlarmHintList &alarms);
-    void shieldAlarms(AlarmHintList &alarms);
+    SentRequests handleAlarms(AlarmHintList &alarms);
+    SentRequests deployAlarms(AlarmHintList &alarms);
+    SentRequests shieldAlarms(AlarmHintList &alarms);
     // One request per device of the area, in the order of their first channel.
-    void queryAreaDeployAlarmTypes(const QString &areaGuid);
-    void queryAreaShieldAlarmTypes(const QString &areaGuid);
-    void queryDeviceDeployAlarmTypes(const QString &deviceId);
-    void queryDeviceShieldAlarmTypes(const QString &deviceId);
+    SentRequests queryAreaDeployAlarmTypes(const QString &areaGuid);
+    SentRequests queryAreaShieldAlarmTypes(const QString &areaGuid);
+    SentRequests queryDeviceDeployAlarmTypes(const QString &deviceId);
+    SentRequests queryDeviceShieldAlarmTypes(const QString &deviceId);
     // Times of day, "hh:mm:ss".
     void setDeviceControl(const QStringList &deviceIds, const QString &beginTime,
                           const QString &endTime);
@@ -145,18 +167,37 @@ private:
     void init();
 
     static QString deviceTypeText(int type);
-    void queryAreaAlarmTypes(const QString &areaGuid, bool deploy);
-    void queryDeviceAlarmTypes(const QString &deviceId, bool deploy);
-    void switchAlarmTypes(AlarmHintList &alarms, bool deploy);
-    // Sends the request on the line; it captures values only. False, and
-    // nothing sent, without a request object.
-    bool send(std::function<void(IAlarmRequest *)> request);
+    SentRequests queryAreaAlarmTypes(const QString &areaGuid, bool deploy);
+    SentRequests queryDeviceAlarmTypes(const QString &deviceId, bool deploy);
+    SentRequests switchAlarmTypes(AlarmHintList &alarms, bool deploy);
+    // The request object of the connection, or null.
+    static IAlarmRequest *request();
+    // Sends the request on the connection's line; it captures values only.
+    // Null, and nothing sent, without a request object.
+    std::shared_ptr<COMMONUSELIB::PeerCall> send(std::function<void(IAlarmRequest *)> request);
+    // Sends the request of a page of a list (border: a home or trailer
+    // page) and keeps it until its answer comes; nothing for no request.
+    void sendPage(AlarmList list, bool border, std::function<void(IAlarmRequest *)> request);
+    // An answer of a page: true when it answers a page left.
+    bool takeLeftPage(AlarmList list, bool border);
+    void connectionEnded(quint64 connection);
+
+    // A page sent as the server pages every alarm, until its answer came.
+    struct SentPage
+    {
+        quint64 connection = 0;
+        std::shared_ptr<COMMONUSELIB::PeerCall> call;
+        bool left = false;
+        QElapsedTimer sinceLeft;
+    };
+    QList<SentPage> &sentPages(AlarmList list, bool border);
 
     AlarmInteractionCallBack m_callBack;
-    IAlarmRequest *m_request = nullptr;
-    // The connection's, while the request object is there.
-    COMMONUSELIB::PeerLine *m_line = nullptr;
     AlarmListPager *m_pager = nullptr;
+    // By list (unhandled, history) and kind (anchored, border), oldest first.
+    QList<SentPage> m_sentPages[2][2];
+    // By list: the connection the pager's last request went on.
+    quint64 m_pagerConnection[2] = {0, 0};
     QMap<QString, AlarmTypeDict> m_alarmTypeDict;
 };
 

@@ -3,10 +3,10 @@
 #include <Pelko_alarm/alarmtablewt.h>
 
 #include <Pelko_commonUseLib/pagingbrowsewidget.h>
+#include <Pelko_commonUseLib/peerwait.h>
 #include <Pelko_commonUseLib/serversetuptypes.h>
 
 #include <QDateTime>
-#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -45,7 +45,9 @@ public:
 
 // The "History Alarm" tab: the operator picks a time range and searches; the
 // page shows the range's total and pages through its alarms, 50 to a page.
-// Any change of the range disables paging until the next search.
+// Any change of the range disables paging until the next search. Its page
+// wait shows with Cancel: a page left, or past its limit, is not shown when
+// its answer comes.
 class PELKO_ALARM_EXPORT HistoryAlarmCheckPage : public QWidget
 {
     Q_OBJECT
@@ -82,9 +84,10 @@ private:
                      const std::function<void(AlarmInteractionPort *)> &request);
     // Keeps begin before end: true moves the begin, false the end.
     void adjustTimeRange(bool endChanged);
+    void loadWaitEnded(COMMONUSELIB::PeerWait::End end);
 
     std::unique_ptr<Form> m_form;
-    QUuid m_loadWait;
+    COMMONUSELIB::PeerWait *m_loadWait;
 };
 
 } // namespace PELKO_ALARM_MODULE

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/alarmtablewt.h>
 
 #include <Pelko_commonUseLib/pagingbrowsewidget.h>
+#include <Pelko_commonUseLib/peerwait.h>
 #include <Pelko_commonUseLib/serversetuptypes.h>
 
 #include <QElapsedTimer>
 #include <QSet>
-#include <QUuid>
 #include <QVector>
 #include <QWidget>
 
@@ -17,8 +18,6 @@
 class QTimer;
 
 namespace PELKO_ALARM_MODULE {
-
-class AlarmInteractionPort;
 
 // The unhandled alarms, newest first: device, type, subtype, description and
 // time; device number and area in hidden columns.
@@ -65,6 +64,11 @@ public:
 // Every handling of the module ends here: the page sends it to the server and
 // removes each alarm when the server reports it handled; when its wait runs
 // out before the last one, it says the handling failed, and the alarms stay.
+// Its waits (a page, a handling) show with Cancel: Cancel, Escape and an Exit
+// leave what they waited for. A page left, or past its limit, is not shown
+// when its answer comes; a handling left is not sent when it had not gone
+// out yet, its alarms stay listed and nothing says it was done (those the
+// server reports handled leave the list, as any handling's do).
 class PELKO_ALARM_EXPORT LatestAlarmCheckPage : public QWidget
 {
     Q_OBJECT
@@ -131,7 +135,8 @@ private:
     // that the server reports handled meanwhile leave the list.
     bool askHandleDescribe(QString &describe, AlarmHintList &alarms);
     void selectLocatedAlarm();
-    void handleWaitTimedOut(const QUuid &flag);
+    void loadWaitEnded(COMMONUSELIB::PeerWait::End end);
+    void handleWaitEnded(COMMONUSELIB::PeerWait::End end);
     void reloadAfterDroppedAlarms();
     // Puts the new alarms that came since the last time on top. Everything
     // else the page does first shows them, so it sees the list as if each
@@ -151,8 +156,10 @@ private:
     QElapsedTimer m_sinceNewAlarmsShown;
     bool m_locatePending = false;
     QString m_locateAlarmGuid;
-    QUuid m_loadWait;
-    QUuid m_handleWait;
+    COMMONUSELIB::PeerWait *m_loadWait;
+    COMMONUSELIB::PeerWait *m_handleWait;
+    // The running handling's call, to leave it.
+    SentRequests m_handling;
     int m_waitTimeoutMs = WaitTimeoutMs;
     // Since a withholding role's total was last walked; invalid before the
     // first walk and once the total is known to be wrong.

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <Pelko_alarm/alarmhint.h>
+#include <Pelko_alarm/alarminteractionport.h>
 #include <Pelko_alarm/pelko_alarm_global.h>
 
+#include <Pelko_commonUseLib/peerwait.h>
 #include <Pelko_commonUseLib/serversetuptypes.h>
 
 #include <QList>
-#include <QUuid>
 #include <QWidget>
 
 class QLabel;
@@ -25,7 +26,10 @@ class AreaTreeForAlarmConfig;
 // the alarm request port; the answers come back through the hub. The page
 // keeps the answers it awaits and drops any other (an answer for an earlier
 // area or mode); its wait, under its own flag, ends with the last awaited
-// answer. GUI thread only.
+// answer. The wait shows with Cancel: Cancel, Escape, its limit and an Exit
+// leave the requests (those not gone out yet are not sent) and their answers
+// fill nothing. A deploy or shield left after it went out may have changed
+// the server: the list is then read again, without a wait. GUI thread only.
 class PELKO_ALARM_EXPORT VideoAlarmConfigPage : public QWidget
 {
     Q_OBJECT
@@ -70,13 +74,18 @@ private:
     void connectSignals();
     void setShowMode(int mode);
     void applyModeButtons(int mode);
-    void loadAreaAlarmTypes(const QString &areaGuid, int mode);
-    // Replaces the awaited answers; with any, the wait shows the notice.
-    void awaitAnswers(const QList<Answer> &answers, const QString &notice);
+    // Without a wait when quiet.
+    void loadAreaAlarmTypes(const QString &areaGuid, int mode, bool quiet = false);
+    // Replaces the awaited answers, and the requests sent for them (changing:
+    // requests that change the server); with any, the wait shows the notice
+    // (none: they are awaited without one).
+    void awaitAnswers(const QList<Answer> &answers, const QString &notice,
+                      SentRequests requests = SentRequests(), bool changing = false);
     // False for an answer the page does not await; the wait ends with the
     // last one.
     bool takeAnswer(const Answer &answer);
     void endWait();
+    void waitEnded(COMMONUSELIB::PeerWait::End end);
     void switchAlarms(bool deploy);
     void changeControl(bool set);
 
@@ -94,7 +103,10 @@ private:
     QRadioButton *m_showShieldAlarmRadioBt = nullptr;
     int m_showMode = DeployMode;
     QList<Answer> m_pendingAnswers;
-    QUuid m_waitId;
+    // The requests of the awaited answers, and whether they change the server.
+    SentRequests m_requests;
+    bool m_changing = false;
+    COMMONUSELIB::PeerWait *m_wait = nullptr;
 };
 
 } // namespace PELKO_ALARM_MODULE
