@@ -101,7 +101,10 @@ void CellChannelsCheckDlg::init()
 
 void CellChannelsCheckDlg::setCellChannels(const QList<CellChannelInfo> &channels)
 {
+    const QStringList checked = m_tableWidget->getCheckedRowsKeyValues();
     m_tableWidget->setCellChannels(channels);
+    for (const QString &channelGuid : checked)
+        m_tableWidget->setCheckedByKeyValue(channelGuid);
 }
 
 void CellChannelsCheckDlg::slotQuitBtClicked()

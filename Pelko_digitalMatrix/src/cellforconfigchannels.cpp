@@ -666,6 +666,7 @@ void CellForConfigChannels::refreshFromServer()
 void CellForConfigChannels::applyRead(const CellRead &read)
 {
     m_channels = port()->cellChannelsOf(read.channels);
+    emit signalChannelsRead(m_channels.values());
     const int split = read.channels.split;
     if (split <= 0)
         return;
@@ -761,6 +762,10 @@ void CellForConfigChannels::slotCheckChannelsActionTriggered()
             &CellChannelsCheckDlg::slotDeleteChannelFromTable);
     connect(this, &CellForConfigChannels::signalDeleteChannelFromCellLeft, dialog,
             &CellChannelsCheckDlg::slotDeletionLeft);
+    // A deletion left after the decoder had begun it: the cell is read
+    // again, and the dialog lists what the decoder holds.
+    connect(this, &CellForConfigChannels::signalChannelsRead, dialog,
+            &CellChannelsCheckDlg::setCellChannels);
     connect(dialog, &CellChannelsCheckDlg::signalDeleteChannelFromCell, this,
             &CellForConfigChannels::slotDeleteChannelFromCell);
     dialog->exec();

@@ -845,8 +845,18 @@ void LinuxDigitalMatrixPage::slotResetBtClicked()
 
 void LinuxDigitalMatrixPage::slotUpgradeBtClicked()
 {
+    const quint64 connection = m_connection;
     LinuxMatrixUpgradeDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    if (result == LinuxMatrixUpgradeDlg::LeftTaken) {
+        // The decoder had the request before the operator left: it may
+        // upgrade and restart, which ends the connection, so the page ends
+        // it, as after a reboot left so.
+        if (connection == m_connection)
+            disconnectShowingResult();
+        return;
+    }
+    if (result != QDialog::Accepted)
         return;
     // The connection stays for the polls; the page is held until the
     // decoder has finished.

@@ -148,12 +148,16 @@ void LinuxMatrixUpgradeDlg::slotSaveBtClicked()
         return;
     // The decoder takes the address as ASCII: what GBK cannot hold goes
     // percent-encoded, so it is the address the operator confirmed. The
-    // dialog stays open when the operator leaves the wait.
+    // dialog stays open when the operator leaves the wait before the decoder
+    // has the request.
     const DecoderReply reply = askDecoder(
         this,
         DigitalMatrixInteractionPort::instance()->upgradeBaseServer(type, sentAddress(address)));
-    if (reply.left())
+    if (reply.left()) {
+        if (reply.leftTaken())
+            done(LeftTaken);
         return;
+    }
     if (reply.refused()) {
         COMMONUSELIB::MessageBox::infomation(this, tr("Prompt"), tr("Linux matrix upgrade fail!"),
                                              COMMONUSELIB::MessageBox::Ok);

@@ -5,8 +5,10 @@
 #include <dialogtest.h>
 #include <serversetup/serversetup_sim.h>
 #include <uiparts/modalresponder.h>
+#include <waitinput.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 
 using namespace PELKO_DIGITALMATRIX_MODULE;
 using dialogtest::field;
+using PelkoTest::Leave;
 using UI_PARTS::ModalRequest;
 using UI_PARTS::ModalResponder;
 
@@ -44,6 +47,7 @@ class tst_LinuxMatrixUpgradeDlg : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void opensOnUsbWithTheAddressDisabled();
@@ -52,6 +56,8 @@ private slots:
     void saveChecksTheAddressThenAsksAndSends();
     void refusedRequestIsReportedAndTheDialogStays();
     void cancelSendsNothing();
+    void leftRequestEndsTheDialogOnlyOnceTheDecoderHasIt_data();
+    void leftRequestEndsTheDialogOnlyOnceTheDecoderHasIt();
 };
 
 void tst_LinuxMatrixUpgradeDlg::initTestCase()
@@ -72,6 +78,13 @@ void tst_LinuxMatrixUpgradeDlg::init()
     ServerSetupSim::clearCalls();
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_LinuxMatrixUpgradeDlg::cleanup()
+{
+    // A call a failed case left held ends before the next case's decoder.
+    ServerSetupSim::releaseBaseMatrixCalls();
+    QTRY_VERIFY(!DigitalMatrixInteractionPort::instance()->baseLine().isBusy());
 }
 
 void tst_LinuxMatrixUpgradeDlg::cleanupTestCase()
@@ -230,6 +243,92 @@ void tst_LinuxMatrixUpgradeDlg::cancelSendsNothing()
     QVERIFY(!dialog.isVisible());
     QCOMPARE(responder.count(), 1);
     QVERIFY(upgradeCalls().empty());
+}
+
+void tst_LinuxMatrixUpgradeDlg::leftRequestEndsTheDialogOnlyOnceTheDecoderHasIt_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<Leave>("how");
+    for (const bool taken : {true, false}) {
+        for (const Leave how : {Leave::Cancel, Leave::Escape})
+            QTest::addRow("%s; %s",
+                          taken ? "the decoder has the request" : "the request not begun yet",
+                          PelkoTest::leaveName(how))
+                << taken << how;
+    }
+}
+
+// Save and the question's Ok through the dialog's window, the dialog run
+// modally over the main window; the operator leaves the wait through the
+// window while the decoder holds the request, or a read before it so that
+// the request has not begun. Taken, the dialog ends at once with LeftTaken
+// (neither accepted nor rejected) and the decoder upgrades; not begun, the
+// dialog stays, the request is never sent, and its own Cancel rejects it.
+void tst_LinuxMatrixUpgradeDlg::leftRequestEndsTheDialogOnlyOnceTheDecoderHasIt()
+{
+    QFETCH(bool, taken);
+    QFETCH(Leave, how);
+    PelkoTest::ExitRoute route;
+    QVERIFY(route.show());
+    COMMONUSELIB::WaitDialog::getInstance();
+    DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
+    QObject context;
+    if (taken) {
+        ServerSetupSim::holdBaseMatrixCalls("base matrix upgrade");
+    } else {
+        ServerSetupSim::holdBaseMatrixCalls("base matrix getUpgradeState");
+        port->baseLine().post<UpgradeStateAnswer>(
+            &context, port->getUpgradeState(),
+            [](COMMONUSELIB::PeerCall::End, UpgradeStateAnswer) {});
+    }
+    LinuxMatrixUpgradeDlg dialog(&route.window);
+    bool leftInDialog = false;
+    bool openAfter = false;
+    QElapsedTimer clock;
+    qint64 endedMs = -1;
+    int boxes = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, &context, [&] {
+        if (!PelkoTest::waitShownWithCancel() || ServerSetupSim::heldBaseMatrixCalls() < 1)
+            return;
+        watch.stop();
+        leftInDialog = dialog.isVisible();
+        clock.start();
+        PelkoTest::leaveWait(how, route);
+    });
+    ModalResponder responder;
+    responder.setDialogHandler([&](QDialog *shown) {
+        if (shown != &dialog) {
+            ++boxes;
+            PelkoTest::clickThroughWindow(field<QPushButton>(*shown, "firstbutton"));
+            return shown->result();
+        }
+        watch.start();
+        PelkoTest::clickThroughWindow(field<QPushButton>(dialog, "saveBt"));
+        endedMs = clock.isValid() ? clock.elapsed() : -1;
+        openAfter = dialog.isVisible();
+        if (openAfter)
+            PelkoTest::clickThroughWindow(field<QPushButton>(dialog, "cancleBt"));
+        return dialog.result();
+    });
+    const int result = dialog.exec();
+    qInfo("table: Upgrade > Save, %s | %s | the wait ended %lld ms after, the dialog %s",
+          taken ? "taken" : "not begun", PelkoTest::leaveName(how), endedMs,
+          openAfter ? "stayed" : "ended");
+    QVERIFY(leftInDialog);
+    QVERIFY2(endedMs >= 0 && endedMs < 1000, qPrintable(QString::number(endedMs)));
+    QVERIFY(!PelkoTest::waitShownWithCancel());
+    QCOMPARE(openAfter, !taken);
+    QCOMPARE(result, taken ? LinuxMatrixUpgradeDlg::LeftTaken : int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    // The question alone: the operator left, no request failed.
+    QCOMPARE(boxes, 1);
+
+    ServerSetupSim::releaseBaseMatrixCalls();
+    QTRY_VERIFY(!port->baseLine().isBusy());
+    QCOMPARE(upgradeCalls().size(), size_t(taken ? 1 : 0));
+    QCOMPARE(ServerSetupSim::baseMatrixWall(DecoderIp).upgrading, taken);
 }
 
 QTEST_MAIN(tst_LinuxMatrixUpgradeDlg)

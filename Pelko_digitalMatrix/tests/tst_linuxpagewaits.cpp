@@ -35,8 +35,7 @@ QString mode(Site &site)
 
 QString upgrade(Site &site)
 {
-    return site.page->upgradeTimer()->isActive() ? QStringLiteral("upgrading")
-                                                 : QStringLiteral("connected");
+    return site.page->upgradeTimer()->isActive() ? QStringLiteral("upgrading") : connected(site);
 }
 
 QString firstCellChannels(Site &site)
@@ -78,14 +77,15 @@ std::vector<CallSite> pageSites()
          [](Site &s) { clickOn(s, "configMatrixBt"); }, mode, "arrangement", "channels"},
         {"Save Config", "setScreenArrange", true, [](Site &s) { clickOn(s, "configMatrixBt"); },
          [](Site &s) { clickOn(s, "saveConfigBt"); }, mode, "channels", "arrangement"},
-        // The decoder took the restart before the operator left it: it ends
-        // the connection all the same, and so does the page.
+        // The decoder took the restart (or the upgrade, which ends in one)
+        // before the operator left it: it ends the connection all the same,
+        // and so does the page.
         {"Reboot", "reboot", true, nullptr, [](Site &s) { clickOn(s, "rebootBt"); }, connected,
          "off", "off", "on"},
         {"Reset", "restoreDefault", true, nullptr, [](Site &s) { clickOn(s, "resetBt"); },
          connected, "off", "off", "on"},
         {"Upgrade > Save", "upgrade", true, nullptr, [](Site &s) { clickOn(s, "upgradeBt"); },
-         upgrade, "upgrading", "connected"},
+         upgrade, "upgrading", "off", "on"},
         {"Channels to the checked cell", "setCellChannels", true, pickOneChannel,
          [](Site &s) { clickOn(s, "addChannelsToCellBt"); }, firstCellChannels, "1", "0"},
         {"One channel dropped on a sub-window", "addCellChannel", true, pickOneChannel,
@@ -193,12 +193,17 @@ void tst_LinuxPageWaits::cancelledRestartEndsTheConnection_data()
                                                         << "reboot" << int(ending);
         QTest::addRow("Reset; %s", endingName(ending)) << "resetBt"
                                                        << "restoreDefault" << int(ending);
+        QTest::addRow("Upgrade > Save (in its dialog); %s", endingName(ending))
+            << "upgradeBt"
+            << "upgrade" << int(ending);
     }
 }
 
 // The decoder took the reboot (or reset) before the operator left its wait:
 // it restarts and ends the connection all the same, so the page runs the
-// disconnect sequence as for an answered one. Nothing later fails against
+// disconnect sequence as for an answered one. So for an upgrade, whose end
+// restarts the decoder: the upgrade dialog closes, and the page does not
+// poll a decoder whose answer it never had. Nothing later fails against
 // the restarting decoder: the page connects again and its cells take calls.
 void tst_LinuxPageWaits::cancelledRestartEndsTheConnection()
 {
@@ -223,7 +228,13 @@ void tst_LinuxPageWaits::cancelledRestartEndsTheConnection()
     clock.start();
     QTRY_COMPARE_WITH_TIMEOUT(hint(*site.page), QStringLiteral("Digital matrix server disconnect!"),
                               LateMs + 5000);
-    QCOMPARE(ServerSetupSim::baseMatrixWall(ip.toStdString()).restarts, restartsBefore + 1);
+    const ServerSetupSim::BaseMatrixWall decoder = ServerSetupSim::baseMatrixWall(ip.toStdString());
+    if (call == QLatin1String("upgrade")) {
+        QVERIFY(decoder.upgrading);
+        QVERIFY(!site.page->upgradeTimer()->isActive());
+    } else {
+        QCOMPARE(decoder.restarts, restartsBefore + 1);
+    }
     qInfo("%s late %d ms, %s: the wait ended in %lld ms, the bar off at once; \"disconnect!\" "
           "%lld ms after, once the decoder answered",
           qPrintable(call), LateMs, endingName(Ending(ending)), measured.endedMs,

@@ -38,7 +38,7 @@ QString nextDecoderIp()
 // stands for the rest of the client. The operator answers the page's
 // questions with Ok (or as queued) and drives its dialogs, all through their
 // windows: the row and column dialog takes 2 x 2, the upgrade dialog saves
-// USB, the cell's channels dialog deletes its first row or clears.
+// USB, the cell's channels dialog deletes its first rows or clears.
 class Client
 {
 public:
@@ -109,23 +109,28 @@ public:
     LinuxDigitalMatrixPage *page = nullptr;
     // The questions' answers to come (true Ok); Ok once none is left.
     QList<bool> answers;
-    // The channels dialog deletes its first row (else clears).
-    bool deleteFirstRow = false;
+    // The channels dialog deletes this many of its first rows (none: clears).
+    int deleteRows = 0;
+    // Runs once the channels dialog's deletion returned, the dialog still up.
+    std::function<void(CellChannelsCheckDlg *)> channelsDeleted;
     // How many dialogs of the page are up (a question over a dialog counts).
     int dialogsUp = 0;
+    // The texts of the boxes the operator answered.
+    QStringList boxes;
 
 private:
     int drive(QDialog *dialog)
     {
         ++dialogsUp;
         if (auto *channels = qobject_cast<CellChannelsCheckDlg *>(dialog)) {
-            if (deleteFirstRow) {
-                auto *table =
-                    channels->findChild<COMMONUSELIB::TableWidget *>(QStringLiteral("tableWidget"));
-                table->setCheckedByKeyValue(table->getRowKeyValue(0));
-            }
-            clickThroughWindow(field<QPushButton>(*channels, deleteFirstRow ? "deleteChannelsBt"
+            auto *table =
+                channels->findChild<COMMONUSELIB::TableWidget *>(QStringLiteral("tableWidget"));
+            for (int row = 0; row < deleteRows; ++row)
+                table->setCheckedByKeyValue(table->getRowKeyValue(row));
+            clickThroughWindow(field<QPushButton>(*channels, deleteRows > 0 ? "deleteChannelsBt"
                                                                             : "clearChannelsBt"));
+            if (channelsDeleted)
+                channelsDeleted(channels);
             closeWith(channels, "quitBt");
         } else if (auto *upgrade = qobject_cast<LinuxMatrixUpgradeDlg *>(dialog)) {
             clickThroughWindow(field<QPushButton>(*upgrade, "saveBt"));
@@ -135,6 +140,7 @@ private:
             field<QLineEdit>(*wall, "columnLineEt")->setText(QStringLiteral("2"));
             clickThroughWindow(field<QPushButton>(*wall, "okBt"));
         } else {
+            boxes << field<QLabel>(*dialog, "text")->text();
             const bool ok = answers.isEmpty() || answers.takeFirst();
             clickThroughWindow(field<QPushButton>(*dialog, ok ? "firstbutton" : "secondbutton"));
         }
@@ -199,7 +205,7 @@ std::vector<Site> sites()
         {"Check Source > Delete (in its dialog)", "deleteCellChannel", true,
          [](Client &c) {
              c.firstCellHolds(1);
-             c.deleteFirstRow = true;
+             c.deleteRows = 1;
          },
          [](Client &c) { c.trigger("checkChannelsAction"); }},
         {"Check Source > Clear (in its dialog)", "deleteCellChannel", true,
@@ -232,6 +238,8 @@ private slots:
 
     void everyWaitIsLeftThroughTheWindow_data();
     void everyWaitIsLeftThroughTheWindow();
+    void leftDeletionTheDecoderTookShowsInTheChannelsDialog_data();
+    void leftDeletionTheDecoderTookShowsInTheChannelsDialog();
 
 private:
     ChannelCellsFixture m_fixture;
@@ -335,6 +343,94 @@ void tst_LinuxWaitsThroughWindow::everyWaitIsLeftThroughTheWindow()
     }
     ServerSetupSim::releaseBaseMatrixCalls();
     client.reset();
+}
+
+void tst_LinuxWaitsThroughWindow::leftDeletionTheDecoderTookShowsInTheChannelsDialog_data()
+{
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<Leave>("how");
+    for (const bool clear : {false, true}) {
+        for (const Leave how : {Leave::Cancel, Leave::Escape})
+            QTest::addRow("%s; %s", clear ? "Clear" : "Delete the first two rows",
+                          PelkoTest::leaveName(how))
+                << clear << how;
+    }
+}
+
+// Check Source on a cell of three channels: the decoder has begun deleting
+// the first when the operator leaves the wait, through the window, with the
+// dialog up; the deletion goes no further. Once the decoder has answered, the
+// dialog lists what it holds, as the cell does: the deleted channel gone, the
+// others kept, a row checked before still checked. No wait shows for that,
+// and nothing is told.
+void tst_LinuxWaitsThroughWindow::leftDeletionTheDecoderTookShowsInTheChannelsDialog()
+{
+    QFETCH(bool, clear);
+    QFETCH(Leave, how);
+    const QString ip = nextDecoderIp();
+    Client client(m_fixture, ip);
+    QVERIFY(client.show(true));
+    client.firstCellHolds(3);
+    client.deleteRows = clear ? 0 : 2;
+    const QStringList kept{m_fixture.channel(2, 1).channelGuid,
+                           m_fixture.channel(3, 2).channelGuid};
+    COMMONUSELIB::WaitDialog::getInstance();
+    ServerSetupSim::holdBaseMatrixCalls("base matrix deleteCellChannel");
+
+    bool leftInDialog = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!PelkoTest::waitShownWithCancel() || ServerSetupSim::heldBaseMatrixCalls() < 1)
+            return;
+        watch.stop();
+        leftInDialog = client.dialogsUp > 0;
+        PelkoTest::leaveWait(how, client.route);
+    });
+    QStringList listedBefore;
+    QStringList listed;
+    QStringList checked;
+    bool waitSeen = false;
+    qint64 shownMs = -1;
+    client.channelsDeleted = [&](CellChannelsCheckDlg *dialog) {
+        auto *table = dialog->findChild<COMMONUSELIB::TableWidget *>(QStringLiteral("tableWidget"));
+        const auto rows = [table] {
+            QStringList keys;
+            for (int row = 0; row < table->rowCount(); ++row)
+                keys << table->getRowKeyValue(row);
+            return keys;
+        };
+        listedBefore = rows();
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] { waitSeen = waitSeen || waitShown(); });
+        look.start(10);
+        QElapsedTimer clock;
+        clock.start();
+        // The decoder answers the deletion, then the cell's read behind it.
+        ServerSetupSim::releaseBaseMatrixCalls();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return rows() == kept || !ChannelCellsFixture::port()->baseLine().isBusy(); }));
+        shownMs = clock.elapsed();
+        QTRY_VERIFY(!ChannelCellsFixture::port()->baseLine().isBusy());
+        QCoreApplication::processEvents();
+        listed = rows();
+        checked = table->getCheckedRowsKeyValues();
+    };
+    watch.start();
+    client.trigger("checkChannelsAction");
+    watch.stop();
+    qInfo("table: Check Source > %s | %s | the dialog listed %d rows after the wait, and what the "
+          "decoder holds %lld ms after it answered",
+          clear ? "Clear" : "Delete", PelkoTest::leaveName(how), int(listedBefore.size()), shownMs);
+    QVERIFY(leftInDialog);
+    QCOMPARE(listed, kept);
+    QCOMPARE(checked, clear ? QStringList() : kept.mid(0, 1));
+    QCOMPARE(client.cell()->channels().size(), 2);
+    QCOMPARE(ServerSetupSim::baseMatrixWall(ip.toStdString()).cell[0].channels.size(), size_t(2));
+    QCOMPARE(m_fixture.sent("deleteCellChannel").size(), 1);
+    QVERIFY(!waitSeen);
+    for (const QString &box : client.boxes)
+        QVERIFY2(!box.contains(QStringLiteral("fail")), qPrintable(box));
 }
 
 QTEST_MAIN(tst_LinuxWaitsThroughWindow)

@@ -32,7 +32,9 @@ public:
 // Lists a cell's channels and lets the operator delete some or all of them.
 // It never talks to the decoder: it asks with signalDeleteChannelFromCell,
 // and the cell answers through slotDeleteChannelFromTable, which removes the
-// row or reports the failure. Connect both directly.
+// row or reports the failure. Connect both directly. A deletion left after
+// the decoder had begun it changes no row: the cell reads its channels again
+// and lists what the decoder holds (setCellChannels).
 class PELKO_DIGITALMATRIX_EXPORT CellChannelsCheckDlg : public COMMONUSELIB::MoveableDialog
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
     explicit CellChannelsCheckDlg(QWidget *parent = nullptr);
     ~CellChannelsCheckDlg() override;
 
+    // Lists the channels; a row listed before keeps its check. The cell
+    // lists them again once it has read what the decoder holds.
     void setCellChannels(const QList<CellChannelInfo> &channels);
 
 signals:

@@ -148,6 +148,9 @@ signals:
     void signalSetSelChannelsToCheckedCell(int channelWtindex);
     void signalSetSelChannelsToCheckedCell();
     void signalDeleteChannelFromCellFinished(QString channelGuid, bool deleteSuccess);
+    // The cell's channels as the decoder holds them were read and shown
+    // (applyRead): its channels dialog lists them.
+    void signalChannelsRead(const QList<CellChannelInfo> &channels);
     // The operator left the wait of a deletion the channels dialog asked for.
     void signalDeleteChannelFromCellLeft();
 

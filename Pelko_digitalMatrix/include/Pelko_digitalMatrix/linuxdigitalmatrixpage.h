@@ -47,11 +47,12 @@ class MatrixServerSelWidget;
 // connected only once its connect and login succeeded.
 //
 // Where the operator waits for the decoder (connect, Config Matrix, Save
-// Config, reboot, reset, the cells' changes) the client's wait shows with
-// Cancel; Cancel, Escape and an Exit end it at once and leave the page as it
-// was before (a connect is then ended again), unless the decoder had already
-// taken the call: then the page shows what the decoder will hold (a cell is
-// read again, a reboot or reset ends the connection). Each call has its own
+// Config, reboot, reset, upgrade, the cells' changes) the client's wait shows
+// with Cancel; Cancel, Escape and an Exit end it at once and leave the page as
+// it was before (a connect is then ended again), unless the decoder had
+// already taken the call: then the page shows what the decoder will hold (a
+// cell is read again, a reboot, reset or upgrade ends the connection, and the
+// upgrade dialog closes). Each call has its own
 // limit, also inside Config Matrix and Save Config; a connect past it fails,
 // and any other call past it ends the connection, whose line it holds, with
 // "The matrix server did not answer!" on the bar. A connect to a decoder that

@@ -17,7 +17,9 @@ namespace PELKO_DIGITALMATRIX_MODULE {
 // decoder accepted accepts the dialog, so exec() returning accepted means the
 // upgrade has begun. A refused request, or one past its limit, is reported
 // and the dialog stays; the operator's wait for the answer shows with
-// Cancel, which also keeps the dialog open.
+// Cancel, which also keeps the dialog open, unless the decoder had already
+// begun to take the request: the dialog then ends with LeftTaken, since the
+// decoder may be upgrading whatever the operator did.
 class PELKO_DIGITALMATRIX_EXPORT LinuxMatrixUpgradeDlg : public COMMONUSELIB::MoveableDialog
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ class PELKO_DIGITALMATRIX_EXPORT LinuxMatrixUpgradeDlg : public COMMONUSELIB::Mo
 public:
     // Upgrade type codes the decoder takes.
     enum UpgradeType { UsbUpgrade = 0, FtpUpgrade = 1, HttpUpgrade = 2 };
+    // What exec() returns when the operator left the wait of a request the
+    // decoder had begun to take.
+    static constexpr int LeftTaken = 2;
 
     explicit LinuxMatrixUpgradeDlg(QWidget *parent = nullptr);
     ~LinuxMatrixUpgradeDlg() override;
