@@ -69,11 +69,11 @@ COMMONUSELIB::PeerReply<R> waitForDecoder(QObject *owner, BaseCall<R> call,
                                           const QString &notice = decoderWaitNotice())
 {
     DigitalMatrixInteractionPort *port = DigitalMatrixInteractionPort::instance();
-    const COMMONUSELIB::PeerLine *line = &port->baseLine();
+    const quint64 connection = port->baseConnection();
     COMMONUSELIB::PeerReply<R> reply = COMMONUSELIB::waitForPeer<R>(
         port->baseLine(), owner, notice, std::move(call), port->baseCallLimitMs());
     if (reply.end == COMMONUSELIB::PeerWait::TimedOut)
-        port->tellBaseCallUnanswered(line);
+        port->tellBaseCallUnanswered(connection);
     return reply;
 }
 

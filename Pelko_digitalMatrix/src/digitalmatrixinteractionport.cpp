@@ -608,9 +608,9 @@ COMMONUSELIB::PeerLine &DigitalMatrixInteractionPort::baseLine()
     return *m_baseLine;
 }
 
-void DigitalMatrixInteractionPort::tellBaseCallUnanswered(const COMMONUSELIB::PeerLine *line)
+void DigitalMatrixInteractionPort::tellBaseCallUnanswered(quint64 connection)
 {
-    if (line == m_baseLine.get())
+    if (connection == m_baseConnection)
         emit signalBaseCallUnanswered();
 }
 
@@ -623,6 +623,7 @@ void DigitalMatrixInteractionPort::startBaseConnection()
 {
     // The line left drops its calls not begun; its end goes on, unwaited.
     m_baseLine = std::make_unique<COMMONUSELIB::PeerLine>(QStringLiteral("Linux decoder"));
+    ++m_baseConnection;
     if (!m_base->has() || !m_interfaces.createBase)
         return;
     // The end keeps the old interface as long as it needs it.

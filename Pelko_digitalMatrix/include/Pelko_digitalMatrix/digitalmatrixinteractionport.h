@@ -179,15 +179,18 @@ public:
 
     // The line of the present connection; a new one after closeBaseServer.
     COMMONUSELIB::PeerLine &baseLine();
+    // Tells the present connection apart from every earlier one: a line's
+    // address may come again once it went.
+    quint64 baseConnection() const { return m_baseConnection; }
     // The limit of each call on it (the module's waits and posts use it):
     // PeerLine::DefaultLimitMs, shorter in tests.
     int baseCallLimitMs() const { return m_baseCallLimitMs; }
     void setBaseCallLimit(int ms) { m_baseCallLimitMs = ms; }
-    // A call on `line` got no answer within its limit and holds it: while it
-    // is the present connection's line, signalBaseCallUnanswered tells
-    // whoever holds the connection, so that it ends it before anything else
-    // waits behind the call.
-    void tellBaseCallUnanswered(const COMMONUSELIB::PeerLine *line);
+    // A call on the line of `connection` got no answer within its limit and
+    // holds it: while that is the present connection, signalBaseCallUnanswered
+    // tells whoever holds it, so that it ends it before anything else waits
+    // behind the call.
+    void tellBaseCallUnanswered(quint64 connection);
     // A decoder as its held lines are counted (PeerLine::heldLines):
     // "address:port".
     static QString basePeer(const DigitalMatrixServerInfo &info);
@@ -300,6 +303,7 @@ private:
     // the calls on its line (and kept by them), and the line.
     std::shared_ptr<BaseInterface> m_base;
     std::unique_ptr<COMMONUSELIB::PeerLine> m_baseLine;
+    quint64 m_baseConnection = 0;
     int m_baseCallLimitMs = COMMONUSELIB::PeerLine::DefaultLimitMs;
     // The lines that hear the ends of connections, until they are idle.
     std::vector<std::unique_ptr<COMMONUSELIB::PeerLine>> m_endHearings;
