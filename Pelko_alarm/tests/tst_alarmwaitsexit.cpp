@@ -5,11 +5,10 @@
 // own: this test, given the row.
 
 #include "alarmwaitsites.h"
+#include <childexit.h>
 
 #include <Pelko_commonUseLib/exitdeadline.h>
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace AlarmWaits;
@@ -67,23 +66,14 @@ void tst_AlarmWaitsExit::exitEndsEveryWait()
         runInChild();
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(ExitChild), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("exitEndsEveryWait:") + QLatin1String(QTest::currentDataTag())});
-    QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAll());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             qPrintable(output));
-    const QRegularExpressionMatch ended =
-        QRegularExpression(QStringLiteral("the Exit ended the wait and the loop in (\\d+) ms"))
-            .match(output);
-    QVERIFY2(ended.hasMatch(), qPrintable(output));
-    qInfo("%s: the wait and the event loop ended %s ms after the input", QTest::currentDataTag(),
-          qPrintable(ended.captured(1)));
+    const PelkoTest::RowInChild run = PelkoTest::runRowInChild(
+        ExitChild, QStringLiteral("exitEndsEveryWait:") + QLatin1String(QTest::currentDataTag()));
+    QVERIFY2(run.passed, qPrintable(run.output));
+    const qint64 endedMs = PelkoTest::printedMs(
+        run.output, QStringLiteral("the Exit ended the wait and the loop in (\\d+) ms"));
+    QVERIFY2(endedMs >= 0, qPrintable(run.output));
+    qInfo("%s: the wait and the event loop ended %lld ms after the input", QTest::currentDataTag(),
+          endedMs);
 }
 
 void tst_AlarmWaitsExit::runInChild()

@@ -21,6 +21,7 @@
 #include "pagefields.h"
 #include "pointconfigstore.h"
 #include "portcalls.h"
+#include <childexit.h>
 #include <dialogtest.h>
 #include <guihold.h>
 #include <waitinput.h>
@@ -33,9 +34,7 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -734,24 +733,15 @@ void tst_StorageWaits::exitEndsTheWait()
     QFETCH(QString, site);
     QFETCH(Leave, how);
     if (!qEnvironmentVariableIsSet(ExitChild)) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(ExitChild), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("exitEndsTheWait:") + QString::fromLatin1(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(60000));
-        const QString output = QString::fromUtf8(child.readAll());
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
-        const QRegularExpressionMatch ended =
-            QRegularExpression(QStringLiteral("the Exit ended the wait in (\\d+) ms"))
-                .match(output);
-        QVERIFY2(ended.hasMatch(), qPrintable(output));
-        qInfo("%s, %s: the event loop and the wait ended %s ms after the operator's input",
-              qPrintable(site), PelkoTest::leaveName(how), qPrintable(ended.captured(1)));
+        const PelkoTest::RowInChild run =
+            PelkoTest::runRowInChild(ExitChild, QStringLiteral("exitEndsTheWait:") +
+                                                    QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(run.passed, qPrintable(run.output));
+        const qint64 endedMs = PelkoTest::printedMs(
+            run.output, QStringLiteral("the Exit ended the wait in (\\d+) ms"));
+        QVERIFY2(endedMs >= 0, qPrintable(run.output));
+        qInfo("%s, %s: the event loop and the wait ended %lld ms after the operator's input",
+              qPrintable(site), PelkoTest::leaveName(how), endedMs);
         return;
     }
     Scene scene;

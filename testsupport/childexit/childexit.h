@@ -83,6 +83,42 @@ inline ClientExit runClientUntilExit(const QString &program, const QStringList &
     return result;
 }
 
+// What a test row run in a process of its own printed, its standard error
+// included, and whether it passed: exited 0 within the bound.
+struct RowInChild
+{
+    QString output;
+    bool passed = false;
+};
+
+// Runs this test program again for one row, `function:row`, with
+// `childFlag` set in its environment: for rows that end the application,
+// which ends once per process. The child, seeing the flag, runs the row.
+inline RowInChild runRowInChild(const char *childFlag, const QString &functionAndRow,
+                                int boundMs = 60000)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(childFlag), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {functionAndRow});
+    RowInChild run;
+    const bool finished = child.waitForFinished(boundMs);
+    run.output = QString::fromUtf8(child.readAll());
+    run.passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!finished)
+        run.output += QStringLiteral("\n(still running after %1 ms)").arg(boundMs);
+    return run;
+}
+
+// The milliseconds a child printed as `pattern`'s one number, or -1.
+inline qint64 printedMs(const QString &output, const QString &pattern)
+{
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(output);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 // In the child: says "quit" and quits the application.
 inline void quitSaying()
 {
