@@ -21,6 +21,8 @@
 #include <mutex>
 #include <thread>
 
+#include <time.h>
+
 using COMMONUSELIB::PeerCall;
 using COMMONUSELIB::PeerLine;
 using COMMONUSELIB::PeerReply;
@@ -29,6 +31,13 @@ using COMMONUSELIB::WaitDialog;
 using COMMONUSELIB::waitForPeer;
 
 namespace {
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // A peer that holds every call until the test lets it go, as one that stops
 // answering does.
@@ -159,24 +168,28 @@ void TestPeerLine::burstOfCallsWhileThePeerHoldsCostsItsLength()
         answered = 0;
         line.post<int>(
             &receiver, [&] { return peer.call(0); }, hear);
-        QElapsedTimer clock;
-        clock.start();
+        // What the GUI thread itself spends: a machine under load takes it
+        // off its core now and then, which is no cost of the burst.
+        const qint64 startNs = threadCpuNs();
         for (int i = 1; i < calls; ++i)
             line.post<int>(
                 &receiver, [i] { return i; }, hear);
-        const qint64 postedNs = clock.nsecsElapsed();
+        const qint64 postedNs = threadCpuNs() - startNs;
         peer.release();
         [&] { QTRY_COMPARE_WITH_TIMEOUT(answered, calls, 30000); }();
         return postedNs;
     };
     constexpr int Calls = 20000;
     constexpr int Bursts = 20;
+    // Both sides from the same heap: one burst first, unmeasured, so that
+    // neither side pays for memory the process never had before.
+    postBurst(Calls);
     qint64 smallNs = 0;
     for (int i = 0; i < Bursts; ++i)
         smallNs += postBurst(Calls / Bursts);
     const qint64 burstNs = postBurst(Calls);
-    qInfo("%d calls posted in %lld ms at once, in %lld ms in %d bursts", Calls, burstNs / 1000000,
-          smallNs / 1000000, Bursts);
+    qInfo("%d calls posted in %lld ms of the GUI thread at once, in %lld ms in %d bursts", Calls,
+          burstNs / 1000000, smallNs / 1000000, Bursts);
     // A cost that grows with the burst's square would be about 20 times.
     QVERIFY2(burstNs < 5 * smallNs, qPrintable(QString::number(double(burstNs) / smallNs)));
 }
