@@ -30,7 +30,13 @@ namespace {
 constexpr int LateMs = 5000;
 // The GUI thread's longest stretch away from its event loop that passes:
 // far below anything an operator notices, far above a 10 ms timer's beat.
+// A sanitizer's build (unoptimized) does the GUI thread's own work, such as
+// preparing a handling of 10,000 alarms, many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int HoldBoundMs = 400;
+#else
 constexpr int HoldBoundMs = 100;
+#endif
 
 AlarmConfigSignals *hub()
 {

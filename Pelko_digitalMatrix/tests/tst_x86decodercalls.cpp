@@ -402,12 +402,15 @@ void tst_X86DecoderCalls::cancelledSourceLeavesTheWallAsTheDecoderHoldsIt()
     const int monitor = site.page->currentMonitor();
     QCOMPARE(mirror(*site.page, monitor)->splitCount(), 1);
     QCOMPARE(mirror(*site.page, monitor)->state(), 0);
-    SlowDecoder decoder({turnShow ? "matrix SetGroupRes" : "matrix SetVideoRes"}, 2000);
+    const std::string channels = turnShow ? "matrix SetGroupRes" : "matrix SetVideoRes";
+    SlowDecoder decoder({channels}, 2000);
+    ServerSetupSim::clearCalls();
     bool dialogStayed = false;
-    // The operator cancels once the wait shows.
+    // The operator cancels once the decoder holds the channels (on a slow
+    // machine the wait may show while the split is still on its way).
     QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
-        if (PelkoTest::waitShownWithCancel()) {
+    QObject::connect(&cancel, &QTimer::timeout, [&cancel, &channels] {
+        if (PelkoTest::waitShownWithCancel() && callsOf(channels) > 0) {
             cancel.stop();
             clickThroughWindow(PelkoTest::waitCancelButton());
         }
