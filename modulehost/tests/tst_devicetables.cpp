@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace MODULEHost;
 
 namespace {
@@ -69,18 +71,19 @@ private slots:
 
 private:
     QTemporaryDir m_folder;
-    QSettings *m_settings = nullptr;
+    // Goes before the folder: it writes into it as it goes.
+    std::unique_ptr<QSettings> m_settings;
     PelkoToolExt::PelkoToolManager m_tools;
 };
 
 void tst_DeviceTables::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    m_settings = new QSettings(m_folder.filePath(QStringLiteral("pelkoclient.ini")),
-                               QSettings::IniFormat, this);
+    m_settings = std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("pelkoclient.ini")),
+                                             QSettings::IniFormat);
     m_settings->setValue(QStringLiteral("Device/DefaultAccount"), QStringLiteral("siteuser"));
     m_settings->setValue(QStringLiteral("Device/DefaultPassword"), QStringLiteral("s1tepw"));
-    m_tools.setSettings(m_settings);
+    m_tools.setSettings(m_settings.get());
 }
 
 void tst_DeviceTables::localRowsShowTypesAndMaskedPasswords()
