@@ -15,4 +15,6 @@ if ls */fuzz/CMakeLists.txt >/dev/null 2>&1; then
     ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 fi
 
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+# The tests spend most of their time waiting for the stand-ins' late
+# answers (their processor time is about a sixth of it): three to a core.
+ctest --test-dir build --output-on-failure -j "$((jobs * 3))" --timeout 600
