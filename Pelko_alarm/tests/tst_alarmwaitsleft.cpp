@@ -11,8 +11,9 @@
 
 #include <Pelko_commonUseLib/exitdeadline.h>
 
-#include <QDir>
 #include <QScopeGuard>
+#include <guihold.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -36,13 +37,7 @@ bool sentNow(const std::string &call)
                        [&](const ServerSetupSim::Call &sent) { return sent.name == call; });
 }
 
-// The process's threads now.
-int threadCount()
-{
-    return QDir(QStringLiteral("/proc/self/task"))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-        .size();
-}
+using PelkoTest::threadCount;
 
 // A server that holds the calls of one name: each stays with its caller
 // until released (at the latest after 20 s). Records on which threads the

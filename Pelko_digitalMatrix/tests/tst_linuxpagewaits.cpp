@@ -1,6 +1,7 @@
 #include "decoderwaits.h"
 
-#include <QDir>
+#include <guihold.h>
+
 #include <QtTest>
 
 #include <set>
@@ -251,12 +252,7 @@ void tst_LinuxPageWaits::cancelledRestartEndsTheConnection()
 
 namespace {
 
-int threadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
+using PelkoTest::threadCount;
 
 // Sets the decoder calls' limit for one test.
 struct CallLimit

@@ -18,10 +18,11 @@
 #include <Pelko_digitalMatrix/digitalmatrixinteractionport.h>
 #include <waitinput.h>
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <guihold.h>
+
 #include <QtTest>
 
 #include <algorithm>
@@ -59,12 +60,7 @@ bool waitShown()
     return dialog && dialog->isVisible();
 }
 
-int threadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
+using PelkoTest::threadCount;
 
 int callsOf(const std::string &name)
 {

@@ -14,9 +14,9 @@
 #include <serversetup/serversetup_sim.h>
 
 #include "playbackcache.h"
+#include <guihold.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
@@ -37,12 +37,7 @@ constexpr int StepMs = 100;
 // playback's wait.
 constexpr int OtherExitWaitMs = 600;
 
-int threadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
+using PelkoTest::threadCount;
 
 int queries()
 {

@@ -20,9 +20,10 @@
 #include <serversetup/serversetup_sim.h>
 #include <streamview/streamview_sim.h>
 
+#include <guihold.h>
+
 #include <QtTest>
 
-#include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -138,12 +139,7 @@ bool waitShown()
     return dialog && dialog->isVisible();
 }
 
-int threadCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/task"))
-                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                   .size());
-}
+using PelkoTest::threadCount;
 
 // Counts the record lists of the playback core that reach the page.
 class ListCounter : public QObject

@@ -6,6 +6,7 @@
 // schedstat) says nothing of the client and is taken out; what the thread
 // computes counts, as does what it waits for (a lock, a sleep, a disk).
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -26,6 +27,15 @@ inline qint64 queuedNs()
         return 0;
     const QList<QByteArray> fields = file.readAll().simplified().split(' ');
     return fields.size() < 2 ? 0 : fields.at(1).toLongLong();
+}
+
+// The process's threads as the kernel lists them: a call held by its peer
+// keeps one.
+inline int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
 }
 
 template <typename Call> qint64 heldMs(Call call)
